@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+
+#include "testsupport.h"
+#include "textio.h"
+
+using kwtest::TempDir;
+
+TEST(LineReader, AcceptsCrLfAndLfAndStripsOneCr) {
+  struct Case {
+    const char* bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},            // final line without an end
+      {"a\r\r\nb\n", {"a\r", "b"}},      // only one CR is a line end's
+      {"\r\n\r\nx", {"", "", "x"}},      // empty lines survive
+      {"", {}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string p = dir.write("in.txt", c.bytes);
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    textio::LineReader r(f);
+    std::vector<std::string> got;
+    std::string line;
+    while (r.next(line)) got.push_back(line);
+    std::fclose(f);
+    EXPECT_EQ(got, c.lines) << "input: " << c.bytes;
+    EXPECT_EQ(textio::splitLines(c.bytes), c.lines) << "input: " << c.bytes;
+  }
+}
+
+TEST(LineWriter, BothStylesWriteExactBytes) {
+  TempDir dir;
+  for (auto style : {textio::LineStyle::EndWithCrLf, textio::LineStyle::BreakBefore}) {
+    std::string p = dir.file("out.txt");
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    textio::LineWriter w(f, style);
+    w.line("first");
+    w.linef("%5d;%.4lf", 42, 0.5);
+    w.line("");
+    EXPECT_TRUE(w.ok());
+    std::fclose(f);
+    std::string want = style == textio::LineStyle::EndWithCrLf
+                           ? "first\r\n   42;0.5000\r\n\r\n"
+                           : "\r\nfirst\r\n   42;0.5000\r\n";
+    EXPECT_EQ(kwtest::readBytes(p), want);
+
+    textio::LineBuffer b(style);
+    b.line("first");
+    b.linef("%5d;%.4lf", 42, 0.5);
+    b.line("");
+    EXPECT_EQ(b.str(), want);
+  }
+}
+
+// The widget program runs under the user's locale; a comma locale must never
+// reach a file or a library text.
+TEST(Numbers, SameTextUnderCommaDecimalLocale) {
+  auto sample = [] {
+    return textio::format("%.4lf|%9.4f|%6.4lf|%8.3f|%hd|%5d|%.7g|%.15g|%e", 0.5, 1234.56789,
+                          0.25, -3.14159, static_cast<short>(-7), 12, 0.1234567891,
+                          1.0 / 3.0, 12345.678);
+  };
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+  std::string inC = sample();
+  EXPECT_EQ(inC,
+            "0.5000|1234.5679|0.2500|  -3.142|-7|   12|0.1234568|0.333333333333333|1.234568e+04");
+
+  const char* comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  ASSERT_NE(comma, nullptr) << "the set-up must generate the de_DE.UTF-8 locale";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+  ASSERT_STREQ(probe, "0,5") << "the comma locale is not in effect";
+  EXPECT_EQ(sample(), inC);
+  EXPECT_EQ(textio::parseDouble("0.5"), 0.5);
+  EXPECT_EQ(textio::leadingDouble(" 2.25;x"), 2.25);
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(Numbers, ParsingIsStrictOrLeading) {
+  EXPECT_EQ(textio::parseDouble(" 1.5 "), 1.5);
+  EXPECT_EQ(textio::parseDouble("+2"), 2.0);
+  EXPECT_FALSE(textio::parseDouble("1,5"));
+  EXPECT_FALSE(textio::parseDouble(""));
+  EXPECT_FALSE(textio::parseDouble("abc"));
+  EXPECT_EQ(textio::parseInt("  -12"), -12);
+  EXPECT_FALSE(textio::parseInt("12x"));
+
+  size_t used = 99;
+  EXPECT_EQ(textio::leadingInt("  37abc", &used), 37);
+  EXPECT_EQ(used, 4u);
+  EXPECT_EQ(textio::leadingInt("abc", &used), 0);
+  EXPECT_EQ(used, 0u);
+  EXPECT_DOUBLE_EQ(textio::leadingDouble("-0.25e1 rest", &used), -2.5);
+}
+
+TEST(AtomicReplace, ReplacesWholeOrLeavesOldFileIntact) {
+  TempDir dir;
+  std::string p = dir.write("work.kwf", "old content\r\n");
+
+  ASSERT_TRUE(textio::atomicReplace(p, "new content\r\n"));
+  EXPECT_EQ(kwtest::readBytes(p), "new content\r\n");
+
+  // A writer that fails half way: the old file stays, no temporary is left.
+  bool ok = textio::atomicReplaceWith(p, [](std::FILE* f) {
+    std::fputs("half", f);
+    return false;
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(kwtest::readBytes(p), "new content\r\n");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+
+  // A folder that does not exist: a failure with a reason, nothing created.
+  std::string err;
+  EXPECT_FALSE(textio::atomicReplace(dir.file("nofolder/x.txt"), "x", &err));
+  EXPECT_FALSE(err.empty());
+}
+
+TEST(Paths, HelpersAndProjectNames) {
+  EXPECT_EQ(textio::joinPath("/a/b/", "/c.txt"), "/a/b/c.txt");
+  EXPECT_EQ(textio::baseName("/a/b/c.txt"), "c.txt");
+  EXPECT_EQ(textio::dirName("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(textio::dirName("c.txt"), "");
+  EXPECT_EQ(textio::withExtension("x.y/okapi.ped", ".txt"), "x.y/okapi.txt");
+  EXPECT_EQ(textio::withExtension("x.y/okapi", ".txt"), "x.y/okapi.txt");
+  EXPECT_FALSE(textio::programFolder().empty());
+
+  struct {
+    std::string name;
+    bool ok;
+  } names[] = {{"okapi", true},          {"my project 2", true}, {"a..b", true},
+               {"", false},              {".", false},           {"..", false},
+               {"a/b", false},           {"tab\there", false},   {std::string(75, 'x'), true},
+               {std::string(76, 'x'), false}};
+  for (const auto& n : names) EXPECT_EQ(textio::isValidProjectName(n.name), n.ok) << n.name;
+}
+
+TEST(Paths, FindsStudbookProgramFilesWithoutRegardToCase) {
+  TempDir dir;
+  dir.write("EXCHANGE.DBF", "x");
+  auto found = textio::findNoCase(dir.path(), "exchange.dbf");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(textio::baseName(*found), "EXCHANGE.DBF");
+  EXPECT_FALSE(textio::findNoCase(dir.path(), "exch30d.txt"));
+}

@@ -1,0 +1,56 @@
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "textio.h"
+
+namespace kwtest {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kwtest.XXXXXX";
+  if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "cannot make a scratch folder";
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests may leave read-only files behind; make them writable first.
+  for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
+    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::string p = file(name);
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  if (!f) {
+    ADD_FAILURE() << "cannot write " << p;
+    return p;
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return p;
+}
+
+std::string readBytes(const std::string& path) {
+  auto s = textio::readFile(path);
+  if (!s) {
+    ADD_FAILURE() << "missing file " << path;
+    return {};
+  }
+  return *s;
+}
+
+std::string fixture(const std::string& rel) { return std::string(KW_FIXTURES_DIR) + "/" + rel; }
+std::string sharedData(const std::string& rel) {
+  return std::string(KW_SOURCE_DIR) + "/../shared/data/" + rel;
+}
+std::string programDir() { return KW_PROGRAM_DIR; }
+
+}  // namespace kwtest

@@ -1,0 +1,32 @@
+// Helpers shared by the tests: a scratch folder per test and file bytes.
+#pragma once
+
+#include <string>
+
+namespace kwtest {
+
+// A fresh folder under the system's temporary folder, removed with its
+// content when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Writes bytes to name in the folder and returns its path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// The file's bytes; an empty string and a failed expectation when missing.
+std::string readBytes(const std::string& path);
+
+std::string fixture(const std::string& rel);      // tests/fixtures/<rel>
+std::string sharedData(const std::string& rel);   // ../shared/data/<rel>
+std::string programDir();                         // the built program folder
+
+}  // namespace kwtest
