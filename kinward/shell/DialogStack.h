@@ -1,0 +1,54 @@
+// The stack of pseudo-modal dialogs: modeless windows that behave as modal
+// ones. Each pushes itself when it loads and pops itself when it unloads;
+// when the topmost one loses activation the program beeps and brings every
+// stacked dialog back to the front, lowest first.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+// A window that can sit on the stack. Captions identify the windows, as two
+// instances of one dialog never stack at the same time.
+class StackedWindow {
+ public:
+  virtual ~StackedWindow() = default;
+  virtual std::string stackCaption() const = 0;
+  // Shows the window modelessly and brings it to the front.
+  virtual void showInFront() = 0;
+};
+
+class DialogStack {
+ public:
+  static constexpr int kSlots = 6;
+
+  explicit DialogStack(std::function<void()> beep = {}) : beep_(std::move(beep)) {}
+
+  // Throws std::logic_error on a full stack: our dialogs never nest deeper
+  // than three, so a seventh push means a dialog forgot to pop.
+  void push(StackedWindow* w);
+  // Throws std::logic_error on an empty stack.
+  void pop();
+  // Called from a stacked dialog's deactivation. Only the topmost dialog
+  // reacts (the shows below deactivate the lower ones, which must not beep
+  // again). Returns true when the dialogs were brought forward. Throws
+  // std::logic_error on an empty stack.
+  bool reshow(const StackedWindow* w);
+
+  // Index of the topmost slot; -1 when empty.
+  int top() const { return top_; }
+  StackedWindow* at(int slot) const { return slots_.at(static_cast<size_t>(slot)); }
+  // Drops every entry (start-up state).
+  void clear();
+  // Takes a window off the stack wherever it sits; for a window destroyed
+  // without its unload having run. Returns true when it was on the stack.
+  bool forget(const StackedWindow* w);
+
+  void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+ private:
+  std::array<StackedWindow*, kSlots> slots_{};
+  int top_ = -1;
+  std::function<void()> beep_;
+};

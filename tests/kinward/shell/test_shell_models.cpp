@@ -1,0 +1,503 @@
+// The shell's headless rules: the dialog stack, the view switch, the menu
+// states, the close question and the decisions behind the tool bar and the
+// overview panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/CloseQuestion.h"
+#include "shell/DialogStack.h"
+#include "shell/MenuModel.h"
+#include "shell/ShellActions.h"
+#include "shell/Views.h"
+#include "testsupport.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// ------------------------------------------------------------ dialog stack
+
+struct FakeDialog : StackedWindow {
+  FakeDialog(std::string c, Log* l) : caption(std::move(c)), log(l) {}
+  std::string stackCaption() const override { return caption; }
+  void showInFront() override { log->push_back("show " + caption); }
+  std::string caption;
+  Log* log;
+};
+
+TEST(DialogStack, HoldsSixDialogsAndRefusesASeventhOrAPopWhenEmpty) {
+  Log log;
+  DialogStack stack;
+  EXPECT_EQ(stack.top(), -1);
+  EXPECT_THROW(stack.pop(), std::logic_error);
+  FakeDialog d("Set Folder", &log);
+  EXPECT_THROW(stack.reshow(&d), std::logic_error);
+  std::vector<FakeDialog> ds;
+  for (int i = 0; i < 6; ++i) ds.emplace_back("d" + std::to_string(i), &log);
+  for (auto& x : ds) stack.push(&x);
+  EXPECT_EQ(stack.top(), 5);
+  EXPECT_EQ(stack.at(5), &ds[5]);
+  EXPECT_THROW(stack.push(&d), std::logic_error);
+  EXPECT_EQ(stack.top(), 5);
+  for (int i = 0; i < 6; ++i) stack.pop();
+  EXPECT_EQ(stack.top(), -1);
+  EXPECT_THROW(stack.pop(), std::logic_error);
+}
+
+TEST(DialogStack, OnlyTheTopmostDialogBeepsAndBringsTheStackForwardLowestFirst) {
+  Log log;
+  DialogStack stack([&] { log.push_back("beep"); });
+  FakeDialog guided("New Project", &log), folder("Set Folder", &log), create("Create Folder", &log);
+  stack.push(&guided);
+  stack.push(&folder);
+  // Activating the upper dialog deactivates the lower one: nothing happens.
+  EXPECT_FALSE(stack.reshow(&guided));
+  EXPECT_TRUE(log.empty());
+  stack.push(&create);
+  EXPECT_TRUE(stack.reshow(&create));
+  EXPECT_EQ(log, (Log{"beep", "show New Project", "show Set Folder", "show Create Folder"}));
+  // Captions identify the windows.
+  log.clear();
+  FakeDialog sameCaption("Create Folder", &log);
+  EXPECT_TRUE(stack.reshow(&sameCaption));
+  EXPECT_EQ(log.front(), "beep");
+}
+
+TEST(DialogStack, ForgetsADestroyedDialogWhereverItSits) {
+  Log log;
+  DialogStack stack;
+  FakeDialog a("a", &log), b("b", &log), c("c", &log);
+  stack.push(&a);
+  stack.push(&b);
+  stack.push(&c);
+  EXPECT_TRUE(stack.forget(&b));
+  EXPECT_FALSE(stack.forget(&b));
+  EXPECT_EQ(stack.top(), 1);
+  EXPECT_EQ(stack.at(0), &a);
+  EXPECT_EQ(stack.at(1), &c);
+}
+
+// ------------------------------------------------------------ view switch
+
+struct FakeViews : views::ViewHost {
+  void hideWindow(const std::string& n) override { log.push_back("hide " + n); }
+  void setClipMenuVisible(bool v) override { log.push_back(v ? "clip on" : "clip off"); }
+  Log log;
+};
+
+TEST(SwitchView, HidesTheWindowsOfTheViewItLeavesAndMovesTheClipboardMenu) {
+  struct Case {
+    std::string from, to;
+    Log expected;
+  };
+  const std::vector<Case> cases = {
+      {"report", "genes", {"hide frmViewer", "hide frmPVW", "clip off"}},
+      {"genes", "report", {"hide frmGenes", "hide frmSelection", "clip on"}},
+      {"demog", "capacity", {"hide frmDemog"}},
+      {"capacity", "meta", {"hide frmCapacity"}},
+      {"meta", "report", {"hide frmMeta", "clip on"}},
+      {"report", "report", {"hide frmViewer", "hide frmPVW", "clip off", "clip on"}},
+      // A name that is no view hides nothing.
+      {"Report", "demog", {}},
+  };
+  for (const Case& c : cases) {
+    views::ViewState state;
+    FakeViews host;
+    state.switchView(c.from, host);
+    host.log.clear();
+    state.switchView(c.to, host);
+    EXPECT_EQ(host.log, c.expected) << c.from << " -> " << c.to;
+    EXPECT_EQ(state.current(), c.to);
+  }
+}
+
+// ------------------------------------------------------------ menus
+
+std::vector<std::string> reachableUnder(const menus::MenuState& m, const std::string& parent) {
+  std::vector<std::string> out;
+  for (const menus::Item& i : menus::tree())
+    if (i.parent == parent && m.reachable(i.name)) out.push_back(i.caption);
+  return out;
+}
+
+bool anyReachableBelow(const menus::MenuState& m, const std::string& root) {
+  for (const menus::Item& i : menus::tree()) {
+    for (const menus::Item* p = menus::find(i.parent); p; p = menus::find(p->parent))
+      if (p->name == root && m.reachable(i.name)) return true;
+  }
+  return false;
+}
+
+TEST(MenuState, DesignTimeHidesAndDisablesExactlySixteenItems) {
+  menus::MenuState m;
+  int hidden = 0;
+  for (const menus::Item& i : menus::tree()) {
+    const auto& s = m.state(i.name);
+    EXPECT_EQ(s.visible, s.enabled) << i.name;
+    if (!s.visible) ++hidden;
+    EXPECT_EQ(s.checked, i.name == "menuMK") << i.name;
+  }
+  EXPECT_EQ(hidden, 16);
+  EXPECT_EQ(m.rankKey(), "mk");
+}
+
+TEST(MenuState, StartUpLeavesNewOpenQuitAndGreysDataAndGraph) {
+  menus::MenuState m;
+  m.applyStartUp();
+  EXPECT_EQ(reachableUnder(m, "menuFile"), (std::vector<std::string>{"New Project", "Open Project", "Quit"}));
+  EXPECT_EQ(reachableUnder(m, menus::kMenuBar), (std::vector<std::string>{"File", "Help"}));
+  EXPECT_FALSE(anyReachableBelow(m, "menuData"));
+  EXPECT_FALSE(anyReachableBelow(m, "menuGraph"));
+  EXPECT_TRUE(m.state("menuData").visible);
+  EXPECT_TRUE(m.state("menuGraph").visible);
+  EXPECT_EQ(reachableUnder(m, "menuHelp"), (std::vector<std::string>{"Help", "Definition", "About"}));
+}
+
+TEST(MenuState, AProjectOpensDataAndGraphButReportAndSettingsStayHidden) {
+  menus::MenuState m;
+  m.applyStartUp();
+  m.applyProjectPresent();
+  EXPECT_EQ(reachableUnder(m, menus::kMenuBar),
+            (std::vector<std::string>{"File", "Data", "Graph", "Help"}));
+  EXPECT_EQ(reachableUnder(m, "menuFile").size(), 9u);
+  EXPECT_FALSE(anyReachableBelow(m, "menuReport"));
+  EXPECT_FALSE(anyReachableBelow(m, "menuSettings"));
+  EXPECT_TRUE(m.state("menuReport").enabled);
+  EXPECT_TRUE(m.state("menuSettings").enabled);
+  EXPECT_EQ(reachableUnder(m, "menuData"), (std::vector<std::string>{"Genetics", "Goals"}));
+  EXPECT_EQ(reachableUnder(m, "menuGeneticsData"), (std::vector<std::string>{"Reset Data"}));
+  EXPECT_EQ(reachableUnder(m, "menuPop"),
+            (std::vector<std::string>{"GD vs. Time", "Founders vs. Time", "Mean F vs. Time"}));
+}
+
+TEST(MenuState, RankByMovesTheOnlyCheckMarkAndIgnoresTheCheckedItem) {
+  menus::MenuState m;
+  EXPECT_EQ(m.chooseRankBy("menuMK"), std::nullopt);
+  EXPECT_EQ(m.chooseRankBy("menuRelMK"), std::optional<std::string>("Rel mk"));
+  EXPECT_EQ(m.chooseRankBy("menuRelMK"), std::nullopt);
+  EXPECT_EQ(m.chooseRankBy("menuProbLost"), std::optional<std::string>("P(Lost)"));
+  int checked = 0;
+  for (const std::string& n : menus::MenuState::rankByItems()) checked += m.state(n).checked;
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(m.rankKey(), "P(Lost)");
+  EXPECT_THROW(m.chooseRankBy("menuQuit"), std::out_of_range);
+}
+
+// ------------------------------------------------------------ close question
+
+struct FakeClose : closing::CloseHost {
+  std::string name, folder, report;
+  closing::Answer answer = closing::Answer::Yes;
+  std::optional<std::string> chosen;
+  std::set<std::string> failing;
+  Log log;
+  std::string projectName() const override { return name; }
+  std::string projectFolder() const override { return folder; }
+  std::string reportFile() const override { return report; }
+  closing::Answer askSaveChanges() override {
+    log.push_back("ask");
+    return answer;
+  }
+  std::optional<std::string> askProjectFile(const std::string& f, const std::string& s) override {
+    log.push_back("box " + f + " " + s);
+    return chosen;
+  }
+  bool saveProject(const std::string& p, std::string* e) override {
+    log.push_back("project " + p);
+    if (failing.count(p)) *e = "disk full";
+    return !failing.count(p);
+  }
+  bool saveReport(const std::string& p, std::string* e) override {
+    log.push_back("report " + p);
+    if (failing.count(p)) *e = "disk full";
+    return !failing.count(p);
+  }
+  void reportSaveFailure(const std::string& t) override { log.push_back("failed: " + t); }
+};
+
+TEST(CloseQuestion, AnswersLeadToTheirSavesAndOutcome) {
+  kwtest::TempDir dir;
+  const std::string kwf = dir.file("okapi.kwf");
+  const std::string rtf = dir.file("okapi.rtf");
+  const std::string other = dir.file("other.kwf");
+  struct Case {
+    const char* what;
+    closing::Answer answer;
+    bool saved;
+    std::optional<std::string> chosen;
+    std::set<std::string> failing;
+    Log expected;
+    closing::Outcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {"cancel", closing::Answer::Cancel, true, {}, {}, {"ask"}, closing::Outcome::Stay},
+      {"no", closing::Answer::No, true, {}, {}, {"ask"}, closing::Outcome::Ended},
+      {"yes, saved before", closing::Answer::Yes, true, {}, {},
+       {"ask", "project " + kwf, "report " + rtf}, closing::Outcome::Ended},
+      {"yes, never saved", closing::Answer::Yes, false, other, {},
+       {"ask", "report " + rtf, "box " + dir.path() + " " + kwf, "project " + other, "report " + rtf},
+       closing::Outcome::Ended},
+      // Cancelling the box closes the program without a project file.
+      {"yes, box cancelled", closing::Answer::Yes, false, std::nullopt, {},
+       {"ask", "report " + rtf, "box " + dir.path() + " " + kwf}, closing::Outcome::Unload},
+      // A failed save keeps the window open instead of losing the work.
+      {"yes, project save fails", closing::Answer::Yes, true, {}, {kwf},
+       {"ask", "project " + kwf, "failed: There was an error saving " + kwf + ".\ndisk full"},
+       closing::Outcome::Stay},
+      {"yes, report save fails before the box", closing::Answer::Yes, false, other, {rtf},
+       {"ask", "report " + rtf, "failed: There was an error saving " + rtf + ".\ndisk full"},
+       closing::Outcome::Stay},
+  };
+  for (const Case& c : cases) {
+    if (c.saved)
+      dir.write("okapi.kwf", "okapi\r\n");
+    else
+      std::remove(kwf.c_str());
+    FakeClose host;
+    host.name = "okapi";
+    host.folder = dir.path();
+    host.report = rtf;
+    host.answer = c.answer;
+    host.chosen = c.chosen;
+    host.failing = c.failing;
+    EXPECT_EQ(closing::closeQuestion(host, dir.path()), c.outcome) << c.what;
+    EXPECT_EQ(host.log, c.expected) << c.what;
+  }
+}
+
+TEST(CloseQuestion, WithoutAProjectAsksNothingAndDeletesTheGuidedPagesUpToTheFirstGap) {
+  kwtest::TempDir dir;
+  dir.write("wiz001.rtf", "{\\rtf1 one}");
+  dir.write("wiz002.rtf", "{\\rtf1 two}");
+  dir.write("wiz004.rtf", "{\\rtf1 four}");
+  FakeClose host;
+  EXPECT_EQ(closing::closeQuestion(host, dir.path()), closing::Outcome::Unload);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_FALSE(closing::nonEmptyFile(dir.file("wiz001.rtf")));
+  EXPECT_FALSE(closing::nonEmptyFile(dir.file("wiz002.rtf")));
+  EXPECT_TRUE(closing::nonEmptyFile(dir.file("wiz004.rtf")));
+}
+
+TEST(CloseQuestion, AnEmptyGuidedPageEndsTheRun) {
+  kwtest::TempDir dir;
+  dir.write("wiz001.rtf", "");
+  dir.write("wiz002.rtf", "{\\rtf1 two}");
+  EXPECT_EQ(closing::deleteGuidedPages(dir.path()), 0);
+  EXPECT_TRUE(closing::nonEmptyFile(dir.file("wiz002.rtf")));
+}
+
+struct FakeShutdown : closing::ShutdownHost {
+  bool genes = false;
+  bool glossaryThrows = false;
+  Log log;
+  void unloadHelpWindow() override { log.push_back("help"); }
+  bool genesDone() const override { return genes; }
+  void closeGenetics() override { log.push_back("genesClose"); }
+  void unloadAllWindows() override { log.push_back("windows"); }
+  void closeGraphServer() override { log.push_back("graph"); }
+  void closeOpenFiles() override { log.push_back("files"); }
+  void closeGlossary() override {
+    log.push_back("glossary");
+    if (glossaryThrows) throw std::runtime_error("locked");
+  }
+};
+
+TEST(ShutDown, ClosesTheGeneticsSessionOnlyWhenTheAnalysisWasDone) {
+  kwtest::TempDir dir;
+  for (bool genes : {false, true}) {
+    dir.write("wiz001.rtf", "x");
+    FakeShutdown host;
+    host.genes = genes;
+    host.glossaryThrows = genes;  // and a failing glossary close is ignored
+    EXPECT_NO_THROW(closing::shutDown(host, dir.path()));
+    Log expected = {"help", "windows", "graph", "files", "glossary"};
+    if (genes) expected.insert(expected.begin() + 1, "genesClose");
+    EXPECT_EQ(host.log, expected);
+    EXPECT_FALSE(closing::nonEmptyFile(dir.file("wiz001.rtf")));
+  }
+}
+
+// ------------------------------------------------------------ tool bar and overview
+
+struct FakeActions : actions::Host {
+  bool wizard = false;
+  int stepReached = 0;
+  bool demog = false, genes = false, goalsFlag = false, noGenesFlag = false, reload = false;
+  bool batch = false, listsEmpty = true, yes = false;
+  Log log;
+  bool wizardMode() const override { return wizard; }
+  bool wizardStepReached(int k) const override { return k <= stepReached; }
+  bool demogDone() const override { return demog; }
+  bool genesDone() const override { return genes; }
+  bool goalsDone() const override { return goalsFlag; }
+  bool noGenes() const override { return noGenesFlag; }
+  bool genesReload() const override { return reload; }
+  void setGoalsDone() override { goalsFlag = true; log.push_back("goalsDone"); }
+  void setMetaDone() override { log.push_back("metaDone"); }
+  void clearGenesReload() override { reload = false; log.push_back("reload off"); }
+  bool batchInputExists() const override { return batch; }
+  void message(const std::string& t) override { log.push_back("msg " + t); }
+  bool askYesNo(const std::string& t) override {
+    log.push_back("ask " + t);
+    return yes;
+  }
+  void setBusy(bool b) override { log.push_back(b ? "busy" : "idle"); }
+  void switchView(const std::string& v) override { log.push_back("view " + v); }
+  void showWindow(const std::string& n) override { log.push_back("show " + n); }
+  void hideWindow(const std::string& n) override { log.push_back("hide " + n); }
+  void demogSelectTab(int t) override { log.push_back("demog tab " + std::to_string(t)); }
+  void demogInit2() override { log.push_back("demoginit2"); demog = true; }
+  void demogShowFirstPanel() override { log.push_back("panel 0"); }
+  void genesSelectPanel(int p) override { log.push_back("genes panel " + std::to_string(p)); }
+  void genesRerun() override { log.push_back("rerun"); }
+  bool selectionListsEmpty() override { return listsEmpty; }
+  void readSelectionData() override { log.push_back("read selection"); }
+  void genesReset() override { log.push_back("genesReset"); }
+  void goalsReset() override { log.push_back("goalsReset"); }
+  void writePairwellFile() override { log.push_back("Varnel"); }
+};
+
+TEST(ToolBar, ButtonsFollowTheProjectFlags) {
+  struct Case {
+    const char* what;
+    std::string button;
+    FakeActions host;
+    Log expected;
+  };
+  auto with = [](auto f) {
+    FakeActions h;
+    f(h);
+    return h;
+  };
+  const std::vector<Case> cases = {
+      {"clipboard", "ssClipboard", {}, {"view report", "show frmViewer"}},
+      {"goals with only demography", "ssGoals", with([](FakeActions& h) { h.demog = true; }),
+       {"msg " + actions::kGoalsNeedBoth}},
+      {"goals with only genetics", "ssGoals", with([](FakeActions& h) { h.genes = true; }),
+       {"msg " + actions::kGoalsNeedBoth}},
+      {"goals with both, nothing solved yet", "ssGoals",
+       with([](FakeActions& h) { h.demog = h.genes = true; }),
+       {"view capacity", "hide frmDemog", "show frmCapacity", "goalsDone"}},
+      {"genetics not done, lists filled", "ssGenetics",
+       with([](FakeActions& h) { h.listsEmpty = false; }),
+       {"view genes", "hide frmGenes", "show frmSelection"}},
+      {"genetics not done, lists empty", "ssGenetics", {},
+       {"view genes", "hide frmGenes", "read selection", "show frmSelection"}},
+      {"genetics without genetic data", "ssGenetics", with([](FakeActions& h) { h.noGenesFlag = true; }),
+       {"view genes", "show frmCreateIndividual"}},
+      {"genetics done, reload pending", "ssGenetics",
+       with([](FakeActions& h) { h.genes = h.batch = h.reload = true; }),
+       {"view genes", "show frmGenes", "rerun", "reload off"}},
+      {"genetics done, batch input gone", "ssGenetics",
+       with([](FakeActions& h) { h.genes = h.reload = true; }), {"view genes", "show frmGenes"}},
+      {"demography before the analysis", "ssDemography", {},
+       {"busy", "view demog", "demoginit2", "panel 0", "idle"}},
+      {"demography after the analysis", "ssDemography", with([](FakeActions& h) { h.demog = true; }),
+       {"busy", "view demog", "show frmDemog", "idle"}},
+      {"meta without genetics", "ssMeta", {}, {"msg " + actions::kMetaNeedsGenes}},
+      {"meta", "ssMeta", with([](FakeActions& h) { h.genes = true; }),
+       {"view meta", "show frmMeta", "metaDone"}},
+      {"pairwell without genetics", "ssPairwell", {}, {}},
+      {"pairwell", "ssPairwell", with([](FakeActions& h) { h.genes = true; }),
+       {"msg " + actions::kPairwellWait, "busy", "Varnel", "idle", "msg " + actions::kPairwellDone}},
+  };
+  for (Case c : cases) {
+    actions::toolbarClick(c.button, c.host);
+    EXPECT_EQ(c.host.log, c.expected) << c.what;
+  }
+}
+
+TEST(ToolBar, DemographyRunsItsSetUpOnlyUntilTheAnalysisExists) {
+  FakeActions h;
+  actions::toolbarClick("ssDemography", h);
+  h.log.clear();
+  actions::toolbarClick("ssDemography", h);
+  EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "demoginit2"), 0);
+}
+
+TEST(OverviewPanel, DescriptorsPassTheGuidedModeGateThenActByGroup) {
+  struct Case {
+    const char* what;
+    std::string descriptor;
+    FakeActions host;
+    Log expected;
+  };
+  auto with = [](auto f) {
+    FakeActions h;
+    f(h);
+    return h;
+  };
+  const std::vector<Case> cases = {
+      {"guided mode before step 5", "lblNLabel",
+       with([](FakeActions& h) { h.wizard = true; h.stepReached = 4; }),
+       {"msg " + actions::kWizardNotThere}},
+      {"guided mode at step 5, no analysis", "lblNLabel",
+       with([](FakeActions& h) { h.wizard = true; h.stepReached = 5; }),
+       {"busy", "demog tab 3", "view demog", "demoginit2", "idle"}},
+      {"step labels play no part without guided mode", "lblRecommendLabel",
+       with([](FakeActions& h) { h.genes = true; }),
+       {"genes panel 6", "view genes", "show frmGenes"}},
+      {"births needed, analysis done", "lblBirthsNeededLabel",
+       with([](FakeActions& h) { h.demog = true; }),
+       {"busy", "demog tab 7", "view demog", "show frmDemog", "idle"}},
+      {"genetics not run, answer No", "lblGDLabel", {}, {"ask " + actions::kRunGenesNow}},
+      {"genetics not run, Yes, lists filled", "lblMKLabel",
+       with([](FakeActions& h) { h.yes = true; h.listsEmpty = false; }),
+       {"ask " + actions::kRunGenesNow, "view genes", "hide frmGenes", "show frmSelection"}},
+      {"genetics not run, Yes, lists empty", "lblInbreedingLabel",
+       with([](FakeActions& h) { h.yes = true; }),
+       {"ask " + actions::kRunGenesNow, "view genes", "hide frmGenes", "read selection",
+        "show frmSelection"}},
+      // Unlike the tool bar, the descriptors leave the reload flag set.
+      {"Ne with a reload pending", "lblNeLabel",
+       with([](FakeActions& h) { h.genes = h.batch = h.reload = true; }),
+       {"genes panel 8", "view genes", "show frmGenes", "rerun"}},
+      {"goals with one analysis", "lblPopObjLabel", with([](FakeActions& h) { h.genes = true; }),
+       {"msg " + actions::kGoalsNeedBoth}},
+      {"goals", "lblLamDesiredLabel", with([](FakeActions& h) { h.genes = h.demog = true; }),
+       {"view capacity", "hide frmDemog", "show frmCapacity", "goalsDone"}},
+  };
+  for (Case c : cases) {
+    actions::descriptorClick(c.descriptor, c.host);
+    EXPECT_EQ(c.host.log, c.expected) << c.what;
+  }
+}
+
+TEST(OverviewPanel, EffectiveSizeEstimateIsNTimesTheRatio) {
+  struct Case {
+    std::string n;
+    bool genes;
+    std::string line;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"120", true, "0.2500 Ne/N ratio", "30.0"},
+      {"---", true, "0.2500 Ne/N ratio", "0.0"},
+      {"50", true, "1.2000 Ne/N ratio", "60.0"},
+      {"", true, "0.2500 Ne/N ratio", "0.0"},
+      {" 37 ", true, "0.3333 Ne/N ratio", "12.3"},
+      {"120", false, "0.2500 Ne/N ratio", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(actions::effectiveSizeEstimate(c.n, c.genes, c.line), c.expected) << c.n;
+}
+
+TEST(MenuActions, ResetsActOnlyWhenTheirAnalysisExists) {
+  FakeActions h;
+  actions::genesResetData(h);
+  actions::goalsResetData(h);
+  EXPECT_EQ(h.log, (Log{"msg " + actions::kGoalsNotCalculated}));
+  h.log.clear();
+  h.genes = h.goalsFlag = true;
+  actions::genesResetData(h);
+  actions::goalsResetData(h);
+  EXPECT_EQ(h.log, (Log{"genesReset", "goalsReset"}));
+}
+
+}  // namespace
