@@ -1,0 +1,182 @@
+// The exported C names as the goals screen calls them: codes, the -1 and -99
+// answers, the series texts and their lifetime, and the locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "sizelib.h"
+
+namespace {
+
+void setTraceModel() {
+  setG(5);
+  setlambda(1.1);
+  setN_now(100);
+  setNe_N(0.3);
+  setHet_now(0.95);
+  setK_max(2000);
+  setK(2000);
+  setm(0);
+  setm_b(1);
+  setm_s(1);
+  setm_i(1);
+  setfge_m(0.4);
+  sett(100);
+  setHet_g(0.9);
+}
+
+// The numbers of a result text; fails the test when its form is wrong.
+std::vector<std::string> numbers(const std::string& text) {
+  EXPECT_EQ(text.rfind("Results: ", 0), 0u) << text.substr(0, 40);
+  std::vector<std::string> out;
+  if (text.size() <= 9) return out;
+  static const std::regex number("-?[0-9]+\\.[0-9]{4}");
+  size_t pos = 9;
+  for (;;) {
+    const size_t end = text.find("; ", pos);
+    out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    EXPECT_TRUE(std::regex_match(out.back(), number)) << "'" << out.back() << "'";
+    if (end == std::string::npos) break;
+    pos = end + 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(SizelibApi, WorkedKSearch) {
+  setTraceModel();
+  EXPECT_EQ(capsolver('K'), 1231);
+  EXPECT_EQ(getK(), 1231);
+  const std::vector<std::string> gd = numbers(getcapacity_GD());
+  ASSERT_EQ(gd.size(), 101u);
+  EXPECT_EQ(gd[0], "0.9468");
+  EXPECT_EQ(gd.back(), "0.9000");
+  const std::vector<std::string> n = numbers(getcapacity_n());
+  ASSERT_EQ(n.size(), 101u);
+  EXPECT_EQ(std::vector<std::string>(n.begin(), n.begin() + 3),
+            (std::vector<std::string>{"100.0000", "110.0000", "121.0000"}));
+}
+
+TEST(SizelibApi, NoSolutionLeavesTheBoundAndTheShortfall) {
+  setTraceModel();
+  setK_max(500);
+  EXPECT_EQ(capsolver('K'), 500);
+  EXPECT_EQ(numbers(getcapacity_GD()).back(), "0.8720");
+
+  // Bounds too close to search: no projection, so no claim of the goal.
+  setTraceModel();
+  setK_max(2);
+  EXPECT_EQ(capsolver('K'), 2);
+  EXPECT_NE(numbers(getcapacity_GD()).back(), "0.9000");
+}
+
+TEST(SizelibApi, PercentForGeneDiversityCodes) {
+  setTraceModel();
+  setK(1231);
+  const double h = capsolver('H');
+  EXPECT_NEAR(h, getHet_now() * 100, 1e-9);
+  EXPECT_GT(h, 95);  // 1231 falls just short of the goal from 0.95
+  EXPECT_LT(h, 95.2);
+
+  setTraceModel();
+  setK(1231);
+  const double o = capsolver('O');
+  EXPECT_NEAR(o, getHet_g() * 100, 1e-9);
+  EXPECT_NEAR(o, 90, 0.1);
+}
+
+TEST(SizelibApi, UnknownCodeChangesNothing) {
+  setTraceModel();
+  ASSERT_EQ(capsolver('K'), 1231);
+  const std::string n = getcapacity_n(), gd = getcapacity_GD();
+  setK(777);
+  for (char code : {'X', 'k', 'A', '\0', 'Z'}) {
+    EXPECT_EQ(capsolver(code), -99) << int(code);
+    EXPECT_EQ(getK(), 777);
+    EXPECT_EQ(getcapacity_n(), n);
+    EXPECT_EQ(getcapacity_GD(), gd);
+  }
+}
+
+TEST(SizelibApi, MultiTextAndNoSolutionCells) {
+  const double g[5] = {3, 4, 5, 6, 7};
+  const double l[5] = {1.02, 1.05, 1.1, 1.2, 1.3};
+  setTraceModel();
+  setcombo1('G', g);
+  setcombo2('L', l);
+  const std::vector<std::string> cells = numbers(capsolverMulti('K'));
+  ASSERT_EQ(cells.size(), 25u);
+  EXPECT_EQ(cells[12], "1231.0000");  // the middle cell is the worked search
+  EXPECT_EQ(getG(), 7);
+  EXPECT_EQ(getlambda(), 1.3);
+
+  setTraceModel();
+  setK_max(500);
+  const double five[5] = {5, 5, 5, 5, 5};
+  const double eleven[5] = {1.1, 1.1, 1.1, 1.1, 1.1};
+  setcombo1('G', five);
+  setcombo2('L', eleven);
+  for (const std::string& c : numbers(capsolverMulti('K'))) EXPECT_EQ(c, "-1.0000");
+}
+
+TEST(SizelibApi, SeriesTextsFollowTheYears) {
+  struct Case {
+    double t;
+    size_t entries;
+  } cases[] = {{0, 1}, {10.5, 11}, {200, 201}, {1000, 1001}, {-3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    setTraceModel();
+    sett(c.t);
+    capsolver('K');
+    const std::string n = getcapacity_n();
+    EXPECT_EQ(numbers(n).size(), c.entries);
+    EXPECT_EQ(numbers(getcapacity_GD()).size(), c.entries);
+    if (c.entries == 0) {
+      EXPECT_EQ(n, "Results: ");
+    }
+    if (c.t == 1000) {  // no fixed-size buffer cuts it
+      EXPECT_GT(n.size(), 9999u);
+    }
+  }
+}
+
+TEST(SizelibApi, EachTextLivesUntilItsOwnNextCall) {
+  setTraceModel();
+  capsolver('K');
+  const char* n = getcapacity_n();
+  const std::string nCopy = n;
+  const char* gd = getcapacity_GD();
+  const std::string gdCopy = gd;
+  const double v[5] = {4, 4.5, 5, 5.5, 6};
+  setcombo1('G', v);
+  setcombo2('E', v);
+  const char* multi = capsolverMulti('L');
+  const std::string multiCopy = multi;
+  EXPECT_EQ(nCopy, n);
+  EXPECT_EQ(gdCopy, gd);
+  EXPECT_NE(nCopy, gdCopy);
+  EXPECT_EQ(multiCopy, multi);
+}
+
+TEST(SizelibApi, CommaLocaleNeitherUsedNorChanged) {
+  if (!std::setlocale(LC_ALL, "de_DE.utf8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "no German locale installed";
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  setTraceModel();
+  EXPECT_EQ(capsolver('K'), 1231);
+  const double v[5] = {4, 4.5, 5, 5.5, 6};
+  setcombo1('G', v);
+  setcombo2('E', v);
+  const std::string multi = capsolverMulti('K');
+  for (const std::string& text : {std::string(getcapacity_n()), std::string(getcapacity_GD()), multi}) {
+    EXPECT_EQ(text.find(','), std::string::npos) << text.substr(0, 60);
+    numbers(text);
+  }
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+  std::setlocale(LC_ALL, "C");
+}
