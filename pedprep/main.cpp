@@ -1,0 +1,3 @@
+#include "pedprep.h"
+
+int main(int argc, char** argv) { return pedprep::run(argc, argv); }
