@@ -180,3 +180,13 @@ TEST(SizelibApi, CommaLocaleNeitherUsedNorChanged) {
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
   std::setlocale(LC_ALL, "C");
 }
+
+TEST(SizelibApi, SeriesKeepTheirLengthWhenYearsChangeLater) {
+  // The texts describe the last solve; a longer t set afterwards must not
+  // make them read past the years that were projected.
+  setTraceModel();
+  capsolver('K');
+  sett(1000);
+  EXPECT_EQ(numbers(getcapacity_n()).size(), 101u);
+  EXPECT_EQ(numbers(getcapacity_GD()).size(), 101u);
+}

@@ -36,6 +36,13 @@ const char* const kValues[] = {"N_now", "lambda", "K", "K_max", "Het_now", "Het_
 
 }  // namespace
 
+TEST_F(SizelibLoaded, FreshLibraryHasZeroModelAndNoSeries) {
+  for (const char* name : kValues)
+    EXPECT_EQ(fn<Getter>(("get" + std::string(name)).c_str())(), 0) << name;
+  EXPECT_STREQ(fn<const char* (*)()>("getcapacity_n")(), "Results: ");
+  EXPECT_STREQ(fn<const char* (*)()>("getcapacity_GD")(), "Results: ");
+}
+
 TEST_F(SizelibLoaded, EverySetterFeedsItsOwnGetter) {
   double v = 1.5;
   for (const char* name : kValues) fn<Setter>(("set" + std::string(name)).c_str())(v++);
