@@ -59,8 +59,8 @@ double project(const Model& md, Series* series) {
   for (double y = 0; y <= md.t; y += 1) {
     const double mig = additionYear(md, y) ? md.m : 0;
     N = N + mig;
-    // Kept in this form even without migrants: the searches' outcomes
-    // depend on its rounding.
+    // Computed every year, migrants or not: skipping it would change the
+    // rounding, and a search near a tie could then end one step elsewhere.
     H = 1 - 1 / (1 / (1 - H) + md.fge_m * mig);
     double Ne = md.Ne_N * N;
     if (Ne < 1) Ne = 1;
