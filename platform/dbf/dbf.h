@@ -19,7 +19,7 @@
 namespace dbf {
 
 struct Field {
-  std::string name;     // as stored, up to the first NUL (at most 10 bytes)
+  std::string name;     // as stored, up to the first NUL (at most 11 bytes)
   char type = 'C';      // 'C', 'D', 'L', 'N', 'M', ... as stored
   uint32_t offset = 0;  // from the start of the record (0 is the deletion flag)
   uint32_t length = 0;  // bytes in the record
