@@ -1,0 +1,81 @@
+// kincalc's run order, from the command line to the completion marker.
+#include "driver.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine.h"
+#include "textio.h"
+
+namespace kincalc {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+
+void run(Analysis& a, int argc, const char* const argv[]) {
+  // The base name is checked before any file is touched.
+  a.settings = parseCommandLine(argc, argv);
+  const std::string& base = a.settings.baseName;
+
+  std::unique_ptr<std::FILE, FileCloser> input(std::fopen((base + ".tmp").c_str(), "rb"));
+  if (!input) errexit("Error: Cannot find data file.");
+  textio::LineReader reader(input.get());
+  std::string line1, line2;
+  reader.next(line1);
+  reader.next(line2);
+  readHeader(a, line1, line2);
+  readPedigree(a, [&](std::string& line) { return reader.next(line); });
+  input.reset();
+
+  findFounders(a);
+  readVx(a);
+  normaliseStatus(a);
+  if (a.settings.baselineMode != 0) readBaseline(a);
+
+  KinshipHooks hooks;
+  // RESULT FILES (reports of the kinship phase): hooks.beforeBuild opens the
+  // inbreeding list <base>.inb ("Error: Cannot create output file
+  // studbook.inb."), hooks.animalDone writes one line per animal, and
+  // hooks.reports closes it and writes .kin, .bin, .his, .xin and .rep while
+  // the matrix still lives.
+  runKinship(a, hooks);
+
+  // GENE DROP: genedrop(a) comes here.
+
+  // RESULT FILES: writedin (failure "Error: Cannot create .din file."), then
+  // openres, writeres, closeres come here.
+}
+
+}  // namespace
+
+int runKincalc(int argc, const char* const argv[]) {
+  say("\nPlease wait while KINCALC completes calculations ...\n");
+  installInterruptHandler();
+  // Numbers in every file use '.': the process locale is never consulted.
+  Analysis a;
+  std::string failure;
+  try {
+    run(a, argc, argv);
+  } catch (const RunFailure& f) {
+    failure = f.text();
+  } catch (const std::bad_alloc&) {
+    failure = "Error: Not enough memory for analysis.";
+  } catch (const std::exception& e) {
+    failure = std::string("Error: Cannot complete analysis: ") + e.what();
+  }
+  holdInterrupt();
+  if (!failure.empty()) {
+    writeMarker(failure);
+    return 1;
+  }
+  if (!writeMarker(kSuccessText)) return 1;
+  say(std::string("\n") + kSuccessText + "\n");
+  return 0;
+}
+
+}  // namespace kincalc

@@ -1,0 +1,100 @@
+#include "failure.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "textio.h"
+
+namespace kincalc {
+
+void errexit(const std::string& text) { throw RunFailure(text); }
+
+std::string memoryErrorText(int code) { return textio::format("\nError #%d in memory allocation", code); }
+
+void memerr(int code) { errexit(memoryErrorText(code)); }
+
+void clearReadOnly(const std::string& path) {
+  struct stat st;
+  // lstat: a symbolic link is never followed to change its target.
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if ((st.st_mode & S_IWUSR) == 0) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+std::FILE* openOutputFile(const std::string& path, const char* mode) {
+  clearReadOnly(path);
+  return std::fopen(path.c_str(), mode);
+}
+
+namespace {
+
+// Text with every line feed written as CR LF.
+std::string crlf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool writeMarker(const std::string& statusText, const std::string& folder) {
+  std::string path = folder.empty() ? std::string(kMarkerName) : textio::joinPath(folder, kMarkerName);
+  std::string content = (!statusText.empty() && statusText[0] == '\n') ? statusText : "\n" + statusText;
+  content = crlf(content + "\n");
+  std::FILE* f = openOutputFile(path, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+namespace {
+
+// Everything the interrupt handler needs, prepared before it can run.
+const char kInterruptMarker[] = "\r\nError: Exit due to operator interrupt.\r\n";
+
+extern "C" void onbreak(int) {
+  // Only async-signal-safe calls: the analysis may be inside malloc or stdio.
+  struct stat st;
+  if (::lstat(kMarkerName, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+    ::chmod(kMarkerName, (st.st_mode & 07777) | S_IWUSR);
+  int fd = ::open(kMarkerName, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd >= 0) {
+    const char* p = kInterruptMarker;
+    size_t left = sizeof kInterruptMarker - 1;
+    while (left > 0) {
+      ssize_t n = ::write(fd, p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    ::close(fd);
+  }
+  ::_exit(1);
+}
+
+}  // namespace
+
+void installInterruptHandler() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = onbreak;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+void holdInterrupt() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace kincalc

@@ -1,0 +1,73 @@
+// How a kincalc run ends: every fatal condition becomes a RunFailure carrying
+// the status text of the completion marker; the driver catches it, writes the
+// marker and exits with code 1. Phases throw instead of exiting so that the
+// engine can be run and tested inside another process.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace kincalc {
+
+// The fatal end of a run. text() is the marker's status text, exactly as the
+// caller of kincalc expects it (a leading "\n" supplies the empty first line).
+class RunFailure : public std::runtime_error {
+ public:
+  explicit RunFailure(std::string text) : std::runtime_error(text), text_(std::move(text)) {}
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Ends the run with the failure marker carrying text. Never returns.
+[[noreturn]] void errexit(const std::string& text);
+
+// errexit with "\nError #<code> in memory allocation".
+[[noreturn]] void memerr(int code);
+
+// The status text memerr uses for a code.
+std::string memoryErrorText(int code);
+
+// Runs an allocation (anything that may throw std::bad_alloc or
+// std::length_error) and turns its failure into memerr(code).
+template <class F>
+void allocOrFail(int code, F&& allocate) {
+  try {
+    allocate();
+  } catch (const std::bad_alloc&) {
+    memerr(code);
+  } catch (const std::length_error&) {
+    memerr(code);
+  }
+}
+
+// The completion marker's name, always in the working directory.
+inline constexpr const char* kMarkerName = "kincalc.fin";
+inline constexpr const char* kSuccessText = "KINCALC is done.";
+
+// Writes the marker in folder (empty: the working directory): an empty line,
+// the status text, a line end (CR LF, like every text file we write). A text
+// that begins with a line break supplies the empty line itself. Returns false
+// when the marker could not be written.
+bool writeMarker(const std::string& statusText, const std::string& folder = "");
+
+// Makes an earlier output file of ours writable again before we overwrite it:
+// only a regular file we can change, never the target of a symbolic link.
+void clearReadOnly(const std::string& path);
+
+// clearReadOnly, then fopen(path, mode) ("wb" for every file we write; text
+// files carry their CR LF themselves). nullptr when it can't be created.
+std::FILE* openOutputFile(const std::string& path, const char* mode = "wb");
+
+// Installs the operator-interrupt handler: it writes the failure marker
+// "Error: Exit due to operator interrupt." with async-signal-safe calls only
+// and ends the process with exit code 1.
+void installInterruptHandler();
+
+// Holds the interrupt back for the rest of the process: called before the
+// run's final marker is written, so that it is never written twice or torn.
+void holdInterrupt();
+
+}  // namespace kincalc

@@ -1,0 +1,558 @@
+// The additive matrix by the tabular method, the annual tally that runs
+// inside it, and the statistics derived from the finished matrix.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine.h"
+#include "textio.h"
+
+namespace kincalc {
+
+namespace {
+
+bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+int32_t roundCell(double x) { return static_cast<int32_t>(x + 0.5); }
+
+int clampYear(int y) { return std::clamp(y, kTallyFirstYear, kTallyFirstYear + kTallyYears - 1); }
+
+// Sums, for every target i, over the sources j in table order (i itself
+// included when it is a source) of (cell(i, j) x 1e-6) x w1(j) x w2(j).
+//
+// The straightforward sum reads column i across the rows of every later
+// source. Here the lower triangle is walked row by row instead: row i adds
+// its own terms (j <= i) to i's sum in order, and hands its terms to the
+// sums of earlier targets. Each sum still receives its terms in ascending j
+// from 0.0, so the results are bit for bit those of the column-wise sum.
+struct RowSums {
+  std::vector<int> animal;     // union of targets and sources, ascending
+  std::vector<char> target;
+  std::vector<char> source;
+  std::vector<double> w1, w2;  // source weights
+  std::vector<double> sum;     // result per entry
+
+  void add(int i, bool isTarget, bool isSource, double a = 1.0, double b = 1.0) {
+    if (!isTarget && !isSource) return;
+    animal.push_back(i);
+    target.push_back(isTarget);
+    source.push_back(isSource);
+    w1.push_back(a);
+    w2.push_back(b);
+  }
+
+  void run(const Analysis& a) {
+    const KinshipMatrix& m = *a.matrix;
+    const size_t n = animal.size();
+    sum.assign(n, 0.0);
+    std::vector<int> srcRow, tgtRow, tgtPos;
+    std::vector<double> srcW1, srcW2;
+    srcRow.reserve(n);
+    tgtRow.reserve(n);
+    tgtPos.reserve(n);
+    srcW1.reserve(n);
+    srcW2.reserve(n);
+    for (size_t e = 0; e < n; ++e) {
+      const int re = a.animal(animal[e]).row;
+      const int32_t* rowp = m.row(re);
+      if (target[e]) {
+        double s = 0.0;
+        const size_t ns = srcRow.size();
+        for (size_t q = 0; q < ns; ++q) s += (rowp[srcRow[q]] * 1e-6) * srcW1[q] * srcW2[q];
+        if (source[e]) s += (rowp[re] * 1e-6) * w1[e] * w2[e];
+        sum[e] = s;
+      }
+      if (source[e]) {
+        const double a1 = w1[e], a2 = w2[e];
+        const size_t nt = tgtRow.size();
+        double* out = sum.data();
+        for (size_t q = 0; q < nt; ++q) out[tgtPos[q]] += (rowp[tgtRow[q]] * 1e-6) * a1 * a2;
+        srcRow.push_back(re);
+        srcW1.push_back(a1);
+        srcW2.push_back(a2);
+      }
+      if (target[e]) {
+        tgtRow.push_back(re);
+        tgtPos.push_back(static_cast<int>(e));
+      }
+    }
+  }
+};
+
+// Statuses for year y over animals 1..n: upper case while present.
+void setYearCase(Analysis& a, int year, int n) {
+  for (int k = 1; k <= n; ++k) {
+    AnimalRecord& r = a.animal(k);
+    bool present = r.birthYear <= year && year < r.exitYear;
+    r.status = present ? upper(r.status) : lower(r.status);
+  }
+}
+
+// One year's statistics over animals 1..n.
+void tally(Analysis& a, int year, int n) {
+  const bool mode2 = a.unknownMode == 2;
+  double T = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (!isUpper(r.status) || !a.counted(r)) continue;
+    if (mode2) {
+      if (r.known > 0.0001) T += r.known;
+    } else {
+      T += 1.0;
+    }
+  }
+
+  RowSums sums;
+  for (int i = 1; i <= n; ++i) {
+    AnimalRecord& r = a.animal(i);
+    r.mk2 = 0.0;
+    if (!isUpper(r.status) || r.row < 1) continue;
+    bool small = mode2 && r.known <= 0.0001;
+    if (small) r.mk2 = 1.0;
+    sums.add(i, !small, a.counted(r), mode2 ? r.known : 1.0);
+  }
+  sums.run(a);
+
+  double fSum = 0.0, mkSum = 0.0;
+  for (size_t e = 0; e < sums.animal.size(); ++e) {
+    if (!sums.target[e]) continue;
+    AnimalRecord& r = a.animal(sums.animal[e]);
+    const bool counted = a.counted(r);
+    if (counted) fSum += mode2 ? r.F * r.known : r.F;
+    r.mk2 = T > 0.0001 ? sums.sum[e] / T : sums.sum[e];
+    if (counted) mkSum += mode2 ? r.mk2 * r.known : r.mk2;
+  }
+
+  // Founders with a descendant present: founders come first in the table,
+  // so each descendant's row holds their cells as its first entries.
+  std::vector<int> open;  // founders not yet seen with a descendant
+  for (int k : a.founders) {
+    if (k > n) break;
+    if (a.animal(k).row >= 1) open.push_back(k);
+  }
+  int withDescendants = 0;
+  const KinshipMatrix& m = *a.matrix;
+  for (int i = 1; i <= n && !open.empty(); ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (r.status != 'A' || r.row < 1) continue;
+    const int32_t* rowp = m.row(r.row);
+    for (size_t q = 0; q < open.size();) {
+      int k = open[q];
+      if (k < i && rowp[a.animal(k).row] > 0) {
+        ++withDescendants;
+        open[q] = open.back();
+        open.pop_back();
+      } else {
+        ++q;
+      }
+    }
+  }
+
+  double mk, meanF, gd, fge;
+  if (T > 0.0001) {
+    mk = mkSum / T;
+    meanF = fSum / T;
+    gd = 1.0 - mk * 0.5;
+    fge = mk > 1e-6 ? 1.0 / mk : 9999.0;
+  } else {
+    mk = 2.0;
+    meanF = 1.0;
+    gd = 0.0;
+    fge = 0.5;
+  }
+  if (AnnualTally::inTable(year)) {
+    YearTally& y = a.tally.years[static_cast<size_t>(year - kTallyFirstYear)];
+    y.founders = static_cast<int16_t>(withDescendants);
+    y.weight = T;
+    y.fge = fge;
+    y.gd = gd;
+    y.meanF = meanF;
+  }
+  a.tally.mk = mk;
+  a.tally.gd = gd;
+  a.tally.fge = fge;
+  a.tally.meanF = meanF;
+  a.tally.foundersWithDescendants = withDescendants;
+}
+
+void kinvalue(Analysis& a) {
+  const bool mode2 = a.unknownMode == 2;
+  double W = 0.0;
+  for (int j = 1; j <= a.count; ++j) {
+    const AnimalRecord& r = a.animal(j);
+    if (r.living && a.counted(r)) W += mode2 ? vxOf(a, r) * r.known : vxOf(a, r);
+  }
+  RowSums sums;
+  for (int i = 1; i <= a.count; ++i) {
+    AnimalRecord& r = a.animal(i);
+    if (!r.living || r.row < 1) continue;
+    r.kv2 = 0.0;
+    bool small = mode2 && r.known <= 0.0001;
+    if (small) r.kv2 = 1.0;
+    sums.add(i, !small, a.counted(r), vxOf(a, r), mode2 ? r.known : 1.0);
+  }
+  sums.run(a);
+  double S = 0.0;
+  for (size_t e = 0; e < sums.animal.size(); ++e) {
+    if (!sums.target[e]) continue;
+    AnimalRecord& r = a.animal(sums.animal[e]);
+    r.kv2 = W > 1e-6 ? sums.sum[e] / W : sums.sum[e];
+    if (a.counted(r)) S += mode2 ? r.kv2 * vxOf(a, r) * r.known : r.kv2 * vxOf(a, r);
+  }
+  S = W > 1e-6 ? S / W : 2.0;
+  a.summary.rawGeneValue = 1.0 - S * 0.5;
+}
+
+void meanInbreeding(Analysis& a) {
+  const bool mode2 = a.unknownMode == 2;
+  double w = 0.0, wf = 0.0;
+  for (int i = 1; i <= a.count; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (!r.living) continue;
+    if (mode2 && r.known <= 0.0001) continue;
+    if (r.dam == 0 && !a.settings.foundersCounted) continue;
+    double weight = mode2 ? r.known : 1.0;
+    w += weight;
+    wf += weight * r.F;
+  }
+  if (w > 0.001) {
+    a.summary.meanF = wf / w;
+    a.summary.geneDiversity = a.tally.gd;
+    if (a.vxFlag) a.summary.geneValue = a.summary.rawGeneValue;
+  } else {
+    a.summary.meanF = 0.0;
+    a.summary.geneDiversity = 0.0;
+    a.summary.geneValue = 0.0;
+  }
+}
+
+// Computes row r of animal i from its parents' rows.
+void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double wd, double ws, double fw) {
+  KinshipMatrix& m = *a.matrix;
+  const bool mode2 = a.unknownMode == 2;
+  const bool baseline = a.settings.baselineMode != 0;
+  int32_t* out = m.row(r);
+  const int32_t* base = m.row(0);
+  // Parent p's cell in column k is in p's own row up to k = p, and in row k
+  // (at column p) beyond it.
+  auto compute = [&](auto cellOf) {
+    const int lo = std::min(rd, rs), hi = std::max(rd, rs);
+    const int32_t* Rd = m.row(rd);
+    const int32_t* Rs = m.row(rs);
+    int k = 1;
+    for (; k <= lo && k < r; ++k) out[k] = cellOf(Rd[k], Rs[k]);
+    size_t off = KinshipMatrix::offset(k);
+    if (rd < rs) {
+      for (; k <= hi && k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(base[off + rd], Rs[k]);
+    } else {
+      for (; k <= hi && k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(Rd[k], base[off + rs]);
+    }
+    for (; k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(base[off + rd], base[off + rs]);
+  };
+  if (mode2) {
+    compute([wd, ws](int32_t ca, int32_t cb) { return roundCell(ca * wd + cb * ws); });
+  } else {
+    compute([](int32_t ca, int32_t cb) { return static_cast<int32_t>((ca + cb + 1) / 2); });
+  }
+  const int32_t c = m.cell(rd, rs);
+  if (!baseline && c < 1e-6) {
+    out[r] = mode2 ? roundCell((1.0 - fw) * 2000000.0) : 1000000;
+    x.F = 0.0;
+  } else {
+    out[r] = mode2 ? roundCell(fw * c + (1.0 - fw) * 2000000.0) : roundCell(c * 0.5 + 1000000.0);
+    x.F = c * 5e-7;
+  }
+}
+
+void founderRow(Analysis& a, int i, AnimalRecord& x, int r) {
+  KinshipMatrix& m = *a.matrix;
+  x.generation = 0.0;
+  int32_t* out = m.row(r);
+  std::fill(out + 1, out + r, 0);
+  out[r] = 1000000;
+  x.F = 0.0;
+  const Baseline& b = a.baseline;
+  if (a.settings.baselineMode != 0 && !b.index.empty()) {
+    const int bi = b.index[static_cast<size_t>(i)];
+    if (bi >= 0) {
+      for (int k = 1; k < i; ++k) {
+        const int bk = b.index[static_cast<size_t>(k)];
+        const int rk = a.animal(k).row;
+        if (bk >= 0 && rk >= 1) out[rk] = roundCell(2000000.0 * b.k(bi, bk));
+      }
+      out[r] = roundCell(2000000.0 * b.k(bi, bi));
+      x.F = 2.0 * out[r] * 5e-7 - 1.0;
+    }
+  }
+}
+
+}  // namespace
+
+const YearTally& AnnualTally::at(int year) const {
+  static const YearTally empty{};
+  return inTable(year) ? years[static_cast<size_t>(year - kTallyFirstYear)] : empty;
+}
+
+void allocateMatrix(Analysis& a) {
+  say("\nPreparing memory for kinship calculations ...");
+  int capacity = std::min({a.count, kMaxCapacity, std::max(a.settings.capacityLimit, 1)});
+  a.matrix = std::make_unique<KinshipMatrix>();
+  if (a.matrix->allocate(capacity)) return;
+  // The first row that can't be had: the largest triangle that can, plus one.
+  int lo = 0, hi = capacity;  // rows 0..lo can be had, 0..hi can't
+  KinshipMatrix probe;
+  if (!probe.allocate(0)) errexit("Error: Can't allocate memory for additive matrix");
+  probe.release();
+  while (hi - lo > 1) {
+    int mid = lo + (hi - lo) / 2;
+    if (probe.allocate(mid)) {
+      probe.release();
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  capacity = hi - 20;
+  if (capacity < 1 || !a.matrix->allocate(capacity)) errexit("Error: Can't allocate memory for additive matrix");
+  say("\nMemory might limit analysis.");
+  sayRaw(textio::format("Maximum number of living animals allowable is %hd", static_cast<short>(capacity)));
+  say("\nProgram will abort if maximum is exceeded.");
+}
+
+int compact(Analysis& a, int current) {
+  KinshipMatrix& m = *a.matrix;
+  const int currentRow = a.animal(current).row;
+  std::vector<char> keep(static_cast<size_t>(a.count) + 1, 0);
+  for (int i = 1; i <= a.count; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (i <= current) {
+      if (r.row >= 1 && (r.dam == 0 || r.living)) keep[static_cast<size_t>(i)] = 1;
+    } else {
+      keep[static_cast<size_t>(i)] = 1;
+      keep[static_cast<size_t>(r.sire)] = 1;
+      keep[static_cast<size_t>(r.dam)] = 1;
+    }
+  }
+  keep[0] = 0;
+  std::vector<int> oldRows, newRows;
+  int next = 1, kept = 0;
+  for (int i = 1; i <= current; ++i) {
+    if (!keep[static_cast<size_t>(i)] || a.animal(i).row < 1) continue;
+    oldRows.push_back(a.animal(i).row);
+    newRows.push_back(next++);
+    ++kept;
+  }
+  // New cells never lie after their old place, and the walk goes forward,
+  // so the cells move within the one block without a second copy.
+  for (size_t j = 0; j < oldRows.size(); ++j) {
+    const int32_t* src = m.row(oldRows[j]);
+    int32_t* dst = m.row(newRows[j]);
+    for (size_t k = 0; k <= j; ++k) dst[newRows[k]] = src[oldRows[k]];
+  }
+  next = 1;
+  for (int i = 1; i <= a.count; ++i) {
+    AnimalRecord& r = a.animal(i);
+    if (i <= current && (!keep[static_cast<size_t>(i)] || r.row < 1)) {
+      r.row = -1;
+      continue;
+    }
+    if (keep[static_cast<size_t>(i)]) r.row = static_cast<int16_t>(next++);
+    else r.row = -1;
+  }
+  m.clearRows(kept + 1, currentRow);
+  return kept;
+}
+
+void buildKinship(Analysis& a, const KinshipHooks& hooks) {
+  if (hooks.beforeBuild) hooks.beforeBuild(a);
+  const bool mode2 = a.unknownMode == 2;
+  const int count = a.count;
+  for (auto& r : a.table) {
+    r.known = 1.0;
+    r.progeny = 0;
+  }
+  a.animal(0).generation = 0.0;
+  a.tally = AnnualTally{};
+  const int analysisYear = clampYear(a.analysisYear);
+  a.tally.lastYear = analysisYear;
+
+  say("\nCalculating kinship matrix ...");
+  const double step = count > 100 ? count * 0.01 : 1.0;
+  int percent = 1;
+  for (int i = 1; i <= count; ++i) {
+    if (percent * step < i) {
+      sayRaw(textio::format("\n   %hd percent of animals added to kinship matrix", static_cast<short>(percent)));
+      ++percent;
+    }
+    AnimalRecord& x = a.animal(i);
+    const int r = x.row;
+    if (r < 1) continue;
+    const int d = x.dam, s = x.sire;
+    AnimalRecord& D = a.animal(d);
+    AnimalRecord& S = a.animal(s);
+    // Progeny counts start at 0 for every animal before the build, not when
+    // the animal is reached: a founder listed before its own sire would
+    // otherwise have its sire's count wiped when the sire comes.
+    x.generation = (S.generation + D.generation) * 0.5 + 1.0;
+    ++S.progeny;
+    ++D.progeny;
+    const double sum = S.known + D.known;
+    double wd = 0.0, ws = 0.0;
+    if (upper(x.status) == 'U' || sum < 0.0001) {
+      x.known = 0.0;
+    } else {
+      x.known = sum * 0.5;
+      wd = D.known / sum;
+      ws = S.known / sum;
+    }
+    if (d == 0 || (mode2 && sum <= 0.0001)) {
+      founderRow(a, i, x, r);
+    } else {
+      const double fw = mode2 ? wd * S.known : 0.0;
+      descendantRow(a, x, r, D.row, S.row, wd, ws, fw);
+    }
+    if (hooks.animalDone) hooks.animalDone(a, i);
+
+    if (d != 0 && x.birthYear > a.tally.currentYear) {
+      const int b = std::min<int>(x.birthYear, kTallyFirstYear + kTallyYears);
+      if (a.tally.firstYear == 0) {
+        a.tally.currentYear = a.tally.firstYear = clampYear(b);
+      } else {
+        while (a.tally.currentYear < b) {
+          setYearCase(a, a.tally.currentYear, i - 1);
+          tally(a, a.tally.currentYear, i - 1);
+          ++a.tally.currentYear;
+        }
+      }
+    }
+
+    if (r >= a.matrix->capacity()) {
+      const bool last = i == count;
+      if (!(last && (a.settings.allAnimals || a.settings.deadAnimals))) {
+        const int kept = compact(a, i);
+        if (kept == r && !last) errexit("Error: Not enough memory for analysis.");
+      }
+    }
+  }
+
+  say("\nTallying MK, KV, and founder statistics ...");
+  // No descendant with a birth year: the tally starts at the analysis year.
+  if (a.tally.firstYear == 0) a.tally.currentYear = a.tally.firstYear = analysisYear;
+  while (a.tally.currentYear < analysisYear) {
+    setYearCase(a, a.tally.currentYear, count);
+    tally(a, a.tally.currentYear, count);
+    ++a.tally.currentYear;
+  }
+  for (int i = 1; i <= count; ++i) {
+    AnimalRecord& r = a.animal(i);
+    r.status = r.living ? upper(r.status) : lower(r.status);
+  }
+  tally(a, analysisYear, count);
+
+  effectiveSize(a, a.tally.foundersWithDescendants);
+  if (a.vxFlag) kinvalue(a);
+  a.summary.founderTotal = founderContributions(a);
+  meanInbreeding(a);
+}
+
+void runKinship(Analysis& a, const KinshipHooks& hooks, bool keepMatrix) {
+  allocateMatrix(a);
+  buildKinship(a, hooks);
+  if (hooks.reports) hooks.reports(a);
+  if (!keepMatrix) a.matrix.reset();
+}
+
+double founderContributions(Analysis& a) {
+  const bool mode2 = a.unknownMode == 2;
+  const size_t nf = a.founders.size();
+  std::vector<double> sums;
+  allocOrFail(26, [&] { sums.assign(nf + 1, 0.0); });
+  std::vector<int16_t> descendants(nf, 0);
+  std::vector<char> active(nf, 0);
+  for (size_t b = 0; b < nf; ++b) {
+    const AnimalRecord& f = a.animal(a.founders[b]);
+    active[b] = f.row >= 1 && !(mode2 && upper(f.status) == 'U');
+  }
+  // Descendant by descendant, so that each row is read from its start (the
+  // founders' cells); every founder's sum still adds its terms in table order.
+  const KinshipMatrix& m = *a.matrix;
+  for (int i = 1; i <= a.count; ++i) {
+    const AnimalRecord& x = a.animal(i);
+    if (!x.living || x.dam == 0 || x.row < 1) continue;
+    const int32_t* rowp = m.row(x.row);
+    for (size_t b = 0; b < nf; ++b) {
+      if (!active[b] || a.founders[b] >= i) continue;
+      double d = rowp[a.animal(a.founders[b]).row] * 1e-6;
+      if (mode2) d *= x.known;
+      sums[b] += d;
+      if (d > 1e-8) ++descendants[b];
+    }
+  }
+  double total = 0.0;
+  if (mode2) {
+    for (int i = 1; i <= a.count; ++i) {
+      const AnimalRecord& x = a.animal(i);
+      if (x.living && x.dam != 0) total += x.known;
+    }
+  } else {
+    total = a.livingKnownDam;
+  }
+  if (a.settings.foundersCounted) {
+    for (size_t b = 0; b < nf; ++b) {
+      const AnimalRecord& f = a.animal(a.founders[b]);
+      if (mode2 && upper(f.status) == 'U') continue;
+      if (!f.living) continue;
+      total += 1.0;
+      sums[b] += 1.0;
+    }
+  }
+  sums[nf] = total;
+  for (size_t b = 0; b < nf; ++b) {
+    FounderRecord& fr = a.founderRecords[b];
+    fr.descendants = descendants[b];
+    fr.contribution = sums[b];
+    // No living descendant at all: nothing to represent.
+    fr.representation = total != 0.0 ? sums[b] / total : 0.0;
+  }
+  return total;
+}
+
+double effectiveSize(Analysis& a, int n) {
+  const bool mode2 = a.unknownMode == 2;
+  EffectiveSize& e = a.ne;
+  e = EffectiveSize{};
+  double genSum = 0.0, genWeight = 0.0;
+  for (int i = 1; i <= a.count; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (!r.living) continue;
+    if (mode2 && r.known < 0.001) continue;
+    const double w = mode2 ? r.known : 1.0;
+    if (r.progeny > 0) {
+      if (upper(r.sex) == 'F') e.femaleBreeders += w;
+      else if (upper(r.sex) == 'M') e.maleBreeders += w;
+    }
+    e.livingWeight += w;
+    if (a.counted(r)) {
+      genSum += w * r.generation;
+      genWeight += w;
+    }
+  }
+  e.meanGeneration = genWeight > 0.001 ? genSum / genWeight : 0.0;
+  if (e.femaleBreeders + e.maleBreeders > 0.001) {
+    e.currentNe = 4.0 * e.femaleBreeders * e.maleBreeders / (e.femaleBreeders + e.maleBreeders);
+    e.neRatio = e.livingWeight > 0.0 ? e.currentNe / e.livingWeight : 0.0;
+  }
+  // Without founders with descendants, or without generations, there is no
+  // mean Ne to speak of: 0, never a division by zero.
+  if (e.meanGeneration > 0.001 && n > 0) {
+    const double x = a.tally.gd / (1.0 - 0.5 / n);
+    const double denom = 1.0 - std::pow(x, 1.0 / e.meanGeneration);
+    const double ne = denom != 0.0 ? 0.5 / denom : 0.0;
+    e.meanNe = std::isfinite(ne) ? ne : 0.0;
+  }
+  return e.neRatio;
+}
+
+}  // namespace kincalc
