@@ -48,8 +48,10 @@ std::string readBytes(const std::string& path) {
 }
 
 std::string fixture(const std::string& rel) { return std::string(KW_FIXTURES_DIR) + "/" + rel; }
+// The shared real-world data is copied into the fixtures (with its licence
+// notice), so the tests need nothing outside the repository.
 std::string sharedData(const std::string& rel) {
-  return std::string(KW_SOURCE_DIR) + "/../shared/data/" + rel;
+  return std::string(KW_FIXTURES_DIR) + "/shared/" + rel;
 }
 std::string programDir() { return KW_PROGRAM_DIR; }
 

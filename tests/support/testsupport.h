@@ -26,7 +26,7 @@ class TempDir {
 std::string readBytes(const std::string& path);
 
 std::string fixture(const std::string& rel);      // tests/fixtures/<rel>
-std::string sharedData(const std::string& rel);   // ../shared/data/<rel>
+std::string sharedData(const std::string& rel);   // tests/fixtures/shared/<rel> (copy of ../shared/data)
 std::string programDir();                         // the built program folder
 
 }  // namespace kwtest
