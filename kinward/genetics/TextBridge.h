@@ -1,7 +1,7 @@
 // The two conversions through which every text passes to and from the
 // genetic management library and the population-size solver. Their C
-// interfaces take texts as `const char*` and answer with a text of known
-// length; these helpers keep the character-code view the callers reason in
+// interfaces (kinlib.h) take texts as `const char*` and answer with a text of
+// known length (KinlibText); these helpers keep the character-code view the callers reason in
 // (one code per character, the low byte is what the library sees) and turn an
 // answer back into exactly as many characters as it holds.
 #pragma once
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "kinlib.h"
 
 namespace genetics {
 
@@ -30,5 +32,7 @@ std::string CodesToCText(const CharCodes& codes);
 // becomes one character, a zero byte included.
 std::string CodesToStr(const char* data, size_t length);
 std::string CodesToStr(std::span<const unsigned char> bytes);
+// The answer of a library export; a null text or a negative length gives "".
+std::string CodesToStr(const KinlibText& answer);
 
 }  // namespace genetics

@@ -25,6 +25,9 @@ TEST(TextBridge, AnswerKeepsEveryByte) {
   ASSERT_EQ(z.size(), 4u);
   EXPECT_EQ(z[2], '\0');
   EXPECT_EQ(CodesToStr(nullptr, 5), "");
+  KinlibText t{"Error: Cannot find parent,\0junk", 26};
+  EXPECT_EQ(CodesToStr(t), "Error: Cannot find parent,");
+  EXPECT_EQ(CodesToStr(KinlibText{"x", -1}), "");
 }
 
 TEST(GenesRecords, ListsAreNeverWithoutElements) {

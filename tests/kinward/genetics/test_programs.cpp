@@ -1,0 +1,78 @@
+// The batch input files this workspace writes, run through the real analysis
+// engine, and the real loris studbook through the real table converter.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "genetics/BatchInput.h"
+#include "testsupport.h"
+#include "textio.h"
+
+using namespace genetics;
+
+namespace {
+
+// Runs a program of the program folder in folder; false when it did not end in time.
+bool run(const std::string& program, const QStringList& args, const std::string& folder) {
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(folder));
+  p.setProgram(QString::fromStdString(textio::joinPath(kwtest::programDir(), program)));
+  p.setArguments(args);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start();
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return false;
+  }
+  return true;
+}
+
+// The engine's status line: line 2 of its completion marker.
+std::string kincalcStatus(const std::string& folder, const std::string& name) {
+  if (!run("kincalc", {QString::fromStdString(name), "X"}, folder)) return "timed out";
+  auto lines = textio::readLines(textio::joinPath(folder, "kincalc.fin"));
+  return lines && lines->size() >= 2 ? (*lines)[1] : "no marker";
+}
+
+}  // namespace
+
+class GoldenThroughKincalc : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenThroughKincalc, EngineAcceptsTheFile) {
+  kwtest::TempDir dir;
+  const std::string name = GetParam();
+  dir.write(name + ".tmp", kwtest::readBytes(kwtest::fixture("genetics/batch/" + name + ".tmp")));
+  EXPECT_EQ(kincalcStatus(dir.path(), name), "KINCALC is done.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenThroughKincalc,
+                         ::testing::Values("parents", "ages", "short", "long"));
+
+TEST(LorisThroughThePrograms, TableToPedigreeToBatchInputToAnalysis) {
+  kwtest::TempDir dir;
+  const std::string ped = dir.file("loris.ped");
+  ASSERT_TRUE(run("pedprep", {QString::fromStdString(kwtest::sharedData("loris/exchange.dbf")),
+                              QString::fromStdString(ped)},
+                  dir.path()));
+  auto got = textio::readLines(ped);
+  auto fixture = textio::readLines(kwtest::fixture("genetics/loris/loris.ped"));
+  ASSERT_TRUE(got && fixture);
+  // The fixture is the converter's output but for the run date in line 1.
+  ASSERT_EQ(got->size(), fixture->size());
+  for (size_t i = 1; i < got->size(); ++i) EXPECT_EQ((*got)[i], (*fixture)[i]) << i;
+
+  GenesProject p{dir.path(), "loris", ped, {2025, 12, 31}};
+  GenesModel model;
+  NoDemography demog;
+  BatchInputResult r = readExchangeWriteStudbook2(p, "loris", model, demog);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(kincalcStatus(dir.path(), "loris"), "KINCALC is done.");
+  // One statistics line per selected living animal, after three title lines.
+  auto dat = textio::readLines(p.file(".dat"));
+  ASSERT_TRUE(dat);
+  ASSERT_EQ(dat->size(), 3u + model.nAdjust);
+  EXPECT_EQ(model.nAdjust, 46);
+}
