@@ -25,9 +25,4 @@ std::string CodesToStr(std::span<const unsigned char> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::string CodesToStr(const KinlibText& answer) {
-  if (answer.text == nullptr || answer.length < 0) return {};
-  return std::string(answer.text, static_cast<size_t>(answer.length));
-}
-
 }  // namespace genetics

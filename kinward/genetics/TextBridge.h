@@ -7,13 +7,12 @@
 #pragma once
 
 #include <cstddef>
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "kinlib.h"
 
 namespace genetics {
 
@@ -32,7 +31,16 @@ std::string CodesToCText(const CharCodes& codes);
 // becomes one character, a zero byte included.
 std::string CodesToStr(const char* data, size_t length);
 std::string CodesToStr(std::span<const unsigned char> bytes);
-// The answer of a library export; a null text or a negative length gives "".
-std::string CodesToStr(const KinlibText& answer);
+// The answer of a library export (kinlib's KinlibText: a text and its
+// length); a null text or a negative length gives "".
+template <class Answer>
+  requires requires(const Answer& a) {
+    { a.text } -> std::convertible_to<const char*>;
+    { a.length } -> std::convertible_to<long long>;
+  }
+std::string CodesToStr(const Answer& answer) {
+  if (answer.text == nullptr || answer.length < 0) return {};
+  return CodesToStr(answer.text, static_cast<size_t>(answer.length));
+}
 
 }  // namespace genetics

@@ -5,6 +5,14 @@
 
 using namespace genetics;
 
+namespace {
+// The shape of the library's answer type (kinlib.h's KinlibText).
+struct Answer {
+  const char* text;
+  int32_t length;
+};
+}  // namespace
+
 TEST(TextBridge, CodesAreOnePerCharacterInOrder) {
   EXPECT_EQ(StrToCodes("L=1"), (CharCodes{76, 61, 49}));
   // Bytes above 127 are codes 128..255, not negative numbers.
@@ -25,9 +33,9 @@ TEST(TextBridge, AnswerKeepsEveryByte) {
   ASSERT_EQ(z.size(), 4u);
   EXPECT_EQ(z[2], '\0');
   EXPECT_EQ(CodesToStr(nullptr, 5), "");
-  KinlibText t{"Error: Cannot find parent,\0junk", 26};
+  Answer t{"Error: Cannot find parent,\0junk", 26};
   EXPECT_EQ(CodesToStr(t), "Error: Cannot find parent,");
-  EXPECT_EQ(CodesToStr(KinlibText{"x", -1}), "");
+  EXPECT_EQ(CodesToStr(Answer{"x", -1}), "");
 }
 
 TEST(GenesRecords, ListsAreNeverWithoutElements) {
