@@ -1,0 +1,206 @@
+#include "shell/ProjectFile.h"
+
+#include <stdexcept>
+
+#include "textio.h"
+
+namespace kw {
+
+namespace {
+
+// Lines 6 to 8 of the frame: a key, then the value.
+constexpr std::string_view kCommonNameKey = "COMMON NAME: ";
+constexpr std::string_view kSpeciesKey = "SPECIES: ";
+constexpr std::string_view kCommentsKey = "COMMENTS: ";
+
+std::string afterKey(const std::string& line, std::string_view key) {
+  // The key's length is cut whatever the line holds; a line of exactly
+  // "COMMENTS:" (its trailing blank lost) gives an empty value.
+  return line.size() > key.size() ? line.substr(key.size()) : std::string();
+}
+
+void requireBlock(bool flag, const void* workspace, const char* what) {
+  if (flag && !workspace)
+    throw std::runtime_error(std::string("the ") + what + " results cannot be saved yet");
+}
+
+}  // namespace
+
+std::string writeProjectFile(Project& p, const Workspaces& ws) {
+  const ProjectFlags& f = p.flags;
+  requireBlock(f.demogInitDone || f.demogDone, ws.demography, "demographic");
+  requireBlock(f.genesDone, ws.genetics, "genetic");
+  requireBlock(f.goalsDone, ws.goals, "goals");
+
+  if (p.state.species.empty()) p.state.species = "none";
+
+  ProjectFileWriter w;
+  const ProjectState& s = p.state;
+  w.line(s.projectName);
+  w.line(kProgramVersion);
+  w.line(s.projectFolder);
+  w.item(s.calcDate);
+  w.line(s.reportFile);
+  w.line(std::string(kCommonNameKey) + s.commonName);
+  w.line(std::string(kSpeciesKey) + s.species);
+  w.line(std::string(kCommentsKey) + s.comments);
+  w.line(s.geneticFile);
+  w.line(s.maleDemogFile);
+  w.line(s.femaleDemogFile);
+  w.line(s.geneticFolder);
+  w.line(s.demogFolder);
+  w.line("VARIABLEWINDOWSTUFF");
+  for (int i = 0; i < kOverviewLabelCount; ++i) {
+    w.line(p.labels.at(i).caption);
+    w.number(static_cast<long long>(p.labels.at(i).colour));
+  }
+  w.item(f.noDemog);
+  w.item(f.demogInitDone);
+  if (f.demogInitDone) ws.demography->writeInitBlock(w, p);
+  w.line("DEMOG:");
+  w.item(f.demogDone);
+  if (f.demogDone) ws.demography->writeBlock(w, p);
+  w.line("GENES:");
+  w.item(f.genesDone);
+  if (f.genesDone) ws.genetics->writeBlock(w, p);
+  w.line("GOALS:");
+  w.item(f.goalsDone);
+  if (f.goalsDone) ws.goals->writeBlock(w, p);
+  w.number(p.windows.totalMales);
+  w.number(p.windows.totalFemales);
+  w.number(static_cast<long long>(p.windows.offspringBox));
+  w.number(static_cast<long long>(p.windows.cullBox));
+  w.item(f.noGenes);
+  w.item(p.wizardMode);
+  w.number(static_cast<long long>(p.wizardStep));
+  if (ws.metapopulation) {
+    bool meta = ws.metapopulation->writesBlock(p);
+    w.item(meta);
+    if (meta) ws.metapopulation->writeBlock(w, p);
+  } else {
+    // Without the metapopulation workspace nothing can have changed the
+    // block read when the project was opened: keep it rather than lose it.
+    bool meta = p.metaInFile && p.savedMeta.popCount >= 1;
+    w.item(meta);
+    if (meta) writeMetaBlock(w, p.savedMeta);
+  }
+  return w.text();
+}
+
+FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws) {
+  ProjectState& s = p.state;
+  ProjectFlags& f = p.flags;
+  int nameLine = r.lineNumber();
+  s.projectName = r.readLine();
+  std::string version = r.readLine();
+  if (version.substr(0, 4) != kProgramVersion.substr(0, 4)) return FrameRead::VersionRefused;
+  // The name becomes the base name of every working file of the project.
+  if (!textio::isValidProjectName(s.projectName))
+    throw ProjectFileError(nameLine, "the project name \"" + s.projectName + "\" is not valid");
+
+  s.projectFolder = r.readLine();
+  s.calcDate = r.readDateField();
+  s.reportFile = r.readLine();
+  s.commonName = afterKey(r.readLine(), kCommonNameKey);
+  s.species = afterKey(r.readLine(), kSpeciesKey);
+  s.comments = afterKey(r.readLine(), kCommentsKey);
+  s.geneticFile = r.readLine();
+  s.maleDemogFile = r.readLine();
+  s.femaleDemogFile = r.readLine();
+  s.geneticFolder = r.readLine();
+  s.demogFolder = r.readLine();
+  r.readLine();  // "VARIABLEWINDOWSTUFF"
+  for (int i = 0; i < kOverviewLabelCount; ++i) {
+    p.labels.at(i).caption = r.readLine();
+    p.labels.at(i).colour = r.readInt32Line();
+  }
+
+  auto missing = [&](const char* what) {
+    r.fail(std::string("the file holds ") + what + " results that cannot be read yet");
+  };
+  f.noDemog = r.readBoolField();
+  f.demogInitDone = r.readBoolField();
+  if (f.demogInitDone) {
+    if (!ws.demography) missing("demographic");
+    ws.demography->readInitBlock(r, p);
+  }
+  r.readTextField();  // "DEMOG:"
+  f.demogDone = r.readBoolField();
+  if (f.demogDone) {
+    if (!ws.demography) missing("demographic");
+    ws.demography->readBlock(r, p);
+  }
+  r.readTextField();  // "GENES:"
+  f.genesDone = r.readBoolField();
+  if (f.genesDone) {
+    if (!ws.genetics) missing("genetic");
+    ws.genetics->readBlock(r, p);
+  }
+  r.readTextField();  // "GOALS:"
+  f.goalsDone = r.readBoolField();
+  if (f.goalsDone) {
+    if (!ws.goals) missing("goals");
+    ws.goals->readBlock(r, p);
+  }
+  p.windows.totalMales = r.readSingleLine();
+  p.windows.totalFemales = r.readSingleLine();
+
+  // The tolerant end: files of earlier releases stop here, so a failure ends
+  // the reading and what was not read keeps its value. The metapopulation
+  // block is the exception: a project whose file does not say it holds one
+  // must not take over the subpopulations of the project opened before.
+  p.metaInFile = false;
+  p.savedMeta.clear();
+  try {
+    p.windows.offspringBox = static_cast<std::int16_t>(r.readCountField(0, 2));
+    p.windows.cullBox = static_cast<std::int16_t>(r.readCountField(0, 2));
+    f.noGenes = r.readBoolField();
+    p.wizardMode = r.readBoolField();
+    p.wizardStep = static_cast<std::int16_t>(r.readCountField(0, 21));
+    if (r.readBoolField()) {
+      p.savedMeta = readMetaBlock(r);
+      p.metaInFile = true;
+    }
+  } catch (const ProjectFileError&) {
+  }
+  return FrameRead::Read;
+}
+
+void writeMetaBlock(ProjectFileWriter& w, const SavedMetapopulation& m) {
+  w.line("METAPOPULATIONS");
+  w.number(static_cast<long long>(m.popCount));
+  w.number(static_cast<long long>(m.indCount));
+  for (std::int32_t i = 0; i < m.popCount; ++i) {
+    auto k = static_cast<std::size_t>(i);
+    w.items({"popindex name parent-index", m.popIndex.at(k), m.popName.at(k), m.popParent.at(k)});
+    for (std::int32_t j = 0; j <= m.indCount; ++j) w.item(bool(m.popMember.at(k).at(static_cast<std::size_t>(j))));
+  }
+}
+
+SavedMetapopulation readMetaBlock(ProjectFileReader& r) {
+  SavedMetapopulation m;
+  r.readTextField();  // "METAPOPULATIONS"
+  m.popCount = r.readCountField(0, kMaxSavedPopulations);
+  m.indCount = r.readCountField(0, kMaxSavedIndividuals);
+  // Every membership value takes a line of at least "#TRUE#" and a line end.
+  constexpr std::size_t kMinBytesPerMember = 7;
+  std::size_t members = static_cast<std::size_t>(m.popCount) * (static_cast<std::size_t>(m.indCount) + 1);
+  if (members * kMinBytesPerMember > r.remainingBytes())
+    r.fail("the metapopulation block is shorter than its counts say");
+
+  auto rows = static_cast<std::size_t>(m.popCount) + 1;
+  m.popIndex.assign(rows, 0);
+  m.popName.assign(rows, std::string());
+  m.popParent.assign(rows, 0);
+  m.popMember.assign(rows, std::vector<bool>(static_cast<std::size_t>(m.indCount) + 1, false));
+  for (std::size_t k = 0; k + 1 < rows; ++k) {
+    r.readTextField();  // "popindex name parent-index"
+    m.popIndex[k] = r.readInt32Field();
+    m.popName[k] = r.readTextField();
+    m.popParent[k] = r.readInt32Field();
+    for (auto&& member : m.popMember[k]) member = r.readBoolField();
+  }
+  return m;
+}
+
+}  // namespace kw

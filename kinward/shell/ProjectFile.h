@@ -1,0 +1,53 @@
+// The project file's frame and the metapopulation block, as pure functions
+// over the stream (ProjectFileStream.h). ProjectSession wraps them with the
+// file system, the staging copy and the user's messages.
+//
+// The frame, line by line: the project's name, the version, the folder, the
+// calculation date (item), the report file, "COMMON NAME: ", "SPECIES: ",
+// "COMMENTS: ", the genetic file, the two demographic files, the genetic and
+// demographic folders, "VARIABLEWINDOWSTUFF", 13 overview labels as caption
+// and colour lines, then items: noDemog, demogInitDone [start-up block],
+// "DEMOG:", demogDone [DEMOG block], "GENES:", genesDone [genetics block],
+// "GOALS:", goalsDone [goals block], two plain numbers (the demography's
+// totals), the two box values, noGenes, wizardMode, wizardStep and the
+// metapopulation flag [metapopulation block]. Nothing follows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/Project.h"
+#include "shell/ProjectFileStream.h"
+#include "shell/Workspaces.h"
+
+namespace kw {
+
+// Bounds of the metapopulation block: the genetics library holds at most 100
+// subpopulations, and an analysis at most 32000 animals.
+inline constexpr std::int32_t kMaxSavedPopulations = 100;
+inline constexpr std::int32_t kMaxSavedIndividuals = 32000;
+
+// Writes the whole project file. An empty species is written, and becomes,
+// "none". Throws std::runtime_error when a flag asks for the block of a
+// workspace that is not registered (the file would not read back).
+std::string writeProjectFile(Project& project, const Workspaces& workspaces);
+
+enum class FrameRead { Read, VersionRefused };
+
+// Reads a whole project file into `staged`, calling the registered
+// workspaces' block readers at their places. Returns VersionRefused (having
+// read only the first two lines) when the version line does not start with
+// "1.20". Throws ProjectFileError for a damaged or truncated file, except in
+// the file's tolerant end (after the demography's totals), where a failure
+// ends the reading quietly: the values not yet read keep what `staged` held.
+FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces);
+
+// The metapopulation block: "METAPOPULATIONS", the record count, the highest
+// member index, then per record an item line ("popindex name parent-index",
+// index, name, parent index) and one Boolean line per member index.
+void writeMetaBlock(ProjectFileWriter& w, const SavedMetapopulation& meta);
+// Reads that block. Counts are checked against the bounds above and against
+// the bytes left in the file before anything is allocated.
+SavedMetapopulation readMetaBlock(ProjectFileReader& r);
+
+}  // namespace kw

@@ -1,0 +1,67 @@
+// The open project's life: creation's set-up, opening, saving and closing.
+// Holds the one Project and the registered workspaces; speaks to the user
+// through Messages and to the main window through ShellHost.
+#pragma once
+
+#include <string>
+
+#include "shell/Messages.h"
+#include "shell/Project.h"
+#include "shell/ShellHost.h"
+#include "shell/Workspaces.h"
+
+namespace kw {
+
+class ProjectSession {
+ public:
+  ProjectSession(Messages& messages, ShellHost& host) : messages_(messages), host_(host) {}
+
+  Project& project() { return project_; }
+  const Project& project() const { return project_; }
+  Workspaces& workspaces() { return workspaces_; }
+
+  // "Kinward - " and the project's name.
+  std::string caption() const;
+
+  // A new project: stores name, folder and comments, clears the analyses'
+  // flags and sets the project up. Returns false, changing nothing, when the
+  // name is not a valid project name (textio::isValidProjectName); creation
+  // checks the name with its own message before it gets here.
+  bool initProject(const std::string& name, const std::string& folder, const std::string& comments);
+
+  // The set-up common to creating and opening a project.
+  void setUpProject();
+
+  // Ends the open project's analyses and unloads their windows. The state
+  // texts and the inputs' flags stay until the next project replaces them.
+  void closeProject();
+
+  // What a save writes. The caller's intent decides, never the path's ending:
+  // a report path is never given the project file's frame.
+  enum class SaveTarget { ProjectFile, Report };
+
+  // Writes the project file (atomically) or the report document to path.
+  // On failure shows "There was an error saving ..." and returns false; an
+  // existing file is then left as it was.
+  bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
+
+  enum class OpenResult {
+    Opened,       // read, committed, report loaded and set up
+    Refused,      // not a project file (wrong extension, missing or empty)
+    Damaged,      // could not be read; the open project is unchanged
+    EndProgram,   // written by an earlier version: the program must end now
+  };
+
+  // Opens the project file at path. The whole file is read into a staging
+  // copy first; only a file read to its end replaces the open project. Every
+  // outcome but Opened has shown its message.
+  OpenResult openProject(const std::string& path);
+
+ private:
+  Messages& messages_;
+  ShellHost& host_;
+  Project project_;
+  Workspaces workspaces_;
+};
+
+}  // namespace kw

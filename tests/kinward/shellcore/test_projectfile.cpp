@@ -1,0 +1,471 @@
+// The project file through the session: golden files read and written back
+// byte for byte, the frame's edge cases, the blocks' places in the shared
+// stream, and what a damaged file must not do to the open project.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <string>
+
+#include "fakes.h"
+#include "shell/Helpers.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectSession.h"
+#include "testsupport.h"
+
+using kw::ProjectSession;
+using kwtest::TempDir;
+
+namespace {
+
+std::string golden(const std::string& name) { return kwtest::readBytes(kwtest::fixture("shell/" + name)); }
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while (p < bytes.size()) {
+    std::size_t e = bytes.find("\r\n", p);
+    out.push_back(bytes.substr(p, e - p));
+    p = e + 2;
+  }
+  return out;
+}
+
+std::string joinCrLf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// A session with every fake workspace registered.
+struct Rig {
+  fakes::RecordingMessages messages;
+  fakes::RecordingHost host;
+  fakes::FakeDemography demography;
+  fakes::FakeGenetics genetics;
+  fakes::FakeGoals goals;
+  fakes::FakeReport report;
+  ProjectSession session{messages, host};
+  Rig() {
+    auto& w = session.workspaces();
+    w.demography = &demography;
+    w.genetics = &genetics;
+    w.goals = &goals;
+    w.report = &report;
+  }
+};
+
+}  // namespace
+
+TEST(ProjectFileGolden, ReadAndWrittenBackByteForByte) {
+  for (const char* name : {"full.kwf", "bare.kwf"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    std::string bytes = golden(name);
+    std::string in = dir.write("okapi.kwf", bytes);
+    Rig rig;
+    ASSERT_EQ(rig.session.openProject(in), ProjectSession::OpenResult::Opened);
+    EXPECT_TRUE(rig.messages.shown.empty());
+    std::string out = dir.file("again.kwf");
+    ASSERT_TRUE(rig.session.saveProject(out));
+    EXPECT_EQ(kwtest::readBytes(out), bytes);
+  }
+}
+
+TEST(ProjectFileGolden, ValuesLandWhereTheFrameSays) {
+  TempDir dir;
+  Rig rig;
+  ASSERT_EQ(rig.session.openProject(dir.write("okapi.kwf", golden("full.kwf"))),
+            ProjectSession::OpenResult::Opened);
+  const kw::Project& p = rig.session.project();
+  EXPECT_EQ(p.state.projectName, "okapi");
+  EXPECT_EQ(p.state.calcDate, (kw::Date{std::chrono::year(2024), std::chrono::March, std::chrono::day(15)}));
+  EXPECT_EQ(p.state.commonName, "OKAPI");
+  EXPECT_EQ(p.state.species, "Okapia johnstoni");
+  EXPECT_EQ(p.state.comments, "Sample project, regional programme");
+  EXPECT_EQ(p.state.demogFolder, "/home/keeper/studline/okapi");
+  EXPECT_EQ(p.labels[kw::OverviewLabel::lblAgeDist], (kw::LabelValue{"done!", kw::kGreen}));
+  EXPECT_EQ(p.labels[kw::OverviewLabel::lblN].caption, "120");
+  EXPECT_EQ(p.labels[kw::OverviewLabel::lblRecommend], (kw::LabelValue{"no", kw::kRed}));
+  EXPECT_TRUE(p.flags.demogInitDone && p.flags.demogDone && p.flags.genesDone && p.flags.goalsDone);
+  EXPECT_FALSE(p.flags.noDemog);
+  EXPECT_FLOAT_EQ(p.windows.totalMales, 61.5f);
+  EXPECT_FLOAT_EQ(p.windows.totalFemales, 58.5f);
+  EXPECT_EQ(p.windows.offspringBox, 1);
+  EXPECT_TRUE(p.wizardMode);
+  EXPECT_EQ(p.wizardStep, 7);
+  ASSERT_TRUE(p.metaInFile);
+  EXPECT_EQ(p.savedMeta.popCount, 2);
+  EXPECT_EQ(p.savedMeta.indCount, 3);
+  ASSERT_EQ(p.savedMeta.popName.size(), 3u);  // one entry more than records
+  EXPECT_EQ(p.savedMeta.popName[0], "North, A");
+  EXPECT_EQ(p.savedMeta.popParent[1], 1);
+  EXPECT_EQ(p.savedMeta.popMember[0], (std::vector<bool>{false, true, true, false}));
+  EXPECT_EQ(p.savedMeta.popMember[1], (std::vector<bool>{false, false, false, true}));
+  // Set-up ran on the opened project: caption, guided mode at its step.
+  EXPECT_EQ(rig.host.caption, "Kinward - okapi");
+  EXPECT_NE(std::find(rig.host.calls.begin(), rig.host.calls.end(), "resumeGuidedMode 7"), rig.host.calls.end());
+}
+
+// Each block starts on the line after its flag and hands the stream back at
+// the line the frame reads next.
+TEST(ProjectFileBlocks, ShareTheStreamPosition) {
+  TempDir dir;
+  Rig rig;
+  ASSERT_EQ(rig.session.openProject(dir.write("okapi.kwf", golden("full.kwf"))),
+            ProjectSession::OpenResult::Opened);
+  struct Case {
+    const char* block;
+    fakes::Span span;
+    int start, end;
+  } cases[] = {
+      {"demography start-up", rig.demography.init.span, 43, 46},   // before "DEMOG:"
+      {"DEMOG", rig.demography.demog.span, 48, 50},                // before "GENES:"
+      {"genetics", rig.genetics.block.span, 52, 55},               // before "GOALS:"
+      {"goals", rig.goals.block.span, 57, 59},                     // before the totals
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    EXPECT_EQ(c.span.startLine, c.start);
+    EXPECT_EQ(c.span.endLine, c.end);
+    EXPECT_TRUE(c.span.endedAtLineStart);
+  }
+  EXPECT_EQ(rig.demography.init.current[0], "CURRENTFILESMALEFEMALE:");
+  EXPECT_EQ(rig.genetics.block.current[1], "\"Flags\",\"X\",\"\"");
+  // The block set genesReload; without the batch input file nothing is reloaded.
+  EXPECT_TRUE(rig.session.project().flags.genesReload);
+  EXPECT_EQ(rig.genetics.reloads, 0);
+}
+
+TEST(ProjectFileBlocks, WrittenOnlyWhenTheirFlagIsSet) {
+  TempDir dir;
+  Rig rig;
+  kw::Project& p = rig.session.project();
+  p.state.projectName = "okapi";
+  rig.demography.init.current = {"INIT"};
+  rig.demography.demog.current = {"DEMOG BLOCK"};
+  rig.genetics.block.current = {"GENES BLOCK"};
+  rig.goals.block.current = {"GOALS BLOCK"};
+  std::string path = dir.file("okapi.kwf");
+  ASSERT_TRUE(rig.session.saveProject(path));
+  std::string bytes = kwtest::readBytes(path);
+  for (const char* b : {"INIT", "DEMOG BLOCK", "GENES BLOCK", "GOALS BLOCK", "METAPOPULATIONS"})
+    EXPECT_EQ(bytes.find(b), std::string::npos) << b;
+  auto lines = linesOf(bytes);
+  ASSERT_EQ(lines.size(), 56u);
+  EXPECT_EQ(lines[55], "#FALSE#");  // no subpopulation: no metapopulation block
+}
+
+TEST(ProjectFileEdges, FrameEdgeCases) {
+  const auto bare = linesOf(golden("bare.kwf"));
+  struct Case {
+    const char* name;
+    int line;             // 1-based line to replace, 0 for none
+    const char* text;
+    int keepLines;        // cut the file after this many lines, 0 for all
+    ProjectSession::OpenResult result;
+  } cases[] = {
+      {"species none", 7, "SPECIES: none", 0, ProjectSession::OpenResult::Opened},
+      {"bare COMMENTS:", 8, "COMMENTS:", 0, ProjectSession::OpenResult::Opened},
+      {"version 1.209", 2, "1.209", 0, ProjectSession::OpenResult::Opened},
+      {"version 1.10", 2, "1.10", 0, ProjectSession::OpenResult::EndProgram},
+      {"ends after line 50", 0, "", 50, ProjectSession::OpenResult::Opened},
+      {"ends inside the labels", 0, "", 30, ProjectSession::OpenResult::Damaged},
+      {"ends after line 1", 0, "", 1, ProjectSession::OpenResult::Damaged},
+      {"colour not a number", 16, "red", 0, ProjectSession::OpenResult::Damaged},
+      {"flag not a Boolean", 41, "yes", 0, ProjectSession::OpenResult::Damaged},
+      {"bad date", 4, "#2024-02-30#", 0, ProjectSession::OpenResult::Damaged},
+      {"name with a slash", 1, "../okapi", 0, ProjectSession::OpenResult::Damaged},
+      {"name of dots", 1, "..", 0, ProjectSession::OpenResult::Damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = bare;
+    if (c.line) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    if (c.keepLines) lines.resize(static_cast<std::size_t>(c.keepLines));
+    TempDir dir;
+    Rig rig;
+    kw::Project& p = rig.session.project();
+    p.state.projectName = "before";
+    p.windows.offspringBox = 2;
+    p.windows.cullBox = 1;
+    p.flags.noGenes = false;
+    p.wizardMode = true;
+    p.wizardStep = 9;
+    auto result = rig.session.openProject(dir.write("okapi.kwf", joinCrLf(lines)));
+    EXPECT_EQ(result, c.result);
+    if (c.result == ProjectSession::OpenResult::Opened) {
+      EXPECT_TRUE(rig.messages.shown.empty());
+      EXPECT_EQ(p.state.projectName, "okapi");
+    } else {
+      ASSERT_EQ(rig.messages.shown.size(), 1u);
+      EXPECT_EQ(p.state.projectName, "before") << "the open project must stay as it was";
+    }
+    if (c.result == ProjectSession::OpenResult::Damaged) {
+      EXPECT_EQ(rig.messages.shown[0].rfind("There was an error opening the project file ", 0), 0u)
+          << rig.messages.shown[0];
+    }
+    if (c.result == ProjectSession::OpenResult::EndProgram) {
+      EXPECT_EQ(rig.messages.shown[0],
+                "You are trying to open a project created with an earlier version of Kinward.\n"
+                "Kinward will close.\nPlease restart Kinward and create a new project.");
+    }
+    if (std::string(c.name) == "species none") {
+      EXPECT_EQ(p.state.species, "none");
+    }
+    if (std::string(c.name) == "bare COMMENTS:") {
+      EXPECT_EQ(p.state.comments, "");
+    }
+    if (std::string(c.name) == "ends after line 50") {
+      // The tolerant end: what the file no longer holds keeps its value.
+      EXPECT_EQ(p.windows.offspringBox, 2);
+      EXPECT_EQ(p.windows.cullBox, 1);
+      EXPECT_FALSE(p.flags.noGenes);
+      EXPECT_TRUE(p.wizardMode);
+      EXPECT_EQ(p.wizardStep, 9);
+      EXPECT_FALSE(p.metaInFile);
+      EXPECT_EQ(rig.report.loaded.size(), 0u);  // the report file does not exist here
+      EXPECT_EQ(rig.host.caption, "Kinward - okapi");
+    }
+  }
+}
+
+TEST(ProjectFileEdges, EmptySpeciesAndCommentAreWrittenWithTheirKeys) {
+  TempDir dir;
+  Rig rig;
+  kw::Project& p = rig.session.project();
+  p.state.projectName = "okapi";
+  p.state.species = "";
+  p.state.comments = "";
+  std::string path = dir.file("okapi.kwf");
+  ASSERT_TRUE(rig.session.saveProject(path));
+  auto lines = linesOf(kwtest::readBytes(path));
+  EXPECT_EQ(lines[6], "SPECIES: none");
+  EXPECT_EQ(p.state.species, "none");
+  EXPECT_EQ(lines[7], "COMMENTS: ");
+}
+
+TEST(ProjectFileEdges, NegativeColourAndReportLoad) {
+  TempDir dir;
+  auto lines = linesOf(golden("bare.kwf"));
+  std::string report = dir.write("okapi.rtf", "{\\rtf1 }");
+  lines[4] = report;
+  Rig rig;
+  ASSERT_EQ(rig.session.openProject(dir.write("okapi.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(rig.session.project().labels[kw::OverviewLabel::lblNe].colour, -2147483630);
+  EXPECT_EQ(rig.report.loaded, std::vector<std::string>{report});
+  std::string out = dir.file("out.kwf");
+  ASSERT_TRUE(rig.session.saveProject(out));
+  EXPECT_EQ(linesOf(kwtest::readBytes(out))[35], "-2147483630 ");
+}
+
+TEST(ProjectFileOpen, RefusesWhatIsNoProjectFile) {
+  TempDir dir;
+  std::string good = golden("bare.kwf");
+  struct Case {
+    std::string path;
+  } cases[] = {
+      {dir.write("okapi.txt", good)},
+      {dir.write("okapi.KWF", good)},   // the extension is compared exactly
+      {dir.write("empty.kwf", "")},
+      {dir.file("missing.kwf")},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    EXPECT_EQ(rig.session.openProject(c.path), ProjectSession::OpenResult::Refused) << c.path;
+    EXPECT_EQ(rig.messages.shown, std::vector<std::string>{c.path + " is not a valid Kinward project file!"});
+  }
+}
+
+// A damaged block after a good one: nothing is committed anywhere.
+TEST(ProjectFileOpen, DamagedBlockLeavesProjectAndWorkspacesAsTheyWere) {
+  TempDir dir;
+  Rig rig;
+  rig.demography.init.current = {"old"};
+  rig.genetics.block.failAfter = 1;
+  rig.session.project().state.projectName = "before";
+  EXPECT_EQ(rig.session.openProject(dir.write("okapi.kwf", golden("full.kwf"))),
+            ProjectSession::OpenResult::Damaged);
+  EXPECT_EQ(rig.session.project().state.projectName, "before");
+  EXPECT_EQ(rig.demography.init.current, std::vector<std::string>{"old"});
+  EXPECT_EQ(rig.demography.log.begins, 1);
+  EXPECT_EQ(rig.demography.log.discards, 1);
+  EXPECT_EQ(rig.demography.log.commits, 0);
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_NE(rig.messages.shown[0].find("fake block damaged (line 54)"), std::string::npos) << rig.messages.shown[0];
+  EXPECT_TRUE(rig.host.calls.empty()) << "no set-up for a project that was not opened";
+}
+
+// A block the program cannot read yet cannot be skipped: the frame after it
+// would be read from the wrong lines.
+TEST(ProjectFileOpen, BlockWithoutItsWorkspaceIsRefused) {
+  TempDir dir;
+  fakes::RecordingMessages messages;
+  fakes::RecordingHost host;
+  ProjectSession session(messages, host);
+  EXPECT_EQ(session.openProject(dir.write("okapi.kwf", golden("full.kwf"))), ProjectSession::OpenResult::Damaged);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("demographic results that cannot be read yet"), std::string::npos);
+}
+
+TEST(ProjectFileMeta, DamagedOrOversizedBlockIsDroppedNotHalfRead) {
+  const auto full = linesOf(golden("full.kwf"));
+  const std::size_t flagLine = 65;  // index of the metapopulation flag
+  ASSERT_EQ(full[flagLine], "#TRUE#");
+  struct Case {
+    const char* name;
+    std::size_t index;
+    const char* text;
+    std::size_t keep;
+  } cases[] = {
+      {"too many subpopulations", flagLine + 2, " 101 ", 0},
+      {"too many individuals", flagLine + 3, " 99999999 ", 0},
+      {"counts larger than the file", flagLine + 3, " 30000 ", 0},
+      {"negative count", flagLine + 2, "-1 ", 0},
+      {"ends inside a record", 0, "", full.size() - 2},
+      {"membership not a Boolean", flagLine + 5, "1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = full;
+    if (c.index) lines[c.index] = c.text;
+    if (c.keep) lines.resize(c.keep);
+    TempDir dir;
+    Rig rig;
+    ASSERT_EQ(rig.session.openProject(dir.write("okapi.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
+    EXPECT_FALSE(rig.session.project().metaInFile);
+    EXPECT_EQ(rig.session.project().savedMeta.popCount, 0);
+    EXPECT_TRUE(rig.session.project().savedMeta.popMember.empty());
+    EXPECT_TRUE(rig.session.project().wizardMode) << "the values before the block are kept";
+  }
+}
+
+// A project whose file has no metapopulation block must not keep the saved
+// subpopulations of the project opened before it.
+TEST(ProjectFileMeta, NextProjectDoesNotInheritSavedSubpopulations) {
+  TempDir dir;
+  Rig rig;
+  ASSERT_EQ(rig.session.openProject(dir.write("full.kwf", golden("full.kwf"))), ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(rig.session.project().metaInFile);
+  rig.session.closeProject();
+  auto lines = linesOf(golden("bare.kwf"));
+  lines.resize(50);
+  ASSERT_EQ(rig.session.openProject(dir.write("short.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
+  EXPECT_FALSE(rig.session.project().metaInFile);
+  EXPECT_EQ(rig.session.project().savedMeta.popCount, 0);
+}
+
+TEST(ProjectFileMeta, WorkspaceDecidesWhetherTheBlockIsWritten) {
+  struct FakeMeta : kw::MetapopulationWorkspace {
+    std::int32_t count = 0;
+    std::int32_t subPopCount() const override { return count; }
+    void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override { w.line("META BLOCK"); }
+  } meta;
+  struct Case {
+    std::int32_t count;
+    bool metaDone;
+    bool written;
+  } cases[] = {{0, true, false}, {1, false, false}, {1, true, true}, {3, true, true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    Rig rig;
+    rig.session.workspaces().metapopulation = &meta;
+    meta.count = c.count;
+    rig.session.project().state.projectName = "okapi";
+    rig.session.project().flags.metaDone = c.metaDone;
+    std::string path = dir.file("okapi.kwf");
+    ASSERT_TRUE(rig.session.saveProject(path));
+    auto lines = linesOf(kwtest::readBytes(path));
+    EXPECT_EQ(lines[55], c.written ? "#TRUE#" : "#FALSE#") << c.count << " " << c.metaDone;
+    EXPECT_EQ(lines.size(), c.written ? 57u : 56u);
+  }
+}
+
+TEST(ProjectFileSave, ReportIntentWritesOnlyTheReport) {
+  TempDir dir;
+  Rig rig;
+  rig.session.project().state.projectName = "okapi";
+  // Whatever the path ends in, the caller's intent decides what is written.
+  for (std::string name : {"okapi.rtf", "okapi.RTF", "notes.kwf"}) {
+    std::string path = dir.file(name);
+    ASSERT_TRUE(rig.session.saveProject(path, ProjectSession::SaveTarget::Report));
+    EXPECT_FALSE(kw::FileExists(path)) << name << ": the fake report writes nothing";
+  }
+  EXPECT_EQ(rig.report.saved.size(), 3u);
+  std::string project = dir.file("project.rtf");
+  ASSERT_TRUE(rig.session.saveProject(project, ProjectSession::SaveTarget::ProjectFile));
+  EXPECT_EQ(linesOf(kwtest::readBytes(project))[0], "okapi");
+  EXPECT_EQ(rig.report.saved.size(), 3u);
+}
+
+TEST(ProjectFileSave, FailureKeepsTheOldFileAndSaysSo) {
+  TempDir dir;
+  std::string path = dir.write("okapi.kwf", "the old file\r\n");
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> setup;
+  } cases[] = {
+      {"block writer throws",
+       [](Rig& rig) {
+         struct Throwing : fakes::FakeGoals {
+           void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override {
+             w.line("half");
+             throw std::runtime_error("goals broke");
+           }
+         };
+         static Throwing goals;
+         rig.session.workspaces().goals = &goals;
+         rig.session.project().flags.goalsDone = true;
+       }},
+      {"flag without its workspace",
+       [](Rig& rig) {
+         rig.session.workspaces().genetics = nullptr;
+         rig.session.project().flags.genesDone = true;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.session.project().state.projectName = "okapi";
+    c.setup(rig);
+    EXPECT_FALSE(rig.session.saveProject(path));
+    EXPECT_EQ(kwtest::readBytes(path), "the old file\r\n");
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].rfind("There was an error saving " + path, 0), 0u);
+  }
+  // A report that cannot be saved is reported too.
+  Rig rig;
+  rig.report.saveOk = false;
+  EXPECT_FALSE(rig.session.saveProject(dir.file("okapi.rtf"), ProjectSession::SaveTarget::Report));
+  EXPECT_EQ(rig.messages.shown.size(), 1u);
+}
+
+TEST(ProjectFileSave, UnwritableFolderIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir;
+  std::string sub = dir.file("ro");
+  ASSERT_EQ(::mkdir(sub.c_str(), 0555), 0);
+  Rig rig;
+  rig.session.project().state.projectName = "okapi";
+  EXPECT_FALSE(rig.session.saveProject(sub + "/okapi.kwf"));
+  EXPECT_EQ(rig.messages.shown.size(), 1u);
+}
+
+// Texts that would break the line structure are written so the file still
+// reads back line for line.
+TEST(ProjectFileSave, LineBreaksInTextsDoNotShiftTheFrame) {
+  TempDir dir;
+  Rig rig;
+  kw::Project& p = rig.session.project();
+  p.state.projectName = "okapi";
+  p.state.comments = "two\r\nlines";
+  p.labels[kw::OverviewLabel::lblN].caption = "12\n0";
+  std::string path = dir.file("okapi.kwf");
+  ASSERT_TRUE(rig.session.saveProject(path));
+  Rig again;
+  ASSERT_EQ(again.session.openProject(path), ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(again.session.project().state.comments, "two  lines");
+  EXPECT_EQ(again.session.project().labels[kw::OverviewLabel::lblN].caption, "12 0");
+}
