@@ -255,6 +255,10 @@ BatchInputResult readExchangeWriteStudbook2(const GenesProject& project, const s
   if (!textio::isValidProjectName(name))
     return fail("The project name \"" + name + "\" cannot be used as a file name.");
 
+  const CalcDate& cd = project.calcDate;
+  if (!validDate(cd.year, cd.month, cd.day) || cd.year > 9999)
+    return fail("The calculation date of the project is not a valid date.");
+
   auto lines = textio::readLines(project.geneticFile);
   if (!lines) return fail("The pedigree file " + project.geneticFile + " cannot be read.");
   if (lines->size() < 2)

@@ -178,6 +178,10 @@ TEST(BatchInput, UnfinishedOrMissingPedigreeIsReported) {
   // A name that is not one path component never becomes a file name.
   GenesProject p = projectIn(dir, dir.write("c.ped", pedHeader(0)));
   EXPECT_FALSE(readExchangeWriteStudbook2(p, "../outside", model, demog).ok);
+  // The engine reads the analysis year from the date in line 1.
+  p.calcDate = CalcDate{2025, 2, 30};
+  EXPECT_FALSE(readExchangeWriteStudbook2(p, "studbook", model, demog).ok);
+  EXPECT_EQ(kwtest::readBytes(dir.file("studbook.tmp")), "previous\r\n");
 }
 
 TEST(BatchInput, WriterKeepsEveryFieldToItsWidth) {

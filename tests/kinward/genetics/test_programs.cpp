@@ -49,7 +49,8 @@ TEST_P(GoldenThroughKincalc, EngineAcceptsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenThroughKincalc,
-                         ::testing::Values("parents", "ages", "short", "long"));
+                         ::testing::Values("parents", "ages", "short", "long"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(LorisThroughThePrograms, TableToPedigreeToBatchInputToAnalysis) {
   kwtest::TempDir dir;
