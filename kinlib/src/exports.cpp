@@ -1,0 +1,146 @@
+// The library's C entry points: texts in, one result text buffer out, and the
+// one session of the process.
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "kinlib.h"
+#include "session.h"
+#include "textio.h"
+
+namespace {
+
+std::unique_ptr<kinlib::Session> session;
+std::string resultText;
+
+KinlibMessageHandler messageHandler = nullptr;
+void* messageContext = nullptr;
+int32_t fixedSeed = -1;
+
+const char kNoSession[] = "Error: No analysis session is open.";
+const char kNotAvailable[] = "Error: Not available in this version.";
+
+KinlibText answer(std::string text) {
+  resultText = std::move(text);
+  return KinlibText{resultText.c_str(), static_cast<int32_t>(resultText.size())};
+}
+
+std::string_view textOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+void showMessage(const char* text) {
+  if (messageHandler) {
+    messageHandler(text, "KINLIB ERROR", messageContext);
+  } else {
+    std::fprintf(stderr, "KINLIB ERROR: %s\n", text);
+    std::fflush(stderr);
+  }
+}
+
+// Runs one operation of the open session; a failed allocation becomes the
+// memory error text instead of ending the host program.
+template <class F>
+KinlibText withSession(F&& op) {
+  if (!session) return answer(kNoSession);
+  try {
+    return answer(op(*session));
+  } catch (const std::bad_alloc&) {
+    return answer(kinlib::memoryError(1));
+  }
+}
+
+double valueOf(const char* id, double kinlib::Animal::*field, double scale) {
+  if (!session) return KINLIB_NO_VALUE;
+  int row = session->lookupAnimal(textOf(id));
+  if (row < 0) return KINLIB_NO_VALUE;
+  return session->animal(row).*field * scale;
+}
+
+// Closing on unload keeps the culling file's last lines when the host ends
+// without closing the session.
+struct CloseAtUnload {
+  ~CloseAtUnload() { closewg2(); }
+} closeAtUnload;
+
+}  // namespace
+
+extern "C" {
+
+KinlibText openwg2(const char* baseName, const char* options) {
+  closewg2();
+  std::string base(textOf(baseName));
+  std::string opts(textOf(options));
+  if (base.size() > kinlib::kMaxBaseLength || !textio::isValidProjectName(base))
+    return answer("Error: Invalid project name.");
+  if (opts.size() > kinlib::kMaxOptionsLength) return answer("Error: Options text is too long.");
+  try {
+    auto s = std::make_unique<kinlib::Session>();
+    std::string text = s->open(base, opts);
+    if (text.rfind("Results: ", 0) == 0) session = std::move(s);
+    return answer(std::move(text));
+  } catch (const std::bad_alloc&) {
+    return answer(kinlib::memoryError(1));
+  }
+}
+
+int16_t closewg2(void) {
+  if (!session) return 0;
+  int rc = session->close();
+  session.reset();
+  return static_cast<int16_t>(rc);
+}
+
+KinlibText tryn(const char* firstId, const char* secondId) {
+  return withSession([&](kinlib::Session& s) { return s.tryn(textOf(firstId), textOf(secondId)); });
+}
+
+KinlibText vbaddn(const char* sireId, const char* damId) {
+  return withSession([&](kinlib::Session& s) {
+    int n = s.settings().offspring;
+    if (n <= 0) return std::string("Error: No offspring to add (offspring per pairing is 0 or less).");
+    std::string last;
+    for (int k = 0; k < n; ++k) {
+      last = s.addOffspring(textOf(sireId), textOf(damId));
+      if (last.empty() || last[0] == 'E') break;
+    }
+    return last;
+  });
+}
+
+KinlibText vbadd0(const char* firstId, const char* secondId) {
+  return withSession([&](kinlib::Session& s) { return s.pairF(textOf(firstId), textOf(secondId)); });
+}
+
+KinlibText vbtake1(const char* id) {
+  return withSession([&](kinlib::Session& s) { return s.take(textOf(id), showMessage); });
+}
+
+KinlibText vbcull1(const char* id) {
+  return withSession([&](kinlib::Session& s) { return s.cullWhatIf(textOf(id)); });
+}
+
+int16_t vblookupid(const char* id) {
+  if (!session) return -1;
+  return static_cast<int16_t>(session->lookup(textOf(id)));
+}
+
+double vbgetmeankin(const char* id) { return valueOf(id, &kinlib::Animal::rel, 0.5); }
+double vbgetkinvalue(const char* id) { return valueOf(id, &kinlib::Animal::val, 0.5); }
+double vbgetprloss(const char* id) { return valueOf(id, &kinlib::Animal::prLoss, 1.0); }
+double vbgetuniq(const char* id) { return valueOf(id, &kinlib::Animal::guDesc, 1.0); }
+double vbgetuniq1(const char* id) { return valueOf(id, &kinlib::Animal::guAll, 1.0); }
+
+int16_t redrop(void) { return 0; }
+KinlibText addpop(const int16_t*, int32_t) { return answer(kNotAvailable); }
+KinlibText modifypop(int16_t, const int16_t*, int32_t) { return answer(kNotAvailable); }
+KinlibText getpopstats(const int16_t*, int32_t) { return answer(kNotAvailable); }
+KinlibText Varnel(void) { return answer(kNotAvailable); }
+
+void kinlib_set_message_handler(KinlibMessageHandler handler, void* context) {
+  messageHandler = handler;
+  messageContext = context;
+}
+
+void kinlib_set_random_seed(int32_t seed) { fixedSeed = seed; }
+
+}  // extern "C"
