@@ -1,0 +1,98 @@
+// A report as we save it must open in another word processor: LibreOffice,
+// run headless, converts it to PDF, and the PDF must hold the report's text
+// and its picture. Skipped where LibreOffice is not installed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "rtf.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace {
+
+struct Outcome {
+  bool ok = false;
+  QString out;
+};
+
+Outcome run(const QString& program, const QStringList& args, int timeoutMs = 180000) {
+  QProcess p;
+  p.start(program, args);
+  Outcome r;
+  if (!p.waitForStarted(10000)) return r;
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished(5000);
+    return r;
+  }
+  r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  return r;
+}
+
+TEST(RtfInLibreOffice, TextAndPictureReachThePdf) {
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils (pdftotext) is missing";
+  ASSERT_FALSE(pdfimages.isEmpty()) << "poppler-utils (pdfimages) is missing";
+
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  QTextCharFormat title;
+  title.setFontFamilies({"Times New Roman"});
+  title.setFontPointSize(16);
+  title.setFontItalic(true);
+  c.insertText("Kinward", title);
+  c.insertBlock();
+  QTextCharFormat body;
+  body.setFontFamilies({"Arial"});
+  body.setFontPointSize(10);
+  c.insertText(QString::fromUtf8("Gene diversity\t0.9512 {kept} a\\b Kühn"), body);
+  c.insertBlock();
+  QImage img(96, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter(&img).fillRect(10, 10, 40, 30, QColor(200, 30, 30));
+  QTextImageFormat pic;
+  pic.setName(rtf::addImage(doc, img));
+  c.insertImage(pic);
+
+  kwtest::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path());
+  ASSERT_TRUE(textio::atomicReplace(dir.file("report.rtf"), rtf::write(doc).toStdString()));
+
+  // A profile of its own, so that a running LibreOffice or another test
+  // cannot interfere.
+  const Outcome convert = run(soffice, {"-env:UserInstallation=file://" + folder + "/profile",
+                                    "--headless", "--convert-to", "pdf", "--outdir", folder,
+                                    folder + "/report.rtf"});
+  ASSERT_TRUE(convert.ok) << "LibreOffice did not convert the report";
+  const QString pdf = folder + "/report.pdf";
+
+  const Outcome text = run(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+  ASSERT_TRUE(text.ok);
+  EXPECT_TRUE(text.out.contains("Kinward")) << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains("Gene diversity")) << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains("0.9512 {kept} a\\b")) << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QString::fromUtf8("Kühn"))) << text.out.toStdString();
+
+  // pdfimages -list: two header lines, then one line per image with its
+  // width and height in the fourth and fifth columns.
+  const Outcome images = run(pdfimages, {"-list", pdf});
+  ASSERT_TRUE(images.ok);
+  bool found = false;
+  for (const QString& line : images.out.split('\n').mid(2)) {
+    const QStringList cols = line.simplified().split(' ');
+    if (cols.size() > 4 && cols[3] == "96" && cols[4] == "64") found = true;
+  }
+  EXPECT_TRUE(found) << images.out.toStdString();
+}
+
+}  // namespace
