@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine.h"
+#include "r250.h"
+#include "results.h"
 #include "textio.h"
 
 namespace kincalc {
@@ -37,18 +39,14 @@ void run(Analysis& a, int argc, const char* const argv[]) {
   normaliseStatus(a);
   if (a.settings.baselineMode != 0) readBaseline(a);
 
-  KinshipHooks hooks;
-  // RESULT FILES (reports of the kinship phase): hooks.beforeBuild opens the
-  // inbreeding list <base>.inb ("Error: Cannot create output file
-  // studbook.inb."), hooks.animalDone writes one line per animal, and
-  // hooks.reports closes it and writes .kin, .bin, .his, .xin and .rep while
-  // the matrix still lives.
-  runKinship(a, hooks);
+  // The inbreeding list is written while the matrix is built, the matrix
+  // reports (.kin, .bin, .his, .xin, .rep) while it still lives.
+  runKinship(a, reportHooks());
 
-  // GENE DROP: genedrop(a) comes here.
+  const DropResult drop = runGeneDrop(a, kw::R250::clockSeed());
 
-  // RESULT FILES: writedin (failure "Error: Cannot create .din file."), then
-  // openres, writeres, closeres come here.
+  if (!writeDin(a)) errexit("Error: Cannot create .din file.");
+  writeResults(a, drop);
 }
 
 }  // namespace
