@@ -139,6 +139,15 @@ struct KinshipSummary {
   double founderTotal = 0;     // founder contribution total (known-ancestry numerator)
 };
 
+// Where the kinship phase spent its time, for the benchmarks: the matrix
+// build without the tally passes inside it, the tally passes (every year and
+// the current pass), and the statistics after them.
+struct KinshipTimings {
+  double matrixSeconds = 0;
+  double tallySeconds = 0;
+  double statisticsSeconds = 0;
+};
+
 struct Baseline {
   int mode = 0;                 // 1 kinships, 2 relatednesses
   int m = 0;                    // founders in the file
@@ -189,6 +198,7 @@ struct Analysis {
   AnnualTally tally;
   EffectiveSize ne;
   KinshipSummary summary;
+  KinshipTimings timings;
 
   // Convenience: record i of the table.
   AnimalRecord& animal(int i) { return table[static_cast<size_t>(i)]; }

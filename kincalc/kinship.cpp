@@ -2,6 +2,7 @@
 // inside it, and the statistics derived from the finished matrix.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "engine.h"
@@ -16,6 +17,10 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 int32_t roundCell(double x) { return static_cast<int32_t>(x + 0.5); }
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 int clampYear(int y) { return std::clamp(y, kTallyFirstYear, kTallyFirstYear + kTallyYears - 1); }
 
@@ -91,7 +96,15 @@ void setYearCase(Analysis& a, int year, int n) {
 }
 
 // One year's statistics over animals 1..n.
+void tallyPass(Analysis& a, int year, int n);
+
 void tally(Analysis& a, int year, int n) {
+  const auto t0 = std::chrono::steady_clock::now();
+  tallyPass(a, year, n);
+  a.timings.tallySeconds += secondsSince(t0);
+}
+
+void tallyPass(Analysis& a, int year, int n) {
   const bool mode2 = a.unknownMode == 2;
   double T = 0.0;
   for (int i = 1; i <= n; ++i) {
@@ -375,6 +388,8 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
   }
   a.animal(0).generation = 0.0;
   a.tally = AnnualTally{};
+  a.timings = KinshipTimings{};
+  const auto buildStart = std::chrono::steady_clock::now();
   const int analysisYear = clampYear(a.analysisYear);
   a.tally.lastYear = analysisYear;
 
@@ -450,11 +465,14 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
     r.status = r.living ? upper(r.status) : lower(r.status);
   }
   tally(a, analysisYear, count);
+  a.timings.matrixSeconds = secondsSince(buildStart) - a.timings.tallySeconds;
 
+  const auto statsStart = std::chrono::steady_clock::now();
   effectiveSize(a, a.tally.foundersWithDescendants);
   if (a.vxFlag) kinvalue(a);
   a.summary.founderTotal = founderContributions(a);
   meanInbreeding(a);
+  a.timings.statisticsSeconds = secondsSince(statsStart);
 }
 
 void runKinship(Analysis& a, const KinshipHooks& hooks, bool keepMatrix) {

@@ -83,7 +83,7 @@ std::string generate(const Params& p) {
   // Living and exit years: the oldest are dead, then a random share.
   for (int i = 1; i <= n; ++i) {
     const int age = p.analysisYear - a[i].birth;
-    const double chance = std::clamp(p.living * 2.0 * (1.0 - static_cast<double>(age) / (p.years + 5)), 0.0, 1.0);
+    const double chance = std::clamp(p.living * 2.0 * (1.0 - static_cast<double>(age) / p.years), 0.0, 1.0);
     a[i].living = rng.uniform() < chance;
     if (!a[i].living) a[i].exit = std::min(p.analysisYear, a[i].birth + 1 + rng.below(std::max(age, 1)));
   }

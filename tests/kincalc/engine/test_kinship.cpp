@@ -184,12 +184,12 @@ TEST(Compaction, KeepsEveryNeededValue) {
     EXPECT_EQ(x.F, full.animal(i).F) << i;
     EXPECT_EQ(x.known, full.animal(i).known) << i;
     EXPECT_EQ(x.mk2, full.animal(i).mk2) << i;
-    if (x.row < 1) {
-      ++released;
-      continue;
-    }
+    if (x.row < 1) ++released;
+    // The full run compacts after its last animal, the small one need not:
+    // compare the pairs both still hold.
+    if (x.row < 1 || full.animal(i).row < 1) continue;
     for (int j = 1; j <= i; ++j) {
-      if (small.animal(j).row >= 1) {
+      if (small.animal(j).row >= 1 && full.animal(j).row >= 1) {
         ASSERT_EQ(small.cell(i, j), full.cell(i, j)) << i << "," << j;
       }
     }
