@@ -1,11 +1,687 @@
 #include "MDIForm1.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
-MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+#include "shell/Artwork.h"
+#include "shell/CloseQuestion.h"
+#include "shell/frmAbout.h"
+#include "shell/frmPVW.h"
+#include "shell/HoverHelp.h"
+#include "shell/QtMessages.h"
+#include "shell/ShellActions.h"
+#include "textio.h"
+
+namespace {
+
+MDIForm1* g_instance = nullptr;
+
+// Twips of the window's design to pixels.
+constexpr int px(int twips) { return twips / 15; }
+
+constexpr int kToolbarHeight = px(392);
+constexpr int kStatusHeight = 24;
+constexpr int kVerticalWidth = 4;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+// ------------------------------------------------------------ helpers
+
+// Forwards to the test's messages when one is set, else to the message boxes.
+class MDIForm1::MessagesProxy : public kw::Messages {
+ public:
+  explicit MessagesProxy(MDIForm1* w) : w_(w) {}
+  void show(const std::string& text, Icon icon) override { w_->messages().show(text, icon); }
+  Answer ask(const std::string& text, Buttons b, Icon icon) override {
+    return w_->messages().ask(text, b, icon);
+  }
+
+ private:
+  MDIForm1* w_;
+};
+
+// The tool bar's, overview panel's and menus' commands on the real windows.
+class MDIForm1::Actions : public actions::Host {
+ public:
+  explicit Actions(MDIForm1* w) : w_(w), c_(w->calls()), p_(w->project()) {}
+  bool wizardMode() const override { return p_.wizardMode; }
+  bool wizardStepReached(int k) const override {
+    return c_.wizardStepReached ? c_.wizardStepReached(k) : true;
+  }
+  bool demogDone() const override { return p_.flags.demogDone; }
+  bool genesDone() const override { return p_.flags.genesDone; }
+  bool goalsDone() const override { return p_.flags.goalsDone; }
+  bool noGenes() const override { return p_.flags.noGenes; }
+  bool genesReload() const override { return p_.flags.genesReload; }
+  void setGoalsDone() override { p_.flags.goalsDone = true; }
+  void setMetaDone() override { p_.flags.metaDone = true; }
+  void clearGenesReload() override { p_.flags.genesReload = false; }
+  bool batchInputExists() const override { return closing::nonEmptyFile(p_.projectPath(".tmp")); }
+  void message(const std::string& text) override { w_->messages().show(text); }
+  bool askYesNo(const std::string& text) override {
+    return w_->messages().ask(text, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::Yes;
+  }
+  void setBusy(bool busy) override {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+  void switchView(const std::string& v) override { w_->switchView(v); }
+  void showWindow(const std::string& n) override {
+    if (QWidget* win = w_->window(n)) show(win);
+  }
+  void hideWindow(const std::string& n) override {
+    if (QWidget* win = w_->window(n)) hide(win);
+  }
+  void demogSelectTab(int t) override { call(c_.demogSelectTab, t); }
+  void demogInit2() override { call(c_.demogInit2); }
+  void demogShowFirstPanel() override { call(c_.demogShowFirstPanel); }
+  void genesSelectPanel(int p) override { call(c_.genesSelectPanel, p); }
+  void genesRerun() override { call(c_.genesRerun); }
+  bool selectionListsEmpty() override { return c_.selectionListsEmpty ? c_.selectionListsEmpty() : true; }
+  void readSelectionData() override { call(c_.readSelectionData); }
+  void genesReset() override { call(c_.genesReset); }
+  void goalsReset() override { call(c_.goalsReset); }
+  void writePairwellFile() override { call(c_.writePairwellFile); }
+
+  static void show(QWidget* win) {
+    QWidget* frame = win->parentWidget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+      sub->show();
+      sub->raise();
+    }
+    win->show();
+    win->raise();
+  }
+  static void hide(QWidget* win) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(win->parentWidget()))
+      sub->hide();
+    else
+      win->hide();
+  }
+
+ private:
+  template <class F, class... A>
+  static void call(const F& f, A... a) {
+    if (f) f(a...);
+  }
+  MDIForm1* w_;
+  MDIForm1::WorkspaceCalls& c_;
+  kw::Project& p_;
+};
+
+// The close question and the clean-up on the real session and windows.
+class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHost {
+ public:
+  explicit Closing(MDIForm1* w) : w_(w), s_(w->session()) {}
+  std::string projectName() const override { return s_.project().state.projectName; }
+  std::string projectFolder() const override { return s_.project().state.projectFolder; }
+  std::string reportFile() const override { return s_.project().state.reportFile; }
+  closing::Answer askSaveChanges() override {
+    switch (w_->messages().ask("Do you wish to save changes?", kw::Messages::Buttons::YesNoCancel)) {
+      case kw::Messages::Answer::Yes: return closing::Answer::Yes;
+      case kw::Messages::Answer::No: return closing::Answer::No;
+      default: return closing::Answer::Cancel;
+    }
+  }
+  std::optional<std::string> askProjectFile(const std::string& folder,
+                                            const std::string& suggested) override {
+    if (w_->calls().askProjectFile) return w_->calls().askProjectFile(folder, suggested);
+    QString chosen = QFileDialog::getSaveFileName(w_, QString(), q(suggested),
+                                                  "Kinward File (*.kwf)");
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+  }
+  // The session reports its own failures to the user.
+  bool saveProject(const std::string& path, std::string*) override {
+    return s_.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile);
+  }
+  bool saveReport(const std::string& path, std::string*) override {
+    return s_.saveProject(path, kw::ProjectSession::SaveTarget::Report);
+  }
+  void reportSaveFailure(const std::string&) override {}
+
+  void unloadHelpWindow() override { w_->unloadWindow("frmHelp"); }
+  bool genesDone() const override { return s_.project().flags.genesDone; }
+  void closeGenetics() override {
+    if (s_.workspaces().genetics) s_.workspaces().genetics->closeSession();
+  }
+  void unloadAllWindows() override { w_->unloadAllExcept({}); }
+  void closeGraphServer() override {
+    if (w_->calls().closeGraphServer) w_->calls().closeGraphServer();
+  }
+  // Every file of the program is closed by its owner when it is done with it.
+  void closeOpenFiles() override {}
+  void closeGlossary() override {
+    if (w_->calls().closeGlossary) w_->calls().closeGlossary();
+  }
+
+ private:
+  MDIForm1* w_;
+  kw::ProjectSession& s_;
+};
+
+// ------------------------------------------------------------ the window
+
+MDIForm1* MDIForm1::instance() { return g_instance; }
+
+MDIForm1::MDIForm1(QWidget* parent)
+    : QMainWindow(parent),
+      mdi_(new QMdiArea),
+      messagesProxy_(std::make_unique<MessagesProxy>(this)),
+      qtMessages_(std::make_unique<QtMessages>(this)),
+      session_(std::make_unique<kw::ProjectSession>(*messagesProxy_, static_cast<kw::ShellHost&>(*this))),
+      endProgram_([] { QCoreApplication::quit(); }) {
+  g_instance = this;
   setObjectName("MDIForm1");
   setWindowTitle("Kinward");
+  setWindowIcon(artwork::programIcon());
+  stack_.setBeep([] { QApplication::beep(); });
+
   mdi_->setObjectName("mdiArea");
-  setCentralWidget(mdi_);
+  mdi_->setBackground(QColor(128, 128, 128));
+
+  auto* central = new QWidget;
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  buildToolBar();
+  column->addWidget(picToolBar);
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(0);
+  middle->addWidget(mdi_, 1);
+  picVertical = new QWidget;
+  picVertical->setObjectName("picVertical");
+  picVertical->setFixedWidth(kVerticalWidth);
+  middle->addWidget(picVertical);
+  column->addLayout(middle, 1);
+  buildStatus();
+  column->addWidget(picStatus);
+  setCentralWidget(central);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1000);
+  // Each request of the graph pop-up is carried out once: the timer stops
+  // before the request runs.
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    Timer1->stop();
+    if (calls_.reportRelay) calls_.reportRelay();
+  });
+  Timer2 = new QTimer(this);
+  Timer2->setObjectName("Timer2");
+  Timer2->setInterval(200);
+
+  buildMenus();
+
+  HoverHelp::setLine(lblHelp);
+  HoverHelp::attachBackground(mdi_->viewport());
+  mdi_->viewport()->installEventFilter(this);
+  HoverHelp::attachBackground(picStatus);
+  HoverHelp::attachBackground(picToolBar);
+  HoverHelp::attachBackground(ssPanelNormal);
+  picToolBar->installEventFilter(this);
+  picVertical->installEventFilter(this);
+
+  registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
+  registerWindow("frmPVW", [this] { return new frmPVW(&project().labels, this); }, false);
+
   resize(1024, 720);
+}
+
+MDIForm1::~MDIForm1() {
+  if (g_instance == this) g_instance = nullptr;
+  if (HoverHelp::line() == lblHelp) HoverHelp::setLine(nullptr);
+}
+
+kw::Messages& MDIForm1::messages() { return testMessages_ ? *testMessages_ : *qtMessages_; }
+
+void MDIForm1::buildToolBar() {
+  picToolBar = new QWidget;
+  picToolBar->setObjectName("picToolBar");
+  picToolBar->setFixedHeight(kToolbarHeight);
+  picToolBar->setAutoFillBackground(true);
+  auto* bar = new QHBoxLayout(picToolBar);
+  bar->setContentsMargins(0, 0, 0, 0);
+  bar->setSpacing(0);
+
+  ssPanelNormal = new QFrame;
+  ssPanelNormal->setObjectName("ssPanelNormal");
+  ssPanelNormal->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  auto* row = new QHBoxLayout(ssPanelNormal);
+  row->setContentsMargins(6, 1, 6, 1);
+  row->setSpacing(4);
+  Label2 = new QLabel("Go To:");
+  Label2->setObjectName("Label2");
+  QFont bold = Label2->font();
+  bold.setBold(true);
+  Label2->setFont(bold);
+  row->addWidget(Label2);
+  struct Button {
+    QPushButton** member;
+    const char* name;
+    const char* caption;
+    const char* help;   // null: the help line stays as it is
+    bool visible;
+  };
+  const Button buttons[] = {
+      {&ssClipboard, "ssClipboard", "Kinward Clipboard",
+       "Click here to see the report and a summary of analyses for the population.", true},
+      {&ssDemography, "ssDemography", "Demography",
+       "Click here to work with the demographic characteristics of this population.", false},
+      {&ssGenetics, "ssGenetics", "Genetics",
+       "Click here to work with the genetic characteristics of this population.", true},
+      {&ssGoals, "ssGoals", "Goals", "Click here to create and adjust population management goals.",
+       true},
+      {&ssPairwell, "ssPairwell", "Pairwell", nullptr, false},
+      {&ssMeta, "ssMeta", "Metapopulations", nullptr, false},
+  };
+  for (const Button& b : buttons) {
+    auto* btn = new QPushButton(b.caption);
+    btn->setObjectName(b.name);
+    btn->setVisible(b.visible);
+    btn->setMinimumWidth(110);
+    btn->setFocusPolicy(Qt::NoFocus);
+    if (b.help)
+      HoverHelp::attach(btn, b.help);
+    else
+      HoverHelp::silence(btn);
+    row->addWidget(btn);
+    *b.member = btn;
+    const std::string name = b.name;
+    connect(btn, &QPushButton::clicked, this, [this, name] { toolbarClick(name); });
+  }
+  // The hidden buttons are created hidden on purpose: setVisible above runs
+  // before the panel is shown, so they stay hidden when the bar appears.
+  row->addStretch(1);
+  bar->addWidget(ssPanelNormal);
+
+  ssPanelWizard = new QFrame;
+  ssPanelWizard->setObjectName("ssPanelWizard");
+  ssPanelWizard->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  auto* wiz = new QHBoxLayout(ssPanelWizard);
+  wiz->setContentsMargins(4, 0, 4, 0);
+  lblWizardTitle = new QLabel;
+  lblWizardTitle->setObjectName("lblWizardTitle");
+  lblWizardTitle->hide();
+  imgWizardPointer = new QLabel;
+  imgWizardPointer->setObjectName("imgWizardPointer");
+  imgWizardPointer->hide();
+  wiz->addWidget(imgWizardPointer);
+  wiz->addWidget(lblWizardTitle);
+  wiz->addStretch(1);
+  ssPanelWizard->hide();
+  bar->addWidget(ssPanelWizard);
+}
+
+void MDIForm1::buildStatus() {
+  picStatus = new QWidget;
+  picStatus->setObjectName("picStatus");
+  picStatus->setFixedHeight(kStatusHeight);
+  auto* row = new QHBoxLayout(picStatus);
+  row->setContentsMargins(6, 0, 6, 0);
+  row->setSpacing(6);
+  lblHelpSymbol = new QLabel("? >");
+  lblHelpSymbol->setObjectName("lblHelpSymbol");
+  QFont bold = lblHelpSymbol->font();
+  bold.setBold(true);
+  lblHelpSymbol->setFont(bold);
+  row->addWidget(lblHelpSymbol);
+  lblHelp = new QLabel(HoverHelp::kDefault);
+  lblHelp->setObjectName("lblHelp");
+  lblHelp->setMinimumWidth(50);
+  lblHelp->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(lblHelp, 1);
+  // Created hidden and never shown; its width follows the strip's.
+  SuperPanel2 = new QFrame(picStatus);
+  SuperPanel2->setObjectName("SuperPanel2");
+  SuperPanel2->hide();
+}
+
+void MDIForm1::buildMenus() {
+  QMenuBar* bar = menuBar();
+  for (const menus::Item& item : menus::tree()) {
+    QMenu* parentMenu = nullptr;
+    if (item.parent != menus::kMenuBar && item.parent != menus::kPopupRoot)
+      parentMenu = menus_.at(item.parent);
+    QAction* action = nullptr;
+    if (item.kind == menus::Kind::Parent) {
+      QMenu* m = new QMenu(q(item.caption), parentMenu ? static_cast<QWidget*>(parentMenu) : this);
+      m->setObjectName(q(item.name));
+      menus_[item.name] = m;
+      action = m->menuAction();
+      // Pop-up roots sit on the bar hidden, as the window's design has them.
+      if (parentMenu)
+        parentMenu->addMenu(m);
+      else
+        bar->addMenu(m);
+    } else {
+      action = new QAction(q(item.caption), parentMenu);
+      if (item.kind == menus::Kind::Separator) action->setSeparator(true);
+      if (item.kind == menus::Kind::RankBy || item.name == "menuFull") action->setCheckable(true);
+      parentMenu->addAction(action);
+      connect(action, &QAction::triggered, this, [this, &item] { menuChosen(item); });
+    }
+    action->setObjectName(q(item.name));
+    actions_[item.name] = action;
+  }
+  syncMenus();
+}
+
+QAction* MDIForm1::menuItem(const std::string& name) const {
+  auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* MDIForm1::menu(const std::string& name) const {
+  auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+void MDIForm1::syncMenus() {
+  for (const auto& [name, action] : actions_) {
+    const menus::ItemState& s = menuState_.state(name);
+    action->setEnabled(s.enabled);
+    action->setVisible(s.visible);
+    if (action->isCheckable()) action->setChecked(s.checked);
+  }
+}
+
+void MDIForm1::setMenuEnabled(const std::string& name, bool on) {
+  menuState_.setEnabled(name, on);
+  syncMenus();
+}
+
+void MDIForm1::setMenuVisible(const std::string& name, bool on) {
+  menuState_.setVisible(name, on);
+  syncMenus();
+}
+
+void MDIForm1::showProjectCommands() {
+  menuState_.applyProjectPresent();
+  syncMenus();
+  picToolBar->show();
+}
+
+void MDIForm1::menuChosen(const menus::Item& item) {
+  switch (item.kind) {
+    case menus::Kind::Graph:
+      emit graphRequested(q(item.routine), item.arg);
+      return;
+    case menus::Kind::Caution:
+      messages().show(actions::kTimeWindowCaution);
+      emit graphRequested(q(item.routine), item.arg);
+      return;
+    case menus::Kind::RankBy:
+      if (auto key = menuState_.chooseRankBy(item.name)) {
+        syncMenus();
+        emit rankByChosen(q(*key));
+      } else {
+        syncMenus();  // a checkable action toggles itself; put the mark back
+      }
+      return;
+    default:
+      break;
+  }
+  Actions host(this);
+  if (item.name == "menuQuit") {
+    close();
+  } else if (item.name == "menuAbout") {
+    if (QWidget* about = window("frmAbout")) {
+      if (auto* d = qobject_cast<QDialog*>(about)) d->exec();
+    }
+  } else if (item.name == "menuGeneticsResetData") {
+    actions::genesResetData(host);
+  } else if (item.name == "menuGoalsReset") {
+    actions::goalsResetData(host);
+  } else if (item.name == "menuHelpFile") {
+    host.showWindow("frmHelp");
+  } else if (item.name == "menuCustom") {
+    host.showWindow("frmGraphCustom");
+  }
+  // The other commands belong to the file, report, data and settings
+  // commands of their own parts, which connect to the items.
+}
+
+// ------------------------------------------------------------ views
+
+void MDIForm1::switchView(const std::string& view) {
+  struct Host : views::ViewHost {
+    MDIForm1* w;
+    void hideWindow(const std::string& n) override {
+      if (QWidget* win = w->window(n, false)) Actions::hide(win);
+    }
+    void setClipMenuVisible(bool v) override { w->setMenuVisible("menuClip", v); }
+  } host;
+  host.w = this;
+  views_.switchView(view, host);
+  project().currentView = views_.current();
+}
+
+void MDIForm1::setToolbarHeight() {
+  if (!project().wizardMode) picToolBar->setFixedHeight(kToolbarHeight);
+}
+
+void MDIForm1::fitReportViewer() {
+  QWidget* viewer = window("frmViewer", false);
+  if (!viewer) return;
+  const int left = px(240), top = px(240);
+  const int width = picToolBar->width() - left;
+  // The client area's height less the margins above and below the viewer.
+  const int height = mdi_->viewport()->height() - top - px(240);
+  QWidget* frame = viewer;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) frame = sub;
+  frame->setGeometry(left, top, std::max(width, 50), std::max(height, 50));
+  if (auto* bar = viewer->findChild<QWidget*>("lblBar")) {
+    bar->setVisible(true);
+    bar->resize(viewer->width(), bar->height());
+  }
+  if (auto* rtf = viewer->findChild<QWidget*>("rtfReport"))
+    rtf->setGeometry(rtf->x(), px(360), viewer->width() - px(300), viewer->height() - px(540));
+}
+
+// ------------------------------------------------------------ windows
+
+QMdiSubWindow* MDIForm1::addChild(QWidget* w, Qt::WindowFlags flags) {
+  QMdiSubWindow* sub = mdi_->addSubWindow(w, flags);
+  // Unloading a child deletes it with its frame.
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  return sub;
+}
+
+QWidget* MDIForm1::window(const std::string& name, bool load) {
+  const QString n = q(name);
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (sub->widget() && sub->widget()->objectName() == n) return sub->widget();
+  for (QWidget* w : findChildren<QWidget*>(n, Qt::FindDirectChildrenOnly))
+    if (w->isWindow()) return w;
+  if (!load) return nullptr;
+  auto it = factories_.find(name);
+  if (it == factories_.end()) return nullptr;
+  QWidget* w = it->second.make();
+  if (!w) return nullptr;
+  w->setObjectName(n);
+  if (it->second.mdiChild) {
+    addChild(w)->hide();
+  } else if (w->parentWidget() != this) {
+    w->setParent(this, w->windowFlags() | Qt::Window);
+  }
+  return w;
+}
+
+void MDIForm1::registerWindow(const std::string& name, std::function<QWidget*()> factory,
+                              bool mdiChild) {
+  factories_[name] = Factory{std::move(factory), mdiChild};
+}
+
+void MDIForm1::unloadWindow(const std::string& name) {
+  QWidget* w = window(name, false);
+  if (!w) return;
+  QWidget* frame = w;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame = sub;
+  frame->hide();
+  frame->deleteLater();
+  // Detach at once, so that the name is free for a fresh load.
+  w->setObjectName(QString());
+  if (frame != w) frame->setObjectName(QString());
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) mdi_->removeSubWindow(sub);
+}
+
+void MDIForm1::unloadAllExcept(const std::vector<std::string>& keep) {
+  auto kept = [&](const QString& n) {
+    for (const std::string& k : keep)
+      if (n == q(k)) return true;
+    return false;
+  };
+  std::vector<std::string> names;
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (sub->widget() && !kept(sub->widget()->objectName()))
+      names.push_back(sub->widget()->objectName().toStdString());
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isWindow() && !w->objectName().isEmpty() && !kept(w->objectName()) &&
+        !qobject_cast<QMenu*>(w))
+      names.push_back(w->objectName().toStdString());
+  for (const std::string& n : names) unloadWindow(n);
+}
+
+// ------------------------------------------------------------ kw::ShellHost
+
+void MDIForm1::enterProgramFolder() { QDir::setCurrent(q(textio::programFolder())); }
+
+bool MDIForm1::openGlossary() { return calls_.openGlossary ? calls_.openGlossary() : true; }
+
+void MDIForm1::setCaption(const std::string& caption) {
+  setWindowTitle(q(caption));
+  // Set-up of a created or opened project: a loaded overview panel shows the
+  // project's values, as a freshly loaded one would.
+  if (auto* pvw = qobject_cast<frmPVW*>(window("frmPVW", false))) pvw->loadValues();
+}
+
+void MDIForm1::resumeGuidedMode(int step) {
+  if (calls_.resumeGuidedMode) calls_.resumeGuidedMode(step);
+}
+
+void MDIForm1::unloadWindows() {
+  unloadAllExcept({"frmCreateNewProject", "frmHelp", "frmProjectFileOpen"});
+}
+
+// ------------------------------------------------------------ events
+
+void MDIForm1::centreStartScreen() {
+  QWidget* intro = window("frmIntro", false);
+  if (!intro) return;
+  QWidget* frame = intro;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(intro->parentWidget())) frame = sub;
+  // Horizontally on the frame, vertically in the space above the status
+  // strip, as the client area begins at the frame's left edge.
+  const QPoint statusTop = picStatus->mapTo(centralWidget(), QPoint(0, 0));
+  const QPoint clientTop = mdi_->mapTo(centralWidget(), QPoint(0, 0));
+  int x = width() / 2 - frame->width() / 2;
+  int y = (statusTop.y() - clientTop.y()) / 2 - frame->height() / 2;
+  frame->move(std::max(x, 0), std::max(y, 0));
+}
+
+void MDIForm1::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (firstResize_ && window("frmIntro", false)) {
+    firstResize_ = false;
+    // The layout places the strips after this event; centre once they sit.
+    QTimer::singleShot(0, this, [this] { centreStartScreen(); });
+  }
+}
+
+void MDIForm1::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    SuperPanel2->resize(picStatus->width(), SuperPanel2->height());
+  QMainWindow::changeEvent(e);
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdi_->viewport() && event->type() == QEvent::MouseMove) {
+    imgWizardPointer->hide();
+    lblWizardTitle->hide();
+  } else if (event->type() == QEvent::Resize) {
+    if (watched == picToolBar) toolbarResized();
+    if (watched == picVertical) verticalResized();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::toolbarResized() {
+  SuperPanel2->resize(picStatus->width(), SuperPanel2->height());
+  if (project().wizardMode && calls_.drawStepLabels) calls_.drawStepLabels(0);
+  if (views_.current() == views::kReport &&
+      (ssPanelWizard->isVisible() || picToolBar->isVisible())) {
+    fitReportViewer();
+    return;
+  }
+  if (QMdiSubWindow* active = mdi_->activeSubWindow())
+    active->move(static_cast<int>((picToolBar->width() - active->width()) * 0.5), active->y());
+}
+
+void MDIForm1::verticalResized() {
+  if (views_.current() == views::kReport &&
+      (ssPanelWizard->isVisible() || picToolBar->isVisible())) {
+    fitReportViewer();
+    return;
+  }
+  if (QMdiSubWindow* active = mdi_->activeSubWindow())
+    active->move(active->x(), static_cast<int>((picVertical->height() - active->height()) * 0.5));
+}
+
+void MDIForm1::descriptorClick(const std::string& descriptor) {
+  Actions host(this);
+  actions::descriptorClick(descriptor, host);
+}
+
+void MDIForm1::toolbarClick(const std::string& button) {
+  Actions host(this);
+  actions::toolbarClick(button, host);
+}
+
+void MDIForm1::shutDown() {
+  Closing host(this);
+  closing::shutDown(host, textio::joinPath(textio::programFolder(), "extras"));
+}
+
+void MDIForm1::closeEvent(QCloseEvent* e) {
+  if (closing_) {
+    e->accept();
+    return;
+  }
+  Closing host(this);
+  switch (closing::closeQuestion(host, textio::joinPath(textio::programFolder(), "extras"))) {
+    case closing::Outcome::Stay:
+      e->ignore();
+      return;
+    case closing::Outcome::Ended:
+      closing_ = true;
+      shutDown();
+      e->accept();
+      endProgram_();
+      return;
+    case closing::Outcome::Unload:
+      closing_ = true;
+      e->accept();
+      shutDown();
+      endProgram_();
+      return;
+  }
 }

@@ -1,16 +1,198 @@
-// The main window: an MDI frame that holds every view of the program.
+// The main window: an MDI frame that holds every view of the program, with the
+// tool bar on top, the status strip with the help line at the bottom, a narrow
+// strip at the right edge and the menu bar. It owns the open project's
+// session, the dialog stack and the current view, and answers the user's
+// messages for the model code.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "shell/DialogStack.h"
+#include "shell/MenuModel.h"
+#include "shell/Messages.h"
+#include "shell/ProjectSession.h"
+#include "shell/ShellHost.h"
+#include "shell/Views.h"
+
+class QAction;
+class QFrame;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTimer;
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, private kw::ShellHost {
   Q_OBJECT
  public:
   explicit MDIForm1(QWidget* parent = nullptr);
+  ~MDIForm1() override;
+
+  // The one main window of the program, or null before start-up.
+  static MDIForm1* instance();
+
   QMdiArea* mdiArea() const { return mdi_; }
+  kw::ProjectSession& session() { return *session_; }
+  kw::Project& project() { return session_->project(); }
+  DialogStack& dialogStack() { return stack_; }
+
+  // The messages of the program: Qt message boxes unless a test answers them.
+  kw::Messages& messages();
+  void setMessages(kw::Messages* m) { testMessages_ = m; }
+
+  // ------------------------------------------------------------ menus
+  QAction* menuItem(const std::string& name) const;
+  QMenu* menu(const std::string& name) const;
+  menus::MenuState& menuState() { return menuState_; }
+  // Mirrors the menu state into the menu bar after a change.
+  void syncMenus();
+  void setMenuEnabled(const std::string& name, bool on);
+  void setMenuVisible(const std::string& name, bool on);
+  // A project exists: the project's menus and File items, and the tool bar.
+  void showProjectCommands();
+
+  // ------------------------------------------------------------ views
+  const std::string& currentView() const { return views_.current(); }
+  void switchView(const std::string& view) override;
+  void resetView() { views_.reset(); project().currentView = views_.current(); }
+  // The tool bar's height outside guided mode.
+  void setToolbarHeight();
+  // Places the report viewer in the client area.
+  void fitReportViewer();
+
+  // ------------------------------------------------------------ windows
+  // A window by object name: loaded ones first (children of the client area
+  // and windows owned by this one), else made by its registered factory.
+  // Null when neither exists.
+  QWidget* window(const std::string& name, bool load = true);
+  // How a window of another part is made when it is first referred to.
+  // MDI children go into the client area.
+  void registerWindow(const std::string& name, std::function<QWidget*()> factory, bool mdiChild);
+  // Closes and deletes a loaded window.
+  void unloadWindow(const std::string& name);
+  // Shows a window as a child of the client area.
+  QMdiSubWindow* addChild(QWidget* w, Qt::WindowFlags flags = {});
+
+  // The operations of the workspaces that the shell's commands call. Each
+  // workspace fills in its own when it is built; an empty one does nothing.
+  struct WorkspaceCalls {
+    std::function<void(int)> demogSelectTab;
+    std::function<void()> demogInit2;
+    std::function<void()> demogShowFirstPanel;
+    std::function<void(int)> genesSelectPanel;
+    std::function<void()> genesRerun;              // genesInit2 with rerun False
+    std::function<bool()> selectionListsEmpty;     // unset: empty
+    std::function<void()> readSelectionData;
+    std::function<void()> genesReset;
+    std::function<void()> goalsReset;
+    std::function<void()> writePairwellFile;
+    std::function<bool(int)> wizardStepReached;    // unset: every step reached
+    std::function<void(int)> drawStepLabels;
+    std::function<void(int)> resumeGuidedMode;
+    std::function<std::string()> neRatioLine;      // the genetic summary's Ne/N line
+    std::function<void()> reportRelay;             // the graph pop-up's request
+    std::function<void()> showProjectOpen;         // the sample project's open dialog
+    std::function<void()> showNewProject;          // the new-project window, modal
+    std::function<void(int)> startGuidedMode;
+    std::function<bool()> openGlossary;
+    std::function<void()> closeGlossary;
+    std::function<void()> closeGraphServer;
+    // The save box of the close question; nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& folder,
+                                             const std::string& suggested)> askProjectFile;
+  };
+  WorkspaceCalls& calls() { return calls_; }
+
+  // How the program ends after the close question; quits the application
+  // unless a test replaces it.
+  void setEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+  // The clean-up before the program ends.
+  void shutDown();
+  // Moves the start screen to the middle of the frame.
+  void centreStartScreen();
+  // The overview panel's descriptor and the tool bar's button, by name.
+  void descriptorClick(const std::string& descriptor);
+  void toolbarClick(const std::string& button);
+
+  // Controls, by their names in the window's design.
+  QWidget* picToolBar;
+  QFrame* ssPanelNormal;
+  QLabel* Label2;
+  QPushButton* ssClipboard;
+  QPushButton* ssDemography;
+  QPushButton* ssGenetics;
+  QPushButton* ssGoals;
+  QPushButton* ssPairwell;
+  QPushButton* ssMeta;
+  QFrame* ssPanelWizard;
+  QLabel* lblWizardTitle;
+  QLabel* imgWizardPointer;
+  QWidget* picStatus;
+  QLabel* lblHelpSymbol;
+  QLabel* lblHelp;
+  QFrame* SuperPanel2;
+  QWidget* picVertical;
+  QTimer* Timer1;
+  QTimer* Timer2;
+
+ signals:
+  // A graph routine of the Graph menu with its argument (menus::kNoArg for
+  // none), after the caution where the item has one.
+  void graphRequested(const QString& routine, int arg);
+  // The mate grids' ranking measure changed to key.
+  void rankByChosen(const QString& key);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  // kw::ShellHost
+  void enterProgramFolder() override;
+  bool openGlossary() override;
+  void setCaption(const std::string& caption) override;
+  void resumeGuidedMode(int step) override;
+  void unloadWindows() override;
+
+  void buildMenus();
+  void buildToolBar();
+  void buildStatus();
+  void menuChosen(const menus::Item& item);
+  void toolbarResized();
+  void verticalResized();
+  void unloadAllExcept(const std::vector<std::string>& keep);
+
+  class Actions;
+  class Closing;
+  class MessagesProxy;
+
   QMdiArea* mdi_;
+  std::unique_ptr<MessagesProxy> messagesProxy_;
+  kw::Messages* testMessages_ = nullptr;
+  std::unique_ptr<kw::Messages> qtMessages_;
+  std::unique_ptr<kw::ProjectSession> session_;
+  DialogStack stack_;
+  views::ViewState views_;
+  menus::MenuState menuState_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  struct Factory {
+    std::function<QWidget*()> make;
+    bool mdiChild;
+  };
+  std::map<std::string, Factory> factories_;
+  WorkspaceCalls calls_;
+  std::function<void()> endProgram_;
+  bool firstResize_ = true;
+  bool closing_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ShellActions.h"
 
 #include <array>
+#include <cmath>
 
 #include "Views.h"
 #include "textio.h"
@@ -145,9 +146,12 @@ void descriptorClick(const std::string& name, Host& host) {
 std::optional<std::string> effectiveSizeEstimate(const std::string& nCaption, bool genesDone,
                                                  const std::string& ratioLine) {
   if (!genesDone) return std::nullopt;
-  double ratio = textio::leadingDouble(ratioLine);
-  double n = textio::parseDouble(nCaption).value_or(0.0);
-  return textio::format("%.1f", n * ratio);
+  // Single precision, and halves rounded away from zero, as the value was
+  // always shown.
+  float ratio = static_cast<float>(textio::leadingDouble(ratioLine));
+  float n = static_cast<float>(textio::parseDouble(nCaption).value_or(0.0));
+  double tenths = std::round(static_cast<double>(n * ratio) * 10.0);
+  return textio::format("%.1f", tenths / 10.0);
 }
 
 void genesResetData(Host& host) {

@@ -1,18 +1,492 @@
+// The shell's windows driven as a user would, by object name: start-up, the
+// menu tree, the tool bar, the start screen, the about box, the overview
+// panel, the hover help and the close question.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "shell/frmAbout.h"
+#include "shell/frmIntro.h"
+#include "shell/frmLoading.h"
+#include "shell/frmPVW.h"
+#include "testsupport.h"
+#include "textio.h"
 
-TEST(MainWindow, OpensCaptionedKinwardWithItsMdiArea) {
-  MDIForm1 w;
-  w.show();
-  QWidget* found = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->objectName() == "MDIForm1") found = top;
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->windowTitle(), "Kinward");
-  EXPECT_TRUE(found->isVisible());
-  EXPECT_NE(found->findChild<QMdiArea*>("mdiArea"), nullptr);
+namespace {
+
+// Answers the message boxes from a script and records what was asked.
+struct ScriptedMessages : kw::Messages {
+  std::deque<Answer> answers;
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    shown.push_back(text);
+    Answer a = answers.empty() ? Answer::Cancel : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return a;
+  }
+};
+
+// A report document that writes a small file.
+struct FakeReport : kw::ReportWorkspace {
+  bool save(const std::string& path, std::string* error) override {
+    bool ok = textio::atomicReplace(path, "{\\rtf1 report}", error);
+    return ok;
+  }
+  bool load(const std::string&, std::string*) override { return true; }
+};
+
+// A started program with scripted messages; closing it never quits the test.
+struct Started {
+  Started() {
+    main = StartUp();
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setMessages(&messages);
+    main->setEndProgram([this] { ++ended; });
+    QApplication::processEvents();
+  }
+  ~Started() {
+    delete main.data();
+    QApplication::processEvents();
+  }
+  frmIntro* intro() const { return main->findChild<frmIntro*>("frmIntro"); }
+  QPointer<MDIForm1> main;
+  ScriptedMessages messages;
+  int ended = 0;
+};
+
+std::vector<std::string> visibleCaptions(QMenu* m) {
+  std::vector<std::string> out;
+  for (QAction* a : m->actions())
+    if (a->isVisible()) out.push_back(a->text().toStdString());
+  return out;
 }
+
+void moveMouseOver(QWidget* w) {
+  QPointF local(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// ------------------------------------------------------------ start-up
+
+TEST(StartUp, OpensTheFrameWithoutAProject) {
+  Started s;
+  MDIForm1* m = s.main;
+  EXPECT_EQ(m->windowTitle(), "Kinward");
+  EXPECT_EQ(m->objectName(), "MDIForm1");
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_NE(m->findChild<QMdiArea*>("mdiArea"), nullptr);
+  EXPECT_EQ(visibleCaptions(m->menu("menuFile")),
+            (std::vector<std::string>{"New Project", "Open Project", "Quit"}));
+  std::vector<std::string> bar;
+  for (QAction* a : m->menuBar()->actions())
+    if (a->isVisible()) bar.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (greyed)"));
+  EXPECT_EQ(bar, (std::vector<std::string>{"File", "Data (greyed)", "Graph (greyed)", "Help"}));
+  EXPECT_FALSE(m->picToolBar->isVisible());
+  EXPECT_EQ(m->currentView(), "report");
+  EXPECT_EQ(m->dialogStack().top(), -1);
+  EXPECT_EQ(m->lblHelp->text(), "Move the mouse around and help or instructions will appear here!");
+}
+
+TEST(StartUp, StartScreenShowsThreeCentredButtonsAndTheVersion) {
+  Started s;
+  frmIntro* intro = s.intro();
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->isVisible());
+  std::vector<std::string> shown;
+  for (QPushButton* b : intro->SSPanel3->findChildren<QPushButton*>())
+    if (b->isVisible()) shown.push_back(b->text().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Open Okapi Project", "About This Program", "Quit"}));
+  EXPECT_EQ(intro->lblVersion->text(), "Version 1.201 (Teaching)");
+  const int left = intro->ssOpen->x();
+  for (QPushButton* b : {intro->ssCreateNew, intro->ssAbout, intro->ssWizard, intro->ssQuit})
+    EXPECT_EQ(b->x(), left);
+  EXPECT_NEAR(left + intro->ssOpen->width() / 2, intro->width() / 2, 1);
+  // Centred horizontally on the frame.
+  QWidget* frame = intro->parentWidget();
+  EXPECT_NEAR(frame->x() + frame->width() / 2, s.main->width() / 2, 2);
+}
+
+TEST(StartUp, SplashIsTranslucentAndRunsTheStartUpOnce) {
+  int runs = 0;
+  QPointer<frmLoading> splash = new frmLoading([&] { ++runs; });
+  EXPECT_NEAR(splash->windowOpacity(), 210 / 255.0, 0.01);
+  EXPECT_EQ(splash->Image1->pixmap().size(), QSize(281, 92));
+  splash->show();
+  for (int i = 0; i < 20 && splash; ++i) QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(splash.isNull());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// ------------------------------------------------------------ menus
+
+// The whole tree as the menu bar holds it: name, caption, parent, and whether
+// the design hides it.
+struct MenuRow {
+  const char* name;
+  const char* caption;
+  const char* parent;
+  bool hidden;
+};
+
+const MenuRow kTree[] = {
+    {"menuFile", "File", "", false},
+    {"menuNewProject", "New Project", "menuFile", false},
+    {"menuNewReport", "New Report", "menuFile", false},
+    {"menuOpenProject", "Open Project", "menuFile", false},
+    {"menuOpenReport", "Open Report", "menuFile", false},
+    {"menuSave", "Save All", "menuFile", false},
+    {"menuSaveAs", "Save Project As", "menuFile", false},
+    {"menuSaveReportAs", "Save Report As", "menuFile", false},
+    {"menuPrintReport", "Print Report", "menuFile", false},
+    {"menuQuit", "Quit", "menuFile", false},
+    {"menuReport", "Report", "", true},
+    {"menuClip", "Clipboard", "menuReport", false},
+    {"menuUndo", "Undo    Ctrl+Z", "menuClip", false},
+    {"menuCopy", "Copy    Ctrl+C", "menuClip", false},
+    {"menuCut", "Cut      Ctrl+X", "menuClip", false},
+    {"menuPaste", "Paste   Ctrl+V", "menuClip", false},
+    {"menuFull", "Full Screen", "menuClip", false},
+    {"menuGenerateReport", "Generate Templated Report", "menuReport", true},
+    {"menuData", "Data", "", false},
+    {"menuDataDemog", "Demography", "menuData", true},
+    {"menuDemogNewData", "New Data", "menuDataDemog", true},
+    {"menuDemogResetData", "Reset Data", "menuDataDemog", false},
+    {"menuGeneticsData", "Genetics", "menuData", false},
+    {"menuGenesNew", "New Data", "menuGeneticsData", true},
+    {"menuGenesSelection", "New Selection", "menuGeneticsData", true},
+    {"menuGeneticsResetData", "Reset Data", "menuGeneticsData", false},
+    {"menuCensusData", "Census", "menuData", true},
+    {"menuCensusNew", "New Data", "menuCensusData", false},
+    {"menuGoals", "Goals", "menuData", false},
+    {"menuGoalsReset", "Reset Data", "menuGoals", false},
+    {"menuGraph", "Graph", "", false},
+    {"menuDemog", "Demography", "menuGraph", true},
+    {"menuMxMale", "Mx - Actual vs Model - Males", "menuDemog", false},
+    {"menuMxFemale", "Mx - Actual vs Model - Females", "menuDemog", false},
+    {"menuPxMale", "Px - Actual vs Model - Males", "menuDemog", false},
+    {"menuPxFemale", "Px - Actual vs Model - Females", "menuDemog", false},
+    {"menuLxMale", "Lx - Actual vs Model - Males", "menuDemog", false},
+    {"menuLxFemale", "Lx - Actual vs Model - Females", "menuDemog", false},
+    {"menuVx", "Vx - Males vs Females", "menuDemog", false},
+    {"menuNProjectMale", "N Projections - Males", "menuDemog", false},
+    {"menuNProjectFemale", "N Projections - Females", "menuDemog", false},
+    {"menuNProject", "N Projections", "menuDemog", false},
+    {"menuGenetics", "Genetics", "menuGraph", false},
+    {"menuPop", "Population Data", "menuGenetics", false},
+    {"menuPlotGD", "GD vs. Time", "menuPop", false},
+    {"menuPlotFounders", "Founders vs. Time", "menuPop", false},
+    {"menuPlotFGE", "f.g.e. vs. Time", "menuPop", true},
+    {"menuPlotMeanF", "Mean F vs. Time", "menuPop", false},
+    {"menuFounderData", "Founder Data", "menuGenetics", false},
+    {"menuRepresent", "Representation", "menuFounderData", false},
+    {"menuDescend", "Descendants", "menuFounderData", false},
+    {"menuContrib", "Contribution", "menuFounderData", false},
+    {"menuRetent", "Retention", "menuFounderData", false},
+    {"menuPotRetent", "Potential Retention", "menuFounderData", false},
+    {"menuIndData", "Individual Data", "menuGenetics", false},
+    {"menuMKHist", "Mean Kinship Histogram", "menuIndData", false},
+    {"menuCensus", "Census", "menuGraph", true},
+    {"menuCensusTotal", "Total", "menuCensus", false},
+    {"menuCensusMales", "Males", "menuCensus", false},
+    {"menuCensusFemales", "Females", "menuCensus", false},
+    {"menuCustom", "Custom", "menuGraph", false},
+    {"menuSettings", "Settings", "", true},
+    {"menuDemogSettings", "Demography", "menuSettings", true},
+    {"menuDemogOptions", "General Options", "menuDemogSettings", false},
+    {"menuGenesSettings", "Genetics", "menuSettings", false},
+    {"menuGeneticsOptions", "General Options", "menuGenesSettings", false},
+    {"menuPair", "Rank Data By", "menuGenesSettings", true},
+    {"menuMK", "mk", "menuPair", false},
+    {"menuKV", "kv", "menuPair", false},
+    {"menuGU", "GU", "menuPair", false},
+    {"menuProbLost", "P(Lost)", "menuPair", false},
+    {"menuFOKE", "FOKE", "menuPair", false},
+    {"menuRelMK", "Relative mk", "menuPair", false},
+    {"menuHelp", "Help", "", false},
+    {"menuHelpFile", "Help", "menuHelp", false},
+    {"menuDefinition", "Definition", "menuHelp", false},
+    {"menuUpdate", "Check Web for Updates", "menuHelp", true},
+    {"menuAbout", "About", "menuHelp", false},
+    {"menuPopupPop", "Population Popup", "", true},
+    {"menuPopupCompare", "Compare", "menuPopupPop", false},
+    {"menuPopupDeletePopulation", "Delete", "menuPopupPop", false},
+    {"menuPopupMoveMenu", "Popup Move", "", true},
+    {"menuPopupCopy", "Copy Individual(s)", "menuPopupMoveMenu", false},
+    {"menuPopupMove", "Move Individual(s)", "menuPopupMoveMenu", false},
+    {"menuSep1", "", "menuPopupMoveMenu", false},
+    {"menuPopupTestCopy", "Test Copy", "menuPopupMoveMenu", false},
+    {"menuPopupTestMove", "Test Move", "menuPopupMoveMenu", false},
+};
+
+// Walks the menu bar in menu order, as the user would see it with every
+// item shown.
+void walk(QMenu* m, const std::string& parent, std::vector<std::string>& out) {
+  for (QAction* a : m->actions()) {
+    out.push_back(a->objectName().toStdString() + "|" + (a->isSeparator() ? "" : a->text().toStdString()) +
+                  "|" + parent);
+    if (a->menu()) walk(a->menu(), a->objectName().toStdString(), out);
+  }
+}
+
+TEST(MenuBar, HoldsTheWholeTreeWithItsCaptionsAndDesignState) {
+  MDIForm1 m;
+  std::vector<std::string> built, expected;
+  for (QAction* a : m.menuBar()->actions()) {
+    built.push_back(a->objectName().toStdString() + "|" + a->text().toStdString() + "|");
+    walk(a->menu(), a->objectName().toStdString(), built);
+  }
+  for (const MenuRow& r : kTree) {
+    expected.push_back(std::string(r.name) + "|" + r.caption + "|" + r.parent);
+    QAction* a = m.menuItem(r.name);
+    ASSERT_NE(a, nullptr) << r.name;
+    EXPECT_EQ(a->isVisible(), !r.hidden) << r.name;
+    EXPECT_EQ(a->isEnabled(), !r.hidden) << r.name;
+    EXPECT_EQ(a->isChecked(), std::string(r.name) == "menuMK") << r.name;
+    EXPECT_TRUE(a->shortcut().isEmpty()) << r.name;
+  }
+  EXPECT_EQ(built, expected);
+  EXPECT_TRUE(m.menuItem("menuSep1")->isSeparator());
+}
+
+TEST(MenuBar, AProjectEnablesDataAndGraphAndShowsTheToolBarButNeverReportOrSettings) {
+  Started s;
+  s.main->showProjectCommands();
+  EXPECT_TRUE(s.main->picToolBar->isVisible());
+  EXPECT_EQ(visibleCaptions(s.main->menu("menuFile")).size(), 9u);
+  for (const char* name : {"menuData", "menuGraph"})
+    EXPECT_TRUE(s.main->menuItem(name)->isEnabled()) << name;
+  // A hidden menu is enabled but stays hidden (and Qt greys hidden actions).
+  for (const char* name : {"menuReport", "menuSettings"})
+    EXPECT_TRUE(s.main->menuState().state(name).enabled) << name;
+  EXPECT_FALSE(s.main->menuItem("menuReport")->isVisible());
+  EXPECT_FALSE(s.main->menuItem("menuSettings")->isVisible());
+  std::vector<std::string> bars;
+  for (QPushButton* b : s.main->ssPanelNormal->findChildren<QPushButton*>())
+    if (b->isVisible()) bars.push_back(b->text().toStdString());
+  EXPECT_EQ(bars, (std::vector<std::string>{"Kinward Clipboard", "Genetics", "Goals"}));
+  EXPECT_EQ(s.main->picToolBar->height(), 392 / 15);
+}
+
+TEST(MenuBar, CautionGraphsWarnFirstAndRankByMovesTheMark) {
+  Started s;
+  std::vector<std::pair<QString, int>> graphs;
+  QObject::connect(s.main, &MDIForm1::graphRequested,
+                   [&](const QString& r, int a) { graphs.emplace_back(r, a); });
+  std::vector<QString> keys;
+  QObject::connect(s.main, &MDIForm1::rankByChosen, [&](const QString& k) { keys.push_back(k); });
+  s.main->menuItem("menuPlotGD")->trigger();
+  s.main->menuItem("menuCensusTotal")->trigger();
+  s.main->menuItem("menuNProjectMale")->trigger();
+  EXPECT_EQ(s.messages.shown,
+            (std::vector<std::string>{"Caution: these data are only meaningful as far back as the "
+                                      "time window used in the genetic export from Studline."}));
+  ASSERT_EQ(graphs.size(), 3u);
+  EXPECT_EQ(graphs[0], std::make_pair(QString("plotGD"), menus::kNoArg));
+  EXPECT_EQ(graphs[1], std::make_pair(QString("plotCensus"), -1));
+  EXPECT_EQ(graphs[2], std::make_pair(QString("plotProjection"), 1));
+
+  s.main->menuItem("menuMK")->trigger();
+  EXPECT_TRUE(s.main->menuItem("menuMK")->isChecked());
+  s.main->menuItem("menuRelMK")->trigger();
+  EXPECT_EQ(keys, (std::vector<QString>{"Rel mk"}));
+  EXPECT_FALSE(s.main->menuItem("menuMK")->isChecked());
+  EXPECT_TRUE(s.main->menuItem("menuRelMK")->isChecked());
+}
+
+// ------------------------------------------------------------ views and the stack
+
+TEST(SwitchView, LeavingTheReportHidesTheOverviewPanelAndTheClipboardMenu) {
+  Started s;
+  QWidget* pvw = s.main->window("frmPVW");
+  ASSERT_NE(pvw, nullptr);
+  pvw->show();
+  s.main->switchView("genes");
+  EXPECT_FALSE(pvw->isVisible());
+  EXPECT_FALSE(s.main->menuItem("menuClip")->isVisible());
+  EXPECT_EQ(s.main->project().currentView, "genes");
+  s.main->switchView("report");
+  EXPECT_TRUE(s.main->menuItem("menuClip")->isVisible());
+  EXPECT_FALSE(pvw->isVisible());
+}
+
+// ------------------------------------------------------------ hover help
+
+TEST(HoverHelp, ControlsWriteTheirTextAndBackgroundsPutTheDefaultBack) {
+  Started s;
+  frmIntro* intro = s.intro();
+  ASSERT_NE(intro, nullptr);
+  QLabel* help = s.main->lblHelp;
+  const QString def = "Move the mouse around and help or instructions will appear here!";
+  moveMouseOver(intro->ssQuit);
+  EXPECT_EQ(help->text(), "Click here to quit Kinward.");
+  moveMouseOver(intro->SSPanel3);
+  EXPECT_EQ(help->text(), def);
+  moveMouseOver(intro->ssOpen);
+  EXPECT_EQ(help->text(), "Click here to open an existing Kinward project.");
+  // Controls without help leave the line alone, over a background too.
+  moveMouseOver(intro->lblVersion);
+  EXPECT_EQ(help->text(), "Click here to open an existing Kinward project.");
+  moveMouseOver(s.main->picStatus);
+  EXPECT_EQ(help->text(), def);
+
+  s.main->showProjectCommands();
+  moveMouseOver(s.main->ssGoals);
+  EXPECT_EQ(help->text(), "Click here to create and adjust population management goals.");
+  moveMouseOver(s.main->picToolBar);
+  EXPECT_EQ(help->text(), def);
+
+  auto* pvw = qobject_cast<frmPVW*>(s.main->window("frmPVW"));
+  ASSERT_NE(pvw, nullptr);
+  moveMouseOver(pvw->lblNeLabel);
+  EXPECT_EQ(help->text(), "Click here to determine the effective size of this population.");
+  moveMouseOver(pvw->lblNe);
+  EXPECT_EQ(help->text(), "Click here to determine the effective size of this population.");
+  moveMouseOver(pvw->Label25);
+  EXPECT_EQ(help->text(), def);
+}
+
+// ------------------------------------------------------------ about box
+
+TEST(AboutBox, ShowsTheVersionInLabelAndCitation) {
+  frmAbout about;
+  EXPECT_EQ(about.windowTitle(), "About Kinward");
+  EXPECT_EQ(about.lblVersion->text(), "Version 1.201(Teaching)");
+  EXPECT_TRUE(about.txtCite->toPlainText().contains("1.201"));
+  EXPECT_EQ(about.SSCommand1->text(), "Close");
+  EXPECT_FALSE(about.lblDate->text().isEmpty());
+  EXPECT_EQ(about.lblDate->text().count(' '), 3) << about.lblDate->text().toStdString();
+}
+
+// ------------------------------------------------------------ overview panel
+
+TEST(OverviewPanel, StartsFromTheProjectsValuesAndWritesChangesBack) {
+  Started s;
+  auto* pvw = qobject_cast<frmPVW*>(s.main->window("frmPVW"));
+  ASSERT_NE(pvw, nullptr);
+  EXPECT_FALSE(pvw->isVisible());
+  EXPECT_EQ(pvw->lblN->text(), "---");
+  EXPECT_EQ(pvw->lblAgeDist->text(), "no");
+  EXPECT_EQ(pvw->lblAgeDist->colour(), kw::kRed);
+  EXPECT_EQ(pvw->lblBar->text(), "Population Data");
+  pvw->lblImportance->setText("done!");
+  pvw->lblImportance->setColour(kw::kGreen);
+  const kw::LabelValue stored = s.main->project().labels[kw::OverviewLabel::lblImportance];
+  EXPECT_EQ(stored, (kw::LabelValue{"done!", kw::kGreen}));
+}
+
+TEST(OverviewPanel, PopulationSizeChangesTheEffectiveSizeOnlyWithGeneticResults) {
+  Started s;
+  auto* pvw = qobject_cast<frmPVW*>(s.main->window("frmPVW"));
+  ASSERT_NE(pvw, nullptr);
+  s.main->calls().neRatioLine = [] { return std::string("0.2500 Ne/N ratio"); };
+  pvw->lblNe->setText("12");
+  pvw->lblN->setText("120");
+  EXPECT_EQ(pvw->lblNe->text(), "12");
+  s.main->project().flags.genesDone = true;
+  pvw->lblN->setText("121");
+  EXPECT_EQ(pvw->lblNe->text(), "30.3");
+  pvw->lblN->setText("---");
+  EXPECT_EQ(pvw->lblNe->text(), "0.0");
+  EXPECT_EQ(s.main->project().labels[kw::OverviewLabel::lblNe].caption, "0.0");
+}
+
+TEST(OverviewPanel, ClickingADescriptorAsksBeforeRunningGenetics) {
+  Started s;
+  auto* pvw = qobject_cast<frmPVW*>(s.main->window("frmPVW"));
+  ASSERT_NE(pvw, nullptr);
+  s.messages.answers = {kw::Messages::Answer::No};
+  QPointF p(3, 3);
+  QMouseEvent press(QEvent::MouseButtonPress, p, pvw->lblGDLabel->mapToGlobal(p), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, pvw->lblGDLabel->mapToGlobal(p),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pvw->lblGDLabel, &press);
+  QApplication::sendEvent(pvw->lblGDLabel, &release);
+  EXPECT_EQ(s.messages.shown, (std::vector<std::string>{
+                                  "Genetic calculations have not yet been run.  Would you like to "
+                                  "run the calculations now?"}));
+  EXPECT_EQ(s.main->currentView(), "report");
+}
+
+// ------------------------------------------------------------ close question
+
+TEST(CloseQuestion, NoProjectClosesWithoutAsking) {
+  Started s;
+  EXPECT_TRUE(s.main->close());
+  EXPECT_TRUE(s.messages.shown.empty());
+  EXPECT_EQ(s.ended, 1);
+  EXPECT_EQ(s.intro(), nullptr);
+}
+
+TEST(CloseQuestion, TheThreeAnswersWithAProject) {
+  kwtest::TempDir dir;
+  struct Case {
+    kw::Messages::Answer answer;
+    bool closes;
+    bool projectFileWritten;
+  };
+  const Case cases[] = {
+      {kw::Messages::Answer::Cancel, false, false},
+      {kw::Messages::Answer::No, true, false},
+      {kw::Messages::Answer::Yes, true, true},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir.file("okapi.kwf").c_str());
+    Started s;
+    kw::Project& p = s.main->project();
+    p.state.projectName = "okapi";
+    p.state.projectFolder = dir.path();
+    p.state.reportFile = dir.file("okapi.rtf");
+    FakeReport report;
+    s.main->session().workspaces().report = &report;
+    std::vector<std::string> boxes;
+    s.main->calls().askProjectFile = [&](const std::string& folder, const std::string& suggested) {
+      boxes.push_back(folder + "|" + suggested);
+      return std::optional<std::string>(suggested);
+    };
+    s.messages.answers = {c.answer};
+    EXPECT_EQ(s.main->close(), c.closes);
+    EXPECT_EQ(s.messages.shown.at(0), "Do you wish to save changes?");
+    EXPECT_EQ(s.ended, c.closes ? 1 : 0);
+    EXPECT_EQ(s.main->isVisible(), !c.closes);
+    EXPECT_EQ(textio::fileExists(dir.file("okapi.kwf")), c.projectFileWritten);
+    EXPECT_EQ(textio::fileExists(dir.file("okapi.rtf")), c.projectFileWritten);
+    std::remove(dir.file("okapi.rtf").c_str());
+    if (c.answer == kw::Messages::Answer::Yes) {
+      EXPECT_EQ(boxes, (std::vector<std::string>{dir.path() + "|" + dir.file("okapi.kwf")}));
+    }
+  }
+}
+
+TEST(StartScreen, QuitUnloadsTheStartScreenAndClosesTheProgram) {
+  Started s;
+  frmIntro* intro = s.intro();
+  ASSERT_NE(intro, nullptr);
+  intro->ssQuit->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(s.intro(), nullptr);
+  EXPECT_EQ(s.ended, 1);
+}
+
+}  // namespace

@@ -482,6 +482,7 @@ TEST(OverviewPanel, EffectiveSizeEstimateIsNTimesTheRatio) {
       {"50", true, "1.2000 Ne/N ratio", "60.0"},
       {"", true, "0.2500 Ne/N ratio", "0.0"},
       {" 37 ", true, "0.3333 Ne/N ratio", "12.3"},
+      {"121", true, "0.2500 Ne/N ratio", "30.3"},  // a half rounds up
       {"120", false, "0.2500 Ne/N ratio", std::nullopt},
   };
   for (const Case& c : cases)

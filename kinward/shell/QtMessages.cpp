@@ -1,0 +1,45 @@
+#include "QtMessages.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon qtIcon(kw::Messages::Icon icon) {
+  switch (icon) {
+    case kw::Messages::Icon::Information: return QMessageBox::Information;
+    case kw::Messages::Icon::Exclamation: return QMessageBox::Warning;
+    case kw::Messages::Icon::Critical: return QMessageBox::Critical;
+    case kw::Messages::Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtMessages::show(const std::string& text, Icon icon) {
+  ask(text, Buttons::Ok, icon);
+}
+
+kw::Messages::Answer QtMessages::ask(const std::string& text, Buttons buttons, Icon icon) {
+  QMessageBox box(qtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::NoButton,
+                  parent_);
+  QMessageBox::StandardButtons set;
+  QMessageBox::StandardButton first = QMessageBox::Ok;
+  switch (buttons) {
+    case Buttons::Ok: set = QMessageBox::Ok; break;
+    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; first = QMessageBox::Yes; break;
+    case Buttons::YesNoCancel:
+      set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      first = QMessageBox::Yes;
+      break;
+  }
+  box.setStandardButtons(set);
+  box.setDefaultButton(first);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok: return Answer::Ok;
+    default: return Answer::Cancel;  // Escape or the window's close button
+  }
+}

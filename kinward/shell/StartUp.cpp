@@ -1,0 +1,38 @@
+#include "StartUp.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "shell/MDIForm1.h"
+#include "shell/frmIntro.h"
+#include "shell/frmLoading.h"
+
+void SubMain() {
+  auto* splash = new frmLoading([] { StartUp(); });
+  splash->show();
+}
+
+MDIForm1* StartUp() {
+  MDIForm1* main = MDIForm1::instance();
+  if (!main) {
+    main = new MDIForm1;
+    // The program ends with its main window.
+    main->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  for (const char* m : {"menuReport", "menuGraph", "menuData"}) main->menuState().setEnabled(m, false);
+  main->menuState().applyStartUp();
+  main->syncMenus();
+  main->picToolBar->hide();
+  main->show();
+
+  auto* intro = new frmIntro;
+  QMdiSubWindow* sub = main->addChild(intro, Qt::FramelessWindowHint);
+  sub->setObjectName("frmIntroFrame");
+  main->centreStartScreen();
+  sub->show();
+
+  main->resetView();
+  views::graphMode = -1;
+  main->dialogStack().clear();
+  return main;
+}
