@@ -53,36 +53,60 @@ struct RowSums {
     const size_t n = animal.size();
     sum.assign(n, 0.0);
     std::vector<int> srcRow, tgtRow, tgtPos;
-    std::vector<double> srcW1, srcW2;
+    std::vector<double> srcW1, srcW2, tgtSum;
+    tgtSum.reserve(n);
     srcRow.reserve(n);
     tgtRow.reserve(n);
     tgtPos.reserve(n);
     srcW1.reserve(n);
     srcW2.reserve(n);
-    for (size_t e = 0; e < n; ++e) {
-      const int re = a.animal(animal[e]).row;
-      const int32_t* rowp = m.row(re);
-      if (target[e]) {
-        double s = 0.0;
-        const size_t ns = srcRow.size();
-        for (size_t q = 0; q < ns; ++q) s += (rowp[srcRow[q]] * 1e-6) * srcW1[q] * srcW2[q];
-        if (source[e]) s += (rowp[re] * 1e-6) * w1[e] * w2[e];
-        sum[e] = s;
+    // Each target's own sum is a chain of dependent additions. Eight entries
+    // at a time run their chains side by side over the sources before them,
+    // which keeps the order of every chain and lets the additions overlap.
+    constexpr size_t B = 8;
+    for (size_t b0 = 0; b0 < n; b0 += B) {
+      const size_t bn = std::min(B, n - b0);
+      const int32_t* rows[B];
+      double s[B];
+      for (size_t k = 0; k < B; ++k) {
+        rows[k] = m.row(a.animal(animal[b0 + std::min(k, bn - 1)]).row);
+        s[k] = 0.0;
       }
-      if (source[e]) {
-        const double a1 = w1[e], a2 = w2[e];
-        const size_t nt = tgtRow.size();
-        double* out = sum.data();
-        for (size_t q = 0; q < nt; ++q) out[tgtPos[q]] += (rowp[tgtRow[q]] * 1e-6) * a1 * a2;
-        srcRow.push_back(re);
-        srcW1.push_back(a1);
-        srcW2.push_back(a2);
+      const size_t ns = srcRow.size();
+      for (size_t q = 0; q < ns; ++q) {
+        const int c = srcRow[q];
+        const double w1q = srcW1[q], w2q = srcW2[q];
+        for (size_t k = 0; k < B; ++k) s[k] += (rows[k][c] * 1e-6) * w1q * w2q;
       }
-      if (target[e]) {
-        tgtRow.push_back(re);
-        tgtPos.push_back(static_cast<int>(e));
+      for (size_t k = 0; k < bn; ++k) {
+        const size_t e = b0 + k;
+        const int re = a.animal(animal[e]).row;
+        const int32_t* rowp = rows[k];
+        double t = 0.0;
+        if (target[e]) {
+          t = s[k];
+          // The sources inside the block before this entry, then itself.
+          for (size_t q = ns; q < srcRow.size(); ++q) t += (rowp[srcRow[q]] * 1e-6) * srcW1[q] * srcW2[q];
+          if (source[e]) t += (rowp[re] * 1e-6) * w1[e] * w2[e];
+        }
+        if (source[e]) {
+          const double a1 = w1[e], a2 = w2[e];
+          const size_t nt = tgtRow.size();
+          double* out = tgtSum.data();
+          const int* cols = tgtRow.data();
+          for (size_t q = 0; q < nt; ++q) out[q] += (rowp[cols[q]] * 1e-6) * a1 * a2;
+          srcRow.push_back(re);
+          srcW1.push_back(a1);
+          srcW2.push_back(a2);
+        }
+        if (target[e]) {
+          tgtRow.push_back(re);
+          tgtPos.push_back(static_cast<int>(e));
+          tgtSum.push_back(t);
+        }
       }
     }
+    for (size_t q = 0; q < tgtPos.size(); ++q) sum[static_cast<size_t>(tgtPos[q])] = tgtSum[q];
   }
 };
 
