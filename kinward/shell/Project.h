@@ -82,12 +82,12 @@ class OverviewLabels {
 // The metapopulation block as last read from a project file. Each array has
 // one entry more than there are records, as the block's reader sizes them.
 struct SavedMetapopulation {
-  std::int32_t popCount = 0;   // number of subpopulation records
-  std::int32_t indCount = 0;   // highest member index
-  std::vector<std::int32_t> popIndex;
-  std::vector<std::string> popName;
-  std::vector<std::int32_t> popParent;
-  std::vector<std::vector<bool>> popMember;   // [record][0 .. indCount]
+  std::int32_t savedPopCount = 0;   // number of subpopulation records
+  std::int32_t savedIndCount = 0;   // highest member index
+  std::vector<std::int32_t> savedPopIndex;
+  std::vector<std::string> savedPopName;
+  std::vector<std::int32_t> savedPopParent;
+  std::vector<std::vector<bool>> savedPopMember;   // [record][0 .. savedIndCount]
   void clear() { *this = SavedMetapopulation{}; }
 };
 
@@ -97,8 +97,8 @@ struct SavedMetapopulation {
 struct FrameWindowValues {
   float totalMales = 0;          // the demography's males of the age distribution
   float totalFemales = 0;        // and females
-  std::int16_t offspringBox = 0; // value of "Include offspring in age structure data" (0, 1, 2)
-  std::int16_t cullBox = 0;      // value of "Apply cullings to age structure data"
+  std::int16_t chkOffspring = 0; // value of "Include offspring in age structure data" (0, 1, 2)
+  std::int16_t chkCull = 0;      // value of "Apply cullings to age structure data"
 };
 
 struct Project {

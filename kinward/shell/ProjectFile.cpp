@@ -56,31 +56,31 @@ std::string writeProjectFile(Project& p, const Workspaces& ws) {
   }
   w.item(f.noDemog);
   w.item(f.demogInitDone);
-  if (f.demogInitDone) ws.demography->writeInitBlock(w, p);
+  if (f.demogInitDone) ws.demography->DemogSaveInit(w, p);
   w.line("DEMOG:");
   w.item(f.demogDone);
-  if (f.demogDone) ws.demography->writeBlock(w, p);
+  if (f.demogDone) ws.demography->DemogSave(w, p);
   w.line("GENES:");
   w.item(f.genesDone);
-  if (f.genesDone) ws.genetics->writeBlock(w, p);
+  if (f.genesDone) ws.genetics->genesSave(w, p);
   w.line("GOALS:");
   w.item(f.goalsDone);
-  if (f.goalsDone) ws.goals->writeBlock(w, p);
+  if (f.goalsDone) ws.goals->capSave(w, p);
   w.number(p.windows.totalMales);
   w.number(p.windows.totalFemales);
-  w.number(static_cast<long long>(p.windows.offspringBox));
-  w.number(static_cast<long long>(p.windows.cullBox));
+  w.number(static_cast<long long>(p.windows.chkOffspring));
+  w.number(static_cast<long long>(p.windows.chkCull));
   w.item(f.noGenes);
   w.item(p.wizardMode);
   w.number(static_cast<long long>(p.wizardStep));
   if (ws.metapopulation) {
     bool meta = ws.metapopulation->writesBlock(p);
     w.item(meta);
-    if (meta) ws.metapopulation->writeBlock(w, p);
+    if (meta) ws.metapopulation->metaSave(w, p);
   } else {
     // Without the metapopulation workspace nothing can have changed the
     // block read when the project was opened: keep it rather than lose it.
-    bool meta = p.metaInFile && p.savedMeta.popCount >= 1;
+    bool meta = p.metaInFile && p.savedMeta.savedPopCount >= 1;
     w.item(meta);
     if (meta) writeMetaBlock(w, p.savedMeta);
   }
@@ -122,28 +122,28 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   f.demogInitDone = r.readBoolField();
   if (f.demogInitDone) {
     if (!ws.demography) missing("demographic");
-    ws.demography->readInitBlock(r, p);
+    ws.demography->DemogReadFromSaveInit(r, p);
   }
   r.readTextField();  // "DEMOG:"
   f.demogDone = r.readBoolField();
   if (f.demogDone) {
     if (!ws.demography) missing("demographic");
-    ws.demography->readBlock(r, p);
+    ws.demography->DemogReadFromSave(r, p);
   }
   r.readTextField();  // "GENES:"
   f.genesDone = r.readBoolField();
   if (f.genesDone) {
     if (!ws.genetics) missing("genetic");
-    ws.genetics->readBlock(r, p);
+    ws.genetics->genesReadFromSave(r, p);
   }
   r.readTextField();  // "GOALS:"
   f.goalsDone = r.readBoolField();
   if (f.goalsDone) {
     if (!ws.goals) missing("goals");
-    ws.goals->readBlock(r, p);
+    ws.goals->capRead(r, p);
   }
-  p.windows.totalMales = r.readSingleLine();
-  p.windows.totalFemales = r.readSingleLine();
+  p.windows.totalMales = r.ReadSingle();
+  p.windows.totalFemales = r.ReadSingle();
 
   // The tolerant end: files of earlier releases stop here, so a failure ends
   // the reading and what was not read keeps its value. The metapopulation
@@ -152,13 +152,13 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   p.metaInFile = false;
   p.savedMeta.clear();
   try {
-    p.windows.offspringBox = static_cast<std::int16_t>(r.readCountField(0, 2));
-    p.windows.cullBox = static_cast<std::int16_t>(r.readCountField(0, 2));
+    p.windows.chkOffspring = static_cast<std::int16_t>(r.readCountField(0, 2));
+    p.windows.chkCull = static_cast<std::int16_t>(r.readCountField(0, 2));
     f.noGenes = r.readBoolField();
     p.wizardMode = r.readBoolField();
     p.wizardStep = static_cast<std::int16_t>(r.readCountField(0, 21));
     if (r.readBoolField()) {
-      p.savedMeta = readMetaBlock(r);
+      p.savedMeta = ReadMetaBlock(r);
       p.metaInFile = true;
     }
   } catch (const ProjectFileError&) {
@@ -168,37 +168,37 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
 
 void writeMetaBlock(ProjectFileWriter& w, const SavedMetapopulation& m) {
   w.line("METAPOPULATIONS");
-  w.number(static_cast<long long>(m.popCount));
-  w.number(static_cast<long long>(m.indCount));
-  for (std::int32_t i = 0; i < m.popCount; ++i) {
+  w.number(static_cast<long long>(m.savedPopCount));
+  w.number(static_cast<long long>(m.savedIndCount));
+  for (std::int32_t i = 0; i < m.savedPopCount; ++i) {
     auto k = static_cast<std::size_t>(i);
-    w.items({"popindex name parent-index", m.popIndex.at(k), m.popName.at(k), m.popParent.at(k)});
-    for (std::int32_t j = 0; j <= m.indCount; ++j) w.item(bool(m.popMember.at(k).at(static_cast<std::size_t>(j))));
+    w.items({"popindex name parent-index", m.savedPopIndex.at(k), m.savedPopName.at(k), m.savedPopParent.at(k)});
+    for (std::int32_t j = 0; j <= m.savedIndCount; ++j) w.item(bool(m.savedPopMember.at(k).at(static_cast<std::size_t>(j))));
   }
 }
 
-SavedMetapopulation readMetaBlock(ProjectFileReader& r) {
+SavedMetapopulation ReadMetaBlock(ProjectFileReader& r) {
   SavedMetapopulation m;
   r.readTextField();  // "METAPOPULATIONS"
-  m.popCount = r.readCountField(0, kMaxSavedPopulations);
-  m.indCount = r.readCountField(0, kMaxSavedIndividuals);
+  m.savedPopCount = r.readCountField(0, kMaxSavedPopulations);
+  m.savedIndCount = r.readCountField(0, kMaxSavedIndividuals);
   // Every membership value takes a line of at least "#TRUE#" and a line end.
   constexpr std::size_t kMinBytesPerMember = 7;
-  std::size_t members = static_cast<std::size_t>(m.popCount) * (static_cast<std::size_t>(m.indCount) + 1);
+  std::size_t members = static_cast<std::size_t>(m.savedPopCount) * (static_cast<std::size_t>(m.savedIndCount) + 1);
   if (members * kMinBytesPerMember > r.remainingBytes())
     r.fail("the metapopulation block is shorter than its counts say");
 
-  auto rows = static_cast<std::size_t>(m.popCount) + 1;
-  m.popIndex.assign(rows, 0);
-  m.popName.assign(rows, std::string());
-  m.popParent.assign(rows, 0);
-  m.popMember.assign(rows, std::vector<bool>(static_cast<std::size_t>(m.indCount) + 1, false));
+  auto rows = static_cast<std::size_t>(m.savedPopCount) + 1;
+  m.savedPopIndex.assign(rows, 0);
+  m.savedPopName.assign(rows, std::string());
+  m.savedPopParent.assign(rows, 0);
+  m.savedPopMember.assign(rows, std::vector<bool>(static_cast<std::size_t>(m.savedIndCount) + 1, false));
   for (std::size_t k = 0; k + 1 < rows; ++k) {
     r.readTextField();  // "popindex name parent-index"
-    m.popIndex[k] = r.readInt32Field();
-    m.popName[k] = r.readTextField();
-    m.popParent[k] = r.readInt32Field();
-    for (auto&& member : m.popMember[k]) member = r.readBoolField();
+    m.savedPopIndex[k] = r.readInt32Field();
+    m.savedPopName[k] = r.readTextField();
+    m.savedPopParent[k] = r.readInt32Field();
+    for (auto&& member : m.savedPopMember[k]) member = r.readBoolField();
   }
   return m;
 }

@@ -48,6 +48,6 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspace
 void writeMetaBlock(ProjectFileWriter& w, const SavedMetapopulation& meta);
 // Reads that block. Counts are checked against the bounds above and against
 // the bytes left in the file before anything is allocated.
-SavedMetapopulation readMetaBlock(ProjectFileReader& r);
+SavedMetapopulation ReadMetaBlock(ProjectFileReader& r);
 
 }  // namespace kw

@@ -125,7 +125,7 @@ std::string ProjectFileReader::readLine() {
   return s;
 }
 
-float ProjectFileReader::readSingleLine() {
+float ProjectFileReader::ReadSingle() {
   int at = line_;
   auto v = toNumber(readLine());
   if (!v) throw ProjectFileError(at, "a number was expected");
@@ -150,7 +150,7 @@ std::int32_t ProjectFileReader::readInt32Line() {
   return static_cast<std::int32_t>(r);
 }
 
-std::vector<float> ProjectFileReader::readSingles(int n, int maxCount) {
+std::vector<float> ProjectFileReader::ReadSingles(int n, int maxCount) {
   int at = line_;
   if (n < 0 || n > maxCount) fail("a count of values is out of range");
   std::string s = readLine();

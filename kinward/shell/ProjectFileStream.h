@@ -123,14 +123,15 @@ class ProjectFileReader {
   // The rest of the current line without its end (CR LF or LF).
   std::string readLine();
   // The whole line converted; blanks around the number allowed.
-  float readSingleLine();     // single precision
+  float ReadSingle();     // single precision
+  float ReadSingle2() { return ReadSingle(); }  // the same; a second name its callers use
   double readDoubleLine();    // double precision
   std::int32_t readInt32Line();  // rounded, halves to even; must fit 32 bits
 
   // The whole line split at blanks (runs of blanks count once); entries 0 to
   // n - 1 from the line, entry n = 0. Fails when the line holds fewer than n
   // numbers or a part is not a number. n must be 0 to maxCount.
-  std::vector<float> readSingles(int n, int maxCount = 100000);
+  std::vector<float> ReadSingles(int n, int maxCount = 100000);
 
   // ---- fields
   std::string readTextField();

@@ -42,11 +42,11 @@ class Workspace {
 class DemographyWorkspace : public Workspace {
  public:
   // The start-up block, present when demogInitDone.
-  virtual void writeInitBlock(ProjectFileWriter& w, const Project& project) = 0;
-  virtual void readInitBlock(ProjectFileReader& r, Project& staged) = 0;
+  virtual void DemogSaveInit(ProjectFileWriter& w, const Project& project) = 0;
+  virtual void DemogReadFromSaveInit(ProjectFileReader& r, Project& staged) = 0;
   // The DEMOG block, present when demogDone.
-  virtual void writeBlock(ProjectFileWriter& w, const Project& project) = 0;
-  virtual void readBlock(ProjectFileReader& r, Project& staged) = 0;
+  virtual void DemogSave(ProjectFileWriter& w, const Project& project) = 0;
+  virtual void DemogReadFromSave(ProjectFileReader& r, Project& staged) = 0;
   // A new project starts with its edit flags (projections, age distribution,
   // imposed plan) cleared.
   virtual void clearEditFlags() = 0;
@@ -56,8 +56,8 @@ class GeneticsWorkspace : public Workspace {
  public:
   // The genetics block, present when genesDone; its reader sets
   // staged.flags.genesReload from the block's first value.
-  virtual void writeBlock(ProjectFileWriter& w, const Project& project) = 0;
-  virtual void readBlock(ProjectFileReader& r, Project& staged) = 0;
+  virtual void genesSave(ProjectFileWriter& w, const Project& project) = 0;
+  virtual void genesReadFromSave(ProjectFileReader& r, Project& staged) = 0;
   // Ends the genetics library session (called when a project with genetic
   // results is closed).
   virtual void closeSession() = 0;
@@ -73,8 +73,8 @@ class PairingWorkspace : public Workspace {};
 class GoalsWorkspace : public Workspace {
  public:
   // The goals block, present when goalsDone.
-  virtual void writeBlock(ProjectFileWriter& w, const Project& project) = 0;
-  virtual void readBlock(ProjectFileReader& r, Project& staged) = 0;
+  virtual void capSave(ProjectFileWriter& w, const Project& project) = 0;
+  virtual void capRead(ProjectFileReader& r, Project& staged) = 0;
 };
 
 class MetapopulationWorkspace : public Workspace {
@@ -90,7 +90,7 @@ class MetapopulationWorkspace : public Workspace {
   }
   // The metapopulation block (the file's last item). The shell reads it back
   // into Project::savedMeta; writeMetaBlock (ProjectFile.h) writes that layout.
-  virtual void writeBlock(ProjectFileWriter& w, const Project& project) = 0;
+  virtual void metaSave(ProjectFileWriter& w, const Project& project) = 0;
 };
 
 // The report document: saved beside the project file and reloaded when a

@@ -83,10 +83,10 @@ struct FakeDemography : kw::DemographyWorkspace {
   EchoBlock init{3}, demog{2};
   LifeLog log;
   int clearEdits = 0;
-  void writeInitBlock(kw::ProjectFileWriter& w, const kw::Project&) override { init.write(w); }
-  void readInitBlock(kw::ProjectFileReader& r, kw::Project&) override { init.read(r); }
-  void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override { demog.write(w); }
-  void readBlock(kw::ProjectFileReader& r, kw::Project&) override { demog.read(r); }
+  void DemogSaveInit(kw::ProjectFileWriter& w, const kw::Project&) override { init.write(w); }
+  void DemogReadFromSaveInit(kw::ProjectFileReader& r, kw::Project&) override { init.read(r); }
+  void DemogSave(kw::ProjectFileWriter& w, const kw::Project&) override { demog.write(w); }
+  void DemogReadFromSave(kw::ProjectFileReader& r, kw::Project&) override { demog.read(r); }
   void clearEditFlags() override { ++clearEdits; }
   void beginRead() override { ++log.begins; }
   void commitRead(const kw::Project&) override {
@@ -103,11 +103,11 @@ struct FakeGenetics : kw::GeneticsWorkspace {
   EchoBlock block{2};
   LifeLog log;
   int sessionsClosed = 0, reloads = 0;
-  void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override {
+  void genesSave(kw::ProjectFileWriter& w, const kw::Project&) override {
     w.item(true);
     block.write(w);
   }
-  void readBlock(kw::ProjectFileReader& r, kw::Project& staged) override {
+  void genesReadFromSave(kw::ProjectFileReader& r, kw::Project& staged) override {
     int start = r.lineNumber();
     staged.flags.genesReload = r.readBoolField();
     block.read(r);
@@ -127,8 +127,8 @@ struct FakeGenetics : kw::GeneticsWorkspace {
 struct FakeGoals : kw::GoalsWorkspace {
   EchoBlock block{2};
   LifeLog log;
-  void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override { block.write(w); }
-  void readBlock(kw::ProjectFileReader& r, kw::Project&) override { block.read(r); }
+  void capSave(kw::ProjectFileWriter& w, const kw::Project&) override { block.write(w); }
+  void capRead(kw::ProjectFileReader& r, kw::Project&) override { block.read(r); }
   void beginRead() override { ++log.begins; }
   void commitRead(const kw::Project&) override {
     ++log.commits;

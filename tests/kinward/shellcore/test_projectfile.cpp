@@ -2,9 +2,6 @@
 // byte for byte, the frame's edge cases, the blocks' places in the shared
 // stream, and what a damaged file must not do to the open project.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include <string>
@@ -93,17 +90,17 @@ TEST(ProjectFileGolden, ValuesLandWhereTheFrameSays) {
   EXPECT_FALSE(p.flags.noDemog);
   EXPECT_FLOAT_EQ(p.windows.totalMales, 61.5f);
   EXPECT_FLOAT_EQ(p.windows.totalFemales, 58.5f);
-  EXPECT_EQ(p.windows.offspringBox, 1);
+  EXPECT_EQ(p.windows.chkOffspring, 1);
   EXPECT_TRUE(p.wizardMode);
   EXPECT_EQ(p.wizardStep, 7);
   ASSERT_TRUE(p.metaInFile);
-  EXPECT_EQ(p.savedMeta.popCount, 2);
-  EXPECT_EQ(p.savedMeta.indCount, 3);
-  ASSERT_EQ(p.savedMeta.popName.size(), 3u);  // one entry more than records
-  EXPECT_EQ(p.savedMeta.popName[0], "North, A");
-  EXPECT_EQ(p.savedMeta.popParent[1], 1);
-  EXPECT_EQ(p.savedMeta.popMember[0], (std::vector<bool>{false, true, true, false}));
-  EXPECT_EQ(p.savedMeta.popMember[1], (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(p.savedMeta.savedPopCount, 2);
+  EXPECT_EQ(p.savedMeta.savedIndCount, 3);
+  ASSERT_EQ(p.savedMeta.savedPopName.size(), 3u);  // one entry more than records
+  EXPECT_EQ(p.savedMeta.savedPopName[0], "North, A");
+  EXPECT_EQ(p.savedMeta.savedPopParent[1], 1);
+  EXPECT_EQ(p.savedMeta.savedPopMember[0], (std::vector<bool>{false, true, true, false}));
+  EXPECT_EQ(p.savedMeta.savedPopMember[1], (std::vector<bool>{false, false, false, true}));
   // Set-up ran on the opened project: caption, guided mode at its step.
   EXPECT_EQ(rig.host.caption, "Kinward - okapi");
   EXPECT_NE(std::find(rig.host.calls.begin(), rig.host.calls.end(), "resumeGuidedMode 7"), rig.host.calls.end());
@@ -189,8 +186,8 @@ TEST(ProjectFileEdges, FrameEdgeCases) {
     Rig rig;
     kw::Project& p = rig.session.project();
     p.state.projectName = "before";
-    p.windows.offspringBox = 2;
-    p.windows.cullBox = 1;
+    p.windows.chkOffspring = 2;
+    p.windows.chkCull = 1;
     p.flags.noGenes = false;
     p.wizardMode = true;
     p.wizardStep = 9;
@@ -220,8 +217,8 @@ TEST(ProjectFileEdges, FrameEdgeCases) {
     }
     if (std::string(c.name) == "ends after line 50") {
       // The tolerant end: what the file no longer holds keeps its value.
-      EXPECT_EQ(p.windows.offspringBox, 2);
-      EXPECT_EQ(p.windows.cullBox, 1);
+      EXPECT_EQ(p.windows.chkOffspring, 2);
+      EXPECT_EQ(p.windows.chkCull, 1);
       EXPECT_FALSE(p.flags.noGenes);
       EXPECT_TRUE(p.wizardMode);
       EXPECT_EQ(p.wizardStep, 9);
@@ -336,8 +333,8 @@ TEST(ProjectFileMeta, DamagedOrOversizedBlockIsDroppedNotHalfRead) {
     Rig rig;
     ASSERT_EQ(rig.session.openProject(dir.write("okapi.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
     EXPECT_FALSE(rig.session.project().metaInFile);
-    EXPECT_EQ(rig.session.project().savedMeta.popCount, 0);
-    EXPECT_TRUE(rig.session.project().savedMeta.popMember.empty());
+    EXPECT_EQ(rig.session.project().savedMeta.savedPopCount, 0);
+    EXPECT_TRUE(rig.session.project().savedMeta.savedPopMember.empty());
     EXPECT_TRUE(rig.session.project().wizardMode) << "the values before the block are kept";
   }
 }
@@ -354,14 +351,14 @@ TEST(ProjectFileMeta, NextProjectDoesNotInheritSavedSubpopulations) {
   lines.resize(50);
   ASSERT_EQ(rig.session.openProject(dir.write("short.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
   EXPECT_FALSE(rig.session.project().metaInFile);
-  EXPECT_EQ(rig.session.project().savedMeta.popCount, 0);
+  EXPECT_EQ(rig.session.project().savedMeta.savedPopCount, 0);
 }
 
 TEST(ProjectFileMeta, WorkspaceDecidesWhetherTheBlockIsWritten) {
   struct FakeMeta : kw::MetapopulationWorkspace {
     std::int32_t count = 0;
     std::int32_t subPopCount() const override { return count; }
-    void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override { w.line("META BLOCK"); }
+    void metaSave(kw::ProjectFileWriter& w, const kw::Project&) override { w.line("META BLOCK"); }
   } meta;
   struct Case {
     std::int32_t count;
@@ -410,7 +407,7 @@ TEST(ProjectFileSave, FailureKeepsTheOldFileAndSaysSo) {
       {"block writer throws",
        [](Rig& rig) {
          struct Throwing : fakes::FakeGoals {
-           void writeBlock(kw::ProjectFileWriter& w, const kw::Project&) override {
+           void capSave(kw::ProjectFileWriter& w, const kw::Project&) override {
              w.line("half");
              throw std::runtime_error("goals broke");
            }
@@ -443,14 +440,12 @@ TEST(ProjectFileSave, FailureKeepsTheOldFileAndSaysSo) {
 }
 
 TEST(ProjectFileSave, UnwritableFolderIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempDir dir;
-  std::string sub = dir.file("ro");
-  ASSERT_EQ(::mkdir(sub.c_str(), 0555), 0);
   Rig rig;
   rig.session.project().state.projectName = "okapi";
-  EXPECT_FALSE(rig.session.saveProject(sub + "/okapi.kwf"));
-  EXPECT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_FALSE(rig.session.saveProject(dir.file("missing/okapi.kwf")));
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0].rfind("There was an error saving " + dir.file("missing/okapi.kwf"), 0), 0u);
 }
 
 // Texts that would break the line structure are written so the file still

@@ -36,7 +36,7 @@ TEST(InitProject, NewProjectInheritsNoAnalysis) {
   p.flags = {true, true, true, true, true, true, true, true};
   p.totalN = 120;
   p.metaInFile = true;
-  p.savedMeta.popCount = 1;
+  p.savedMeta.savedPopCount = 1;
   p.wizardMode = true;
   ASSERT_TRUE(rig.session.initProject("okapi", "/data/okapi", "first try"));
   EXPECT_EQ(p.state.projectName, "okapi");
@@ -50,7 +50,7 @@ TEST(InitProject, NewProjectInheritsNoAnalysis) {
   EXPECT_TRUE(p.wizardMode);
   // Saved subpopulations belong to the project that held them.
   EXPECT_FALSE(p.metaInFile);
-  EXPECT_EQ(p.savedMeta.popCount, 0);
+  EXPECT_EQ(p.savedMeta.savedPopCount, 0);
   EXPECT_EQ(rig.host.caption, "Kinward - okapi");
   EXPECT_EQ(p.viewerState, "normal");
 }

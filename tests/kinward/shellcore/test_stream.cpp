@@ -57,7 +57,7 @@ TEST(ProjectFileWriter, NumbersIgnoreTheLocale) {
   w.number(12.5f);
   w.items({2.5});
   ProjectFileReader r(w.text());
-  float a = r.readSingleLine();
+  float a = r.ReadSingle();
   double b = r.readNumberField();
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(w.text(), " 12.5 \r\n2.5\r\n");
@@ -146,7 +146,7 @@ TEST(ProjectFileReader, ErrorsCarryTheirLine) {
   r.readLine();
   r.readLine();
   try {
-    r.readSingleLine();
+    r.ReadSingle();
     FAIL();
   } catch (const ProjectFileError& e) {
     EXPECT_EQ(e.line(), 3);
@@ -170,17 +170,17 @@ TEST(ProjectFileReader, ReadSinglesAddsOneTrailingZero) {
   for (const auto& c : cases) {
     ProjectFileReader r(std::string(c.line) + "\r\nnext\r\n");
     if (c.ok) {
-      EXPECT_EQ(r.readSingles(c.n), c.values) << c.line;
+      EXPECT_EQ(r.ReadSingles(c.n), c.values) << c.line;
       EXPECT_EQ(r.readLine(), "next");
     } else {
-      EXPECT_THROW(r.readSingles(c.n), ProjectFileError) << c.line;
+      EXPECT_THROW(r.ReadSingles(c.n), ProjectFileError) << c.line;
     }
   }
 }
 
 TEST(ProjectFileReader, WholeLineNumbers) {
   ProjectFileReader r(" 61.5 \r\n 0.0123456789 \r\n-2147483630 \r\n 2147483648 \r\n");
-  EXPECT_FLOAT_EQ(r.readSingleLine(), 61.5f);
+  EXPECT_FLOAT_EQ(r.ReadSingle(), 61.5f);
   EXPECT_DOUBLE_EQ(r.readDoubleLine(), 0.0123456789);
   EXPECT_EQ(r.readInt32Line(), -2147483630);
   EXPECT_THROW(r.readInt32Line(), ProjectFileError);
