@@ -27,25 +27,6 @@ void R250::r250init(int seed) {
   bitsLeft_ = 0;
 }
 
-uint16_t R250::r250() {
-  const int j = index_ < 147 ? index_ + 103 : index_ - 147;
-  words_[index_] ^= words_[j];
-  const uint16_t result = words_[index_];
-  index_ = index_ == 249 ? 0 : index_ + 1;
-  return result;
-}
-
-int R250::randbit() {
-  if (bitsLeft_ == 0) {
-    bitWord_ = r250();
-    bitsLeft_ = 15;
-  } else {
-    bitWord_ >>= 1;
-    --bitsLeft_;
-  }
-  return bitWord_ & 1;
-}
-
 int R250::clockSeed() {
   const auto now = static_cast<uint32_t>(std::time(nullptr));
   return static_cast<int16_t>(now & 0xFFFFu);

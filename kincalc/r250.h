@@ -33,11 +33,26 @@ class R250 {
   // gives the same stream of words and bits.
   void r250init(int seed);
   // The next 16-bit word: x[n] = x[n-250] XOR x[n-147].
-  uint16_t r250();
+  uint16_t r250() {
+    const int j = index_ < 147 ? index_ + 103 : index_ - 147;
+    words_[index_] ^= words_[j];
+    const uint16_t result = words_[index_];
+    index_ = index_ == 249 ? 0 : index_ + 1;
+    return result;
+  }
   // One word scaled to 0 .. 1, both ends included.
   double r250u() { return r250() / 65535.0; }
   // One random bit; each word drawn yields 16 bits, lowest first.
-  int randbit();
+  int randbit() {
+    if (bitsLeft_ == 0) {
+      bitWord_ = r250();
+      bitsLeft_ = 15;
+    } else {
+      bitWord_ >>= 1;
+      --bitsLeft_;
+    }
+    return bitWord_ & 1;
+  }
 
   // The seed the analysis uses when none is fixed: the current time in
   // seconds, its low 16 bits taken as a signed 16-bit number.
