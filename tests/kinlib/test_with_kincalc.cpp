@@ -1,0 +1,280 @@
+// The session opened on kincalc's own result files, against fresh kincalc runs.
+//
+// Every decision is checked against kincalc run anew on the pedigree as the
+// decision leaves it: a pairing adds the offspring to the batch input as a
+// living animal of unknown sex and age 0; a removal marks the animal dead.
+// The preview must agree too, and must change nothing.
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <map>
+
+#include "kinlib_test.h"
+#include "textio.h"
+
+namespace kltest {
+namespace {
+
+struct KincalcResult {
+  double GD = 0, FGE = 0, GV = 0, meanF = 0, N = 0, meanKnown = 0;
+  std::map<std::string, std::pair<double, double>> mkkv;  // living ID -> MK, KV
+};
+
+std::string kincalcPath() { return kwtest::programDir() + "/kincalc"; }
+
+std::string batchText(const std::vector<PedAnimal>& ped) {
+  std::string s = "Analysis date: 31/12/2000\r\n";
+  s += textio::format("Number of animals:%6zu\r\n", ped.size());
+  auto parent = [&](int p, bool unk) {
+    return p > 0 ? ped[static_cast<size_t>(p - 1)].id : std::string(unk ? "UNK" : "WILD");
+  };
+  for (const PedAnimal& a : ped) {
+    bool unk = a.dam == kUnk;
+    int birth = a.living ? 2000 - a.age : 1985;
+    s += textio::format("%6s;%6s;%6s;%c;%c;%c;     x;     x;     x;%6d;%6d;%6d;%s;%6s;%s\r\n", a.id.c_str(),
+                        parent(a.sire, unk).c_str(), parent(a.dam, unk).c_str(), a.sex, a.living ? 'T' : 'F',
+                        a.living ? 'F' : 'T', a.living ? a.age : 0, birth, a.living ? 0 : 1995,
+                        a.location.c_str(), "L1", "other");
+  }
+  return s;
+}
+
+// Runs kincalc on the pedigree in dir; false when it did not finish well.
+bool runKincalc(const std::string& dir, const std::vector<PedAnimal>& ped, const std::string& options,
+                const std::vector<double>& vf, const std::vector<double>& vm) {
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  write("pop.tmp", batchText(ped));
+  if (!vf.empty()) {
+    write("pop.fvx", vxText(vf));
+    write("pop.mvx", vxText(vm));
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    execl(kincalcPath().c_str(), "kincalc", "pop", options.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto fin = textio::readLines(dir + "/kincalc.fin");
+  bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fin && fin->size() >= 2 &&
+              (*fin)[1] == "KINCALC is done.";
+  if (!done) ADD_FAILURE() << "kincalc: " << (fin && fin->size() >= 2 ? (*fin)[1] : "no marker");
+  return done;
+}
+
+KincalcResult readResults(const std::string& dir) {
+  KincalcResult r;
+  auto gen = textio::readLines(dir + "/pop.gen");
+  EXPECT_TRUE(gen && gen->size() >= 22);
+  if (!gen || gen->size() < 22) return r;
+  auto first = [&](size_t line) { return textio::leadingDouble((*gen)[line - 1]); };
+  r.meanKnown = first(3);
+  r.N = first(8);
+  r.GD = first(10);
+  r.FGE = first(11);
+  r.GV = first(13);
+  r.meanF = first(14);
+  auto dat = textio::readLines(dir + "/pop.dat");
+  EXPECT_TRUE(dat.has_value());
+  for (const std::string& line : dat ? *dat : std::vector<std::string>{}) {
+    std::vector<std::string> f;
+    size_t p = 0;
+    for (;;) {
+      size_t e = line.find(';', p);
+      f.push_back(line.substr(p, e == std::string::npos ? std::string::npos : e - p));
+      if (e == std::string::npos) break;
+      p = e + 1;
+    }
+    if (f.size() < 13) continue;
+    std::string id;
+    for (char c : f[0])
+      if (c != ' ') id.push_back(c);
+    r.mkkv[id] = {textio::leadingDouble(f[11]), textio::leadingDouble(f[12])};
+  }
+  return r;
+}
+
+struct Op {
+  char kind;
+  std::string a, b;
+};
+
+struct Scenario {
+  const char* name;
+  std::vector<PedAnimal> ped;
+  const char* kincalcOptions;
+  const char* kinlibOptions;
+  bool vx = false;
+  bool compareKnown = true;
+  std::vector<Op> ops;
+};
+
+std::vector<PedAnimal> halfKnown() {
+  // Founders of unknown parentage among known ones. Parents are positions:
+  // 6 is "10", 7 "11", 8 "12", 9 "13".
+  return {
+      {"1", kWild, kWild, 'M', true, 12, "ZOO"},  {"2", kWild, kWild, 'F', true, 11, "ZOO"},
+      {"3", kUnk, kUnk, 'M', true, 12, "PARK"},   {"4", kWild, kWild, 'F', false, 0, "PARK"},
+      {"5", kUnk, kUnk, 'F', true, 10, "PARK"},   {"10", 1, 2, 'M', true, 6, "ZOO"},
+      {"11", 3, 4, 'F', true, 6, "PARK"},         {"12", 3, 5, 'M', true, 5, "PARK"},
+      {"13", 1, 5, 'F', true, 5, "ZOO"},          {"20", 6, 7, 'M', true, 2, "ZOO"},
+      {"21", 8, 9, 'F', true, 2, "PARK"},       {"22", 6, 9, 'F', true, 1, "ZOO"},
+  };
+}
+
+std::vector<Scenario> scenarios() {
+  const std::vector<Op> familyOps = {{'P', "12", "13"}, {'P', "21", "ab1"}, {'T', "13", ""},
+                                     {'P', "#2", "#1"}, {'T', "#1", ""},    {'P', "12", "4"}};
+  const std::vector<Op> halfOps = {{'P', "20", "21"}, {'P', "12", "22"}, {'T', "11", ""},
+                                   {'P', "#1", "13"}, {'T', "3", ""},    {'T', "#2", ""}};
+  return {
+      {"family", family(), "X", "", false, true, familyOps},
+      {"family, founders counted", family(), "XF", "F", false, true, familyOps},
+      {"family, reproductive values", family(), "X", "", true, true, familyOps},
+      {"half-known ancestry", halfKnown(), "X", "", false, true, halfOps},
+      {"half-known ancestry, reproductive values", halfKnown(), "X", "", true, true, halfOps},
+      {"half-known ancestry, unknowns as founders", halfKnown(), "XU", "U", false, false, halfOps},
+  };
+}
+
+class WithKincalc : public SessionTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (access(kincalcPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kincalc is not built";
+  }
+  std::string offspringId(int row) {
+    for (int n = 0; n < 20000; ++n) {
+      std::string id = "H-" + std::to_string(n).substr(0, 4);
+      if (vblookupid(id.c_str()) == row) return id;
+    }
+    return "?";
+  }
+  std::map<std::string, std::pair<double, double>> snapshot(const std::vector<PedAnimal>& ped) {
+    std::map<std::string, std::pair<double, double>> m;
+    for (const PedAnimal& p : ped)
+      if (p.living) m[p.id] = {vbgetmeankin(p.id.c_str()), vbgetkinvalue(p.id.c_str())};
+    return m;
+  }
+};
+
+const std::vector<double> kVf = {0.2, 0.5, 0.9, 1.2, 1.1, 1.0, 0.9, 0.7, 0.5, 0.3, 0.2, 0.1, 0.05, 0.02};
+const std::vector<double> kVm = {0.3, 0.6, 1.0, 1.3, 1.3, 1.2, 1.0, 0.8, 0.6, 0.4, 0.2, 0.1, 0.05, 0.02};
+
+// Both sides print four decimals, so one unit in the last place is agreement.
+constexpr double kTol = 1e-4 + 1e-9;
+
+TEST_P(WithKincalc, DecisionsAgreeWithAFreshRun) {
+  const Scenario sc = scenarios()[GetParam()];
+  SCOPED_TRACE(sc.name);
+  std::vector<PedAnimal> ped = sc.ped;
+  const std::vector<double> vf = sc.vx ? kVf : std::vector<double>{};
+  const std::vector<double> vm = sc.vx ? kVm : std::vector<double>{};
+  ASSERT_TRUE(runKincalc(dir_.path(), ped, sc.kincalcOptions, vf, vm));
+  ASSERT_EQ(open(sc.kinlibOptions).rfind("Results: ", 0), 0u);
+  double N = readResults(dir_.path()).N;
+  const double N0 = N;
+  std::vector<std::string> offspring;
+  auto idOf = [&](const std::string& s) { return s[0] == '#' ? offspring.at(std::stoul(s.substr(1)) - 1) : s; };
+  auto indexOf = [&](const std::string& id) {
+    for (size_t i = 0; i < ped.size(); ++i)
+      if (ped[i].id == id) return static_cast<int>(i) + 1;
+    ADD_FAILURE() << "no animal " << id;
+    return 0;
+  };
+  auto expectAnimals = [&](const KincalcResult& r) {
+    for (const PedAnimal& p : ped) {
+      if (!p.living) continue;
+      SCOPED_TRACE("animal " + p.id);
+      auto it = r.mkkv.find(p.id);
+      ASSERT_NE(it, r.mkkv.end());
+      EXPECT_NEAR(vbgetmeankin(p.id.c_str()), it->second.first, 1e-4);
+      if (sc.vx) {
+        EXPECT_NEAR(vbgetkinvalue(p.id.c_str()), it->second.second, 1e-4);
+      }
+    }
+  };
+
+  for (size_t step = 0; step < sc.ops.size(); ++step) {
+    const Op& op = sc.ops[step];
+    const std::string a = idOf(op.a);
+    SCOPED_TRACE(textio::format("step %zu: %c %s %s", step + 1, op.kind, a.c_str(), op.b.c_str()));
+    const auto before = snapshot(ped);
+    std::vector<PedAnimal> next = ped;
+    kwtest::TempDir fresh;
+    if (op.kind == 'P') {
+      const std::string b = idOf(op.b);
+      const int s = indexOf(a), d = indexOf(b);
+      next.push_back({"H-new", s, d, 'U', true, 0, ped[static_cast<size_t>(d - 1)].location});
+      ASSERT_TRUE(runKincalc(fresh.path(), next, sc.kincalcOptions, vf, vm));
+      const KincalcResult r = readResults(fresh.path());
+      // The session's mean inbreeding starts from the summary's four decimals.
+      const double fTol = kTol + 5e-5 * N0 / r.N;
+
+      auto t = values(str(tryn(a.c_str(), b.c_str())));
+      ASSERT_EQ(t.size(), 7u);
+      EXPECT_NEAR(t[1], r.GD, kTol);
+      EXPECT_NEAR(t[2], r.GV, kTol);
+      EXPECT_NEAR(t[3], r.FGE, 0.005 + 1e-9);  // the summary has two decimals
+      EXPECT_NEAR(t[4], r.meanF, fTol);
+      EXPECT_NEAR(t[5], N, kTol);
+      if (sc.compareKnown) { EXPECT_NEAR(t[6], r.meanKnown, kTol); }
+      EXPECT_EQ(snapshot(ped), before) << "the preview changed the session";
+
+      auto v = values(str(vbaddn(a.c_str(), b.c_str())));
+      ASSERT_EQ(v.size(), 7u);
+      EXPECT_EQ(v[0], t[0]);
+      EXPECT_NEAR(v[1], r.GD, kTol);
+      EXPECT_NEAR(v[2], r.GV, kTol);
+      EXPECT_NEAR(v[3], r.FGE, 0.005 + 1e-9);
+      EXPECT_NEAR(v[4], r.meanF, fTol);
+      EXPECT_NEAR(v[5], r.N, kTol);
+      if (sc.compareKnown) { EXPECT_NEAR(v[6], r.meanKnown, kTol); }
+      std::string id = offspringId(static_cast<int>(ped.size()) + 1);
+      offspring.push_back(id);
+      next.back().id = id;
+      ped = next;
+      // kincalc's run names the offspring "H-new".
+      KincalcResult named = r;
+      if (named.mkkv.count("H-new")) named.mkkv[id] = named.mkkv["H-new"];
+      N = r.N;
+      expectAnimals(named);
+    } else {
+      next[static_cast<size_t>(indexOf(a) - 1)].living = false;
+      ASSERT_TRUE(runKincalc(fresh.path(), next, sc.kincalcOptions, vf, vm));
+      const KincalcResult r = readResults(fresh.path());
+      const double fTol = kTol + 5e-5 * N0 / std::max(r.N, 1.0);
+
+      auto c = values(str(vbcull1(a.c_str())));
+      ASSERT_EQ(c.size(), 6u);
+      EXPECT_NEAR(c[0], r.GD, kTol);
+      EXPECT_NEAR(c[1], r.GV, kTol);
+      EXPECT_NEAR(c[2], r.FGE, 0.005 + 1e-9);
+      EXPECT_NEAR(c[3], r.meanF, fTol);
+      EXPECT_NEAR(c[4], N, kTol);
+      if (sc.compareKnown) { EXPECT_NEAR(c[5], r.meanKnown, kTol); }
+      EXPECT_EQ(snapshot(ped), before) << "the preview changed the session";
+
+      auto v = values(str(vbtake1(a.c_str())));
+      ASSERT_EQ(v.size(), 6u);
+      for (size_t f : {0u, 1u, 2u, 3u, 5u}) EXPECT_NEAR(v[f], c[f], kTol) << "field " << f + 1;
+      EXPECT_NEAR(v[4], r.N, kTol);
+      ped = next;
+      N = r.N;
+      expectAnimals(r);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedigrees, WithKincalc, ::testing::Range<size_t>(0, scenarios().size()));
+
+}  // namespace
+}  // namespace kltest
