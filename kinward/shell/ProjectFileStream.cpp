@@ -34,13 +34,15 @@ double roundHalfEven(double v) { return std::nearbyint(v); }  // default mode: t
 
 // ------------------------------------------------------------------ writer
 
+// A value that is not a finite number would make the whole file unreadable,
+// so it is written as 0; "-0" is written as 0 too.
 std::string ProjectFileWriter::singleText(float v) {
-  if (v == 0.0f) v = 0.0f;  // no "-0"
+  if (v == 0.0f || !std::isfinite(v)) v = 0.0f;
   return textio::format("%.7g", static_cast<double>(v));
 }
 
 std::string ProjectFileWriter::doubleText(double v) {
-  if (v == 0.0) v = 0.0;
+  if (v == 0.0 || !std::isfinite(v)) v = 0.0;
   return textio::format("%.15g", v);
 }
 

@@ -78,7 +78,8 @@ class ProjectFileWriter {
   // every later line of the file, so each is written as a blank.
   void line(std::string_view text);
   // Numbers as plain lines: " 12 ", "-12 ". Singles keep 7 significant
-  // digits, doubles 15.
+  // digits, doubles 15. A value that is not finite is written as 0: the
+  // reader refuses such texts, and one would make the file unreadable.
   void number(long long v);
   void number(int v) { number(static_cast<long long>(v)); }
   void number(float v);

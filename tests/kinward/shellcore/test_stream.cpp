@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 #include "shell/ProjectFileStream.h"
 
@@ -27,9 +28,11 @@ TEST(ProjectFileWriter, PlainLinesAndNumbers) {
   w.number(0.0123456789);        // a double keeps them all
   w.number(-2147483630LL);
   w.line("a\r\nb");              // a line break would shift every later line
+  w.number(std::numeric_limits<float>::quiet_NaN());   // unreadable values keep the file readable
+  w.number(-std::numeric_limits<double>::infinity());
   EXPECT_EQ(w.text(),
             "COMMENTS: \r\n 12 \r\n-3 \r\n 0 \r\n 12.5 \r\n-0.25 \r\n 0.1 \r\n 0.0123456789 \r\n"
-            "-2147483630 \r\na  b\r\n");
+            "-2147483630 \r\na  b\r\n 0 \r\n 0 \r\n");
 }
 
 TEST(ProjectFileWriter, ItemLines) {
