@@ -200,6 +200,29 @@ TEST(Compaction, KeepsEveryNeededValue) {
   EXPECT_EQ(small.summary.founderTotal, full.summary.founderTotal);
 }
 
+TEST(Compaction, CapacityIsEightThousandRows) {
+  // 8100 animals: the matrix holds 8000 rows and the 8000th animal's row
+  // compacts it, so the 8001st animal gets a row below 8001.
+  synthped::Params p;
+  p.animals = 8100;
+  p.founders = 200;
+  p.seed = 5;
+  Analysis a;
+  prepare(a, synthped::generate(p));
+  ASSERT_EQ(a.count, 8100);
+  int rowOf8000 = 0, rowOf8001 = 0;
+  kincalc::KinshipHooks hooks;
+  hooks.animalDone = [&](Analysis& an, int i) {
+    if (i == 8000) rowOf8000 = an.animal(i).row;
+    if (i == 8001) rowOf8001 = an.animal(i).row;
+  };
+  kincalc::runKinship(a, hooks, true);
+  EXPECT_EQ(a.matrix->capacity(), 8000);
+  EXPECT_EQ(rowOf8000, 8000);
+  EXPECT_LT(rowOf8001, 8000);
+  EXPECT_GT(rowOf8001, 1);
+}
+
 TEST(Compaction, LastAnimalRule) {
   // With X and without D the matrix keeps only founders and living animals
   // after the last animal; with D, or without X, every analysed animal.
