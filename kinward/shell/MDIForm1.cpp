@@ -297,7 +297,7 @@ void MDIForm1::buildToolBar() {
     auto* btn = new QPushButton(b.caption);
     btn->setObjectName(b.name);
     btn->setVisible(b.visible);
-    btn->setMinimumWidth(110);
+    btn->setMinimumWidth(130);
     btn->setFocusPolicy(Qt::NoFocus);
     if (b.help)
       HoverHelp::attach(btn, b.help);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "shell/MDIForm1.h"
+#include "shell/PseudoModal.h"
 #include "shell/StartUp.h"
 #include "shell/frmAbout.h"
 #include "shell/frmIntro.h"
@@ -314,6 +315,44 @@ TEST(MenuBar, CautionGraphsWarnFirstAndRankByMovesTheMark) {
   EXPECT_TRUE(s.main->menuItem("menuRelMK")->isChecked());
 }
 
+TEST(ToolBar, GoalsNeedsBothAnalysesThenOpensTheGoalsWindow) {
+  Started s;
+  s.main->showProjectCommands();
+  s.main->registerWindow("frmCapacity", [] { return new QWidget; }, true);
+  kw::Project& p = s.main->project();
+  p.flags.genesDone = true;
+  s.main->ssGoals->click();
+  EXPECT_EQ(s.messages.shown,
+            (std::vector<std::string>{"You must complete both demographic and genetic analyses "
+                                      "before moving on to Population Objectives."}));
+  EXPECT_FALSE(p.flags.goalsDone);
+  EXPECT_EQ(s.main->currentView(), "report");
+  p.flags.demogDone = true;
+  s.main->ssGoals->click();
+  EXPECT_TRUE(p.flags.goalsDone);
+  EXPECT_EQ(s.main->currentView(), "capacity");
+  QWidget* capacity = s.main->window("frmCapacity", false);
+  ASSERT_NE(capacity, nullptr);
+  EXPECT_TRUE(capacity->isVisible());
+  EXPECT_FALSE(s.main->menuItem("menuClip")->isVisible());
+}
+
+TEST(ProjectClose, UnloadsTheProjectsWindowsButKeepsTheHelpWindow) {
+  Started s;
+  s.main->registerWindow("frmHelp", [] { return new QWidget; }, false);
+  QPointer<QWidget> help = s.main->window("frmHelp");
+  QPointer<QWidget> pvw = s.main->window("frmPVW");
+  s.main->project().labels[kw::OverviewLabel::lblN].caption = "27";
+  s.main->session().closeProject();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(pvw.isNull());
+  EXPECT_FALSE(help.isNull());
+  EXPECT_EQ(s.main->window("frmPVW", false), nullptr);
+  auto* fresh = qobject_cast<frmPVW*>(s.main->window("frmPVW"));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->lblN->text(), "---");
+}
+
 // ------------------------------------------------------------ views and the stack
 
 TEST(SwitchView, LeavingTheReportHidesTheOverviewPanelAndTheClipboardMenu) {
@@ -328,6 +367,48 @@ TEST(SwitchView, LeavingTheReportHidesTheOverviewPanelAndTheClipboardMenu) {
   s.main->switchView("report");
   EXPECT_TRUE(s.main->menuItem("menuClip")->isVisible());
   EXPECT_FALSE(pvw->isVisible());
+}
+
+TEST(DialogStack, PseudoModalDialogsStackAndOnlyTheTopmostBringsThemBack) {
+  Started s;
+  int beeps = 0;
+  s.main->dialogStack().setBeep([&] { ++beeps; });
+  auto deactivate = [](QWidget* w) {
+    QEvent e(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &e);
+  };
+  auto* guided = new QWidget(s.main, Qt::Window);
+  guided->setWindowTitle("New Project");
+  guided->setAttribute(Qt::WA_DeleteOnClose);
+  new PseudoModal(guided, s.main->dialogStack());
+  guided->show();
+  auto* folder = new QWidget(s.main, Qt::Window);
+  folder->setWindowTitle("Set Folder");
+  folder->setAttribute(Qt::WA_DeleteOnClose);
+  auto* folderStack = new PseudoModal(folder, s.main->dialogStack());
+  folder->show();
+  EXPECT_EQ(s.main->dialogStack().top(), 1);
+
+  deactivate(guided);  // the upper dialog was activated: nothing happens
+  EXPECT_EQ(beeps, 0);
+  guided->hide();
+  folder->hide();
+  deactivate(folder);  // the user clicked the main window
+  EXPECT_EQ(beeps, 1);
+  EXPECT_TRUE(guided->isVisible());
+  EXPECT_TRUE(folder->isVisible());
+
+  // A file dialog opened by the dialog itself does not bring the stack back.
+  folderStack->setBrowsing(true);
+  deactivate(folder);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_FALSE(folderStack->browsing());
+
+  folder->close();
+  EXPECT_EQ(s.main->dialogStack().top(), 0);
+  guided->close();
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ------------------------------------------------------------ hover help
