@@ -1,0 +1,194 @@
+// Benchmark of the analysis session.
+//
+//   bench_kinlib [animals] [living share]
+//
+// kincalc (option X, as a new project runs it) analyses the synthetic pedigree
+// (default 8000 animals, 40 birth years); the session is then opened on its
+// files and timed:
+// - openwg2: wall time (median of 5 opens) and the resident memory it adds;
+// - tryn, vbcull1 (previews), vbaddn and vbtake1 (decisions): latency of each
+//   call, median and worst;
+// - a full list refresh: vbgetmeankin, vbgetkinvalue, vbgetuniq, vbgetuniq1
+//   and vbgetprloss for every living animal, as the pairing screens do after
+//   each decision.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kinlib.h"
+#include "synthped.h"
+#include "textio.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+long residentKb() {
+  auto s = textio::readFile("/proc/self/statm");
+  if (!s) return 0;
+  size_t used = 0;
+  long long size = textio::leadingInt(*s, &used);
+  (void)size;
+  long long resident = textio::leadingInt(std::string_view(*s).substr(used));
+  return static_cast<long>(resident * (sysconf(_SC_PAGESIZE) / 1024));
+}
+
+struct Stats {
+  double median = 0, worst = 0;
+};
+Stats stats(std::vector<double> v) {
+  Stats s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.median = v[v.size() / 2];
+  s.worst = v.back();
+  return s;
+}
+
+bool ok(KinlibText t) { return std::string(t.text, 9) == "Results: "; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int animals = argc > 1 ? std::atoi(argv[1]) : 8000;
+  const double living = argc > 2 ? std::atof(argv[2]) : 0.5;
+
+  char tmpl[] = "/tmp/kwbench.XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (!dir) return 1;
+  const std::string folder = dir;
+  synthped::Params p;
+  p.animals = animals;
+  p.years = 40;
+  p.living = living;
+  p.unknownFounders = 0.1;
+  p.seed = 7;
+  const std::string text = synthped::generate(p);
+  {
+    std::FILE* f = std::fopen((folder + "/synth.tmp").c_str(), "wb");
+    if (!f) return 1;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  const std::string kincalc = std::string(KW_PROGRAM_DIR) + "/kincalc";
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    execl(kincalc.c_str(), "kincalc", "synth", "X", "i=100", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("kincalc failed on the synthetic pedigree\n");
+    return 1;
+  }
+  if (chdir(folder.c_str()) != 0) return 1;
+
+  // Living animals and their sexes, from the animal statistics file.
+  std::vector<std::string> ids, males, females;
+  for (const std::string& line : textio::readLines("synth.dat").value_or(std::vector<std::string>{})) {
+    size_t semi = line.find(';');
+    if (semi == std::string::npos || semi + 1 >= line.size()) continue;
+    std::string id;
+    for (char c : line.substr(0, semi))
+      if (c != ' ') id.push_back(c);
+    if (id.empty() || id == "UNK") continue;
+    ids.push_back(id);
+    (line[semi + 1] == 'M' ? males : females).push_back(id);
+  }
+
+  const long before = residentKb();
+  std::vector<double> opens;
+  std::string answer;
+  for (int k = 0; k < 5; ++k) {
+    auto t0 = Clock::now();
+    KinlibText r = openwg2("synth", "");
+    opens.push_back(ms(t0, Clock::now()));
+    answer = std::string(r.text, static_cast<size_t>(r.length));
+  }
+  const long after = residentKb();
+  std::printf("synthetic pedigree: %d animals, 40 birth years, living share %.2f; %zu living (%zu M, %zu F)\n",
+              animals, living, ids.size(), males.size(), females.size());
+  std::printf("openwg2: %s\n", answer.c_str());
+  Stats o = stats(opens);
+  std::printf("openwg2: %.1f ms median of 5 (worst %.1f ms), resident memory +%.1f MB\n", o.median, o.worst,
+              (after - before) / 1024.0);
+
+  auto refresh = [&] {
+    double sink = 0;
+    for (const std::string& id : ids) {
+      sink += vbgetmeankin(id.c_str()) + vbgetkinvalue(id.c_str()) + vbgetuniq(id.c_str()) +
+              vbgetuniq1(id.c_str()) + vbgetprloss(id.c_str());
+    }
+    return sink;
+  };
+  std::vector<double> refreshes;
+  for (int k = 0; k < 5; ++k) {
+    auto t0 = Clock::now();
+    volatile double s = refresh();
+    (void)s;
+    refreshes.push_back(ms(t0, Clock::now()));
+  }
+
+  std::mt19937 rng(11);
+  auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
+  std::vector<double> tryns, culls, adds, takes;
+  for (int k = 0; k < 200; ++k) {
+    std::string m = pick(males), f = pick(females);
+    auto t0 = Clock::now();
+    KinlibText r = tryn(m.c_str(), f.c_str());
+    tryns.push_back(ms(t0, Clock::now()));
+    if (!ok(r)) std::printf("tryn %s %s: %s\n", m.c_str(), f.c_str(), r.text);
+    std::string x = pick(ids);
+    t0 = Clock::now();
+    vbcull1(x.c_str());
+    culls.push_back(ms(t0, Clock::now()));
+  }
+  for (int k = 0; k < 100; ++k) {
+    std::string m = pick(males), f = pick(females);
+    auto t0 = Clock::now();
+    KinlibText r = vbaddn(m.c_str(), f.c_str());
+    adds.push_back(ms(t0, Clock::now()));
+    if (!ok(r)) std::printf("vbaddn %s %s: %s\n", m.c_str(), f.c_str(), r.text);
+  }
+  kinlib_set_message_handler([](const char*, const char*, void*) {}, nullptr);
+  std::shuffle(ids.begin(), ids.end(), rng);
+  for (int k = 0; k < 100; ++k) {
+    auto t0 = Clock::now();
+    vbtake1(ids[static_cast<size_t>(k)].c_str());
+    takes.push_back(ms(t0, Clock::now()));
+  }
+  for (int k = 0; k < 5; ++k) {
+    auto t0 = Clock::now();
+    volatile double s = refresh();
+    (void)s;
+    refreshes.push_back(ms(t0, Clock::now()));
+  }
+  auto show = [](const char* what, const std::vector<double>& v) {
+    Stats s = stats(v);
+    std::printf("%-44s median %7.3f ms, worst %7.3f ms (%zu calls)\n", what, s.median, s.worst, v.size());
+  };
+  show("tryn (preview of a pairing)", tryns);
+  show("vbcull1 (preview of a removal)", culls);
+  show("vbaddn (one offspring)", adds);
+  show("vbtake1 (removal, culling line flushed)", takes);
+  show("full list refresh (5 getters x living)", refreshes);
+  closewg2();
+  std::filesystem::remove_all(folder);
+  return 0;
+}
