@@ -11,9 +11,18 @@
 //                                   quotes, Booleans #TRUE#/#FALSE#, dates
 //                                   #yyyy-mm-dd#, numbers without blanks
 //
-// and read back either as whole lines (readLine and the readXxxLine helpers)
-// or field by field (readXxxField): a field ends at a comma or at the line
-// end, leading blanks are skipped, a quoted field loses its quotes.
+// and read back either as whole lines (readLine, ReadSingle, ReadSingles,
+// readDoubleLine, readInt32Line) or field by field (readTextField,
+// readBoolField, readInt16Field, ...): a field ends at a comma or at the line
+// end, leading blanks are skipped, a quoted field loses its quotes, and a
+// field that ends at the line end takes the line end with it. So a plain
+// number line " 12 " reads back either way, and a whole-line read after a
+// field that ended at a comma returns the rest of that line.
+//
+// Example, a block of three lines and its reader:
+//   w.line("EXMALE:");  w.items({"Flags", "XD"});  w.number(0.5f);
+//   r.readTextField();  r.readTextField(); flags = r.readTextField();
+//   half = r.ReadSingle();
 //
 // Numbers are always written and read with '.' whatever the process locale.
 //
@@ -28,6 +37,7 @@
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -59,9 +69,10 @@ class Item {
   Item(std::string_view text) : v_(std::string(text)) {}
   Item(const std::string& text) : v_(text) {}
   Item(bool b) : v_(b) {}
-  Item(int n) : v_(static_cast<long long>(n)) {}
-  Item(long n) : v_(static_cast<long long>(n)) {}
-  Item(long long n) : v_(n) {}
+  // Any whole number (not a character) is written as a whole number.
+  template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+  Item(T n) : v_(static_cast<long long>(n)) {}
   Item(float x) : v_(x) {}
   Item(double x) : v_(x) {}
   Item(Date d) : v_(d) {}

@@ -42,12 +42,12 @@ TEST(ProjectFileWriter, ItemLines) {
   w.item(date(2000, 5, 24));
   w.items({"popindex name parent-index", 2, "North, A", 1});
   w.items({"Flags", "XD", ""});
-  w.items({"say \"hi\"", 2.5, 0.5f, -7});
+  w.items({"say \"hi\"", 2.5, 0.5f, -7, std::size_t{3}, std::int16_t{-2}});
   EXPECT_EQ(w.text(),
             "#TRUE#\r\n#FALSE#\r\n#2000-05-24#\r\n"
             "\"popindex name parent-index\",2,\"North, A\",1\r\n"
             "\"Flags\",\"XD\",\"\"\r\n"
-            "\"say 'hi'\",2.5,0.5,-7\r\n");
+            "\"say 'hi'\",2.5,0.5,-7,3,-2\r\n");
 }
 
 // Numbers are written and read with '.' whatever locale the process runs in.
