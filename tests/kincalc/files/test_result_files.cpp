@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"family.txt", "family.dat", "family.gen"}},
         // Nine living founders: the kinship report's columns split 7 + 2,
         // an empty living list and every ratio without a denominator.
-        GoldenCase{"founders", "", "", all("founders")}),
+        GoldenCase{"founders", "", "", all("founders")},
+        // Nobody living: the stand-in lines of the animal and founder files.
+        GoldenCase{"nobody", "", "", {"nobody.dat", "nobody.fdr"}}),
     [](const testing::TestParamInfo<GoldenCase>& info) {
       std::string n = info.param.name;
       if (*info.param.args) n += std::string("_") + info.param.args;
