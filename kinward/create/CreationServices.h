@@ -1,0 +1,85 @@
+// What project creation needs from outside its own model: starting programs,
+// a repeating timer, the clock, and the main program's windows and
+// workspaces. The program implements each with Qt and the real windows; the
+// tests drive them by hand.
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace creation {
+
+// Starts a program and does not wait for it. The arguments reach the program
+// one by one, exactly as given: no shell ever sees them, so blanks, quotes
+// and ';' in a path are harmless.
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+  // False when the program could not be started.
+  virtual bool start(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workingFolder) = 0;
+};
+
+// A repeating timer on the user-interface thread.
+class PollTimer {
+ public:
+  virtual ~PollTimer() = default;
+  virtual void start(int intervalMs, std::function<void()> onTick) = 0;
+  virtual void stop() = 0;
+  virtual bool active() const = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual QDateTime now() const = 0;
+};
+
+// The main program around the creation: its windows, the open project's
+// life and the workspaces that a new project sets up.
+class CreationHost {
+ public:
+  virtual ~CreationHost() = default;
+
+  // The new-project window itself.
+  virtual void hideCreationWindow() = 0;
+  // Shows the window again, with its entries, after a failure once it was
+  // hidden.
+  virtual void showCreationWindowAgain() = 0;
+  virtual void unloadCreationWindow() = 0;
+
+  // The main program.
+  virtual void unloadStartScreen() = 0;
+  virtual void closeProject() = 0;
+  // Stores name, folder and comments and sets the project up (caption,
+  // glossary, current folder). False for a name the project refuses.
+  virtual bool initProject(const std::string& name, const std::string& folder,
+                           const std::string& comments) = 0;
+  virtual void setToolbarHeight() = 0;
+  // The project's menus, File items and tool bar come back; the help line
+  // gets its resting text.
+  virtual void showProjectCommands() = 0;
+  virtual void showWait(const std::string& text) = 0;
+  virtual void unloadWait() = 0;
+  virtual void setBusy(bool busy) = 0;
+  // The report viewer and the overview panel.
+  virtual void hideViewerAndOverview() = 0;
+  virtual void fitReportViewer() = 0;
+  virtual void showViewer() = 0;
+  // Appends text at the end of the report document, in the format found
+  // there.
+  virtual void appendToReport(const std::string& text) = 0;
+
+  // The workspaces (loaded without being shown).
+  virtual void demogInit(const std::string& femaleReport, const std::string& maleReport) = 0;
+  virtual void demogInit1a() = 0;
+  // The demographic filter conditions that demogInit read.
+  virtual std::string demogFilter() const = 0;
+  virtual void genesInit(const std::string& geneticFile) = 0;
+  virtual void writeVx() = 0;
+  virtual void setKincalcFlags(const std::string& flags) = 0;
+};
+
+}  // namespace creation

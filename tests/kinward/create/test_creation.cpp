@@ -1,0 +1,475 @@
+// The Create button from the entries to a set-up project: the refusals, the
+// folders and files it writes, the programs it starts, the wait for pedprep
+// and the header it leaves in the report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "create/NewProjectModel.h"
+#include "create/ProjectCreation.h"
+#include "doubles.h"
+#include "shell/Project.h"
+#include "shell/Resources.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace fs = std::filesystem;
+using creation::NewProjectEntries;
+using creation::ProjectCreation;
+using Result = creation::ProjectCreation::Result;
+namespace text = creation::text;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+  fs::create_directories(fs::path(to).parent_path());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+void setAge(const std::string& path, int secondsAgo) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class Creation : public ::testing::Test {
+ protected:
+  kwtest::TempDir root;
+  std::string program = root.path() + "/program";
+  std::string studline = root.path() + "/studline/okapi";
+  kw::Project project;
+  doubles::ScriptedMessages messages;
+  doubles::RecordingHost host;
+  doubles::RecordingStarter starter;
+  doubles::ManualTimer timer;
+  doubles::FixedClock clock;
+  ProjectCreation creation{project, messages, host, starter, timer, clock,
+                           {program, QLocale(QLocale::English, QLocale::UnitedStates)}};
+
+  void SetUp() override {
+    host.project = &project;
+    fs::create_directories(program + "/Projects");
+    copyFile(kwtest::sharedData("loris/mloris.prn"), studline + "/mokapi.prn");
+    copyFile(kwtest::sharedData("loris/floris.prn"), studline + "/fokapi.prn");
+    copyFile(kwtest::sharedData("loris/exchange.dbf"), studline + "/exchange.dbf");
+    copyFile(kwtest::fixture("create/exchange.txt"), studline + "/exchange.txt");
+  }
+
+  NewProjectEntries entries() const {
+    NewProjectEntries e;
+    e.name = "okapi";
+    e.folder = program + "/Projects/okapi";
+    e.date = "3/5/2026";
+    e.comments = "first try";
+    e.female = studline + "/fokapi.prn";
+    e.male = studline + "/mokapi.prn";
+    e.geneticFile = studline + "/exchange.dbf";
+    return e;
+  }
+
+  NewProjectEntries withoutData() const {
+    NewProjectEntries e = entries();
+    e.noDemog = e.noGenes = true;
+    e.female = e.male = e.geneticFile = "";
+    return e;
+  }
+
+  // The messages after the question that makes the project folder.
+  std::vector<std::string> notices() const {
+    std::vector<std::string> v;
+    for (const std::string& m : messages.shown)
+      if (m.rfind("The folder ", 0) != 0) v.push_back(m);
+    return v;
+  }
+
+  // What pedprep leaves when it is done, in the folder it was started in.
+  void finishPedprep(const std::string& status = "PEDPREP is done.") {
+    ASSERT_FALSE(starter.started.empty());
+    const doubles::Started& s = starter.started.back();
+    if (status == "PEDPREP is done.")
+      writeFile(s.args.at(1), "Analysis date: 20260305\r\nNumber of animals:     1\r\n  1;\r\n");
+    writeFile(s.workingFolder + "/pedprep.fin", "\r\n" + status);
+  }
+};
+
+// ------------------------------------------------------------ refusals
+
+TEST_F(Creation, RefusedEntriesKeepTheWindowAndTouchNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(NewProjectEntries&, const std::string&)> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty name", [](auto& e, auto&) { e.name = ""; }, text::kEnterName},
+      {"name with a slash", [](auto& e, auto&) { e.name = "../okapi"; }, text::kInvalidName},
+      {"name ..", [](auto& e, auto&) { e.name = ".."; }, text::kInvalidName},
+      {"name of 76 bytes", [](auto& e, auto&) { e.name = std::string(76, 'a'); }, text::kInvalidName},
+      {"no male report", [](auto& e, auto& s) { e.male = s + "/none.prn"; }, text::kDemogFiles},
+      {"empty female report", [](auto& e, auto& s) { e.female = s + "/empty.prn"; }, text::kDemogFiles},
+      {"no genetic file", [](auto& e, auto& s) { e.geneticFile = s + "/none.dbf"; }, text::kGeneticFile},
+      {"genetic file of another type", [](auto& e, auto& s) { e.geneticFile = s + "/exchange.txt"; },
+       text::kGeneticType},
+      {"date not a date", [](auto& e, auto&) { e.date = "13/45/2026"; }, text::kDateFormat},
+      {"date empty", [](auto& e, auto&) { e.date = ""; }, text::kDateFormat},
+  };
+  writeFile(studline + "/empty.prn", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.shown.clear();
+    NewProjectEntries e = entries();
+    c.change(e, studline);
+    EXPECT_EQ(creation.create(e), Result::StayOpen);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{c.message});
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(fs::exists(program + "/Projects/okapi"));
+  }
+  EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(Creation, ExistingFolderIsReusedOnlyWhenTheUserSaysSo) {
+  fs::create_directories(program + "/Projects/okapi");
+  NewProjectEntries e = withoutData();
+  e.folder += "/";   // typed with a closing separator
+  messages.answers = {kw::Messages::Answer::No};
+  EXPECT_EQ(creation.create(e), Result::StayOpen);
+  EXPECT_EQ(e.folder, program + "/Projects/okapi");
+  EXPECT_EQ(messages.shown, (std::vector<std::string>{
+                                text::projectExists(program + "/Projects/okapi"), text::kNewName}));
+  EXPECT_TRUE(host.calls.empty());
+
+  messages.shown.clear();
+  EXPECT_EQ(creation.create(e), Result::Finished);   // Yes this time
+  EXPECT_EQ(messages.shown.front(), text::projectExists(program + "/Projects/okapi"));
+}
+
+TEST_F(Creation, MissingFolderIsMadeOnYesAndNoShowsTheWindowAgain) {
+  NewProjectEntries e = withoutData();
+  messages.answers = {kw::Messages::Answer::No};
+  EXPECT_EQ(creation.create(e), Result::Reshown);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{text::folderMissing(e.folder)});
+  EXPECT_FALSE(fs::exists(e.folder));
+  EXPECT_EQ(host.steps(), (std::vector<std::string>{"hideCreationWindow", "unloadStartScreen",
+                                                    "showWait " + text::kWait, "unloadWait",
+                                                    "showCreationWindowAgain"}));
+  host.calls.clear();
+  messages.shown.clear();
+  EXPECT_EQ(creation.create(e), Result::Finished);
+  EXPECT_TRUE(fs::is_directory(e.folder));
+}
+
+TEST_F(Creation, AFolderThatCannotBeMadeShowsTheMessageAndTheWindowAgain) {
+  NewProjectEntries e = withoutData();
+  e.folder = program + "/no/such/parent/okapi";   // only the last level is made
+  EXPECT_EQ(creation.create(e), Result::Reshown);
+  EXPECT_EQ(messages.shown.back(), text::kInvalidFolder);
+  EXPECT_EQ(host.steps().back(), "showCreationWindowAgain");
+}
+
+TEST_F(Creation, AMaleReportWithoutStudbookLinesFailsAfterHidingAndComesBack) {
+  writeFile(studline + "/mbad.prn", "Studbook Data for: X\r\nX\r\nmale\r\nno scope line here\r\n");
+  NewProjectEntries e = entries();
+  e.male = studline + "/mbad.prn";
+  EXPECT_EQ(creation.create(e), Result::Reshown);
+  EXPECT_EQ(messages.shown.back(), text::kInvalidFolder);
+  EXPECT_EQ(host.steps().back(), "showCreationWindowAgain");
+  EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(Creation, OpenProjectIsClosedFirstWhenAskedAndOnlyOnce) {
+  creation.closeProjectFirst = true;
+  NewProjectEntries e = withoutData();
+  ASSERT_EQ(creation.create(e), Result::Finished);
+  EXPECT_TRUE(contains(host.calls, "closeProject"));
+  EXPECT_FALSE(creation.closeProjectFirst);
+}
+
+// ------------------------------------------------------------ finished at once
+
+TEST_F(Creation, WithoutAnyDataTheSampleReportsGoIntoTheProjectFolder) {
+  NewProjectEntries e = withoutData();
+  project.state.geneticFile = "/old/project/old.ped";   // left by the project open before
+  ASSERT_EQ(creation.create(e), Result::Finished);
+  const std::string folder = program + "/Projects/okapi";
+  const std::string male = folder + "/Mdefault.prn", female = folder + "/Fdefault.prn";
+  EXPECT_EQ(kwtest::readBytes(male), *kw::resourceBytes(kw::kMaleSampleReport));
+  EXPECT_EQ(kwtest::readBytes(female), *kw::resourceBytes(kw::kFemaleSampleReport));
+  EXPECT_EQ(notices(), std::vector<std::string>{text::samplesCreated(male, female)});
+
+  EXPECT_TRUE(project.flags.noDemog);
+  EXPECT_TRUE(project.flags.noGenes);
+  EXPECT_EQ(project.state.geneticFolder, folder);
+  EXPECT_EQ(project.state.demogFolder, folder);
+  EXPECT_EQ(project.state.maleDemogFile, male);
+  EXPECT_EQ(project.state.geneticFile, "");
+  EXPECT_EQ(project.state.calcDate, kw::Date(std::chrono::year(2026), std::chrono::March, std::chrono::day(5)));
+  EXPECT_EQ(host.initName, "okapi");
+  EXPECT_EQ(host.initFolder, folder);
+  EXPECT_EQ(host.initComments, "first try");
+  EXPECT_EQ(host.steps(),
+            (std::vector<std::string>{
+                "hideCreationWindow", "unloadStartScreen", "showWait " + text::kWait, "initProject",
+                "setToolbarHeight", "demogInit " + female + " " + male, "demogInit1a", "writeVx",
+                "kincalcFlags X", "unloadCreationWindow", "showProjectCommands", "unloadWait",
+                "hideViewerAndOverview", "fitReportViewer", "showViewer", "appendToReport"}));
+  EXPECT_TRUE(starter.started.empty());   // no converter is installed
+  EXPECT_EQ(creation.geneticFilter(), "");
+}
+
+TEST_F(Creation, InstalledConvertersGetTheReportsAndTheirOldMarkersGo) {
+  writeFile(program + "/mnumconv", "stand-in");
+  writeFile(program + "/fnumconv", "stand-in");
+  writeFile(program + "/mnumconv.fin", "\r\nold");
+  writeFile(program + "/fnumconv.fin", "\r\nold");
+  NewProjectEntries e = withoutData();
+  ASSERT_EQ(creation.create(e), Result::Finished);
+  const std::string folder = program + "/Projects/okapi";
+  ASSERT_EQ(starter.started.size(), 2u);
+  EXPECT_EQ(starter.started[0].program, program + "/mnumconv");
+  EXPECT_EQ(starter.started[0].args, std::vector<std::string>{folder + "/Mdefault.prn"});
+  EXPECT_EQ(starter.started[0].workingFolder, program);
+  EXPECT_EQ(starter.started[1].program, program + "/fnumconv");
+  EXPECT_EQ(starter.started[1].args, std::vector<std::string>{folder + "/Fdefault.prn"});
+  EXPECT_FALSE(fs::exists(program + "/mnumconv.fin"));
+  EXPECT_FALSE(fs::exists(program + "/fnumconv.fin"));
+}
+
+TEST_F(Creation, ReportHeaderOfACreationFinishedAtOnce) {
+  NewProjectEntries e = withoutData();
+  ASSERT_EQ(creation.create(e), Result::Finished);
+  const std::string f = program + "/Projects/okapi";
+  EXPECT_EQ(project.state.reportFile, f + "/okapi.rtf");
+  EXPECT_EQ(host.report,
+            "\n\nProject: okapi\nReport compiled under Kinward, version 1.201\n"
+            "10:15:00 AM, 3/5/2026\n\nComments: first try\n\n"
+            "Date to be used for calculations: 3/5/2026\n\n"
+            "Demographic data from: " + f + "/Mdefault.prn and " + f + "/Fdefault.prn\n\n"
+            "Genetic data from: \n\n"
+            "Studbook information: \nData exported on:  24 May 2000\n"
+            "Data compiled by: Sample Studbook Keeper\nData current thru:   7 Jan 2000\n"
+            "Scope of data: World captive population\n\n"
+            "Demographic filter conditions:\ndemog filter \n\n"
+            "Genetic filter conditions: \n\n");
+}
+
+TEST_F(Creation, PedigreeFileWithOlderOrNoExchangeTableFinishesAtOnce) {
+  const std::string ped = studline + "/okapi.ped";
+  writeFile(ped, "Analysis date: 20260305\r\nNumber of animals:     0\r\n");
+  for (bool withTable : {true, false}) {
+    SCOPED_TRACE(withTable);
+    if (withTable) setAge(studline + "/exchange.dbf", 3600);
+    else fs::remove(studline + "/exchange.dbf");
+    host.calls.clear();
+    messages.shown.clear();
+    NewProjectEntries e = entries();
+    e.geneticFile = ped;
+    ASSERT_EQ(creation.create(e), Result::Finished);
+    EXPECT_TRUE(notices().empty() || notices().front() == text::projectExists(e.folder));
+    EXPECT_TRUE(contains(host.calls, "genesInit " + ped));
+    EXPECT_TRUE(starter.started.empty());
+  }
+}
+
+TEST_F(Creation, NewerExchangeTableAsksAndYesKeepsThePedigreeFile) {
+  const std::string ped = studline + "/okapi.ped";
+  writeFile(ped, "Analysis date: 20260305\r\nNumber of animals:     0\r\n");
+  setAge(ped, 3600);
+  NewProjectEntries e = entries();
+  e.geneticFile = ped;
+  messages.answers = {kw::Messages::Answer::Yes, kw::Messages::Answer::Yes};
+  ASSERT_EQ(creation.create(e), Result::Finished);
+  EXPECT_EQ(notices(), std::vector<std::string>{text::exchangeNewer()});
+  EXPECT_EQ(project.state.geneticFile, ped);
+  EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(Creation, NewerExchangeTableAndNoConvertsItBesideThePedigreeFile) {
+  const std::string ped = studline + "/okapi.ped";
+  const std::string old = "Analysis date: 20200101\r\nNumber of animals:     0\r\n";
+  writeFile(ped, old);
+  setAge(ped, 3600);
+  NewProjectEntries e = entries();
+  e.geneticFile = ped;
+  messages.answers = {kw::Messages::Answer::Yes, kw::Messages::Answer::No};
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  EXPECT_EQ(notices(), std::vector<std::string>{text::exchangeNewer()});
+  ASSERT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(starter.started[0].program, program + "/pedprep");
+  EXPECT_EQ(starter.started[0].args,
+            (std::vector<std::string>{studline + "/exchange.dbf", studline + "/okapi.ped"}));
+  // The earlier pedigree file stays until pedprep replaces it whole.
+  EXPECT_EQ(kwtest::readBytes(ped), old);
+  EXPECT_EQ(project.state.geneticFile, ped);
+}
+
+// ------------------------------------------------------------ filter conditions
+
+TEST_F(Creation, ExchangeFilterConditionsAreReadAndCopiedBesideTheData) {
+  NewProjectEntries e = entries();
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  EXPECT_EQ(creation.geneticFilter(),
+            " Locations: ALL/\n Dates: During 01/01/1966 <= date .and. date <= 31/12/2025\n");
+  EXPECT_EQ(kwtest::readBytes(studline + "/okapi.txt"),
+            kwtest::readBytes(kwtest::fixture("create/exchange-copy.txt")));
+  // A later project that uses this pedigree file reads the copy as its own
+  // filter conditions file and skips its first line.
+  EXPECT_EQ(creation.studbookInfo(),
+            "Data exported on:  31 Dec 2025\n"
+            "Data compiled by: Kinward test data, derived from zoolabs inst/extdata/studbook.tsv (GPL-3)\n"
+            "Data current thru:  31 Dec 2025\n"
+            "Scope of data: All captive animals in studbook.tsv except hypothetical parents\n");
+}
+
+TEST_F(Creation, AFilterFileNamedAfterTheTableIsReadButNotCopied) {
+  copyFile(studline + "/exchange.dbf", studline + "/studbook.dbf");
+  writeFile(studline + "/studbook.txt", "first line dropped\r\nOnly: this\r\n");
+  NewProjectEntries e = entries();
+  e.geneticFile = studline + "/studbook.dbf";
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  EXPECT_EQ(creation.geneticFilter(), "Only: this\n");
+  EXPECT_FALSE(fs::exists(studline + "/okapi.txt"));
+}
+
+TEST_F(Creation, NoCopyWhereTheDataSitInTheProjectFolder) {
+  // There <name>.txt is the batch analysis's pedigree drawing file.
+  const std::string folder = program + "/Projects/okapi";
+  copyFile(studline + "/exchange.dbf", folder + "/exchange.dbf");
+  copyFile(kwtest::fixture("create/exchange.txt"), folder + "/exchange.txt");
+  NewProjectEntries e = entries();
+  e.geneticFile = folder + "/exchange.dbf";
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  EXPECT_FALSE(creation.geneticFilter().empty());
+  EXPECT_FALSE(fs::exists(folder + "/okapi.txt"));
+}
+
+// ------------------------------------------------------------ pedprep and the wait
+
+TEST_F(Creation, PathsWithBlanksQuotesAndSemicolonsReachPedprepWhole) {
+  const std::string odd = root.path() + "/stud line/it's \"x\"; rm -rf ~";
+  copyFile(kwtest::sharedData("loris/exchange.dbf"), odd + "/exchange.dbf");
+  NewProjectEntries e = withoutData();
+  e.noGenes = false;
+  e.geneticFile = odd + "/exchange.dbf";
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  ASSERT_EQ(starter.started.size(), 1u);
+  EXPECT_EQ(starter.started[0].args,
+            (std::vector<std::string>{odd + "/exchange.dbf", odd + "/okapi.ped"}));
+}
+
+TEST_F(Creation, TheWaitPollsEveryTenthOfASecondAndIgnoresAHalfWrittenFile) {
+  NewProjectEntries e = entries();
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  EXPECT_EQ(timer.interval, 100);
+  const std::string ped = studline + "/okapi.ped";
+  const std::string work = starter.started.at(0).workingFolder;
+  EXPECT_TRUE(fs::is_directory(work));
+  EXPECT_TRUE(fs::is_empty(work));
+  // pedprep's first header lines are on disk, its count not yet.
+  writeFile(ped, "Analysis date: 20260305\r\nNumber of animals:        \r\n  1;\r\n");
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(timer.fire());
+  EXPECT_TRUE(timer.active());
+  EXPECT_FALSE(contains(host.calls, "initProject"));
+  EXPECT_EQ(creation.tickCount(), 10);
+
+  host.calls.clear();
+  finishPedprep();
+  ASSERT_TRUE(timer.fire());
+  EXPECT_FALSE(timer.active());
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_EQ(host.steps(),
+            (std::vector<std::string>{"initProject", "setToolbarHeight", "showProjectCommands",
+                                      "demogInit " + e.female + " " + e.male, "genesInit " + ped,
+                                      "demogInit1a", "writeVx", "kincalcFlags X", "unloadWait",
+                                      "fitReportViewer", "showViewer", "appendToReport",
+                                      "unloadCreationWindow"}));
+  EXPECT_EQ(host.calls.back(), "notBusy");
+  EXPECT_EQ(project.state.geneticFile, ped);
+}
+
+TEST_F(Creation, ReportHeaderOfACreationFinishedByTheWait) {
+  NewProjectEntries e = entries();
+  e.comments = "";
+  host.filter = "never shown";
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  finishPedprep();
+  ASSERT_TRUE(timer.fire());
+  EXPECT_EQ(host.report,
+            "\n\nProject: okapi\nReport compiled under Kinward, version 1.201\n"
+            "10:15:00 AM, 3/5/2026\n\nComments: \n\n"
+            "Date to be used for calculations: 3/5/2026\n\n"
+            "Demographic data from: " + e.male + " and " + e.female + "\n\n"
+            "Genetic data from: " + studline + "/okapi.ped\n\n"
+            "Studbook information: \nData exported on:  31 Dec 2025\n"
+            "Data compiled by: Kinward test data, derived from zoolabs inst/extdata/studbook.tsv (GPL-3)\n"
+            "Data current thru:  31 Dec 2025\n"
+            "Scope of data: All captive animals in studbook.tsv except hypothetical parents\n\n"
+            "Genetic filter conditions: \n Locations: ALL/\n"
+            " Dates: During 01/01/1966 <= date .and. date <= 31/12/2025\n\n");
+}
+
+TEST_F(Creation, AFailureStatusEndsTheWaitAtOnce) {
+  NewProjectEntries e = entries();
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  ASSERT_TRUE(timer.fire());
+  host.calls.clear();
+  finishPedprep("Error: Cannot open studbook.dbf file.");
+  ASSERT_TRUE(timer.fire());
+  EXPECT_FALSE(timer.active());
+  EXPECT_EQ(creation.tickCount(), 2);
+  EXPECT_EQ(messages.shown.back(),
+            text::convertFailed(studline + "/okapi.ped", "Error: Cannot open studbook.dbf file."));
+  EXPECT_EQ(host.steps(), (std::vector<std::string>{"unloadWait", "showCreationWindowAgain"}));
+}
+
+TEST_F(Creation, TheWaitGivesUpAtTheFiftiethTickAndACreationAfterStartsAtZero) {
+  NewProjectEntries e = entries();
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  for (int i = 1; i < 50; ++i) ASSERT_TRUE(timer.fire());
+  EXPECT_TRUE(timer.active());
+  const std::size_t before = messages.shown.size();
+  ASSERT_TRUE(timer.fire());   // the 50th
+  EXPECT_FALSE(timer.active());
+  ASSERT_EQ(messages.shown.size(), before + 1);
+  EXPECT_EQ(messages.shown.back(),
+            "There was an error attempting to create " + studline +
+                "/okapi.ped.  Make sure that there are no spaces in the file path containing "
+                "exchange.dbf!");
+  EXPECT_EQ(host.steps().back(), "showCreationWindowAgain");
+  EXPECT_FALSE(contains(host.calls, "initProject"));
+
+  // The window came back; the user tries again.
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  EXPECT_EQ(creation.tickCount(), 0);
+  EXPECT_EQ(timer.starts, 2);
+  ASSERT_TRUE(timer.fire());
+  EXPECT_EQ(creation.tickCount(), 1);
+}
+
+TEST_F(Creation, APedprepThatCannotStartShowsTheWindowAgain) {
+  starter.succeed = false;
+  NewProjectEntries e = entries();
+  EXPECT_EQ(creation.create(e), Result::Reshown);
+  EXPECT_FALSE(timer.active());
+  EXPECT_EQ(messages.shown.back(),
+            text::cannotStart(studline + "/okapi.ped", program + "/pedprep"));
+  EXPECT_FALSE(fs::exists(starter.started.at(0).workingFolder));
+}
+
+TEST_F(Creation, ASecondCreateWhileWaitingIsIgnored) {
+  NewProjectEntries e = entries();
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  host.calls.clear();
+  EXPECT_EQ(creation.create(e), Result::StayOpen);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(starter.started.size(), 1u);
+}
+
+}  // namespace
