@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Nine living founders: the kinship report's columns split 7 + 2,
         // an empty living list and every ratio without a denominator.
         GoldenCase{"founders", "", "", all("founders")},
+        // A sire of unknown ancestry: weighting by known ancestry, the
+        // unknown founder left out, its allele not counted.
+        GoldenCase{"unk", "", "", all("unk")},
         // Nobody living: the stand-in lines of the animal and founder files.
         GoldenCase{"nobody", "", "", {"nobody.dat", "nobody.fdr"}}),
     [](const testing::TestParamInfo<GoldenCase>& info) {
