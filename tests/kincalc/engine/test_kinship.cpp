@@ -3,11 +3,13 @@
 // the compaction.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "batch.h"
 #include "engine.h"
 #include "synthped.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -149,7 +151,7 @@ TEST(KinshipMatrix, BaselineKinshipsSeedTheFounders) {
   expectCells(r, {{1000000}, {500000, 1000000}, {750000, 750000, 1250000}});
 }
 
-// ---------------------------------------------------------------- compaction
+// ---------------------------------------------------------------- whole pedigrees
 
 std::string synthetic(int animals, uint64_t seed, double unknown = 0) {
   synthped::Params p;
@@ -160,6 +162,77 @@ std::string synthetic(int animals, uint64_t seed, double unknown = 0) {
   p.unknownFounders = unknown;
   return synthped::generate(p);
 }
+
+
+// Kinships by the recursive definition, in doubles and a full square table,
+// with nothing shared with the engine's storage: f(i, j) = (f(sire, j) +
+// f(dam, j)) / 2 for j before i, f(i, i) = (1 + f(sire, dam)) / 2, an animal
+// without a dam being a founder.
+std::vector<double> definitionKinships(const Analysis& a) {
+  const size_t n = static_cast<size_t>(a.count) + 1;
+  std::vector<double> f(n * n, 0.0);
+  auto at = [&](size_t i, size_t j) -> double& { return f[i * n + j]; };
+  for (size_t i = 1; i < n; ++i) {
+    const size_t s = static_cast<size_t>(a.animal(static_cast<int>(i)).sire);
+    const size_t d = static_cast<size_t>(a.animal(static_cast<int>(i)).dam);
+    if (d == 0) {
+      at(i, i) = 0.5;
+      continue;
+    }
+    for (size_t j = 1; j < i; ++j) at(i, j) = at(j, i) = 0.5 * ((s ? at(s, j) : 0.0) + at(d, j));
+    at(i, i) = 0.5 * (1.0 + (s ? at(s, d) : 0.0));
+  }
+  return f;
+}
+
+TEST(KinshipMatrix, WholePedigreesAgreeWithTheDefinition) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int unknowns;
+    bool allAnimals;
+    int capacity;
+  } cases[] = {
+      // The real loris studbook; its hypothetical parents are of unknown
+      // ancestry, counted as founders here.
+      {"loris", kwtest::readBytes(kwtest::fixture("kincalc/loris/loris.tmp")), 1, true, 8000},
+      {"loris, living only, compacted", kwtest::readBytes(kwtest::fixture("kincalc/loris/loris.tmp")), 1, false,
+       150},
+      {"synthetic", synthetic(700, 9), 2, true, 8000},
+  };
+  for (const Case& c : cases) {
+    Analysis a;
+    a.settings.unknowns = c.unknowns;
+    a.settings.allAnimals = c.allAnimals;
+    a.settings.capacityLimit = c.capacity;
+    build(a, c.text);
+    ASSERT_GT(a.count, 100) << c.name;
+    ASSERT_NE(a.unknownMode, 2) << c.name;
+    const std::vector<double> f = definitionKinships(a);
+    const size_t n = static_cast<size_t>(a.count) + 1;
+    // Each generation's rounding of the integer cells may add half a unit.
+    const double tolerance = 20.0;
+    int compared = 0;
+    double inbred = 0;
+    for (int i = 1; i <= a.count; ++i) {
+      const double fi = f[static_cast<size_t>(i) * n + static_cast<size_t>(i)];
+      ASSERT_NEAR(a.animal(i).F, 2.0 * fi - 1.0, 2e-5) << c.name << " animal " << i;
+      inbred += a.animal(i).F;
+      if (a.animal(i).row < 1) continue;
+      for (int j = 1; j <= i; ++j) {
+        if (a.animal(j).row < 1) continue;
+        const double want = 2e6 * f[static_cast<size_t>(i) * n + static_cast<size_t>(j)];
+        ASSERT_NEAR(a.cell(i, j), want, tolerance) << c.name << " " << i << "," << j;
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 1000) << c.name;
+    EXPECT_GT(inbred, 0.0) << c.name;  // the pedigree has inbreeding to get right
+  }
+}
+
+// ---------------------------------------------------------------- compaction
+
 
 TEST(Compaction, KeepsEveryNeededValue) {
   const std::string text = synthetic(400, 3, 0.2);
