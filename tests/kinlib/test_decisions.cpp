@@ -1,4 +1,5 @@
 // Pairings and removals: their refusals, the culling file and the messages.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "kinlib_test.h"
@@ -225,6 +226,64 @@ TEST_F(Decisions, WithoutAHandlerMessagesGoToStandardError) {
   testing::internal::CaptureStderr();
   vbtake1("99");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "KINLIB ERROR: Error: Animal cannot be found.\n");
+}
+
+}  // namespace
+}  // namespace kltest
+
+namespace kltest {
+namespace {
+
+// Removing the last counted animal leaves no population to average over: the
+// answer says 0 for the mean inbreeding and the mean known, never "nan".
+TEST_F(Decisions, RemovingTheLastCountedAnimal) {
+  std::vector<PedAnimal> ped = {{"1", kWild, kWild, 'M', false}, {"2", kWild, kWild, 'F', false},
+                                {"10", 1, 2, 'M', true}};
+  write(ped);
+  ASSERT_EQ(open(), "Results: 3 animals processed.");
+  EXPECT_EQ(str(vbcull1("10")), "Results: 0.0000;0.0000;0.5000;0.0000;1.0000;0.0000");
+  EXPECT_EQ(str(vbtake1("10")), "Results: 0.0000;0.0000;0.5000;0.0000;0.0000;0.0000");
+  EXPECT_EQ(str(vbtake1("1")), "Error: No animals to cull.");
+}
+
+// The offspring IDs keep the first four digits of the counter: the
+// 10,000th offspring of the process is "H-1000" again. The counter belongs to
+// the process, so this runs in a child process of its own and leaves this
+// one's counter as it was.
+TEST_F(Decisions, OffspringIdsKeepFourDigits) {
+  write(family());
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto reopen = [] { return str(openwg2("pop", "X")) == "Results: 9 animals processed."; };
+    if (!reopen()) _exit(2);
+    vbaddn("12", "4");
+    const std::string first = offspringId(10);
+    if (first.rfind("H-", 0) != 0) _exit(3);
+    long counter = std::stol(first.substr(2)) + 1;
+    if (counter >= 10000) _exit(4);
+    int row = 10;
+    while (counter <= 10000) {
+      if (row == 9 + 250) {
+        if (!reopen()) _exit(2);
+        row = 9;
+      }
+      if (str(vbaddn("12", "4")).rfind("Results: ", 0) != 0) _exit(5);
+      ++row;
+      ++counter;
+    }
+    // The last addition was number 10000.
+    if (vblookupid("H-1000") != row) _exit(6);
+    if (row > 10 && vblookupid("H-9999") != row - 1) _exit(7);
+    if (vblookupid("H-10000") != -1) _exit(8);
+    closewg2();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed check number " << WEXITSTATUS(status);
 }
 
 }  // namespace

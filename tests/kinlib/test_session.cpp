@@ -2,6 +2,7 @@
 // value getters.
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cstring>
 #include <functional>
 
@@ -326,6 +327,34 @@ TEST_F(SessionVx, ALongFileFillsAges0To98) {
   ASSERT_EQ(v.size(), 6u);
   EXPECT_NEAR(v[1], b.gen.GV, 1e-4);
   EXPECT_GT(std::abs(v[1] - v[0]), 1e-3);
+}
+
+}  // namespace
+}  // namespace kltest
+
+namespace kltest {
+namespace {
+
+// A host in a comma locale: the session still reads the summary's numbers and
+// writes its answers with '.', and leaves the locale as it found it.
+TEST_F(SessionOpen, NumbersUseAPointWhateverTheLocale) {
+  write(family());
+  const std::string was = setlocale(LC_ALL, nullptr);
+  if (!setlocale(LC_ALL, "de_DE.utf8")) GTEST_SKIP() << "no comma locale installed";
+  const std::string expected = [&] {
+    setlocale(LC_ALL, "C");
+    open();
+    std::string t = str(tryn("12", "ab1"));
+    closewg2();
+    setlocale(LC_ALL, "de_DE.utf8");
+    return t;
+  }();
+  ASSERT_EQ(open(), "Results: 9 animals processed.");
+  std::string t = str(tryn("12", "ab1"));
+  EXPECT_EQ(t, expected);
+  EXPECT_EQ(t.find(','), std::string::npos) << t;
+  EXPECT_STREQ(setlocale(LC_ALL, nullptr), "de_DE.utf8");
+  setlocale(LC_ALL, was.c_str());
 }
 
 }  // namespace
