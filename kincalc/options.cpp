@@ -17,9 +17,14 @@ std::FILE* gConsole = stdout;
 // the setting's range is held at the range's end.
 bool optionValue(const std::string& word, size_t letter, long long lo, long long hi, long long& value) {
   size_t start = letter + 2;
-  if (start > word.size())
+  if (start > word.size()) {
+    // The word goes into the marker's status line: no control characters.
+    std::string shown = word;
+    for (char& c : shown)
+      if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
     errexit(textio::format("Error: Cannot read a value after option %c in %s.",
-                           std::toupper(static_cast<unsigned char>(word[letter])), word.c_str()));
+                           std::toupper(static_cast<unsigned char>(word[letter])), shown.c_str()));
+  }
   std::string_view rest(word.data() + start, word.size() - start);
   size_t i = 0;
   while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;

@@ -347,6 +347,17 @@ TEST(CommandLine, OptionWords) {
     EXPECT_EQ(s.unknowns, c.unknowns) << label;
     EXPECT_EQ(s.iterations, c.iterations) << label;
   }
+  // A letter whose value would start past the end of its word.
+  for (const char* word : {"xi", "L", "D\ni"}) {
+    const char* argv[] = {"kincalc", "pop", word};
+    try {
+      kincalc::parseCommandLine(3, argv);
+      ADD_FAILURE() << word;
+    } catch (const RunFailure& f) {
+      EXPECT_EQ(f.text().find('\n'), std::string::npos) << word;
+      EXPECT_EQ(f.text().rfind("Error: Cannot read a value after option ", 0), 0u) << f.text();
+    }
+  }
   const char* none[] = {"kincalc"};
   EXPECT_EQ(kincalc::parseCommandLine(1, none).baseName, "studbook");
 }
