@@ -1,0 +1,152 @@
+#include "reports/frmViewer.h"
+
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "shell/HoverHelp.h"
+#include "shell/MDIForm1.h"
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+constexpr int kButtonWidth = 105, kButtonHeight = 27;
+
+// Blue capitals on white, framed, as the two size buttons read.
+QPixmap buttonPicture(const QString& caption) {
+  QPixmap pm(kButtonWidth, kButtonHeight);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setPen(QColor(0, 0, 160));
+  p.drawRect(0, 0, kButtonWidth - 1, kButtonHeight - 1);
+  QFont f("Arial");
+  f.setPixelSize(13);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(pm.rect(), Qt::AlignCenter, caption);
+  return pm;
+}
+
+}  // namespace
+
+void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+  QLabel::mouseReleaseEvent(e);
+}
+
+frmViewer::frmViewer(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName("frmViewer");
+  setWindowTitle("Kinward Clipboard");
+  resize(px(9000), px(6000));
+  setAutoFillBackground(true);
+
+  lblBar = new QLabel("Kinward Clipboard", this);
+  lblBar->setObjectName("lblBar");
+  lblBar->setGeometry(0, 0, width(), px(300));
+  lblBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lblBar->setIndent(6);
+  lblBar->setAutoFillBackground(true);
+  QPalette bar = lblBar->palette();
+  bar.setColor(QPalette::Window, QColor(0, 0, 128));
+  bar.setColor(QPalette::WindowText, Qt::white);
+  lblBar->setPalette(bar);
+  QFont barFont = lblBar->font();
+  barFont.setBold(true);
+  lblBar->setFont(barFont);
+
+  rtfReport = new QTextEdit(this);
+  rtfReport->setObjectName("rtfReport");
+  rtfReport->setAcceptRichText(true);
+  rtfReport->setGeometry(px(150), px(360), width() - px(300), height() - px(540));
+  fillStartDocument(rtfReport);
+
+  // The full-screen button lies in front of the smaller one; hiding it
+  // uncovers the other.
+  imgSmallerBttn = new PictureButton(this);
+  imgSmallerBttn->setObjectName("imgSmallerBttn");
+  imgSmallerBttn->setPixmap(buttonPicture("SMALLER"));
+  imgFullScreenBttn = new PictureButton(this);
+  imgFullScreenBttn->setObjectName("imgFullScreenBttn");
+  imgFullScreenBttn->setPixmap(buttonPicture("FULL SCREEN"));
+  for (PictureButton* b : {imgSmallerBttn, imgFullScreenBttn}) {
+    b->setGeometry(px(5400), px(120), kButtonWidth, kButtonHeight);
+    b->setCursor(Qt::PointingHandCursor);
+    b->raise();
+  }
+  imgFullScreenBttn->raise();
+  connect(imgFullScreenBttn, &PictureButton::clicked, this, &frmViewer::fullScreenClick);
+  connect(imgSmallerBttn, &PictureButton::clicked, this, &frmViewer::smallerClick);
+
+  HoverHelp::attachBackground(this);
+  HoverHelp::silence(lblBar);
+  HoverHelp::attach(imgFullScreenBttn, "Click here to make this data window fill the whole screen.");
+  HoverHelp::attach(imgSmallerBttn, "Click here to return this data window to its original size.");
+  const QString reportHelp =
+      "This is the report for the current project.  You can send data to this report by right "
+      "clicking on a graphic, table, etc...";
+  HoverHelp::attach(rtfReport, reportHelp);
+  HoverHelp::attach(rtfReport->viewport(), reportHelp);
+}
+
+void frmViewer::fillStartDocument(QTextEdit* report) {
+  QTextDocument* doc = report->document();
+  doc->clear();
+  QTextCursor c(doc);
+  QTextCharFormat title;
+  title.setFontFamilies({"Times New Roman"});
+  title.setFontPointSize(16);
+  title.setFontItalic(true);
+  c.setCharFormat(title);
+  c.insertText("Kinward", title);
+  QTextCharFormat sub = title;
+  sub.setFontItalic(false);
+  sub.setFontPointSize(12);
+  c.insertBlock(QTextBlockFormat(), sub);
+  c.insertText("Customized report", sub);
+  report->document()->setModified(false);
+}
+
+QWidget* frmViewer::frame() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+  return this;
+}
+
+bool frmViewer::event(QEvent* e) {
+  // In the client area the viewer has no frame of its own: its title strip
+  // is lblBar.
+  if (e->type() == QEvent::ParentChange) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+  }
+  return QWidget::event(e);
+}
+
+void frmViewer::placeButtons() {
+  for (PictureButton* b : {imgFullScreenBttn, imgSmallerBttn})
+    b->move(width() - kButtonWidth - px(60), px(20));
+}
+
+void frmViewer::fullScreenClick() {
+  if (main_) {
+    const int height = main_->picStatus->y() - main_->picToolBar->height();
+    frame()->setGeometry(0, 0, main_->picToolBar->width(), std::max(height, 50));
+    main_->project().viewerState = "maximized";
+  }
+  placeButtons();
+  imgFullScreenBttn->hide();
+}
+
+void frmViewer::smallerClick() {
+  if (main_) {
+    main_->fitReportViewer();
+    main_->project().viewerState = "normal";
+  }
+  imgFullScreenBttn->show();
+  imgFullScreenBttn->raise();
+  placeButtons();
+}

@@ -1,0 +1,51 @@
+// The report viewer: the child window of the main window that holds the
+// report document, with its title strip and the two buttons that switch it
+// between its normal place and the whole client area.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+class MDIForm1;
+class QTextEdit;
+
+// A picture that acts as a button.
+class PictureButton : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class frmViewer : public QWidget {
+  Q_OBJECT
+ public:
+  // main: the main window whose client area the viewer fills and whose
+  // layout it asks for; may be null (the buttons then only move themselves).
+  explicit frmViewer(MDIForm1* main = nullptr, QWidget* parent = nullptr);
+
+  QLabel* lblBar;
+  QTextEdit* rtfReport;
+  PictureButton* imgFullScreenBttn;
+  PictureButton* imgSmallerBttn;
+
+  // The document a freshly loaded viewer holds, before any project.
+  static void fillStartDocument(QTextEdit* report);
+
+  // The window's frame in the client area: its sub-window when it has one.
+  QWidget* frame();
+
+  void fullScreenClick();
+  void smallerClick();
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  void placeButtons();
+  MDIForm1* main_;
+};

@@ -1,0 +1,190 @@
+// The report viewer in the main window: its start document, its two size
+// buttons, its hover help, and the report document saved and loaded for
+// the project.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextFragment>
+
+#include "reports/ReportDocument.h"
+#include "reports/ReportInserter.h"
+#include "reports/ReportsInstall.h"
+#include "reports/frmViewer.h"
+#include "rtf.h"
+#include "shell/MDIForm1.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace {
+
+class SilentMessages : public kw::Messages {
+ public:
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    asked.push_back(text);
+    return Answer::No;
+  }
+  std::vector<std::string> shown, asked;
+};
+
+struct Main {
+  Main() {
+    main.setMessages(&messages);
+    main.setEndProgram([] {});
+    reports::installReports(main);
+    main.show();
+    QApplication::processEvents();
+  }
+  frmViewer* viewer() { return qobject_cast<frmViewer*>(main.window("frmViewer")); }
+  MDIForm1 main;
+  SilentMessages messages;
+};
+
+void moveMouseOver(QWidget* w) {
+  QPointF local(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void click(QWidget* w) {
+  QPointF local(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, w->mapToGlobal(local), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+}
+
+TEST(Viewer, StartsWithTheProductNameAndCustomizedReport) {
+  QTextEdit box;
+  frmViewer::fillStartDocument(&box);
+  QTextBlock first = box.document()->begin();
+  QTextBlock second = first.next();
+  EXPECT_EQ(first.text(), "Kinward");
+  EXPECT_EQ(second.text(), "Customized report");
+  EXPECT_FALSE(second.next().isValid());
+  const QTextCharFormat a = first.begin().fragment().charFormat();
+  const QTextCharFormat b = second.begin().fragment().charFormat();
+  EXPECT_EQ(a.fontFamilies().toStringList(), QStringList{"Times New Roman"});
+  EXPECT_EQ(a.fontPointSize(), 16);
+  EXPECT_TRUE(a.fontItalic());
+  EXPECT_EQ(b.fontFamilies().toStringList(), QStringList{"Times New Roman"});
+  EXPECT_EQ(b.fontPointSize(), 12);
+  EXPECT_FALSE(b.fontItalic());
+}
+
+TEST(Viewer, IsAFramelessChildWithItsControlsByName) {
+  Main m;
+  frmViewer* v = m.viewer();
+  ASSERT_NE(v, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(v->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(sub->windowFlags() & Qt::FramelessWindowHint);
+  for (const char* name : {"lblBar", "rtfReport", "imgFullScreenBttn", "imgSmallerBttn"})
+    EXPECT_NE(v->findChild<QWidget*>(name), nullptr) << name;
+  EXPECT_EQ(v->lblBar->text(), "Kinward Clipboard");
+  EXPECT_EQ(v->imgFullScreenBttn->geometry(), QRect(360, 8, 105, 27));
+  EXPECT_EQ(v->imgSmallerBttn->geometry(), QRect(360, 8, 105, 27));
+}
+
+TEST(Viewer, FullScreenThenSmallerReturnsToTheNormalLayout) {
+  Main m;
+  frmViewer* v = m.viewer();
+  v->frame()->show();
+  m.main.fitReportViewer();
+  QApplication::processEvents();
+  const QRect normal = v->frame()->geometry();
+  const QRect box = v->rtfReport->geometry();
+  const QRect bar = v->lblBar->geometry();
+
+  click(v->imgFullScreenBttn);
+  const int height = m.main.picStatus->y() - m.main.picToolBar->height();
+  EXPECT_EQ(v->frame()->geometry(), QRect(0, 0, m.main.picToolBar->width(), height));
+  EXPECT_TRUE(v->imgFullScreenBttn->isHidden());
+  EXPECT_FALSE(v->imgSmallerBttn->isHidden());
+  EXPECT_EQ(m.main.project().viewerState, "maximized");
+  // The strip and the box keep their places; the buttons go to the corner.
+  EXPECT_EQ(v->rtfReport->geometry(), box);
+  EXPECT_EQ(v->lblBar->geometry(), bar);
+  EXPECT_EQ(v->imgSmallerBttn->pos(), QPoint(v->width() - 105 - 4, 1));
+
+  click(v->imgSmallerBttn);
+  EXPECT_EQ(v->frame()->geometry(), normal);
+  EXPECT_FALSE(v->imgFullScreenBttn->isHidden());
+  EXPECT_EQ(m.main.project().viewerState, "normal");
+  for (QWidget* b : {static_cast<QWidget*>(v->imgFullScreenBttn), static_cast<QWidget*>(v->imgSmallerBttn)})
+    EXPECT_EQ(b->pos(), QPoint(v->width() - 105 - 4, 1));
+  // The full-screen button is the one in front again.
+  EXPECT_EQ(v->childAt(v->imgFullScreenBttn->geometry().center()), v->imgFullScreenBttn);
+}
+
+TEST(Viewer, HoverHelp) {
+  Main m;
+  frmViewer* v = m.viewer();
+  struct Case {
+    QWidget* over;
+    const char* text;
+  } cases[] = {
+      {v->imgFullScreenBttn, "Click here to make this data window fill the whole screen."},
+      {v->imgSmallerBttn, "Click here to return this data window to its original size."},
+      {v->rtfReport->viewport(),
+       "This is the report for the current project.  You can send data to this report by right "
+       "clicking on a graphic, table, etc..."},
+      {v, "Move the mouse around and help or instructions will appear here!"},
+  };
+  for (const Case& k : cases) {
+    moveMouseOver(k.over);
+    EXPECT_EQ(m.main.lblHelp->text().toStdString(), k.text);
+  }
+}
+
+TEST(Viewer, SendToReportReachesTheViewersDocument) {
+  Main m;
+  ASSERT_TRUE(SendToReport(QString("appended"), 3, nullptr, 0, -1));
+  EXPECT_EQ(m.viewer()->rtfReport->toPlainText(), "Kinward\nCustomized report\nappended");
+}
+
+TEST(ReportDocument, SavedAndLoadedThroughTheProjectsSession) {
+  Main m;
+  kwtest::TempDir dir;
+  kw::ReportWorkspace* report = m.main.session().workspaces().report;
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(SendToReport(QString("Gene diversity\t0.95"), 3, nullptr, 0, -1));
+  const std::string path = dir.file("okapi.rtf");
+  ASSERT_TRUE(m.main.session().saveProject(path, kw::ProjectSession::SaveTarget::Report));
+  const std::string saved = kwtest::readBytes(path);
+  EXPECT_EQ(saved.rfind("{\\rtf1", 0), 0u);
+
+  frmViewer::fillStartDocument(m.viewer()->rtfReport);
+  std::string error;
+  ASSERT_TRUE(report->load(path, &error)) << error;
+  EXPECT_EQ(m.viewer()->rtfReport->toPlainText(), "Kinward\nCustomized report\nGene diversity\t0.95");
+  // Saved again unchanged, the file is the same.
+  ASSERT_TRUE(report->save(path, &error)) << error;
+  EXPECT_EQ(kwtest::readBytes(path), saved);
+}
+
+TEST(ReportDocument, AFailedLoadKeepsTheReportAndAReportNeverOverwritesAProjectFile) {
+  Main m;
+  kwtest::TempDir dir;
+  kw::ReportWorkspace* report = m.main.session().workspaces().report;
+  const std::string notRtf = dir.write("notes.rtf", "plain words");
+  const std::string project = dir.write("okapi.kwf", "okapi\r\n1.201\r\n");
+  std::string error;
+  EXPECT_FALSE(report->load(notRtf, &error));
+  EXPECT_FALSE(report->load(dir.file("missing.rtf"), &error));
+  EXPECT_EQ(m.viewer()->rtfReport->toPlainText(), "Kinward\nCustomized report");
+
+  EXPECT_FALSE(report->save(project, &error));
+  EXPECT_EQ(kwtest::readBytes(project), "okapi\r\n1.201\r\n");
+}
+
+}  // namespace
