@@ -135,12 +135,15 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
     a = rel(s, d);
   }
 
-  const int c = ++tableCount_;
+  // The ID goes into the index first: if that fails, nothing has changed.
+  const int c = tableCount_ + 1;
+  const std::string id = "H-" + std::to_string(offspringCounter).substr(0, 4);
+  index_.try_emplace(idKey(id), static_cast<int16_t>(c));
+  ++offspringCounter;
+  tableCount_ = c;
   const int r = ++matrixCount_;
   Animal& o = table_[static_cast<size_t>(c)];
   o = Animal{};
-  std::string id = "H-" + std::to_string(offspringCounter).substr(0, 4);
-  ++offspringCounter;
   std::memcpy(o.id, id.c_str(), id.size() + 1);
   if (td) std::memcpy(o.location, table_[static_cast<size_t>(d)].location, sizeof o.location);
   o.sex = 'U';
@@ -153,7 +156,6 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
   o.known = K / 2.0;
   o.state = (ts || td) ? 'A' : (K > 0.0001 ? 'F' : 'U');
   o.prLoss = 1.0;
-  indexId(c);
 
   const double oldN = N_, oldW = W_;
   for (int i = 1; i < c; ++i) {
@@ -197,7 +199,9 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
   }
 
   double relC = cCounted ? v * wc * 0.000001 : 0.0;
-  double valC = v0() * relC;
+  // Kinship values exist only with reproductive values; without them they
+  // stay as the analysis left them instead of gathering sums never divided.
+  double valC = vxFlag_ ? v0() * relC : 0.0;
   const double e = 2.0 * v0() + 1.0;
   const int ms = ts ? table_[static_cast<size_t>(s)].mrow : 0;
   const int md = td ? table_[static_cast<size_t>(d)].mrow : 0;
@@ -214,18 +218,18 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
     }
     if (counted(x)) {
       relC += g * weight(x);
-      valC += g * weight(x) * vxOf(i);
+      if (vxFlag_) valC += g * weight(x) * vxOf(i);
     }
     const bool xl = living(x);
     if (cCounted && xl) {
       x.rel += g * wc;
-      x.val += v0() * wc * g;
+      if (vxFlag_) x.val += v0() * wc * g;
     }
     if (x.mrow) cellRef(r, x.mrow) = static_cast<int32_t>(g * 1000000.0);
     if (xl) {
       if (opt_.weighted && x.known <= 0.0001) {
         x.rel = 1.0;
-        x.val = 1.0;
+        if (vxFlag_) x.val = 1.0;
       } else {
         if (N_ > 0.0001) x.rel /= N_;
         if (vxFlag_ && W_ > 0.00001) x.val /= W_;

@@ -302,6 +302,12 @@ TEST_F(SessionVx, OneFileAloneUsesNone) {
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[1], v[0]);
     EXPECT_EQ(vbgetkinvalue("13"), 0.0);
+    // Kinship values are not computed without reproductive values, and
+    // decisions do not make some up.
+    vbaddn("12", "13");
+    vbtake1("21");
+    EXPECT_EQ(vbgetkinvalue("13"), 0.0);
+    EXPECT_EQ(vbgetkinvalue("ab1"), 0.0);
   }
 }
 
