@@ -240,10 +240,13 @@ MDIForm1::MDIForm1(QWidget* parent)
   picToolBar->installEventFilter(this);
   picVertical->installEventFilter(this);
 
-  registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
-  registerWindow("frmPVW", [this] { return new frmPVW(&project().labels, this); }, false);
+  registerWindow("frmAbout", [] { return new frmAbout(instance()); }, false);
+  registerWindow("frmPVW", [] { return new frmPVW(&instance()->project().labels, instance()); },
+                 false);
 
   resize(1024, 720);
+  // The help window is loaded now, hidden, and stays loaded.
+  if (QWidget* help = window("frmHelp")) help->hide();
 }
 
 MDIForm1::~MDIForm1() {
@@ -513,8 +516,8 @@ QWidget* MDIForm1::window(const std::string& name, bool load) {
   for (QWidget* w : findChildren<QWidget*>(n, Qt::FindDirectChildrenOnly))
     if (w->isWindow()) return w;
   if (!load) return nullptr;
-  auto it = factories_.find(name);
-  if (it == factories_.end()) return nullptr;
+  auto it = factories().find(name);
+  if (it == factories().end()) return nullptr;
   QWidget* w = it->second.make();
   if (!w) return nullptr;
   w->setObjectName(n);
@@ -526,9 +529,14 @@ QWidget* MDIForm1::window(const std::string& name, bool load) {
   return w;
 }
 
+std::map<std::string, MDIForm1::Factory>& MDIForm1::factories() {
+  static std::map<std::string, Factory> f;
+  return f;
+}
+
 void MDIForm1::registerWindow(const std::string& name, std::function<QWidget*()> factory,
                               bool mdiChild) {
-  factories_[name] = Factory{std::move(factory), mdiChild};
+  factories()[name] = Factory{std::move(factory), mdiChild};
 }
 
 void MDIForm1::unloadWindow(const std::string& name) {
@@ -600,7 +608,9 @@ void MDIForm1::centreStartScreen() {
 
 void MDIForm1::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  if (firstResize_ && window("frmIntro", false)) {
+  // Only the first resize after loading centres the start screen (the one
+  // that showing the frame causes); later ones leave it where it is.
+  if (firstResize_) {
     firstResize_ = false;
     // The layout places the strips after this event; centre once they sit.
     QTimer::singleShot(0, this, [this] { centreStartScreen(); });

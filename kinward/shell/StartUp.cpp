@@ -19,7 +19,6 @@ MDIForm1* StartUp() {
     // The program ends with its main window.
     main->setAttribute(Qt::WA_DeleteOnClose);
   }
-  for (const char* m : {"menuReport", "menuGraph", "menuData"}) main->menuState().setEnabled(m, false);
   main->menuState().applyStartUp();
   main->syncMenus();
   main->picToolBar->hide();

@@ -121,9 +121,16 @@ TEST(StartUp, StartScreenShowsThreeCentredButtonsAndTheVersion) {
   for (QPushButton* b : {intro->ssCreateNew, intro->ssAbout, intro->ssWizard, intro->ssQuit})
     EXPECT_EQ(b->x(), left);
   EXPECT_NEAR(left + intro->ssOpen->width() / 2, intro->width() / 2, 1);
-  // Centred horizontally on the frame.
+  // Centred horizontally on the frame, and only once: a wider frame later
+  // leaves it where it is (the right-hand strip still centres the active
+  // child vertically).
   QWidget* frame = intro->parentWidget();
   EXPECT_NEAR(frame->x() + frame->width() / 2, s.main->width() / 2, 2);
+  const int placed = frame->x();
+  s.main->resize(s.main->width() + 200, s.main->height() + 100);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->x(), placed);
+  EXPECT_NEAR(frame->y() + frame->height() / 2, s.main->picVertical->height() / 2, 1);
 }
 
 TEST(StartUp, SplashIsTranslucentAndRunsTheStartUpOnce) {
@@ -430,6 +437,14 @@ TEST(HoverHelp, ControlsWriteTheirTextAndBackgroundsPutTheDefaultBack) {
   EXPECT_EQ(help->text(), "Click here to open an existing Kinward project.");
   moveMouseOver(s.main->picStatus);
   EXPECT_EQ(help->text(), def);
+  // The bare frame also hides the guided-mode strip's hover title and pointer.
+  s.main->lblWizardTitle->show();
+  s.main->imgWizardPointer->show();
+  moveMouseOver(intro->ssQuit);
+  moveMouseOver(s.main->mdiArea()->viewport());
+  EXPECT_EQ(help->text(), def);
+  EXPECT_TRUE(s.main->lblWizardTitle->isHidden());
+  EXPECT_TRUE(s.main->imgWizardPointer->isHidden());
 
   s.main->showProjectCommands();
   moveMouseOver(s.main->ssGoals);
