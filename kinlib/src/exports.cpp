@@ -16,7 +16,6 @@ std::string resultText;
 
 KinlibMessageHandler messageHandler = nullptr;
 void* messageContext = nullptr;
-int32_t fixedSeed = -1;
 
 const char kNoSession[] = "Error: No analysis session is open.";
 const char kNotAvailable[] = "Error: Not available in this version.";
@@ -141,6 +140,6 @@ void kinlib_set_message_handler(KinlibMessageHandler handler, void* context) {
   messageContext = context;
 }
 
-void kinlib_set_random_seed(int32_t seed) { fixedSeed = seed; }
+void kinlib_set_random_seed(int32_t seed) { kinlib::fixedRandomSeed = seed < 0 ? -1 : seed; }
 
 }  // extern "C"

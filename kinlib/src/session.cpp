@@ -15,6 +15,7 @@ static_assert(std::endian::native == std::endian::little,
               "the record and matrix files are read straight into memory");
 
 long offspringCounter = 0;
+int32_t fixedRandomSeed = -1;
 
 std::string memoryError(int code) {
   return textio::format("\n\n\nError # %hd in memory allocation", static_cast<short>(code));

@@ -161,6 +161,10 @@ class Session {
 // survives closing and reopening the session.
 extern long offspringCounter;
 
+// The seed the host fixed for the random generator, or -1: the gene drop
+// rerun then seeds from the clock.
+extern int32_t fixedRandomSeed;
+
 std::string memoryError(int code);
 
 }  // namespace kinlib
