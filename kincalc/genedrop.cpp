@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <new>
 
 #include "r250.h"
 
@@ -116,8 +117,16 @@ DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& fo
   res.livingListSize = static_cast<int>(L.size());
 
   const int nf = static_cast<int>(founders.size());
-  res.founders.assign(nf, DropFounderResult{});
-  std::vector<long> onlyFirst(nf, 0), onlySecond(nf, 0), both(nf, 0), neither(nf, 0);
+  std::vector<long> onlyFirst, onlySecond, both, neither;
+  try {
+    res.founders.assign(nf, DropFounderResult{});
+    onlyFirst.assign(nf, 0);
+    onlySecond.assign(nf, 0);
+    both.assign(nf, 0);
+    neither.assign(nf, 0);
+  } catch (const std::bad_alloc&) {
+    throw DropMemoryError{30};
+  }
 
   // Animals with a known dam but a WILD or UNK sire get an allele of their
   // own in slot 0, as the kinship matrix treats that sire: an unrelated
@@ -130,10 +139,18 @@ DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& fo
   const bool withBaseline = s.baseline != nullptr;
   const std::size_t maxAlleles = 2 * static_cast<std::size_t>(nf) + freshAnimals.size();
   std::vector<int32_t> slot(2 * static_cast<std::size_t>(n), 0);
-  std::vector<char> unknown(maxAlleles, 0);
-  std::vector<double> P(maxAlleles, 1.0);
-  std::vector<int> markA(maxAlleles, 0), markAll(maxAlleles, 0);
-  std::vector<int> copies(maxAlleles, 0);
+  std::vector<char> unknown;
+  std::vector<double> P;
+  std::vector<int> markA, markAll, copies;
+  try {
+    unknown.assign(maxAlleles, 0);
+    P.assign(maxAlleles, 1.0);
+    markA.assign(maxAlleles, 0);
+    markAll.assign(maxAlleles, 0);
+    copies.assign(maxAlleles, 0);
+  } catch (const std::bad_alloc&) {
+    throw DropMemoryError{31};
+  }
   int alleles = 0;
 
   auto assignFresh = [&] {

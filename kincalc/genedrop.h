@@ -66,6 +66,12 @@ struct DropResult {
   double potentialGenomeEquivalents = 0;
 };
 
+// A working table of the drop could not be had: code 30 for the per-founder
+// counters, 31 for the per-allele tables.
+struct DropMemoryError {
+  int code;
+};
+
 // animals[0] is the WILD record; animals 1 .. size-1 the table in table
 // order. founders: the founder list (table numbers in table order).
 DropResult geneDrop(const std::vector<DropAnimal>& animals, const std::vector<int>& founders,

@@ -49,7 +49,11 @@ DropResult runGeneDrop(Analysis& a, int seed) {
   };
 
   DropResult res;
-  allocOrFail(31, [&] { res = geneDrop(animals, founders, s); });
+  try {
+    res = geneDrop(animals, founders, s);
+  } catch (const DropMemoryError& e) {
+    memerr(e.code);
+  }
 
   for (int i = 1; i <= a.count; ++i) {
     AnimalRecord& r = a.animal(i);
