@@ -254,6 +254,19 @@ TEST(ResultFiles, UncreatableAnimalRecordFileFailsTheRun) {
   EXPECT_EQ(marker(dir), "\r\nError: Cannot create .din file.\r\n");
 }
 
+// A disk that fills up while the animal record file is written: the short
+// file is removed rather than left for the library to read.
+TEST(ResultFiles, ShortAnimalRecordFileIsRemovedAndFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  kwtest::TempDir dir;
+  copyInputs("trio", dir.path());
+  fs::create_symlink("/dev/full", dir.file("trio.din"));
+  EXPECT_EQ(runKincalc(dir.path(), "trio"), 1);
+  EXPECT_EQ(marker(dir), "\r\nError: Cannot create .din file.\r\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("trio.din"))));
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
 // Every ratio of the founders-only run lacks a denominator (no counted
 // animal, no breeders, no generation, an empty living list).
 TEST(ResultFiles, NoFileCarriesNanOrInf) {
