@@ -240,13 +240,10 @@ MDIForm1::MDIForm1(QWidget* parent)
   picToolBar->installEventFilter(this);
   picVertical->installEventFilter(this);
 
-  registerWindow("frmAbout", [] { return new frmAbout(instance()); }, false);
-  registerWindow("frmPVW", [] { return new frmPVW(&instance()->project().labels, instance()); },
-                 false);
+  registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
+  registerWindow("frmPVW", [this] { return new frmPVW(&project().labels, this); }, false);
 
   resize(1024, 720);
-  // The help window is loaded now, hidden, and stays loaded.
-  if (QWidget* help = window("frmHelp")) help->hide();
 }
 
 MDIForm1::~MDIForm1() {
@@ -516,8 +513,8 @@ QWidget* MDIForm1::window(const std::string& name, bool load) {
   for (QWidget* w : findChildren<QWidget*>(n, Qt::FindDirectChildrenOnly))
     if (w->isWindow()) return w;
   if (!load) return nullptr;
-  auto it = factories().find(name);
-  if (it == factories().end()) return nullptr;
+  auto it = factories_.find(name);
+  if (it == factories_.end()) return nullptr;
   QWidget* w = it->second.make();
   if (!w) return nullptr;
   w->setObjectName(n);
@@ -529,14 +526,12 @@ QWidget* MDIForm1::window(const std::string& name, bool load) {
   return w;
 }
 
-std::map<std::string, MDIForm1::Factory>& MDIForm1::factories() {
-  static std::map<std::string, Factory> f;
-  return f;
-}
-
 void MDIForm1::registerWindow(const std::string& name, std::function<QWidget*()> factory,
                               bool mdiChild) {
-  factories()[name] = Factory{std::move(factory), mdiChild};
+  factories_[name] = Factory{std::move(factory), mdiChild};
+  if (name == "frmHelp" && !window(name, false)) {
+    if (QWidget* help = window(name)) help->hide();
+  }
 }
 
 void MDIForm1::unloadWindow(const std::string& name) {

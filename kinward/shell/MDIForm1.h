@@ -74,10 +74,9 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   // Null when neither exists.
   QWidget* window(const std::string& name, bool load = true);
   // How a window of another part is made when it is first referred to.
-  // MDI children go into the client area. Registrations hold for every main
-  // window, also one made later.
-  static void registerWindow(const std::string& name, std::function<QWidget*()> factory,
-                             bool mdiChild);
+  // MDI children go into the client area. The help window, which the main
+  // window keeps loaded, is loaded hidden as soon as it is registered.
+  void registerWindow(const std::string& name, std::function<QWidget*()> factory, bool mdiChild);
   // Closes and deletes a loaded window.
   void unloadWindow(const std::string& name);
   // Shows a window as a child of the client area.
@@ -192,7 +191,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
     std::function<QWidget*()> make;
     bool mdiChild;
   };
-  static std::map<std::string, Factory>& factories();
+  std::map<std::string, Factory> factories_;
   WorkspaceCalls calls_;
   std::function<void()> endProgram_;
   bool firstResize_ = true;
