@@ -137,18 +137,18 @@ void writeTxt(TextOut& out, const Analysis& a) {
 
 void writeResults(const Analysis& a, const DropResult& drop) {
   // All four are created before any is written.
-  struct Spec {
+  struct Output {
     const char* ext;
     const char* failure;
   };
-  const Spec specs[] = {{".gen", "Error: Cannot create file studbook.gen"},
+  const Output outputs[] = {{".gen", "Error: Cannot create file studbook.gen"},
                         {".fdr", "Error: Cannot create file studbook.fdr"},
                         {".dat", "Error: Cannot create file studbook.dat"},
                         {".txt", "Error: Cannot create file studbook.txt"}};
   File files[4];
   for (int k = 0; k < 4; ++k) {
-    files[k].reset(openOutputFile(resultPath(a, specs[k].ext)));
-    if (!files[k]) errexit(specs[k].failure);
+    files[k].reset(openOutputFile(resultPath(a, outputs[k].ext)));
+    if (!files[k]) errexit(outputs[k].failure);
   }
   say("\nWriting genetic results to files ...");
   {
