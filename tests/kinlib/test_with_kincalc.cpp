@@ -39,16 +39,16 @@ std::string batchText(const std::vector<PedAnimal>& ped) {
   return s;
 }
 
-// Runs kincalc on the pedigree in dir; false when it did not finish well.
-bool runKincalc(const std::string& dir, const std::vector<PedAnimal>& ped, const std::string& options,
-                const std::vector<double>& vf, const std::vector<double>& vm) {
+// Runs kincalc on the batch input text in dir; false when it did not finish well.
+bool runKincalcOn(const std::string& dir, const std::string& batch, const std::string& options,
+                  const std::vector<double>& vf, const std::vector<double>& vm) {
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
     if (!f) return;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   };
-  write("pop.tmp", batchText(ped));
+  write("pop.tmp", batch);
   if (!vf.empty()) {
     write("pop.fvx", vxText(vf));
     write("pop.mvx", vxText(vm));
@@ -68,6 +68,11 @@ bool runKincalc(const std::string& dir, const std::vector<PedAnimal>& ped, const
               (*fin)[1] == "KINCALC is done.";
   if (!done) ADD_FAILURE() << "kincalc: " << (fin && fin->size() >= 2 ? (*fin)[1] : "no marker");
   return done;
+}
+
+bool runKincalc(const std::string& dir, const std::vector<PedAnimal>& ped, const std::string& options,
+                const std::vector<double>& vf, const std::vector<double>& vm) {
+  return runKincalcOn(dir, batchText(ped), options, vf, vm);
 }
 
 KincalcResult readResults(const std::string& dir) {
@@ -275,6 +280,147 @@ TEST_P(WithKincalc, DecisionsAgreeWithAFreshRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedigrees, WithKincalc, ::testing::Range<size_t>(0, scenarios().size()));
+
+// The real loris studbook (361 animals, 46 living, some of unknown
+// parentage): the batch input is changed line by line as the decisions are
+// made, and every answer is checked against kincalc run on it afresh.
+class Studbook : public WithKincalc {};
+
+struct BatchLine {
+  std::vector<std::string> fields;
+  std::string id() const {
+    std::string s;
+    for (char c : fields[0])
+      if (c != ' ') s.push_back(c);
+    return s;
+  }
+};
+
+std::string batchOf(const std::vector<std::string>& head, const std::vector<BatchLine>& lines) {
+  std::string s = head[0] + "\r\n" + textio::format("Number of animals:%5zu\r\n", lines.size());
+  for (const BatchLine& l : lines) {
+    for (size_t k = 0; k < l.fields.size(); ++k) s += (k ? ";" : "") + l.fields[k];
+    s += "\r\n";
+  }
+  return s;
+}
+
+TEST_P(Studbook, DecisionsAgreeWithAFreshRun) {
+  const bool vx = GetParam() == 1;
+  const std::vector<double> vf = vx ? kVf : std::vector<double>{};
+  const std::vector<double> vm = vx ? kVm : std::vector<double>{};
+  auto all = textio::readLines(kwtest::fixture("kincalc/loris/loris.tmp"));
+  ASSERT_TRUE(all && all->size() > 2);
+  const std::vector<std::string> head(all->begin(), all->begin() + 2);
+  std::vector<BatchLine> lines;
+  for (size_t k = 2; k < all->size(); ++k) {
+    if ((*all)[k].size() < 30) break;
+    BatchLine l;
+    size_t p = 0;
+    for (int f = 0; f < 14; ++f) {
+      size_t e = (*all)[k].find(';', p);
+      l.fields.push_back((*all)[k].substr(p, e - p));
+      p = e + 1;
+    }
+    l.fields.push_back((*all)[k].substr(p));
+    lines.push_back(l);
+  }
+  auto livingIds = [&] {
+    std::vector<std::string> ids;
+    for (const BatchLine& l : lines)
+      if (l.fields[4] == "T" && l.fields[5] != "T") ids.push_back(l.id());
+    return ids;
+  };
+
+  ASSERT_TRUE(runKincalcOn(dir_.path(), batchOf(head, lines), "X", vf, vm));
+  ASSERT_EQ(open().rfind("Results: ", 0), 0u);
+  // Option X leaves out dead animals that no living one descends from, so the
+  // table is shorter than the batch input; its size shows in the UNK number.
+  int rows = vblookupid("UNK") - 501;
+  double N = readResults(dir_.path()).N;
+  const double N0 = N;
+  std::vector<std::string> offspring;
+  const std::vector<Op> ops = {{'P', "2653", "2654"}, {'P', "2689", "2713"}, {'T', "2637", ""},
+                               {'T', "2622", ""},     {'P', "2727", "2719"}, {'T', "#1", ""},
+                               {'P', "#2", "2708"},   {'T', "2735", ""}};
+  for (size_t step = 0; step < ops.size(); ++step) {
+    const Op& op = ops[step];
+    auto idOf = [&](const std::string& s) { return s[0] == '#' ? offspring.at(std::stoul(s.substr(1)) - 1) : s; };
+    const std::string a = idOf(op.a);
+    SCOPED_TRACE(textio::format("step %zu: %c %s %s", step + 1, op.kind, a.c_str(), op.b.c_str()));
+    std::vector<BatchLine> next = lines;
+    kwtest::TempDir fresh;
+    if (op.kind == 'P') {
+      const std::string b = idOf(op.b);
+      std::string loc;
+      for (const BatchLine& l : lines)
+        if (l.id() == b) loc = l.fields[12];
+      next.push_back({{"H-new", a, b, "U", "T", "F", "", "", "", "0", "2025", "0", loc, "", "hyp"}});
+      ASSERT_TRUE(runKincalcOn(fresh.path(), batchOf(head, next), "X", vf, vm));
+      const KincalcResult r = readResults(fresh.path());
+      const double fTol = kTol + 5e-5 * N0 / r.N;
+      auto t = values(str(tryn(a.c_str(), b.c_str())));
+      ASSERT_EQ(t.size(), 7u);
+      EXPECT_NEAR(t[1], r.GD, kTol);
+      EXPECT_NEAR(t[2], r.GV, kTol);
+      EXPECT_NEAR(t[3], r.FGE, 0.005 + 1e-9);
+      EXPECT_NEAR(t[4], r.meanF, fTol);
+      EXPECT_NEAR(t[5], N, kTol);
+      EXPECT_NEAR(t[6], r.meanKnown, kTol);
+      auto v = values(str(vbaddn(a.c_str(), b.c_str())));
+      ASSERT_EQ(v.size(), 7u);
+      EXPECT_EQ(v[0], t[0]);
+      EXPECT_NEAR(v[1], r.GD, kTol);
+      EXPECT_NEAR(v[2], r.GV, kTol);
+      EXPECT_NEAR(v[3], r.FGE, 0.005 + 1e-9);
+      EXPECT_NEAR(v[4], r.meanF, fTol);
+      EXPECT_NEAR(v[5], r.N, kTol);
+      EXPECT_NEAR(v[6], r.meanKnown, kTol);
+      std::string id = offspringId(++rows);
+      offspring.push_back(id);
+      next.back().fields[0] = id;
+      N = r.N;
+      lines = next;
+      for (const std::string& x : livingIds()) {
+        SCOPED_TRACE("animal " + x);
+        auto it = r.mkkv.find(x == id ? "H-new" : x);
+        ASSERT_NE(it, r.mkkv.end());
+        EXPECT_NEAR(vbgetmeankin(x.c_str()), it->second.first, 1e-4);
+      }
+    } else {
+      for (BatchLine& l : next)
+        if (l.id() == a) {
+          l.fields[4] = "F";
+          l.fields[5] = "T";
+        }
+      ASSERT_TRUE(runKincalcOn(fresh.path(), batchOf(head, next), "X", vf, vm));
+      const KincalcResult r = readResults(fresh.path());
+      const double fTol = kTol + 5e-5 * N0 / r.N;
+      auto c = values(str(vbcull1(a.c_str())));
+      ASSERT_EQ(c.size(), 6u);
+      EXPECT_NEAR(c[0], r.GD, kTol);
+      EXPECT_NEAR(c[1], r.GV, kTol);
+      EXPECT_NEAR(c[2], r.FGE, 0.005 + 1e-9);
+      EXPECT_NEAR(c[3], r.meanF, fTol);
+      EXPECT_NEAR(c[4], N, kTol);
+      EXPECT_NEAR(c[5], r.meanKnown, kTol);
+      auto v = values(str(vbtake1(a.c_str())));
+      ASSERT_EQ(v.size(), 6u);
+      for (size_t f : {0u, 1u, 2u, 3u, 5u}) EXPECT_NEAR(v[f], c[f], kTol) << "field " << f + 1;
+      EXPECT_NEAR(v[4], r.N, kTol);
+      N = r.N;
+      lines = next;
+      for (const std::string& x : livingIds()) {
+        SCOPED_TRACE("animal " + x);
+        auto it = r.mkkv.find(x);
+        ASSERT_NE(it, r.mkkv.end());
+        EXPECT_NEAR(vbgetmeankin(x.c_str()), it->second.first, 1e-4);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loris, Studbook, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace kltest
