@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "reports/ReportsInstall.h"
+#include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 
 int main(int argc, char** argv) {
@@ -7,6 +9,8 @@ int main(int argc, char** argv) {
   // and library text formats its numbers through textio, which ignores it.
   QApplication app(argc, argv);
   app.setApplicationName("Kinward");
-  SubMain();
+  // Each part of the program that has windows or commands of its own puts
+  // them into the main window here.
+  SubMain([](MDIForm1& main) { reports::installReports(main); });
   return app.exec();
 }

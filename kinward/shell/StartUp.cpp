@@ -7,17 +7,18 @@
 #include "shell/frmIntro.h"
 #include "shell/frmLoading.h"
 
-void SubMain() {
-  auto* splash = new frmLoading([] { StartUp(); });
+void SubMain(Installer install) {
+  auto* splash = new frmLoading([install] { StartUp(install); });
   splash->show();
 }
 
-MDIForm1* StartUp() {
+MDIForm1* StartUp(const Installer& install) {
   MDIForm1* main = MDIForm1::instance();
   if (!main) {
     main = new MDIForm1;
     // The program ends with its main window.
     main->setAttribute(Qt::WA_DeleteOnClose);
+    if (install) install(*main);
   }
   main->menuState().applyStartUp();
   main->syncMenus();

@@ -2,11 +2,17 @@
 // main window in its no-project state and puts the start screen over it.
 #pragma once
 
+#include <functional>
+
 class MDIForm1;
 
-// Shows the splash; its activation runs startUp and closes it.
-void SubMain();
+// Puts the other parts of the program into a freshly made main window (their
+// windows, workspaces and commands), before it is first shown.
+using Installer = std::function<void(MDIForm1&)>;
+
+// Shows the splash; its activation runs StartUp and closes it.
+void SubMain(Installer install = {});
 
 // The start-up body. Makes the main window (when there is none yet), shows
 // it with the start screen, and sets the start values. Returns the window.
-MDIForm1* StartUp();
+MDIForm1* StartUp(const Installer& install = {});
