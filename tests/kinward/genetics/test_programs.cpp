@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "genetics/BatchInput.h"
+#include "genetics/ResultReaders.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -76,4 +77,34 @@ TEST(LorisThroughThePrograms, TableToPedigreeToBatchInputToAnalysis) {
   ASSERT_TRUE(dat);
   ASSERT_EQ(dat->size(), 3u + model.nAdjust);
   EXPECT_EQ(model.nAdjust, 46);
+}
+
+// The readers on what the real engine writes: every file reads, and the
+// files agree with each other.
+TEST(ResultReadersOnEngineOutput, EveryFileReadsAndAgrees) {
+  kwtest::TempDir dir;
+  dir.write("parents.tmp", kwtest::readBytes(kwtest::fixture("genetics/batch/parents.tmp")));
+  ASSERT_EQ(kincalcStatus(dir.path(), "parents"), "KINCALC is done.");
+  GenesProject p{dir.path(), "parents", "", {2025, 12, 31}};
+
+  GenSummaryRec s;
+  ASSERT_TRUE(readGenFile(p.file(".gen"), s)) << readGenFile(p.file(".gen"), s).message;
+  std::vector<IndividualRec> ind;
+  ReadResult r = readDatFile(p.file(".dat"), s.livingDesc, ind);
+  ASSERT_TRUE(r.ok) << r.message;
+  std::vector<FounderRec> f;
+  ASSERT_TRUE(readFdrFile(p.file(".fdr"), f));
+  std::vector<IndividualRec> inb;
+  ASSERT_TRUE(readInbFile(p.file(".inb"), inb));
+  HistoryRec h;
+  ASSERT_TRUE(readHisFile(p.file(".his"), h));
+
+  const size_t living = ind.size() - 2;
+  EXPECT_EQ(living, 11u);
+  EXPECT_EQ(f.size() - 1, size_t(s.nFounders));
+  EXPECT_GE(inb.size() - 1, living);
+  ASSERT_FALSE(h.year.empty());
+  EXPECT_EQ(h.year.back(), 2025);
+  EXPECT_FLOAT_EQ(h.GD.back(), s.GD);
+  EXPECT_GT(s.GD, 0.0f);
 }
