@@ -483,7 +483,9 @@ void MDIForm1::fitReportViewer() {
   QWidget* viewer = window("frmViewer", false);
   if (!viewer) return;
   const int left = px(240), top = px(240);
-  const int width = picToolBar->width() - left;
+  // Up to the right edge of the client area: the tool bar also spans the
+  // right-hand strip, which would cut off the viewer's right border.
+  const int width = mdi_->viewport()->width() - left;
   // The client area's height less the margins above and below the viewer.
   const int height = mdi_->viewport()->height() - top - px(240);
   QWidget* frame = viewer;

@@ -2,6 +2,7 @@
 // start screen in its frame, the frame with a project's tool bar, the about
 // box and the overview panel. Usage: kinward_shell_shots <folder>.
 #include <QApplication>
+#include <cstdlib>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -14,6 +15,7 @@
 #include "shell/StartUp.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLoading.h"
+#include "reports/ReportsInstall.h"
 #include "shell/frmPVW.h"
 
 int main(int argc, char** argv) {
@@ -21,19 +23,19 @@ int main(int argc, char** argv) {
   const QString dir = argc > 1 ? argv[1] : QDir::currentPath();
   auto save = [&](QWidget* w, const char* name) { w->grab().save(dir + "/" + name + ".png"); };
 
-  frmLoading splash(nullptr);
-  save(&splash, "splash");
+  auto* splash = new frmLoading(nullptr);  // deletes itself when closed
+  save(splash, "splash");
 
-  MDIForm1* main = StartUp();
+  MDIForm1* main = StartUp([](MDIForm1& m) { reports::installReports(m); });
   main->setEndProgram([] {});
   for (int i = 0; i < 10; ++i) app.processEvents();
   save(main, "start");
 
-  frmAbout about(main);
-  about.show();
+  auto* about = new frmAbout(main);  // deletes itself when closed
+  about->show();
   app.processEvents();
-  save(&about, "about");
-  about.hide();
+  save(about, "about");
+  about->close();
 
   auto* pvw = qobject_cast<frmPVW*>(main->window("frmPVW"));
   pvw->lblN->setText("27");
@@ -64,5 +66,11 @@ int main(int argc, char** argv) {
   main->menu("menuFile")->popup(main->mapToGlobal(QPoint(0, 20)));
   app.processEvents();
   save(main->menu("menuFile"), "file_menu");
-  return 0;
+  for (QMenu* m : main->findChildren<QMenu*>()) m->hide();
+  // The report view as a project shows it; the frame stays on screen for a
+  // while so that a screen capture can take it.
+  main->toolbarClick("ssClipboard");
+  main->fitReportViewer();
+  QTimer::singleShot(argc > 2 ? std::atoi(argv[2]) : 0, &app, &QApplication::quit);
+  return app.exec();
 }
