@@ -75,10 +75,10 @@ Proposals proposeReports(const std::string& name, const std::string& dataFolder)
 }
 
 std::optional<std::string> proposeGeneticFile(const std::string& name,
-                                              const std::string& dataFolder) {
+                                              const std::string& dataFolder, bool tryEight) {
   std::string folder = dataFolder + "/" + name;
   if (auto p = existingNoCase(folder, name + ".ped")) return p;
-  if (name.size() >= 9)
+  if (tryEight && name.size() >= 9)
     if (auto p = existingNoCase(folder, name.substr(0, 8) + ".ped")) return p;
   if (auto p = existingNoCase(folder, "exchange.dbf")) return p;
   return std::string();

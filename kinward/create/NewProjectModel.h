@@ -39,9 +39,12 @@ Proposals propose(const std::string& name, const std::string& dataFolder,
 
 // The report proposals alone (when "no demographic data" is unticked).
 Proposals proposeReports(const std::string& name, const std::string& dataFolder);
-// The genetic data file alone (when "no genetic data" is unticked).
+// The genetic data file: <name>.ped, then (with tryEight, for names of nine
+// characters or more) the first eight characters with ".ped", then
+// exchange.dbf; "" when none is there. Unticking "no genetic data" proposes
+// without the eight-character name.
 std::optional<std::string> proposeGeneticFile(const std::string& name,
-                                              const std::string& dataFolder);
+                                              const std::string& dataFolder, bool tryEight = true);
 
 // The outcome of reading a demographic report for the window's labels; a
 // label left nullopt keeps its text.

@@ -1,0 +1,88 @@
+#include "create/FileOpenBase.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "create/FormSupport.h"
+
+namespace creation {
+
+FileOpenBase::FileOpenBase(const char* objectName, QWidget* parent) : QDialog(parent) {
+  setObjectName(objectName);
+  setWindowTitle("Open File");
+  setAttribute(Qt::WA_DeleteOnClose);
+  Drive1 = new DriveList(this);
+  Drive1->setObjectName("Drive1");
+  Dir1 = new FolderList(this);
+  Dir1->setObjectName("Dir1");
+  File1 = new FileList(this);
+  File1->setObjectName("File1");
+  lblPattern = new QLabel(this);
+  lblPattern->setObjectName("lblPattern");
+  cmdOpen = new QPushButton("Open", this);
+  cmdOpen->setObjectName("cmdOpen");
+  cmdCancel = new QPushButton("Cancel", this);
+  cmdCancel->setObjectName("cmdCancel");
+  cmdOpen->setAutoDefault(false);
+  cmdCancel->setAutoDefault(false);
+
+  auto* lists = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(Drive1);
+  left->addWidget(Dir1, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(File1, 1);
+  right->addWidget(lblPattern);
+  lists->addLayout(left, 1);
+  lists->addLayout(right, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOpen);
+  buttons->addWidget(cmdCancel);
+  extra_ = new QVBoxLayout;
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(lists, 1);
+  layout->addLayout(extra_);
+  layout->addLayout(buttons);
+  resize(520, 360);
+
+  connect(Drive1, &QComboBox::currentTextChanged, this,
+          [this] { Dir1->setPath(Drive1->currentFolder()); });
+  connect(Dir1, &FolderList::pathChanged, this, [this](const QString& f) {
+    Drive1->noteFolder(f);
+    File1->setFolder(f);
+    folderChanged();
+  });
+  connect(File1, &QListWidget::itemDoubleClicked, this, [this] { openAction(); });
+  connect(cmdOpen, &QPushButton::clicked, this, [this] { openAction(); });
+  connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void FileOpenBase::prepare(QWidget* caller, QLineEdit* target, const QString& pattern) {
+  caller_ = caller;
+  target_ = target;
+  File1->setPattern(pattern);
+  lblPattern->setText("Files of type " + pattern);
+  if (Dir1->path().isEmpty()) Dir1->setPath(QString::fromStdString(openProjectFolder()));
+}
+
+void FileOpenBase::openAction() {
+  QString name = File1->fileName();
+  if (name.isEmpty()) {
+    formMessages().show(kSelectFile);
+    return;
+  }
+  if (target_) target_->setText(Dir1->path() + "/" + name);
+  QPointer<QWidget> caller = caller_;
+  close();
+  if (caller) {
+    caller->show();
+    caller->raise();
+    caller->activateWindow();
+  }
+}
+
+}  // namespace creation

@@ -1,0 +1,49 @@
+// What the two "Open File" windows share: the chained drive, folder and file
+// lists, the pattern label and the open action, which writes the chosen
+// file's path into a text box of the calling window.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include "create/FolderWidgets.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace creation {
+
+inline const char* const kSelectFile = "Please select a file or click Cancel!";
+
+class FileOpenBase : public QDialog {
+  Q_OBJECT
+ public:
+  // The steps of the call before the window shows: the caller and its text
+  // box, the file list's pattern and the label naming it. The folder list
+  // starts at the open project's folder.
+  void prepare(QWidget* caller, QLineEdit* target, const QString& pattern);
+
+  DriveList* Drive1;
+  FolderList* Dir1;
+  FileList* File1;
+  QLabel* lblPattern;
+  QPushButton* cmdOpen;
+  QPushButton* cmdCancel;
+
+ protected:
+  FileOpenBase(const char* objectName, QWidget* parent);
+  // Room for a window's own controls, between the lists and the buttons.
+  QVBoxLayout* extraArea() const { return extra_; }
+  virtual void folderChanged() {}
+  void openAction();
+
+ private:
+  QPointer<QWidget> caller_;
+  QPointer<QLineEdit> target_;
+  QVBoxLayout* extra_;
+};
+
+}  // namespace creation

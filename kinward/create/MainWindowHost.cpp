@@ -1,0 +1,146 @@
+#include "create/MainWindowHost.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QStringDecoder>
+#include <QTextEdit>
+
+#include "create/CreationWorkspaces.h"
+#include "create/ProjectCreation.h"
+#include "create/frmWait.h"
+#include "shell/MDIForm1.h"
+
+namespace creation {
+
+CreationWorkspaces& creationWorkspaces() {
+  static CreationWorkspaces calls;
+  return calls;
+}
+
+namespace {
+
+QWidget* frameOf(QWidget* w) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+  return w;
+}
+
+// Paths are UTF-8; lines taken from the studbook program's files are
+// single-byte text.
+QString displayText(const std::string& s) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString t = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+  if (!utf8.hasError()) return t;
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+MainWindowHost::~MainWindowHost() { setBusy(false); }
+
+void MainWindowHost::unloadStartScreen() {
+  if (MDIForm1* m = MDIForm1::instance()) m->unloadWindow("frmIntro");
+}
+
+void MainWindowHost::closeProject() {
+  if (MDIForm1* m = MDIForm1::instance()) m->session().closeProject();
+}
+
+bool MainWindowHost::initProject(const std::string& name, const std::string& folder,
+                                 const std::string& comments) {
+  MDIForm1* m = MDIForm1::instance();
+  return m && m->session().initProject(name, folder, comments);
+}
+
+void MainWindowHost::setToolbarHeight() {
+  if (MDIForm1* m = MDIForm1::instance()) m->setToolbarHeight();
+}
+
+void MainWindowHost::showProjectCommands() {
+  MDIForm1* m = MDIForm1::instance();
+  if (!m) return;
+  m->showProjectCommands();
+  m->lblHelp->setText(QString::fromStdString(text::kHelpLine));
+}
+
+void MainWindowHost::showWait(const std::string& text) {
+  MDIForm1* m = MDIForm1::instance();
+  if (!m) return;
+  auto* w = qobject_cast<frmWait*>(m->window("frmWait"));
+  if (!w) return;
+  w->Label1->setText(QString::fromStdString(text));
+  frameOf(w)->show();
+  w->show();
+  w->place();
+}
+
+void MainWindowHost::unloadWait() {
+  if (MDIForm1* m = MDIForm1::instance()) m->unloadWindow("frmWait");
+}
+
+void MainWindowHost::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindowHost::hideViewerAndOverview() {
+  MDIForm1* m = MDIForm1::instance();
+  if (!m) return;
+  for (const char* name : {"frmViewer", "frmPVW"})
+    if (QWidget* w = m->window(name, false)) frameOf(w)->hide();
+}
+
+void MainWindowHost::fitReportViewer() {
+  if (MDIForm1* m = MDIForm1::instance()) m->fitReportViewer();
+}
+
+void MainWindowHost::showViewer() {
+  MDIForm1* m = MDIForm1::instance();
+  if (!m) return;
+  if (QWidget* w = m->window("frmViewer")) {
+    frameOf(w)->show();
+    w->show();
+  }
+}
+
+void MainWindowHost::appendToReport(const std::string& text) {
+  MDIForm1* m = MDIForm1::instance();
+  QWidget* viewer = m ? m->window("frmViewer") : nullptr;
+  auto* rtf = viewer ? viewer->findChild<QTextEdit*>("rtfReport") : nullptr;
+  if (!rtf) return;
+  // At the end of the text, in the format found there.
+  rtf->setFocus();
+  rtf->moveCursor(QTextCursor::End);
+  rtf->insertPlainText(displayText(text));
+}
+
+void MainWindowHost::demogInit(const std::string& femaleReport, const std::string& maleReport) {
+  if (auto& f = creationWorkspaces().demogInit) f(femaleReport, maleReport);
+}
+
+void MainWindowHost::demogInit1a() {
+  if (auto& f = creationWorkspaces().demogInit1a) f();
+}
+
+std::string MainWindowHost::demogFilter() const {
+  auto& f = creationWorkspaces().demogFilter;
+  return f ? f() : std::string();
+}
+
+void MainWindowHost::genesInit(const std::string& geneticFile) {
+  if (auto& f = creationWorkspaces().genesInit) f(geneticFile);
+}
+
+void MainWindowHost::writeVx() {
+  if (auto& f = creationWorkspaces().writeVx) f();
+}
+
+void MainWindowHost::setKincalcFlags(const std::string& flags) {
+  if (auto& f = creationWorkspaces().setKincalcFlags) f(flags);
+}
+
+}  // namespace creation

@@ -1,0 +1,44 @@
+// The creation's host in the program: the main window, its session and
+// windows, and the workspaces' procedures.
+#pragma once
+
+#include "create/CreationServices.h"
+
+class MDIForm1;
+
+namespace creation {
+
+class MainWindowHost : public CreationHost {
+ public:
+  ~MainWindowHost() override;
+
+  // The window's own hiding and showing are the window's business.
+  void hideCreationWindow() override {}
+  void showCreationWindowAgain() override {}
+  void unloadCreationWindow() override {}
+
+  void unloadStartScreen() override;
+  void closeProject() override;
+  bool initProject(const std::string& name, const std::string& folder,
+                   const std::string& comments) override;
+  void setToolbarHeight() override;
+  void showProjectCommands() override;
+  void showWait(const std::string& text) override;
+  void unloadWait() override;
+  void setBusy(bool busy) override;
+  void hideViewerAndOverview() override;
+  void fitReportViewer() override;
+  void showViewer() override;
+  void appendToReport(const std::string& text) override;
+  void demogInit(const std::string& femaleReport, const std::string& maleReport) override;
+  void demogInit1a() override;
+  std::string demogFilter() const override;
+  void genesInit(const std::string& geneticFile) override;
+  void writeVx() override;
+  void setKincalcFlags(const std::string& flags) override;
+
+ private:
+  bool busy_ = false;
+};
+
+}  // namespace creation

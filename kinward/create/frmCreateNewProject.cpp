@@ -1,0 +1,338 @@
+#include "create/frmCreateNewProject.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "create/FormSupport.h"
+#include "create/MainWindowHost.h"
+#include "create/NewProjectModel.h"
+#include "create/QtCreationServices.h"
+#include "create/frmSetFolder.h"
+#include "create/frmWait.h"
+#include "shell/Helpers.h"
+#include "shell/HoverHelp.h"
+#include "shell/MDIForm1.h"
+#include "textio.h"
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+// Lines read from the studbook program's reports are single-byte text.
+QString latin1(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+  auto* p = new QFrame(parent);
+  p->setObjectName(name);
+  p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  p->setLineWidth(2);
+  return p;
+}
+
+template <class W>
+W* make(W*& member, QWidget* parent, const char* name) {
+  member = new W(parent);
+  member->setObjectName(name);
+  return member;
+}
+
+QLabel* label(QLabel*& member, QWidget* parent, const char* name, const char* text) {
+  make(member, parent, name)->setText(text);
+  return member;
+}
+
+QPushButton* button(QPushButton*& member, QWidget* parent, const char* name, const char* text) {
+  make(member, parent, name)->setText(text);
+  member->setAutoDefault(false);
+  return member;
+}
+
+std::optional<QString> openFileBox(QWidget* parent, const QString& folder, const QString& filter) {
+  QString path = QFileDialog::getOpenFileName(parent, QString(), folder, filter, nullptr,
+                                              QFileDialog::ReadOnly);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+frmCreateNewProject::frmCreateNewProject(QWidget* parent)
+    : frmCreateNewProject(Services(), parent) {}
+
+frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)) {
+  setObjectName("frmCreateNewProject");
+  setWindowTitle("Create New Project");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::ApplicationModal);
+
+  programFolder_ = services_.programFolder.empty() ? textio::programFolder() : services_.programFolder;
+  if (!services_.host) ownHost_ = std::make_unique<creation::MainWindowHost>();
+  host_ = services_.host ? services_.host : ownHost_.get();
+  if (!services_.starter) ownStarter_ = std::make_unique<creation::ProcessStarter>();
+  if (!services_.timer) ownTimer_ = std::make_unique<creation::QtPollTimer>();
+  if (!services_.clock) ownClock_ = std::make_unique<creation::SystemClock>();
+  clock_ = services_.clock ? services_.clock : ownClock_.get();
+  kw::Project* project = services_.project;
+  static kw::Project noProject;
+  if (!project) project = MDIForm1::instance() ? &MDIForm1::instance()->project() : &noProject;
+  kw::Messages& messages = services_.messages ? *services_.messages : creation::formMessages();
+  creation_ = std::make_unique<creation::ProjectCreation>(
+      *project, messages, static_cast<creation::CreationHost&>(*this), services_.starter ? *services_.starter : *ownStarter_,
+      services_.timer ? *services_.timer : *ownTimer_, *clock_,
+      creation::CreationEnv{programFolder_, QLocale()});
+  if (!services_.chooseFile)
+    services_.chooseFile = [this](const QString& f, const QString& filter) {
+      return openFileBox(this, f, filter);
+    };
+
+  build();
+
+  // Load: the initial values.
+  txtDate->setText(qs(today()));
+  txtDirectory->setText(qs(programFolder_ + "/Projects"));
+  dataFolder_ = services_.dataFolder.empty() ? kw::FindFolder("studline") : services_.dataFolder;
+}
+
+frmCreateNewProject::~frmCreateNewProject() {
+  // The wait must not tick into a window that is gone.
+  creation_.reset();
+}
+
+std::string frmCreateNewProject::today() const {
+  return creation::dateText(clock_->now().date(), QLocale());
+}
+
+void frmCreateNewProject::build() {
+  SSPanel1 = panel(this, "SSPanel1");
+  auto* g1 = new QGridLayout(SSPanel1);
+  g1->addWidget(label(Label2, SSPanel1, "Label2", "Project Name:"), 0, 0);
+  g1->addWidget(make(txtProjectName, SSPanel1, "txtProjectName"), 0, 1, 1, 2);
+  g1->addWidget(label(Label4, SSPanel1, "Label4", "Project Folder:"), 1, 0);
+  g1->addWidget(make(txtDirectory, SSPanel1, "txtDirectory"), 1, 1);
+  g1->addWidget(button(cmdBrowse, SSPanel1, "cmdBrowse", "Browse"), 1, 2);
+  g1->addWidget(label(Label11, SSPanel1, "Label11", "Date for Calculations:"), 2, 0);
+  g1->addWidget(make(txtDate, SSPanel1, "txtDate"), 2, 1);
+  g1->setColumnStretch(1, 1);
+
+  SSPanel2 = panel(this, "SSPanel2");
+  auto* g2 = new QGridLayout(SSPanel2);
+  make(chkNoDemog, SSPanel2, "chkNoDemog")
+      ->setText("Check this box if no demographic data will be imported for this project.");
+  g2->addWidget(chkNoDemog, 0, 0, 1, 3);
+  auto reportRows = [&](int row, QLabel*& head, const char* headName, const char* headText,
+                        QLineEdit*& box, const char* boxName, QPushButton*& browse,
+                        const char* browseName, QLabel*& l1, const char* l1Name, QLabel*& species,
+                        const char* speciesName, QLabel*& l2, const char* l2Name, QLabel*& filter,
+                        const char* filterName) {
+    label(head, SSPanel2, headName, headText)->setWordWrap(true);
+    g2->addWidget(head, row, 0, 1, 3);
+    g2->addWidget(make(box, SSPanel2, boxName), row + 1, 0, 1, 2);
+    g2->addWidget(button(browse, SSPanel2, browseName, "Browse"), row + 1, 2);
+    g2->addWidget(label(l1, SSPanel2, l1Name, "Species: "), row + 2, 0);
+    g2->addWidget(label(species, SSPanel2, speciesName, "the species name"), row + 2, 1, 1, 2);
+    g2->addWidget(label(l2, SSPanel2, l2Name, "Filter conditions:"), row + 3, 0, Qt::AlignTop);
+    label(filter, SSPanel2, filterName, "Filter conditions:")->setWordWrap(true);
+    g2->addWidget(filter, row + 3, 1, 1, 2);
+  };
+  reportRows(1, Label9, "Label9",
+             "The following file will be used for gathering demographic information on females:",
+             txtFemale, "txtFemale", cmdBrowseFemale, "cmdBrowseFemale", Label6, "Label6",
+             lblFemaleSpecies, "lblFemaleSpecies", Label1, "Label1", lblFemaleFilter,
+             "lblFemaleFilter");
+  reportRows(5, Label8, "Label8",
+             "The following file will be used for gathering demographic information on males:",
+             txtMale, "txtMale", cmdBrowseMale, "cmdBrowseMale", Label5, "Label5", lblMaleSpecies,
+             "lblMaleSpecies", Label7, "Label7", lblMaleFilter, "lblMaleFilter");
+  g2->setColumnStretch(1, 1);
+
+  SSPanel3 = panel(this, "SSPanel3");
+  auto* g3 = new QGridLayout(SSPanel3);
+  make(chkNoGenes, SSPanel3, "chkNoGenes")
+      ->setText("Check this box if no genetic data will be imported for this project.");
+  g3->addWidget(chkNoGenes, 0, 0, 1, 2);
+  g3->addWidget(label(Label10, SSPanel3, "Label10",
+                      "The following file will be used for gathering genetic information:"),
+                1, 0, 1, 2);
+  g3->addWidget(make(txtFName, SSPanel3, "txtFName"), 2, 0);
+  g3->addWidget(button(Command1, SSPanel3, "Command1", "Browse"), 2, 1);
+  g3->setColumnStretch(0, 1);
+
+  SSPanel4 = panel(this, "SSPanel4");
+  auto* g4 = new QGridLayout(SSPanel4);
+  g4->addWidget(label(Label3, SSPanel4, "Label3", "Comments:"), 0, 0);
+  g4->addWidget(make(txtComments, SSPanel4, "txtComments"), 0, 1, 1, 3);
+  g4->addWidget(button(cmdCreate, SSPanel4, "cmdCreate", "Create"), 1, 2);
+  g4->addWidget(button(cmdCancel, SSPanel4, "cmdCancel", "Cancel"), 1, 3);
+  g4->setColumnStretch(1, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) layout->addWidget(p);
+  resize(620, 640);
+
+  for (QLineEdit* box : {txtFemale, txtMale, txtComments}) box->installEventFilter(this);
+
+  connect(txtProjectName, &QLineEdit::textChanged, this, [this] { nameChanged(); });
+  connect(txtFemale, &QLineEdit::textChanged, this, [this] { reportChanged(true); });
+  connect(txtMale, &QLineEdit::textChanged, this, [this] { reportChanged(false); });
+  connect(chkNoGenes, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) {
+      txtFName->clear();
+      return;
+    }
+    std::string name = txtProjectName->text().toStdString();
+    if (!name.empty() && !textio::isValidProjectName(name)) return;
+    txtFName->setText(qs(creation::proposeGeneticFile(name, dataFolder_, false).value_or("")));
+  });
+  connect(chkNoDemog, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) {
+      txtFemale->clear();
+      txtMale->clear();
+      return;
+    }
+    std::string name = txtProjectName->text().toStdString();
+    if (!name.empty() && !textio::isValidProjectName(name)) return;
+    creation::Proposals p = creation::proposeReports(name, dataFolder_);
+    txtMale->setText(qs(p.male.value_or("")));
+    txtFemale->setText(qs(p.female.value_or("")));
+  });
+  connect(cmdBrowse, &QPushButton::clicked, this,
+          [this] { frmSetFolder::ShowSetFolder(txtDirectory, programFolder_ + "/Projects"); });
+  const QString prn = "Demographic Data Files (*.prn *.PRN)";
+  connect(cmdBrowseFemale, &QPushButton::clicked, this, [this, prn] { browseFile(txtFemale, prn); });
+  connect(cmdBrowseMale, &QPushButton::clicked, this, [this, prn] { browseFile(txtMale, prn); });
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    browseFile(txtFName, "Genetic Data Files (*.dbf *.ped *.DBF *.PED)");
+  });
+  connect(cmdCreate, &QPushButton::clicked, this, [this] { create(); });
+  connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+
+  HoverHelp::attachBackground(this);
+  for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) HoverHelp::attachBackground(p);
+  HoverHelp::attach(txtProjectName, "Type a name for the new project; it becomes the name of its folder and files.");
+  HoverHelp::attach(txtDirectory, "The folder that will hold the project's files.");
+  HoverHelp::attach(cmdBrowse, "Choose the folder for the project.");
+  HoverHelp::attach(txtDate, "The date used for ages in the calculations.");
+  HoverHelp::attach(chkNoDemog, "Tick when the project has no demographic reports.");
+  HoverHelp::attach(txtFemale, "The demographic report on females exported from the studbook.");
+  HoverHelp::attach(txtMale, "The demographic report on males exported from the studbook.");
+  HoverHelp::attach(cmdBrowseFemale, "Choose the demographic report on females.");
+  HoverHelp::attach(cmdBrowseMale, "Choose the demographic report on males.");
+  HoverHelp::attach(chkNoGenes, "Tick when the project has no genetic data.");
+  HoverHelp::attach(txtFName, "The studbook table (.dbf) or pedigree file (.ped) with the genetic data.");
+  HoverHelp::attach(Command1, "Choose the studbook table or pedigree file.");
+  HoverHelp::attach(txtComments, "Comments on the project, for the report.");
+  HoverHelp::attach(cmdCreate, "Create the project from these entries.");
+  HoverHelp::attach(cmdCancel, "Close this window without creating a project.");
+}
+
+void frmCreateNewProject::nameChanged() {
+  creation::Proposals p =
+      creation::propose(txtProjectName->text().toStdString(), dataFolder_, programFolder_,
+                        chkNoDemog->isChecked(), chkNoGenes->isChecked());
+  if (p.directory) txtDirectory->setText(qs(*p.directory));
+  if (p.male) txtMale->setText(qs(*p.male));
+  if (p.female) txtFemale->setText(qs(*p.female));
+  if (p.geneticFile) txtFName->setText(qs(*p.geneticFile));
+}
+
+void frmCreateNewProject::reportChanged(bool female) {
+  QLineEdit* box = female ? txtFemale : txtMale;
+  creation::ReportScan s = creation::scanReport(box->text().toStdString(), female ? "female" : "male");
+  QLabel* species = female ? lblFemaleSpecies : lblMaleSpecies;
+  QLabel* filter = female ? lblFemaleFilter : lblMaleFilter;
+  if (s.species) species->setText(latin1(*s.species));
+  if (s.filter) filter->setText(latin1(*s.filter));
+  if (s.resetDate) txtDate->setText(qs(today()));
+}
+
+void frmCreateNewProject::browseFile(QLineEdit* box, const QString& filter) {
+  std::string folder =
+      kw::FolderExists(dataFolder_) ? dataFolder_ : creation::openProjectFolder();
+  if (std::optional<QString> path = services_.chooseFile(qs(folder), filter)) box->setText(*path);
+}
+
+void frmCreateNewProject::create() {
+  creation::NewProjectEntries e;
+  e.name = txtProjectName->text().toStdString();
+  e.folder = txtDirectory->text().toStdString();
+  e.date = txtDate->text().toStdString();
+  e.comments = txtComments->text().toStdString();
+  e.female = txtFemale->text().toStdString();
+  e.male = txtMale->text().toStdString();
+  e.geneticFile = txtFName->text().toStdString();
+  e.noDemog = chkNoDemog->isChecked();
+  e.noGenes = chkNoGenes->isChecked();
+  // The folder loses a closing '/' before anything else can fail.
+  QString typed = txtDirectory->text();
+  QPointer<QLineEdit> dir = txtDirectory;
+  creation_->create(e);
+  if (dir && typed.endsWith('/')) dir->setText(qs(e.folder));
+}
+
+bool frmCreateNewProject::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtComments && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      QApplication::beep();
+      return true;
+    }
+  }
+  if ((watched == txtFemale || watched == txtMale) && event->type() == QEvent::KeyRelease &&
+      chkNoDemog->isChecked()) {
+    static_cast<QLineEdit*>(watched)->clear();
+    creation::formMessages().show(kNoDemogTyping);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmCreateNewProject::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // Centred on the main window: across its tool bar, down its left bar.
+  if (MDIForm1* m = MDIForm1::instance()) {
+    QPoint origin = m->mapToGlobal(QPoint(0, 0));
+    move(origin.x() + (m->picToolBar->width() - width()) / 2,
+         origin.y() + (m->picVertical->height() - height()) / 2);
+  }
+}
+
+void frmCreateNewProject::hideCreationWindow() { hide(); }
+
+void frmCreateNewProject::showCreationWindowAgain() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void frmCreateNewProject::unloadCreationWindow() { close(); }
+
+namespace creation {
+
+void installProjectCreation() {
+  MDIForm1* m = MDIForm1::instance();
+  if (!m) return;
+  m->registerWindow("frmWait", [] { return new frmWait; }, true);
+  m->calls().showNewProject = [] { showNewProject(false); };
+}
+
+frmCreateNewProject* showNewProject(bool closeProjectFirst) {
+  MDIForm1* m = MDIForm1::instance();
+  frmCreateNewProject* w = m ? m->findChild<frmCreateNewProject*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!w) w = new frmCreateNewProject(m);
+  if (closeProjectFirst) w->setCloseProjectFirst(true);
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+}  // namespace creation

@@ -1,0 +1,155 @@
+// "Create New Project": the window in which the user describes a new project
+// and whose Create button runs the creation. While the user types it proposes
+// the studbook program's files and shows each demographic report's species
+// and filter conditions.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "create/CreationServices.h"
+#include "create/ProjectCreation.h"
+#include "shell/Messages.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmCreateNewProject : public QDialog, private creation::CreationHost {
+  Q_OBJECT
+ public:
+  // What the window uses besides its controls. Left empty, each is the
+  // program's own: the main window's messages and windows, QProcess, a
+  // QTimer, the system clock, the program folder, the studbook program's
+  // data folder and the standard open-file box.
+  struct Services {
+    kw::Messages* messages = nullptr;
+    creation::ProgramStarter* starter = nullptr;
+    creation::PollTimer* timer = nullptr;
+    creation::Clock* clock = nullptr;
+    // The main program around the window (its own hiding and showing stay
+    // with the window).
+    creation::CreationHost* host = nullptr;
+    kw::Project* project = nullptr;
+    std::string programFolder;
+    std::string dataFolder;
+    // The open-file box: start folder and filter; nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& folder, const QString& filter)> chooseFile;
+  };
+
+  explicit frmCreateNewProject(QWidget* parent = nullptr);
+  frmCreateNewProject(Services services, QWidget* parent);
+  ~frmCreateNewProject() override;
+
+  // Set by the main window's New Project command: the open project is closed
+  // before the new one is made.
+  void setCloseProjectFirst(bool on) { creation_->closeProjectFirst = on; }
+  bool closeProjectFirst() const { return creation_->closeProjectFirst; }
+  const std::string& dataFolder() const { return dataFolder_; }
+  creation::ProjectCreation& creation() { return *creation_; }
+
+  // Controls, by their names in the window's design.
+  QFrame* SSPanel1;
+  QLabel* Label2;
+  QLineEdit* txtProjectName;
+  QLabel* Label4;
+  QLineEdit* txtDirectory;
+  QPushButton* cmdBrowse;
+  QLabel* Label11;
+  QLineEdit* txtDate;
+  QFrame* SSPanel2;
+  QCheckBox* chkNoDemog;
+  QLabel* Label9;
+  QLineEdit* txtFemale;
+  QPushButton* cmdBrowseFemale;
+  QLabel* Label6;
+  QLabel* lblFemaleSpecies;
+  QLabel* Label1;
+  QLabel* lblFemaleFilter;
+  QLabel* Label8;
+  QLineEdit* txtMale;
+  QPushButton* cmdBrowseMale;
+  QLabel* Label5;
+  QLabel* lblMaleSpecies;
+  QLabel* Label7;
+  QLabel* lblMaleFilter;
+  QFrame* SSPanel3;
+  QCheckBox* chkNoGenes;
+  QLabel* Label10;
+  QLineEdit* txtFName;
+  QPushButton* Command1;
+  QFrame* SSPanel4;
+  QLabel* Label3;
+  QLineEdit* txtComments;
+  QPushButton* cmdCreate;
+  QPushButton* cmdCancel;
+
+  static inline const char* const kNoDemogTyping =
+      "You have selected not to import demographic data for this project.  If you wish to include "
+      "demographic data in analyses, please uncheck the box below.";
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void build();
+  void nameChanged();
+  void reportChanged(bool female);
+  void browseFile(QLineEdit* box, const QString& filter);
+  void create();
+  std::string today() const;
+
+  // creation::CreationHost: the window's own part here, the rest passed on.
+  void hideCreationWindow() override;
+  void showCreationWindowAgain() override;
+  void unloadCreationWindow() override;
+  void unloadStartScreen() override { host_->unloadStartScreen(); }
+  void closeProject() override { host_->closeProject(); }
+  bool initProject(const std::string& n, const std::string& f, const std::string& c) override {
+    return host_->initProject(n, f, c);
+  }
+  void setToolbarHeight() override { host_->setToolbarHeight(); }
+  void showProjectCommands() override { host_->showProjectCommands(); }
+  void showWait(const std::string& text) override { host_->showWait(text); }
+  void unloadWait() override { host_->unloadWait(); }
+  void setBusy(bool busy) override { host_->setBusy(busy); }
+  void hideViewerAndOverview() override { host_->hideViewerAndOverview(); }
+  void fitReportViewer() override { host_->fitReportViewer(); }
+  void showViewer() override { host_->showViewer(); }
+  void appendToReport(const std::string& text) override { host_->appendToReport(text); }
+  void demogInit(const std::string& f, const std::string& m) override { host_->demogInit(f, m); }
+  void demogInit1a() override { host_->demogInit1a(); }
+  std::string demogFilter() const override { return host_->demogFilter(); }
+  void genesInit(const std::string& g) override { host_->genesInit(g); }
+  void writeVx() override { host_->writeVx(); }
+  void setKincalcFlags(const std::string& f) override { host_->setKincalcFlags(f); }
+
+  Services services_;
+  std::string programFolder_;
+  std::string dataFolder_;
+  std::unique_ptr<creation::CreationHost> ownHost_;
+  std::unique_ptr<creation::ProgramStarter> ownStarter_;
+  std::unique_ptr<creation::PollTimer> ownTimer_;
+  std::unique_ptr<creation::Clock> ownClock_;
+  creation::CreationHost* host_ = nullptr;
+  creation::Clock* clock_ = nullptr;
+  std::unique_ptr<creation::ProjectCreation> creation_;
+};
+
+namespace creation {
+
+// Registers the creation's windows with the main window and hands it the
+// way to open the new-project window.
+void installProjectCreation();
+
+// Opens the new-project window modally (making it when there is none);
+// closeProjectFirst as the New Project command sets it.
+frmCreateNewProject* showNewProject(bool closeProjectFirst);
+
+}  // namespace creation

@@ -1,0 +1,74 @@
+#include "create/frmDemogFileOpen.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "create/FileDialogsModel.h"
+#include "create/FormSupport.h"
+
+namespace {
+// Report lines are single-byte text.
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+frmDemogFileOpen::frmDemogFileOpen(QWidget* parent) : FileOpenBase("frmDemogFileOpen", parent) {
+  auto label = [this](QLabel*& l, const char* name, const char* text) {
+    l = new QLabel(text, this);
+    l->setObjectName(name);
+  };
+  label(Label4, "Label4", "File Information:");
+  label(Label1, "Label1", "Species:");
+  label(lblSpecies, "lblSpecies", "");
+  label(Label2, "Label2", "Sex:");
+  label(lblSex, "lblSex", "");
+  label(Label3, "Label3", "Filter conditions:");
+  label(lblFilter, "lblFilter", "");
+  lblFilter->setWordWrap(true);
+  auto* grid = new QGridLayout;
+  grid->addWidget(Label4, 0, 0, 1, 2);
+  grid->addWidget(Label1, 1, 0);
+  grid->addWidget(lblSpecies, 1, 1);
+  grid->addWidget(Label2, 2, 0);
+  grid->addWidget(lblSex, 2, 1);
+  grid->addWidget(Label3, 3, 0, Qt::AlignTop);
+  grid->addWidget(lblFilter, 3, 1);
+  grid->setColumnStretch(1, 1);
+  extraArea()->addLayout(grid);
+  connect(File1, &QListWidget::itemClicked, this, [this] { preview(); });
+  creation::pushDialog(this);
+}
+
+void frmDemogFileOpen::clearPreview() {
+  lblSpecies->clear();
+  lblSex->clear();
+  lblFilter->clear();
+}
+
+void frmDemogFileOpen::folderChanged() { clearPreview(); }
+
+bool frmDemogFileOpen::event(QEvent* e) {
+  // Coming back to the chooser from another window empties the preview; the
+  // selected file stays selected.
+  if (e->type() == QEvent::WindowActivate) clearPreview();
+  return FileOpenBase::event(e);
+}
+
+void frmDemogFileOpen::preview() {
+  QString name = File1->fileName();
+  if (name.isEmpty()) return clearPreview();
+  creation::DemogPreview p = creation::demogPreview((Dir1->path() + "/" + name).toStdString());
+  lblSpecies->setText(latin1(p.species));
+  lblSex->setText(latin1(p.sex));
+  lblFilter->setText(latin1(p.filter));
+}
+
+frmDemogFileOpen* frmDemogFileOpen::ShowFileOpen(QWidget* caller, QLineEdit* target,
+                                                 const QString& pattern) {
+  auto* w = new frmDemogFileOpen(caller);
+  w->prepare(caller, target, pattern);
+  w->show();
+  return w;
+}

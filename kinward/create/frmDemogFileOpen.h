@@ -1,0 +1,29 @@
+// "Open File" for demographic reports: a pseudo-modal chooser that previews
+// the clicked report's species, sex and filter conditions.
+#pragma once
+
+#include "create/FileOpenBase.h"
+
+class frmDemogFileOpen : public creation::FileOpenBase {
+  Q_OBJECT
+ public:
+  explicit frmDemogFileOpen(QWidget* parent = nullptr);
+  // Shows the window and returns at once.
+  static frmDemogFileOpen* ShowFileOpen(QWidget* caller, QLineEdit* target, const QString& pattern);
+
+  QLabel* Label4;
+  QLabel* Label1;
+  QLabel* lblSpecies;
+  QLabel* Label2;
+  QLabel* lblSex;
+  QLabel* Label3;
+  QLabel* lblFilter;
+
+ protected:
+  void folderChanged() override;
+  bool event(QEvent* e) override;
+
+ private:
+  void clearPreview();
+  void preview();
+};
