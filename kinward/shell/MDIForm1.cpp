@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -441,12 +442,18 @@ void MDIForm1::menuChosen(const menus::Item& item) {
       break;
   }
   Actions host(this);
-  if (item.name == "menuQuit") {
+  // The windows these items show modally, once their parts have registered them.
+  static const std::map<std::string, std::string> modal = {
+      {"menuAbout", "frmAbout"},
+      {"menuDemogOptions", "frmDemogOptions"},
+      {"menuGeneticsOptions", "frmGenesOptions"},
+      {"menuUpdate", "frmUpdateCheck"},
+  };
+  if (auto m = modal.find(item.name); m != modal.end()) {
+    QPointer<QWidget> w = window(m->second);
+    if (auto* d = qobject_cast<QDialog*>(w.data())) d->exec();
+  } else if (item.name == "menuQuit") {
     close();
-  } else if (item.name == "menuAbout") {
-    if (QWidget* about = window("frmAbout")) {
-      if (auto* d = qobject_cast<QDialog*>(about)) d->exec();
-    }
   } else if (item.name == "menuGeneticsResetData") {
     actions::genesResetData(host);
   } else if (item.name == "menuGoalsReset") {
