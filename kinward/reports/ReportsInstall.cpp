@@ -4,6 +4,7 @@
 #include <QTextEdit>
 #include <memory>
 
+#include "reports/FileCommands.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportInserter.h"
 #include "reports/frmViewer.h"
@@ -25,6 +26,7 @@ void installReports(MDIForm1& main) {
   auto* document = new ReportDocument(box);
   QObject::connect(m, &QObject::destroyed, [document] { delete document; });
   m->session().workspaces().report = document;
+  installFileCommands(main);
 }
 
 }  // namespace reports

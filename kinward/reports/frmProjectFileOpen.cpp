@@ -1,0 +1,170 @@
+#include "reports/frmProjectFileOpen.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "reports/FolderLists.h"
+#include "shell/HoverHelp.h"
+#include "shell/MDIForm1.h"
+#include "shell/Project.h"
+#include "textio.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void showViewer(MDIForm1& main) {
+  QWidget* viewer = main.window("frmViewer");
+  if (!viewer) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) {
+    sub->show();
+    sub->raise();
+  }
+  viewer->show();
+  viewer->raise();
+}
+
+}  // namespace
+
+frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), main_(main) {
+  setObjectName("frmProjectFileOpen");
+  setWindowTitle("Open Project File");
+  auto* column = new QVBoxLayout(this);
+  Drive1 = new DriveList(this);
+  Drive1->setObjectName("Drive1");
+  Dir1 = new DirList(this);
+  Dir1->setObjectName("Dir1");
+  File1 = new FileList(this);
+  File1->setObjectName("File1");
+  lblPattern = new QLabel(this);
+  lblPattern->setObjectName("lblPattern");
+  cmdOpen = new QPushButton("Open", this);
+  cmdOpen->setObjectName("cmdOpen");
+  cmdCancel = new QPushButton("Cancel", this);
+  cmdCancel->setObjectName("cmdCancel");
+  for (QWidget* w : std::initializer_list<QWidget*>{Drive1, Dir1, File1, lblPattern, cmdOpen, cmdCancel})
+    column->addWidget(w);
+  resize(360, 380);
+
+  connect(Drive1, &DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
+  connect(Dir1, &DirList::pathChanged, File1, &FileList::setPath);
+  connect(cmdOpen, &QPushButton::clicked, this, &frmProjectFileOpen::openAction);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::unload);
+}
+
+frmProjectFileOpen::~frmProjectFileOpen() {
+  if (stacked_) main_.dialogStack().forget(this);
+}
+
+void frmProjectFileOpen::ShowFileOpen(MDIForm1& main) { ShowFileOpen(main, textio::programFolder()); }
+
+void frmProjectFileOpen::ShowFileOpen(MDIForm1& main, const std::string& programFolder) {
+  auto* w = qobject_cast<frmProjectFileOpen*>(main.window("frmProjectFileOpen"));
+  if (!w) {
+    w = new frmProjectFileOpen(main, &main);
+    w->setWindowFlags(Qt::Dialog);
+  }
+  w->File1->setPattern("*.kwf");
+  w->lblPattern->setText("Files of type " + w->File1->pattern());
+  w->load(programFolder);
+  w->show();
+  w->openAction();
+}
+
+void frmProjectFileOpen::load(const std::string& programFolder) {
+  if (!stacked_) {
+    main_.dialogStack().push(this);
+    stacked_ = true;
+  }
+  const QString sample = q(textio::joinPath(textio::joinPath(programFolder, "Projects"), "okapi"));
+  // A missing sample folder leaves the program folder in the list.
+  if (!Dir1->setPath(sample)) Dir1->setPath(q(programFolder));
+  Drive1->setDriveOf(Dir1->path());
+  File1->setPath(Dir1->path());
+}
+
+void frmProjectFileOpen::unload() {
+  if (stacked_) {
+    main_.dialogStack().pop();
+    stacked_ = false;
+  }
+  hide();
+  if (main_.window("frmProjectFileOpen", false) == this)
+    main_.unloadWindow("frmProjectFileOpen");
+  else
+    deleteLater();
+}
+
+void frmProjectFileOpen::showInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void frmProjectFileOpen::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible())
+    main_.dialogStack().reshow(this);
+  QWidget::changeEvent(e);
+}
+
+void frmProjectFileOpen::openAction() {
+  MDIForm1& m = main_;
+  kw::ProjectSession& session = m.session();
+  const bool closed = closeProjectFirst;
+  if (closeProjectFirst) {
+    session.closeProject();
+    closeProjectFirst = false;
+  }
+  m.setToolbarHeight();
+  m.fitReportViewer();
+  const std::string path = textio::joinPath(Dir1->path().toStdString(), "okapi.kwf");
+  const kw::ProjectSession::OpenResult result = session.openProject(path);
+  const bool opened = result == kw::ProjectSession::OpenResult::Opened;
+
+  unload();
+  // After a failed open the start screen stays, so that the user can try
+  // again or quit.
+  if (opened) m.unloadWindow("frmIntro");
+
+  if (opened) {
+    const bool guided = m.project().wizardMode;
+    menus::MenuState& s = m.menuState();
+    s.setEnabled("menuReport", true);
+    s.setEnabled("menuGraph", true);
+    if (!guided) {
+      s.setEnabled("menuData", true);
+      s.setEnabled("menuSettings", true);
+      for (const char* item : {"menuNewReport", "menuOpenReport", "menuSaveReportAs"})
+        s.setVisible(item, true);
+    }
+    for (const char* item : {"menuSave", "menuSaveAs", "menuPrintReport"}) s.setVisible(item, true);
+    m.syncMenus();
+    m.picToolBar->show();
+    if (!guided) showViewer(m);
+  } else if (closed) {
+    // The old project is closed and no other took its place: the program is
+    // as it was before any project, so nothing can save the closed one's
+    // emptied state over its files.
+    m.project().state = kw::ProjectState{};
+    for (const char* item : {"menuReport", "menuGraph", "menuData"}) m.menuState().setEnabled(item, false);
+    m.menuState().applyStartUp();
+    m.syncMenus();
+    m.picToolBar->hide();
+    m.setWindowTitle("Kinward");
+  }
+  m.lblHelp->setText(HoverHelp::kDefault);
+
+  if (result == kw::ProjectSession::OpenResult::EndProgram) {
+    if (endProgram)
+      endProgram(m);
+    else {
+      m.shutDown();
+      QCoreApplication::exit(0);
+    }
+  }
+}

@@ -1,0 +1,210 @@
+#include "reports/frmSaveFileAs.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "reports/FolderLists.h"
+#include "shell/Helpers.h"
+#include "shell/MDIForm1.h"
+#include "textio.h"
+
+namespace {
+
+QString lastFour(const QString& s) { return s.right(4); }
+
+// A typed name is one file name in the chosen folder: nothing that reaches
+// another folder, no control character.
+bool isPlainFileName(const QString& name) {
+  if (name == "." || name == "..") return false;
+  for (QChar c : name)
+    if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+  return true;
+}
+
+QString plainNameBox(QWidget* parent, const QString& below) {
+  bool ok = false;
+  const QString name = QInputDialog::getText(parent, "Create Folder", "Folder name:",
+                                             QLineEdit::Normal, QString(), &ok);
+  if (!ok || name.isEmpty() || !isPlainFileName(name)) return {};
+  QDir dir(below);
+  if (!dir.mkdir(name)) return {};
+  return dir.filePath(name);
+}
+
+}  // namespace
+
+frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), main_(main) {
+  setObjectName("frmSaveFileAs");
+  setWindowTitle("Save File As");
+  auto* grid = new QGridLayout(this);
+  lblsaveas = new QLabel("File Name:", this);
+  lblsaveas->setObjectName("lblsaveas");
+  txtFileName = new QLineEdit(this);
+  txtFileName->setObjectName("txtFileName");
+  File1 = new FileList(this);
+  File1->setObjectName("File1");
+  lblPattern = new QLabel("File of type:", this);
+  lblPattern->setObjectName("lblPattern");
+  txtFileType = new QLineEdit(this);
+  txtFileType->setObjectName("txtFileType");
+  txtFileType->setReadOnly(true);
+  Drive1 = new DriveList(this);
+  Drive1->setObjectName("Drive1");
+  Dir1 = new DirList(this);
+  Dir1->setObjectName("Dir1");
+  cmdCreateFolder = new QPushButton("Create Folder", this);
+  cmdCreateFolder->setObjectName("cmdCreateFolder");
+  cmdSave = new QPushButton("Save", this);
+  cmdSave->setObjectName("cmdSave");
+  cmdCancel = new QPushButton("Cancel", this);
+  cmdCancel->setObjectName("cmdCancel");
+
+  grid->addWidget(lblsaveas, 0, 0);
+  grid->addWidget(txtFileName, 1, 0);
+  grid->addWidget(File1, 2, 0, 3, 1);
+  grid->addWidget(lblPattern, 5, 0);
+  grid->addWidget(txtFileType, 6, 0);
+  grid->addWidget(Drive1, 0, 1);
+  grid->addWidget(Dir1, 1, 1, 4, 1);
+  grid->addWidget(cmdCreateFolder, 5, 1);
+  grid->addWidget(cmdSave, 0, 2);
+  grid->addWidget(cmdCancel, 1, 2);
+  resize(520, 320);
+
+  connect(Drive1, &DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
+  connect(Dir1, &DirList::pathChanged, File1, &FileList::setPath);
+  connect(File1, &FileList::fileDoubleClicked, this, [this](const QString& name) {
+    if (!name.isEmpty()) txtFileName->setText(name);
+  });
+  connect(cmdCreateFolder, &QPushButton::clicked, this, [this] {
+    const QString made = createFolder ? createFolder(this, Dir1->path()) : plainNameBox(this, Dir1->path());
+    if (!made.isEmpty()) Dir1->setPath(made);
+  });
+  connect(cmdSave, &QPushButton::clicked, this, &frmSaveFileAs::saveClick);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmSaveFileAs::cancelClick);
+
+  // The load: on the stack, the folder list at the project's folder.
+  main_.dialogStack().push(this);
+  stacked_ = true;
+  if (!Dir1->setPath(QString::fromStdString(main_.project().state.projectFolder)))
+    Dir1->setPath(QDir::homePath());
+  Drive1->setDriveOf(Dir1->path());
+  File1->setPath(Dir1->path());
+}
+
+frmSaveFileAs::~frmSaveFileAs() {
+  if (stacked_) main_.dialogStack().forget(this);
+}
+
+frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& description,
+                                           const QString& pattern, const QString& defaultName,
+                                           const QString& folder, bool endFlag,
+                                           std::function<void()> onClosed) {
+  auto* w = qobject_cast<frmSaveFileAs*>(main.window("frmSaveFileAs"));
+  if (!w) w = new frmSaveFileAs(main, &main);
+  w->endFlag_ = endFlag;
+  w->onClosed_ = std::move(onClosed);
+  // A folder that is not there leaves the list where it is.
+  if (w->Dir1->setPath(folder)) w->Drive1->setDriveOf(w->Dir1->path());
+  w->File1->setPattern(pattern);
+  w->txtFileName->setText(defaultName + lastFour(pattern));
+  w->txtFileType->setText(description + " (" + lastFour(pattern) + ")");
+  w->show();
+  w->raise();
+  return w;
+}
+
+void frmSaveFileAs::saveClick() {
+  kw::Messages& messages = main_.messages();
+  const QString typed = txtFileName->text();
+  if (typed.isEmpty()) {
+    messages.show("Please select a file or click Cancel!");
+    return;
+  }
+  const QString pattern = File1->pattern();
+  const QString ext = lastFour(pattern);
+  QString target = Dir1->path() + "/" + typed;
+  QString name;
+  if (lastFour(target) != ext) {
+    target += ext;
+    name = typed;
+  } else {
+    name = typed.left(typed.size() - 4);
+  }
+  // The name becomes the project's name and part of every path of the
+  // project: it must stay one name in the chosen folder.
+  if (!isPlainFileName(typed) ||
+      (!name.isEmpty() && !textio::isValidProjectName(name.toStdString()))) {
+    messages.show("Please enter a valid file name or click Cancel!");
+    return;
+  }
+
+  kw::Project& p = main_.project();
+  p.state.projectFolder = Dir1->path().toStdString();
+  p.state.projectName = name.toStdString();
+  main_.setWindowTitle(QString::fromStdString(main_.session().caption()));
+
+  const std::string path = target.toStdString();
+  if (kw::FileExists(path) &&
+      messages.ask("Overwrite existing file?", kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
+    return;
+  // What is written follows the window's file type, never the name typed.
+  const auto what = ext == ".rtf" ? kw::ProjectSession::SaveTarget::Report
+                                  : kw::ProjectSession::SaveTarget::ProjectFile;
+  main_.session().saveProject(path, what);
+  unload();
+}
+
+void frmSaveFileAs::cancelClick() { unload(); }
+
+void frmSaveFileAs::unload() {
+  if (stacked_) {
+    main_.dialogStack().pop();
+    stacked_ = false;
+  }
+  hide();
+  std::function<void()> closed = std::move(onClosed_);
+  onClosed_ = nullptr;
+  const bool end = endFlag_;
+  if (main_.window("frmSaveFileAs", false) == this)
+    main_.unloadWindow("frmSaveFileAs");
+  else
+    deleteLater();
+  if (closed) closed();
+  if (end) {
+    if (endProgram)
+      endProgram(main_);
+    else {
+      main_.shutDown();
+      QCoreApplication::exit(0);
+    }
+  }
+}
+
+void frmSaveFileAs::showInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void frmSaveFileAs::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible())
+    main_.dialogStack().reshow(this);
+  QWidget::changeEvent(e);
+}
+
+void frmSaveFileAs::closeEvent(QCloseEvent* e) {
+  if (stacked_) {
+    e->ignore();
+    unload();
+    return;
+  }
+  QWidget::closeEvent(e);
+}

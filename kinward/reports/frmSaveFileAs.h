@@ -1,0 +1,70 @@
+// The save-as window: asks for the folder and name of the project file or
+// the report and saves it there. Saving through it also makes the chosen
+// folder and name the project's.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "shell/DialogStack.h"
+
+class DirList;
+class DriveList;
+class FileList;
+class MDIForm1;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmSaveFileAs : public QWidget, public StackedWindow {
+  Q_OBJECT
+ public:
+  // Shows the window and returns at once; the saving happens on "Save".
+  // pattern: "*.kwf" saves the project file, "*.rtf" the report. endFlag
+  // True ends the program when the window unloads. onClosed runs when the
+  // window has closed, saved or not.
+  static frmSaveFileAs* ShowFileSave(MDIForm1& main, const QString& description,
+                                     const QString& pattern, const QString& defaultName,
+                                     const QString& folder, bool endFlag,
+                                     std::function<void()> onClosed = {});
+
+  // How the program ends for the end flag; tests replace it.
+  static inline std::function<void(MDIForm1&)> endProgram;
+  // Makes a folder below the given one and returns its path, empty when
+  // none was made; the folder dialogs install theirs, a plain name box
+  // serves until then.
+  static inline std::function<QString(QWidget* parent, const QString& below)> createFolder;
+
+  frmSaveFileAs(MDIForm1& main, QWidget* parent = nullptr);
+  ~frmSaveFileAs() override;
+
+  DriveList* Drive1;
+  DirList* Dir1;
+  FileList* File1;
+  QLabel* lblsaveas;
+  QLineEdit* txtFileName;
+  QLabel* lblPattern;
+  QLineEdit* txtFileType;
+  QPushButton* cmdCreateFolder;
+  QPushButton* cmdSave;
+  QPushButton* cmdCancel;
+
+  void saveClick();
+  void cancelClick();
+
+  // StackedWindow
+  std::string stackCaption() const override { return "Save File As"; }
+  void showInFront() override;
+
+ protected:
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void unload();
+  MDIForm1& main_;
+  bool stacked_ = false;
+  bool endFlag_ = false;
+  std::function<void()> onClosed_;
+};

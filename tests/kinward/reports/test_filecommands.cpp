@@ -1,0 +1,681 @@
+// The File and Report commands, the project-open window and the save-as
+// window, driven through the real main window with scripted answers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <deque>
+#include <filesystem>
+
+#include "reports/FileCommands.h"
+#include "reports/FolderLists.h"
+#include "reports/ReportInserter.h"
+#include "reports/ReportsInstall.h"
+#include "reports/frmProjectFileOpen.h"
+#include "reports/frmSaveFileAs.h"
+#include "reports/frmViewer.h"
+#include "rtf.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace {
+
+using Answer = kw::Messages::Answer;
+
+class ScriptedMessages : public kw::Messages {
+ public:
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    asked.push_back(text);
+    if (answers.empty()) return Answer::Cancel;
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::deque<Answer> answers;
+  std::vector<std::string> shown, asked;
+};
+
+// The program just started, with the report side installed, dialogs that
+// answer from the test, and a program folder of the test's own.
+struct Started {
+  Started() {
+    main = StartUp();
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setMessages(&messages);
+    main->setEndProgram([] {});
+    reports::installReports(*main);
+    commands = reports::fileCommands(*main);
+    commands->programFolder = programDir.path();
+    commands->showNewProject = [this](bool closeFirst) { newProjectShown.push_back(closeFirst); };
+    commands->askOpenReport = [this](const std::string&) { return nextFile(); };
+    commands->askSaveReport = [this](const std::string&) { return nextFile(); };
+    main->calls().askProjectFile = [this](const std::string&, const std::string&) { return nextFile(); };
+    frmProjectFileOpen::endProgram = [this](MDIForm1&) { ++ended; };
+    QApplication::processEvents();
+  }
+  ~Started() {
+    frmProjectFileOpen::closeProjectFirst = false;
+    frmProjectFileOpen::endProgram = nullptr;
+    delete main.data();
+    QApplication::processEvents();
+  }
+  std::optional<std::string> nextFile() {
+    if (files.empty()) return std::nullopt;
+    std::string f = files.front();
+    files.pop_front();
+    return f;
+  }
+  kw::Project& project() { return main->project(); }
+  QTextEdit* report() { return qobject_cast<frmViewer*>(main->window("frmViewer"))->rtfReport; }
+  frmSaveFileAs* saveAs() { return main->findChild<frmSaveFileAs*>("frmSaveFileAs"); }
+  void trigger(const char* item) { main->menuItem(item)->trigger(); }
+
+  // An open project "okapi" in data/, its report file beside it.
+  void openProjectInData() {
+    project().state.projectName = "okapi";
+    project().state.projectFolder = data.path();
+    project().state.reportFile = data.file("okapi.rtf");
+  }
+  // The sample project as the program ships it: Projects/okapi/okapi.kwf.
+  std::string writeSample() {
+    const std::string folder = programDir.path() + "/Projects/okapi";
+    std::filesystem::create_directories(folder);
+    kw::Project saved = project();
+    project().state.projectName = "okapi";
+    project().state.projectFolder = folder;
+    project().state.reportFile = folder + "/okapi.rtf";
+    project().state.species = "Okapia johnstoni";
+    EXPECT_TRUE(main->session().saveProject(folder + "/okapi.kwf"));
+    project() = saved;
+    return folder;
+  }
+
+  kwtest::TempDir programDir, data;
+  QPointer<MDIForm1> main;
+  reports::FileCommands* commands = nullptr;
+  ScriptedMessages messages;
+  std::deque<std::string> files;
+  std::vector<bool> newProjectShown;
+  int ended = 0;
+};
+
+bool isProjectFile(const std::string& bytes) { return bytes.rfind("okapi\r\n1.201", 0) == 0; }
+bool isReport(const std::string& bytes) { return bytes.rfind("{\\rtf1", 0) == 0; }
+
+// ------------------------------------------------------------ saving
+
+TEST(SaveAll, WritesTheProjectFileAndThenTheReport) {
+  Started s;
+  s.openProjectInData();
+  s.data.write("okapi.kwf", "an older project file");
+  s.trigger("menuSave");
+  EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+  EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+  EXPECT_EQ(s.saveAs(), nullptr);
+  EXPECT_TRUE(s.messages.shown.empty());
+}
+
+TEST(SaveAll, ANeverSavedProjectGetsTheReportFirstThenTheSaveAsWindow) {
+  Started s;
+  s.openProjectInData();
+  s.trigger("menuSave");
+  EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+  EXPECT_FALSE(textio::fileExists(s.data.file("okapi.kwf")));
+  frmSaveFileAs* w = s.saveAs();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->txtFileName->text(), "okapi.kwf");
+  EXPECT_EQ(w->txtFileType->text(), "Kinward File (.kwf)");
+  EXPECT_EQ(w->Dir1->path().toStdString(), s.data.path());
+  EXPECT_EQ(s.main->dialogStack().top(), 0);
+
+  w->cmdSave->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+  EXPECT_EQ(s.saveAs(), nullptr);
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+
+  // Saved once, Save All asks nothing more.
+  s.trigger("menuSave");
+  EXPECT_EQ(s.saveAs(), nullptr);
+}
+
+TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
+  struct Case {
+    const char* typed;
+    const char* pattern;
+    const char* file;          // written in the folder; "" when nothing is
+    const char* projectName;
+  } cases[] = {
+      {"okapi.kwf", "*.kwf", "okapi.kwf", "okapi"},
+      {"okapi", "*.kwf", "okapi.kwf", "okapi"},
+      {"OKAPI.KWF", "*.kwf", "OKAPI.KWF.kwf", "OKAPI.KWF"},
+      {".kwf", "*.kwf", ".kwf", ""},
+      {"notes.rtf", "*.rtf", "notes.rtf", "notes"},
+      // A report name typed into the project's window is still a project file.
+      {"notes.rtf", "*.kwf", "notes.rtf.kwf", "notes.rtf"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    Started s;
+    s.openProjectInData();
+    kwtest::TempDir other;
+    frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Any", k.pattern, "okapi",
+                                                   QString::fromStdString(other.path()), false);
+    w->txtFileName->setText(k.typed);
+    w->cmdSave->click();
+    QApplication::processEvents();
+    const std::string bytes = kwtest::readBytes(other.file(k.file));
+    if (std::string(k.pattern) == "*.rtf")
+      EXPECT_TRUE(isReport(bytes));
+    else
+      EXPECT_TRUE(bytes.rfind(std::string(k.projectName) + "\r\n1.201", 0) == 0) << bytes.substr(0, 40);
+    EXPECT_EQ(s.project().state.projectName, k.projectName);
+    EXPECT_EQ(s.project().state.projectFolder, other.path());
+    EXPECT_EQ(s.main->windowTitle().toStdString(), std::string("Kinward - ") + k.projectName);
+    // The report file is not moved by the window.
+    EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+  }
+}
+
+TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
+  Started s;
+  s.openProjectInData();
+  frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "okapi",
+                                                 QString::fromStdString(s.data.path()), false);
+  struct Refused {
+    const char* typed;
+    const char* message;
+  } refused[] = {
+      {"", "Please select a file or click Cancel!"},
+      {"../outside", "Please enter a valid file name or click Cancel!"},
+      {"a/b", "Please enter a valid file name or click Cancel!"},
+      {"..", "Please enter a valid file name or click Cancel!"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.typed);
+    s.messages.shown.clear();
+    w->txtFileName->setText(r.typed);
+    w->cmdSave->click();
+    EXPECT_EQ(s.messages.shown, std::vector<std::string>{r.message});
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.saveAs(), w);
+  }
+
+  // An empty file is overwritten without a question.
+  s.data.write("empty.kwf", "");
+  w->txtFileName->setText("empty.kwf");
+  w->cmdSave->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(s.messages.asked.empty());
+  EXPECT_FALSE(kwtest::readBytes(s.data.file("empty.kwf")).empty());
+
+  // A file with content: the question; Cancel writes nothing, the window
+  // stays, the name and caption have changed.
+  s.data.write("kept.kwf", "keep me");
+  w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "x",
+                                  QString::fromStdString(s.data.path()), false);
+  // Double-clicking a file puts its name in the box.
+  auto items = w->File1->findItems("kept.kwf", Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  emit w->File1->itemDoubleClicked(items[0]);
+  EXPECT_EQ(w->txtFileName->text(), "kept.kwf");
+  s.messages.answers = {Answer::Cancel};
+  w->cmdSave->click();
+  EXPECT_EQ(s.messages.asked, std::vector<std::string>{"Overwrite existing file?"});
+  EXPECT_EQ(kwtest::readBytes(s.data.file("kept.kwf")), "keep me");
+  EXPECT_EQ(s.project().state.projectName, "kept");
+  EXPECT_EQ(s.main->windowTitle(), "Kinward - kept");
+  EXPECT_EQ(s.saveAs(), w);
+  w->cmdCancel->click();
+  QApplication::processEvents();
+  EXPECT_EQ(s.saveAs(), nullptr);
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+}
+
+TEST(SaveReportAs, AddsTheExtensionAndLaterSavesGoToTheNewFile) {
+  Started s;
+  s.openProjectInData();
+  s.data.write("okapi.kwf", "an older project file");
+  ASSERT_TRUE(SendToReport(QString("from the analyses"), 3, nullptr, 0, -1));
+  s.files = {s.data.file("notes")};
+  s.trigger("menuSaveReportAs");
+  EXPECT_EQ(s.project().state.reportFile, s.data.file("notes.rtf"));
+  EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("notes.rtf"))));
+  EXPECT_FALSE(textio::fileExists(s.data.file("notes")));
+  EXPECT_TRUE(s.report()->toPlainText().endsWith("from the analyses"));
+
+  ASSERT_TRUE(SendToReport(QString("more"), 3, nullptr, 0, -1));
+  s.trigger("menuSave");
+  std::unique_ptr<QTextDocument> back(new QTextDocument);
+  ASSERT_TRUE(rtf::readFile(QString::fromStdString(s.data.file("notes.rtf")), *back));
+  EXPECT_TRUE(back->toPlainText().endsWith("more"));
+  EXPECT_FALSE(textio::fileExists(s.data.file("okapi.rtf")));
+  EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+
+  // A cancelled box changes nothing.
+  s.trigger("menuSaveReportAs");
+  EXPECT_EQ(s.project().state.reportFile, s.data.file("notes.rtf"));
+}
+
+// ------------------------------------------------------------ new project
+
+TEST(NewProject, WithoutAProjectAsksButSavesNothing) {
+  Started s;
+  s.messages.answers = {Answer::Yes};
+  s.trigger("menuNewProject");
+  EXPECT_EQ(s.messages.asked, std::vector<std::string>{reports::kSavePriorProject});
+  EXPECT_TRUE(s.messages.shown.empty());  // no "error saving" for an empty path
+  EXPECT_EQ(s.newProjectShown, std::vector<bool>{true});
+}
+
+TEST(NewProject, Answers) {
+  {
+    SCOPED_TRACE("Cancel");
+    Started s;
+    s.openProjectInData();
+    s.messages.answers = {Answer::Cancel};
+    s.trigger("menuNewProject");
+    EXPECT_TRUE(s.newProjectShown.empty());
+  }
+  {
+    SCOPED_TRACE("No");
+    Started s;
+    s.openProjectInData();
+    s.messages.answers = {Answer::No};
+    s.trigger("menuNewProject");
+    EXPECT_FALSE(textio::fileExists(s.data.file("okapi.rtf")));
+    EXPECT_EQ(s.newProjectShown, std::vector<bool>{true});
+  }
+  {
+    SCOPED_TRACE("Yes, saved before");
+    Started s;
+    s.openProjectInData();
+    s.data.write("okapi.kwf", "older");
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuNewProject");
+    EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+    EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+    EXPECT_EQ(s.newProjectShown, std::vector<bool>{true});
+  }
+  {
+    SCOPED_TRACE("Yes, never saved: the save box; cancelled, the form still comes");
+    Started s;
+    s.openProjectInData();
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuNewProject");
+    EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+    EXPECT_FALSE(textio::fileExists(s.data.file("okapi.kwf")));
+    EXPECT_EQ(s.newProjectShown, std::vector<bool>{true});
+  }
+  {
+    SCOPED_TRACE("Yes, never saved: saved where the box says");
+    Started s;
+    s.openProjectInData();
+    s.messages.answers = {Answer::Yes};
+    s.files = {s.data.file("chosen.kwf")};
+    s.trigger("menuNewProject");
+    EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("chosen.kwf"))));
+  }
+}
+
+// ------------------------------------------------------------ opening
+
+TEST(OpenProject, FromTheStartScreenOpensTheSampleAndReadiesTheWindow) {
+  Started s;
+  s.writeSample();
+  ASSERT_NE(s.main->window("frmIntro", false), nullptr);
+  s.main->calls().showProjectOpen();  // the start screen's "Open Okapi Project"
+  QApplication::processEvents();
+
+  EXPECT_TRUE(s.messages.asked.empty());
+  EXPECT_TRUE(s.messages.shown.empty());
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  EXPECT_EQ(s.project().state.species, "Okapia johnstoni");
+  EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+  EXPECT_EQ(s.main->window("frmIntro", false), nullptr);
+  EXPECT_EQ(s.main->window("frmProjectFileOpen", false), nullptr);
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+  for (const char* m : {"menuReport", "menuGraph", "menuData", "menuSettings"})
+    EXPECT_TRUE(s.main->menuState().state(m).enabled) << m;
+  for (const char* m : {"menuSave", "menuSaveAs", "menuPrintReport", "menuNewReport",
+                        "menuOpenReport", "menuSaveReportAs"})
+    EXPECT_TRUE(s.main->menuItem(m)->isVisible()) << m;
+  EXPECT_FALSE(s.main->picToolBar->isHidden());
+  EXPECT_FALSE(s.main->window("frmViewer")->isHidden());
+  EXPECT_EQ(s.main->lblHelp->text(), "Move the mouse around and help or instructions will appear here!");
+}
+
+TEST(OpenProject, GuidedModeLeavesTheDataMenusAndTheViewerAlone) {
+  Started s;
+  const std::string folder = s.writeSample();
+  // The sample saved in guided mode at a step that resumes nothing.
+  {
+    kw::Project saved = s.project();
+    s.project().state.projectName = "okapi";
+    s.project().state.projectFolder = folder;
+    s.project().wizardMode = true;
+    s.project().wizardStep = 1;
+    ASSERT_TRUE(s.main->session().saveProject(folder + "/okapi.kwf"));
+    s.project() = saved;
+  }
+  frmProjectFileOpen::ShowFileOpen(*s.main, s.programDir.path());
+  EXPECT_TRUE(s.main->menuState().state("menuReport").enabled);
+  EXPECT_FALSE(s.main->menuState().state("menuData").enabled);
+  EXPECT_FALSE(s.main->menuItem("menuNewReport")->isVisible());
+  EXPECT_TRUE(s.main->menuItem("menuSave")->isVisible());
+  EXPECT_FALSE(s.main->picToolBar->isHidden());
+  QWidget* viewer = s.main->window("frmViewer", false);
+  EXPECT_TRUE(!viewer || viewer->parentWidget()->isHidden());
+}
+
+TEST(OpenProject, FromTheMenuOffersToSaveTheOpenProjectFirst) {
+  {
+    SCOPED_TRACE("Cancel keeps the project open");
+    Started s;
+    s.writeSample();
+    s.openProjectInData();
+    s.project().flags.genesDone = true;
+    s.messages.answers = {Answer::Cancel};
+    s.trigger("menuOpenProject");
+    EXPECT_EQ(s.messages.asked, std::vector<std::string>{reports::kSavePriorProject});
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_TRUE(s.project().flags.genesDone);
+  }
+  {
+    SCOPED_TRACE("Yes saves, then the sample is opened");
+    Started s;
+    s.writeSample();
+    s.openProjectInData();
+    s.data.write("okapi.kwf", "older");
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuOpenProject");
+    EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+    EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+    EXPECT_EQ(s.project().state.species, "Okapia johnstoni");
+    EXPECT_FALSE(frmProjectFileOpen::closeProjectFirst);
+  }
+  {
+    SCOPED_TRACE("Yes for a never-saved project with the save box cancelled opens nothing");
+    Started s;
+    s.writeSample();
+    s.openProjectInData();
+    s.project().flags.demogDone = true;
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuOpenProject");
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_TRUE(s.project().flags.demogDone);
+  }
+  {
+    SCOPED_TRACE("No closes and opens");
+    Started s;
+    s.writeSample();
+    s.openProjectInData();
+    s.project().flags.genesDone = true;
+    s.messages.answers = {Answer::No};
+    s.trigger("menuOpenProject");
+    EXPECT_EQ(s.project().state.species, "Okapia johnstoni");
+    EXPECT_FALSE(s.project().flags.genesDone);
+  }
+}
+
+TEST(OpenProject, AFailedOpenLeavesTheWindowAsForNoProject) {
+  {
+    SCOPED_TRACE("from the start screen, no sample");
+    Started s;
+    frmProjectFileOpen::ShowFileOpen(*s.main, s.programDir.path());
+    QApplication::processEvents();
+    EXPECT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_FALSE(s.main->menuState().state("menuReport").enabled);
+    EXPECT_FALSE(s.main->menuItem("menuSave")->isVisible());
+    EXPECT_TRUE(s.main->picToolBar->isHidden());
+    EXPECT_NE(s.main->window("frmIntro", false), nullptr);
+    EXPECT_EQ(s.main->dialogStack().top(), -1);
+  }
+  {
+    SCOPED_TRACE("from the menu, a damaged sample, after closing the open project");
+    Started s;
+    const std::string folder = s.programDir.path() + "/Projects/okapi";
+    std::filesystem::create_directories(folder);
+    s.programDir.write("Projects/okapi/okapi.kwf", "okapi\r\n1.201\r\n");
+    s.openProjectInData();
+    s.main->showProjectCommands();
+    s.messages.answers = {Answer::No};
+    s.trigger("menuOpenProject");
+    EXPECT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_TRUE(s.project().state.projectName.empty());
+    EXPECT_FALSE(s.main->menuState().state("menuReport").enabled);
+    EXPECT_FALSE(s.main->menuItem("menuSave")->isVisible());
+    EXPECT_TRUE(s.main->picToolBar->isHidden());
+    EXPECT_EQ(s.main->windowTitle(), "Kinward");
+    // With no project, opening again asks nothing.
+    s.messages.asked.clear();
+    s.trigger("menuOpenProject");
+    EXPECT_TRUE(s.messages.asked.empty());
+  }
+}
+
+TEST(OpenProject, AMissingSampleFolderFallsBackToTheProgramFolder) {
+  Started s;
+  frmProjectFileOpen::ShowFileOpen(*s.main, s.programDir.path());
+  ASSERT_EQ(s.messages.shown.size(), 1u);
+  EXPECT_NE(s.messages.shown[0].find(s.programDir.path() + "/okapi.kwf"), std::string::npos)
+      << s.messages.shown[0];
+}
+
+// ------------------------------------------------------------ reports
+
+TEST(OpenReport, LoadsTheFileAndPointsTheReportAtIt) {
+  Started s;
+  s.openProjectInData();
+  QTextDocument doc;
+  QTextCursor(&doc).insertText("an earlier report");
+  s.data.write("earlier.rtf", rtf::write(doc).toStdString());
+  s.data.write("words.rtf", "not rich text");
+
+  s.files = {s.data.file("words.rtf")};
+  s.trigger("menuOpenReport");
+  EXPECT_EQ(s.messages.shown.size(), 1u);
+  EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+  EXPECT_EQ(s.report()->toPlainText(), "Kinward\nCustomized report");
+
+  s.files = {s.data.file("earlier.rtf")};
+  s.trigger("menuOpenReport");
+  EXPECT_EQ(s.project().state.reportFile, s.data.file("earlier.rtf"));
+  EXPECT_EQ(s.report()->toPlainText(), "an earlier report");
+
+  s.trigger("menuOpenReport");  // cancelled
+  EXPECT_EQ(s.project().state.reportFile, s.data.file("earlier.rtf"));
+}
+
+TEST(NewReport, ReplacesTheReportByTheTemplate) {
+  const std::string shipped = std::string(KW_SOURCE_DIR) + "/kinward/reports/default.rtf";
+  auto withTemplate = [&](Started& s) {
+    std::filesystem::create_directories(s.programDir.path() + "/extras");
+    s.programDir.write("extras/default.rtf", kwtest::readBytes(shipped));
+    s.openProjectInData();
+    SendToReport(QString("old work"), 3, nullptr, 0, -1);
+  };
+  {
+    SCOPED_TRACE("No");
+    Started s;
+    withTemplate(s);
+    s.messages.answers = {Answer::No};
+    s.trigger("menuNewReport");
+    EXPECT_EQ(s.messages.asked, std::vector<std::string>{reports::kSaveOldReport});
+    EXPECT_EQ(s.report()->toPlainText(), "Kinward\nCustomized report\n");
+    EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+  }
+  {
+    SCOPED_TRACE("Cancel");
+    Started s;
+    withTemplate(s);
+    s.messages.answers = {Answer::Cancel};
+    s.trigger("menuNewReport");
+    EXPECT_TRUE(s.report()->toPlainText().endsWith("old work"));
+  }
+  {
+    SCOPED_TRACE("Yes: the old report is saved first");
+    Started s;
+    withTemplate(s);
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuNewReport");
+    frmSaveFileAs* w = s.saveAs();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtFileName->text(), "okapi.rtf");
+    EXPECT_EQ(w->txtFileType->text(), "Rich Text Format (.rtf)");
+    EXPECT_TRUE(s.report()->toPlainText().endsWith("old work"));
+    w->txtFileName->setText("old");
+    w->cmdSave->click();
+    QApplication::processEvents();
+    std::unique_ptr<QTextDocument> back(new QTextDocument);
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(s.data.file("old.rtf")), *back));
+    EXPECT_TRUE(back->toPlainText().endsWith("old work"));
+    EXPECT_EQ(s.report()->toPlainText(), "Kinward\nCustomized report\n");
+  }
+  {
+    SCOPED_TRACE("a missing template is a message, the report stays");
+    Started s;
+    s.openProjectInData();
+    SendToReport(QString("old work"), 3, nullptr, 0, -1);
+    s.messages.answers = {Answer::No};
+    s.trigger("menuNewReport");
+    EXPECT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_TRUE(s.report()->toPlainText().endsWith("old work"));
+  }
+}
+
+TEST(ReportMenu, FullScreenTwiceReturnsToTheNormalLayout) {
+  Started s;
+  frmViewer* v = qobject_cast<frmViewer*>(s.main->window("frmViewer"));
+  v->frame()->show();
+  s.main->fitReportViewer();
+  const QRect normal = v->frame()->geometry();
+  const QRect box = v->rtfReport->geometry();
+
+  s.trigger("menuFull");
+  EXPECT_TRUE(s.main->menuItem("menuFull")->isChecked());
+  EXPECT_EQ(s.project().viewerState, "maximized");
+  EXPECT_TRUE(v->lblBar->isHidden());
+  EXPECT_EQ(v->frame()->geometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(v->rtfReport->geometry().top(), 8);
+  EXPECT_EQ(v->rtfReport->width(), v->width() - 20);
+
+  s.trigger("menuFull");
+  EXPECT_FALSE(s.main->menuItem("menuFull")->isChecked());
+  EXPECT_EQ(s.project().viewerState, "normal");
+  EXPECT_FALSE(v->lblBar->isHidden());
+  EXPECT_EQ(v->frame()->geometry(), normal);
+  EXPECT_EQ(v->rtfReport->geometry(), box);
+}
+
+TEST(ReportMenu, EditKeysActOnTheReport) {
+  Started s;
+  QTextEdit* box = s.report();
+  box->selectAll();
+  s.trigger("menuCopy");
+  EXPECT_EQ(QApplication::clipboard()->text(), "Kinward\nCustomized report");
+  QTextCursor c = box->textCursor();
+  c.movePosition(QTextCursor::End);
+  box->setTextCursor(c);
+  s.trigger("menuPaste");
+  EXPECT_EQ(box->toPlainText(), "Kinward\nCustomized reportKinward\nCustomized report");
+  s.trigger("menuUndo");
+  EXPECT_EQ(box->toPlainText(), "Kinward\nCustomized report");
+  box->selectAll();
+  s.trigger("menuCut");
+  EXPECT_EQ(box->toPlainText(), "");
+}
+
+TEST(ReportMenu, GenerateTemplatedReportShowsOnlyItsMessages) {
+  struct Case {
+    bool demog, genes, goals;
+    std::deque<Answer> answers;
+    std::vector<std::string> shown, asked;
+  } cases[] = {
+      {false, true, true, {}, {"You must run Demographic analyses before creating Reports"}, {}},
+      {true, false, true, {}, {"You must run Genetic analyses before creating Reports"}, {}},
+      {true, true, false, {Answer::No}, {},
+       {"You should complete Goals before creating Reports\n    Do you wish to continue?"}},
+      {true, true, false, {Answer::Yes, Answer::Ok}, {},
+       {"You should complete Goals before creating Reports\n    Do you wish to continue?",
+        "IMPORTANT: These reports will not work if you use Word97.\nPlease cancel now if you do "
+        "not have Word2000 or a newer version on this computer."}},
+      {true, true, true, {Answer::Ok}, {},
+       {"IMPORTANT: These reports will not work if you use Word97.\nPlease cancel now if you do "
+        "not have Word2000 or a newer version on this computer."}},
+  };
+  for (const Case& k : cases) {
+    Started s;
+    s.project().flags.demogDone = k.demog;
+    s.project().flags.genesDone = k.genes;
+    s.project().flags.goalsDone = k.goals;
+    s.messages.answers = k.answers;
+    s.commands->generateReport();
+    EXPECT_EQ(s.messages.shown, k.shown);
+    EXPECT_EQ(s.messages.asked, k.asked);
+  }
+}
+
+TEST(ReportMenu, PrintsTheSelectionOrTheWholeReport) {
+  Started s;
+  ASSERT_TRUE(SendToReport(QString("Selected words"), 3, nullptr, 0, -1));
+  kwtest::TempDir out;
+  QString pdf;
+  s.commands->askPrinter = [&](QPrinter& p, bool) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    return true;
+  };
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  auto textOf = [&](const QString& file) {
+    QProcess p;
+    p.start(pdftotext, {file, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+
+  pdf = QString::fromStdString(out.file("all.pdf"));
+  s.trigger("menuPrintReport");
+  EXPECT_TRUE(textio::fileExists(out.file("all.pdf")));
+
+  QTextCursor c = s.report()->textCursor();
+  c.movePosition(QTextCursor::End);
+  c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+  s.report()->setTextCursor(c);
+  pdf = QString::fromStdString(out.file("part.pdf"));
+  s.trigger("menuPrintReport");
+  EXPECT_TRUE(textio::fileExists(out.file("part.pdf")));
+
+  if (!pdftotext.isEmpty()) {
+    EXPECT_TRUE(textOf(QString::fromStdString(out.file("all.pdf"))).contains("Customized report"));
+    const QString part = textOf(QString::fromStdString(out.file("part.pdf")));
+    EXPECT_TRUE(part.contains("Selected words"));
+    EXPECT_FALSE(part.contains("Customized report"));
+  }
+
+  // A cancelled print box prints nothing.
+  s.commands->askPrinter = [](QPrinter&, bool) { return false; };
+  pdf = QString::fromStdString(out.file("none.pdf"));
+  s.trigger("menuPrintReport");
+  EXPECT_FALSE(textio::fileExists(out.file("none.pdf")));
+}
+
+TEST(Template, TheShippedTemplateIsTheStartDocument) {
+  QTextDocument doc;
+  ASSERT_TRUE(rtf::readFile(QString(KW_SOURCE_DIR) + "/kinward/reports/default.rtf", doc));
+  EXPECT_EQ(doc.toPlainText(), "Kinward\nCustomized report\n");
+  EXPECT_TRUE(textio::fileExists(kwtest::programDir() + "/extras/default.rtf"));
+}
+
+}  // namespace
