@@ -248,6 +248,10 @@ MDIForm1::MDIForm1(QWidget* parent)
 }
 
 MDIForm1::~MDIForm1() {
+  // The windows go before the session whose values they show.
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isWindow() && !qobject_cast<QMenu*>(w)) delete w;
+  delete takeCentralWidget();
   if (g_instance == this) g_instance = nullptr;
   if (HoverHelp::line() == lblHelp) HoverHelp::setLine(nullptr);
 }
