@@ -1,0 +1,197 @@
+// The analysis run: starts the analysis engine on the project's batch input
+// file (or, for a saved project, writes the completion marker itself so that
+// the results already in the project folder are reloaded), polls every
+// 100 ms for the engine's completion marker, loads the result files, opens
+// the genetic management library's session over them and replays the pairs
+// and removals saved with the project. Also the workspace's reset and close.
+//
+// Everything the run reaches outside the model (the started program, the
+// timer, the library, the pairing screens and the window) is an interface,
+// so that tests drive the poll tick by tick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "genetics/Census.h"
+#include "genetics/DemographyLink.h"
+#include "genetics/GenesProject.h"
+#include "genetics/GenesRecords.h"
+#include "genetics/GenesSetup.h"
+#include "genetics/KinshipViewer.h"
+#include "genetics/ResultReaders.h"
+
+namespace genetics {
+
+inline constexpr const char* kMarkerName = "kincalc.fin";
+inline constexpr const char* kReloadStatus = "not rerun at startup...";
+inline constexpr int kPollIntervalMs = 100;
+// Ticks the run still waits for the marker after the engine has ended.
+inline constexpr int kMarkerGraceTicks = 20;
+
+inline constexpr const char* kCalcErrorMessage =
+    "There was an error during genetic calculations.  Please check that the names of your data "
+    "files are short strings with no spaces.  Any new individuals you may have created during "
+    "selection could also be the cause of the problem.  You will now be returned to animal "
+    "selection.";
+inline constexpr const char* kRunPendingMessage =
+    "The genetic calculations are still running. Please wait until they have finished.";
+
+// The analysis engine as a started program.
+class EngineProcess {
+ public:
+  virtual ~EngineProcess() = default;
+  // Starts program with the arguments (no shell) in folder, without waiting
+  // for it. False, with *error, when it could not be started.
+  virtual bool start(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& folder, std::string* error) = 0;
+  // Started and not yet ended.
+  virtual bool running() = 0;
+  // The lines the program printed since the last call (a last line without
+  // its end is handed over once the program has ended).
+  virtual std::vector<std::string> takeOutput() = 0;
+  // Ends the program if it runs, and returns once it has ended.
+  virtual void stop() = 0;
+};
+
+class PollTimer {
+ public:
+  virtual ~PollTimer() = default;
+  virtual void start(int intervalMs) = 0;
+  virtual void stop() = 0;
+  virtual bool active() const = 0;
+};
+
+// The library session as the run and the replay call it. Answers are the
+// library's texts; a library that cannot be loaded answers "Error: ...".
+class KinlibSession : public LibrarySession {
+ public:
+  virtual std::string openwg2(const std::string& name, const std::string& options) = 0;
+  virtual std::string vbtake1(const std::string& id) = 0;
+  virtual std::string vbaddn(const std::string& sire, const std::string& dam) = 0;
+  virtual std::string vbadd0(const std::string& sire, const std::string& dam) = 0;
+};
+
+// What the run asks of the pairing and removal screens.
+class PairingScreens {
+ public:
+  virtual ~PairingScreens() = default;
+  virtual void fillMateLists() = 0;
+  virtual void fillCullList() = 0;
+  virtual void refillCulling() = 0;
+  virtual void refillPairings() = 0;
+  virtual void cullById(const std::string& id) = 0;
+  virtual void addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) = 0;
+  virtual void addTypedPairing(const std::string& sire, const std::string& dam) = 0;
+  // Rows of the removal list, and their sex-and-age codes (age x 1000 + sex letter code).
+  virtual int culledCount() const = 0;
+  virtual std::vector<int> cullSexAgeCodes() const = 0;
+  // Empties the lists of accepted pairs and removals.
+  virtual void clearDecisionLists() = 0;
+};
+
+// What the window shows of a load.
+struct GenesDisplay {
+  ResultGrid founders;      // VSFounderStats
+  ResultGrid individuals;   // vsIndividual
+  ResultGrid inbreeding;    // VSInbreeding
+  Captions captions;        // summary labels; "frmPVW." ones are the overview panel's
+  std::vector<std::string> filterConditions;   // lblOtherInfo(0 ..)
+  std::string barCaption;   // lblBar
+  std::string note;         // for the user (no living animal)
+};
+
+// The window and the user, as the run speaks to them.
+class GenesRunHost {
+ public:
+  virtual ~GenesRunHost() = default;
+  virtual void showMessage(const std::string& text) = 0;
+  // The hourglass, from the start of a run to the end of its load.
+  virtual void setBusy(bool busy) { (void)busy; }
+  // One line the engine printed while it runs (in place of its console).
+  virtual void showProgress(const std::string& line) { (void)line; }
+  virtual void endProgress() {}
+  // The genetics window is unloaded and loaded again hidden: grids and labels go.
+  virtual void resetWindow() {}
+  // After a failed run the set-up has rebuilt the batch input: show the selection.
+  virtual void backToSelection(const SetupResult& setup) { (void)setup; }
+  // A load is done: show its grids and labels (panel 0, tab 1); the window
+  // itself only when showWindow (not after a reload of a saved project).
+  virtual void resultsShown(const GenesDisplay& display, bool showWindow) {
+    (void)display;
+    (void)showWindow;
+  }
+};
+
+// The project values and flags the run reads and sets.
+struct RunProject {
+  GenesProject project;
+  std::string species;
+  std::string programFolder;   // where the engine lives
+  std::string geneticFolder;   // where the filter conditions copy lives
+  bool genesDone = false;
+};
+
+class AnalysisRun {
+ public:
+  AnalysisRun(GenesModel& model, GenesWindowState& window, DemographyLink& demog, EngineProcess& engine,
+              PollTimer& timer, KinlibSession& session, PairingScreens& pairing, GenesRunHost& host)
+      : model_(model), window_(window), demog_(demog), engine_(engine), timer_(timer),
+        session_(session), pairing_(pairing), host_(host) {}
+
+  RunProject& project() { return project_; }
+  const RunProject& project() const { return project_; }
+  CensusModel& census() { return census_; }
+  const KinshipViewer& kinship() const { return kinship_; }
+  const GenesDisplay& display() const { return display_; }
+  // The inbreeding list's rows (record 0 empty).
+  const std::vector<IndividualRec>& inbreeding() const { return inbreeding_; }
+
+  // Starts a run (rerun: reload the results already in the project folder).
+  // Returns at once; false when it was refused or could not start (the user
+  // has had the message). `name` is the caller's copy of the project name;
+  // the run always uses the project's own.
+  bool genesInit2(const std::string& name, bool rerun);
+  // One timer tick: the poll, and the load once the marker is complete.
+  void tick();
+  bool pending() const { return pending_; }
+
+  // Undoes every pair and removal and runs the analysis again.
+  void genesReset(bool chkOffspring, bool chkCull);
+  // The project or the program ends: no poll, no engine, no session.
+  void genesClose();
+
+ private:
+  void failRun(const std::string& message, bool toSelection);
+  bool loadResults(std::string* why);
+  void openSession();
+  void replay();
+  void finish();
+
+  GenesModel& model_;
+  GenesWindowState& window_;
+  DemographyLink& demog_;
+  EngineProcess& engine_;
+  PollTimer& timer_;
+  KinlibSession& session_;
+  PairingScreens& pairing_;
+  GenesRunHost& host_;
+
+  RunProject project_;
+  CensusModel census_;
+  KinshipViewer kinship_;
+  GenesDisplay display_;
+  std::vector<IndividualRec> inbreeding_;
+  bool pending_ = false;
+  bool engineStarted_ = false;
+  int graceTicks_ = 0;
+};
+
+// The status line of a completion marker's text, when the marker is complete:
+// two lines, the second ended, or (once the writer has ended) present.
+std::optional<std::string> markerStatus(const std::string& bytes, bool writerEnded);
+// A status line that starts with "Error" or contains "Cannot" is a failure.
+bool statusFailed(const std::string& status);
+
+}  // namespace genetics

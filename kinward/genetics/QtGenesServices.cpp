@@ -1,0 +1,158 @@
+#include "genetics/QtGenesServices.h"
+
+#include <QStringList>
+
+#include "genetics/TextBridge.h"
+#include "textio.h"
+
+namespace genetics {
+
+// ------------------------------------------------------------------ engine
+
+QtEngineProcess::~QtEngineProcess() { stop(); }
+
+bool QtEngineProcess::start(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& folder, std::string* error) {
+  stop();
+  pending_.clear();
+  process_ = std::make_unique<QProcess>();
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  process_->setProgram(QString::fromStdString(program));
+  process_->setArguments(list);
+  process_->setWorkingDirectory(QString::fromStdString(folder));
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->setStandardInputFile(QProcess::nullDevice());
+  process_->start(QIODevice::ReadOnly);
+  if (!process_->waitForStarted(10000)) {
+    if (error) *error = process_->errorString().toStdString();
+    process_->kill();
+    process_->waitForFinished(2000);
+    process_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool QtEngineProcess::running() {
+  if (!process_) return false;
+  // Lets the process object notice an end without an event loop (tests).
+  if (process_->state() == QProcess::Running) process_->waitForFinished(0);
+  return process_->state() != QProcess::NotRunning;
+}
+
+std::vector<std::string> QtEngineProcess::takeOutput() {
+  std::vector<std::string> lines;
+  if (!process_) return lines;
+  pending_ += process_->readAll();
+  qsizetype nl;
+  while ((nl = pending_.indexOf('\n')) >= 0) {
+    QByteArray line = pending_.left(nl);
+    if (line.endsWith('\r')) line.chop(1);
+    lines.push_back(QString::fromLatin1(line).toStdString());
+    pending_.remove(0, nl + 1);
+  }
+  if (process_->state() == QProcess::NotRunning && !pending_.isEmpty()) {
+    lines.push_back(QString::fromLatin1(pending_).toStdString());
+    pending_.clear();
+  }
+  return lines;
+}
+
+void QtEngineProcess::stop() {
+  if (!process_) return;
+  if (process_->state() != QProcess::NotRunning) {
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+  process_.reset();
+}
+
+// ------------------------------------------------------------------ timer
+
+QtPollTimer::QtPollTimer(std::function<void()> onTick) {
+  QObject::connect(&timer_, &QTimer::timeout, [f = std::move(onTick)] { f(); });
+}
+
+void QtPollTimer::start(int intervalMs) {
+  timer_.setInterval(intervalMs);
+  timer_.start();
+}
+
+void QtPollTimer::stop() { timer_.stop(); }
+
+// ------------------------------------------------------------------ library
+
+QtKinlibSession::QtKinlibSession(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+QtKinlibSession::~QtKinlibSession() { close(); }
+
+bool QtKinlibSession::load(std::string* error) {
+  if (library_.isLoaded()) return true;
+  const std::string path = textio::joinPath(programFolder_, "libkinlib.so");
+  library_.setFileName(QString::fromStdString(path));
+  if (!library_.load()) {
+    *error = "Error: The genetic management library " + path +
+             " cannot be loaded: " + library_.errorString().toStdString();
+    return false;
+  }
+  using SetHandler = void (*)(void (*)(const char*, const char*, void*), void*);
+  if (auto set = reinterpret_cast<SetHandler>(library_.resolve("kinlib_set_message_handler")))
+    set(&QtKinlibSession::messageTrampoline, this);
+  return true;
+}
+
+void QtKinlibSession::messageTrampoline(const char* text, const char* caption, void* context) {
+  auto* self = static_cast<QtKinlibSession*>(context);
+  std::string t = text ? text : "";
+  if (self && self->onMessage_) self->onMessage_(t);
+  else std::fprintf(stderr, "%s: %s\n", caption ? caption : "", t.c_str());
+}
+
+std::string QtKinlibSession::call1(const char* name, const std::string& a) {
+  std::string error;
+  if (!load(&error)) return error;
+  auto fn = reinterpret_cast<TextFn1>(library_.resolve(name));
+  if (!fn) return std::string("Error: The genetic management library has no export ") + name + ".";
+  Text t = fn(CodesToCText(StrToCodes(a)).c_str());
+  return CodesToStr(t);
+}
+
+std::string QtKinlibSession::call2(const char* name, const std::string& a, const std::string& b) {
+  std::string error;
+  if (!load(&error)) return error;
+  auto fn = reinterpret_cast<TextFn2>(library_.resolve(name));
+  if (!fn) return std::string("Error: The genetic management library has no export ") + name + ".";
+  Text t = fn(CodesToCText(StrToCodes(a)).c_str(), CodesToCText(StrToCodes(b)).c_str());
+  return CodesToStr(t);
+}
+
+std::string QtKinlibSession::openwg2(const std::string& name, const std::string& options) {
+  close();
+  std::string answer = call2("openwg2", name, options);
+  open_ = answer.rfind("Results: ", 0) == 0;
+  return answer;
+}
+
+void QtKinlibSession::close() {
+  if (!open_) return;
+  open_ = false;
+  if (auto fn = reinterpret_cast<CloseFn>(library_.resolve("closewg2"))) fn();
+}
+
+std::string QtKinlibSession::vbtake1(const std::string& id) {
+  if (!open_) return "Error: No analysis session is open.";
+  return call1("vbtake1", id);
+}
+
+std::string QtKinlibSession::vbaddn(const std::string& sire, const std::string& dam) {
+  if (!open_) return "Error: No analysis session is open.";
+  return call2("vbaddn", sire, dam);
+}
+
+std::string QtKinlibSession::vbadd0(const std::string& sire, const std::string& dam) {
+  if (!open_) return "Error: No analysis session is open.";
+  return call2("vbadd0", sire, dam);
+}
+
+}  // namespace genetics

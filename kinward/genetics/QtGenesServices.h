@@ -1,0 +1,81 @@
+// The program's own implementations of the analysis run's services: the
+// engine started with QProcess (an argument list, never a shell), the poll
+// timer on QTimer, and the genetic management library loaded by name from the
+// program folder with QLibrary.
+#pragma once
+
+#include <QByteArray>
+#include <QLibrary>
+#include <QProcess>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "genetics/AnalysisRun.h"
+
+namespace genetics {
+
+class QtEngineProcess : public EngineProcess {
+ public:
+  ~QtEngineProcess() override;
+  bool start(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+             std::string* error) override;
+  bool running() override;
+  std::vector<std::string> takeOutput() override;
+  void stop() override;
+
+ private:
+  std::unique_ptr<QProcess> process_;
+  QByteArray pending_;
+};
+
+class QtPollTimer : public PollTimer {
+ public:
+  explicit QtPollTimer(std::function<void()> onTick);
+  void start(int intervalMs) override;
+  void stop() override;
+  bool active() const override { return timer_.isActive(); }
+
+ private:
+  QTimer timer_;
+};
+
+// libkinlib.so in the program folder, loaded on the first call. A library or
+// an export that cannot be found is an "Error: ..." answer naming it; while
+// no session is open, close() does not call into the library.
+class QtKinlibSession : public KinlibSession {
+ public:
+  explicit QtKinlibSession(std::string programFolder);
+  ~QtKinlibSession() override;
+
+  std::string openwg2(const std::string& name, const std::string& options) override;
+  void close() override;
+  std::string vbtake1(const std::string& id) override;
+  std::string vbaddn(const std::string& sire, const std::string& dam) override;
+  std::string vbadd0(const std::string& sire, const std::string& dam) override;
+
+  // The library's own messages (caption "KINLIB ERROR") go here.
+  void setMessageHandler(std::function<void(const std::string&)> handler) { onMessage_ = std::move(handler); }
+  bool isOpen() const { return open_; }
+
+ private:
+  struct Text {
+    const char* text;
+    int32_t length;
+  };
+  using TextFn1 = Text (*)(const char*);
+  using TextFn2 = Text (*)(const char*, const char*);
+  using CloseFn = int16_t (*)();
+
+  bool load(std::string* error);
+  std::string call1(const char* name, const std::string& a);
+  std::string call2(const char* name, const std::string& a, const std::string& b);
+  static void messageTrampoline(const char* text, const char* caption, void* context);
+
+  std::string programFolder_;
+  QLibrary library_;
+  bool open_ = false;
+  std::function<void(const std::string&)> onMessage_;
+};
+
+}  // namespace genetics

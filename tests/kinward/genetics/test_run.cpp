@@ -1,0 +1,371 @@
+// The analysis run driven tick by tick with stand-ins for the engine, the
+// timer, the library and the window: reloads, failures, the pending guard,
+// closing, the session and the replay of saved decisions.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "genetics/AnalysisRun.h"
+#include "genetics/SessionDecisions.h"
+#include "testsupport.h"
+#include "textio.h"
+
+using namespace genetics;
+
+namespace {
+
+struct FakeEngine : EngineProcess {
+  bool startOk = true;
+  bool isRunning = false;
+  int starts = 0;
+  int stops = 0;
+  std::string program;
+  std::vector<std::string> args;
+  std::deque<std::string> output;
+  bool start(const std::string& p, const std::vector<std::string>& a, const std::string&,
+             std::string* error) override {
+    ++starts;
+    program = p;
+    args = a;
+    if (!startOk) {
+      *error = "No such file or directory";
+      return false;
+    }
+    isRunning = true;
+    return true;
+  }
+  bool running() override { return isRunning; }
+  std::vector<std::string> takeOutput() override {
+    std::vector<std::string> v(output.begin(), output.end());
+    output.clear();
+    return v;
+  }
+  void stop() override {
+    ++stops;
+    isRunning = false;
+  }
+};
+
+struct FakeTimer : PollTimer {
+  bool on = false;
+  void start(int ms) override {
+    EXPECT_EQ(ms, 100);
+    on = true;
+  }
+  void stop() override { on = false; }
+  bool active() const override { return on; }
+};
+
+// Records every call; refuses any call but openwg2/close while no session is open.
+struct FakeSession : KinlibSession {
+  bool open = false;
+  std::string openAnswer = "Results: 3 animals processed.";
+  std::vector<std::string> calls;
+  std::string openwg2(const std::string& name, const std::string& options) override {
+    EXPECT_FALSE(open) << "a session was opened over an open one";
+    calls.push_back("openwg2 " + name + " " + options);
+    open = openAnswer.rfind("Results: ", 0) == 0;
+    return openAnswer;
+  }
+  void close() override {
+    calls.push_back("closewg2");
+    open = false;
+  }
+  std::string vbtake1(const std::string& id) override {
+    EXPECT_TRUE(open);
+    calls.push_back("vbtake1 " + id);
+    return "Results: 0.7000;0.7000;1.50;0.0100;2.0000;0.8000";
+  }
+  std::string vbaddn(const std::string& s, const std::string& d) override {
+    EXPECT_TRUE(open);
+    calls.push_back("vbaddn " + s + " " + d);
+    return "Results: 0.1250;0.7100;0.7100;1.60;0.0200;4.0000;0.8100";
+  }
+  std::string vbadd0(const std::string& s, const std::string& d) override {
+    EXPECT_TRUE(open);
+    calls.push_back("vbadd0 " + s + " " + d);
+    return "Results: 0.0000;0.7100;0.7100;1.60;0.0200;4.0000;0.8100";
+  }
+};
+
+struct FakeHost : GenesRunHost {
+  std::vector<std::string> messages;
+  std::vector<std::string> progress;
+  int shown = 0;
+  bool lastShowWindow = false;
+  int selections = 0;
+  int resets = 0;
+  void showMessage(const std::string& t) override { messages.push_back(t); }
+  void showProgress(const std::string& l) override { progress.push_back(l); }
+  void resetWindow() override { ++resets; }
+  void backToSelection(const SetupResult&) override { ++selections; }
+  void resultsShown(const GenesDisplay&, bool showWindow) override {
+    ++shown;
+    lastShowWindow = showWindow;
+  }
+};
+
+struct Fixture {
+  kwtest::TempDir dir;
+  GenesModel model;
+  GenesWindowState window;
+  NoDemography demog;
+  FakeEngine engine;
+  FakeTimer timer;
+  FakeSession session;
+  FakeHost host;
+  SessionDecisions decisions{model, window, session, host};
+  AnalysisRun run{model, window, demog, engine, timer, session, decisions, host};
+
+  Fixture() {
+    RunProject& p = run.project();
+    p.project = {dir.path(), "hand", kwtest::fixture("genetics/batch/parents.ped"), {2025, 12, 31}};
+    p.species = "Loris tardigradus";
+    p.programFolder = "/opt/kw";
+    for (const char* ext : {".his", ".gen", ".dat", ".fdr", ".inb", ".kin"})
+      dir.write(std::string("hand") + ext, kwtest::readBytes(kwtest::fixture(std::string("genetics/results/hand") + ext)));
+  }
+  void marker(const std::string& status) { dir.write("kincalc.fin", "\r\n" + status + "\r\n"); }
+  bool loaded() const { return model.individuals.size() == 5; }
+};
+
+}  // namespace
+
+TEST(AnalysisRun, ReloadOfASavedProjectLoadsOnTheFirstTickHiddenAndReplaysRemovalsFirst) {
+  Fixture f;
+  f.model.lists.cullIDs = {"120"};
+  f.model.lists.pairIDs = {"101", "12", "101", "120"};
+  f.model.lists.pairOffspring = {2, 0, 0, 0};
+  f.window.replayPending = f.window.pairsSaved = f.window.cullsSaved = true;
+  f.model.kinlibFlags = "l=2";
+  f.model.litterSize = 2;
+
+  ASSERT_TRUE(f.run.genesInit2("hand", true));
+  EXPECT_EQ(f.engine.starts, 0);
+  EXPECT_EQ(kwtest::readBytes(f.dir.file("kincalc.fin")), "\r\nnot rerun at startup...\r\n");
+  EXPECT_TRUE(f.timer.active());
+  EXPECT_TRUE(f.run.project().genesDone);
+  f.run.tick();
+  EXPECT_FALSE(f.timer.active());
+  ASSERT_TRUE(f.loaded());
+  EXPECT_EQ(f.host.shown, 1);
+  EXPECT_FALSE(f.host.lastShowWindow);
+  EXPECT_EQ(f.session.calls, (std::vector<std::string>{"openwg2 hand l=2", "vbtake1 120",
+                                                         "vbaddn 101 12", "vbadd0 101 120"}));
+  EXPECT_EQ(f.model.litterSize, 2);  // options given: the litter stays
+  // The lists hold exactly what the session accepted.
+  EXPECT_EQ(f.model.lists.cullIDs, TextList{"120"});
+  EXPECT_EQ(f.model.lists.pairIDs, (TextList{"101", "12", "101", "120"}));
+  EXPECT_EQ(f.model.lists.pairOffspring, (IntList{2, 0, 0, 0}));
+  EXPECT_FALSE(f.window.replayPending);
+  EXPECT_EQ(f.run.display().barCaption, "Genetic Analyses for Loris tardigradus");
+  EXPECT_EQ(f.run.display().captions.at("lblGD"), "GD = 0.7500");
+  EXPECT_EQ(f.run.kinship().kinCount(), 3);
+
+  // A later load (after a reset) replays nothing and closes the session first.
+  f.session.calls.clear();
+  f.run.genesReset(false, false);
+  EXPECT_EQ(f.engine.starts, 1);
+  f.marker("KINCALC is done.");
+  f.engine.isRunning = false;
+  f.run.tick();
+  EXPECT_EQ(f.session.calls, (std::vector<std::string>{"closewg2", "openwg2 hand l=2"}));
+  EXPECT_EQ(f.model.lists.pairIDs, TextList{""});
+}
+
+TEST(AnalysisRun, StartsTheEngineFromTheProgramFolderWithAnArgumentList) {
+  Fixture f;
+  f.model.kincalcFlags = "XFi=500";
+  ASSERT_TRUE(f.run.genesInit2("other name", false));
+  EXPECT_EQ(f.engine.program, "/opt/kw/kincalc");
+  EXPECT_EQ(f.engine.args, (std::vector<std::string>{"hand", "XFi=500"}));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(f.dir.path()));
+  // Its progress lines reach the user while it runs; no marker, no load.
+  f.engine.output = {"", "Calculating kinship matrix ...", "   1 percent of animals added"};
+  for (int i = 0; i < 100; ++i) f.run.tick();
+  EXPECT_EQ(f.host.progress, (std::vector<std::string>{"Calculating kinship matrix ...",
+                                                        "   1 percent of animals added"}));
+  EXPECT_TRUE(f.run.pending());
+  EXPECT_TRUE(f.host.messages.empty());
+  // Empty library options open the session with "L=1" and a litter of 1.
+  f.model.litterSize = 3;
+  f.marker("KINCALC is done.");
+  f.engine.isRunning = false;
+  f.run.tick();
+  EXPECT_TRUE(f.loaded());
+  EXPECT_TRUE(f.host.lastShowWindow);
+  EXPECT_EQ(f.session.calls.front(), "openwg2 hand L=1");
+  EXPECT_EQ(f.model.litterSize, 1);
+}
+
+// Every way a run can fail gives the user the message, loads nothing and
+// returns to the selection.
+TEST(AnalysisRun, FailedRunsLoadNothing) {
+  struct Case {
+    const char* name;
+    const char* status;   // nullptr: no marker
+    bool startOk;
+  };
+  const Case cases[] = {
+      {"status with Cannot", "Error: Cannot create file studbook.gen", true},
+      {"status without Cannot", "Error # 5 in memory allocation", true},
+      {"no marker after the end", nullptr, true},
+      {"never starting", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.engine.startOk = c.startOk;
+    f.window.fokeN = 12;
+    f.run.genesInit2("hand", false);
+    f.engine.isRunning = false;
+    if (c.status) f.marker(c.status);
+    for (int i = 0; i <= kMarkerGraceTicks + 1; ++i) f.run.tick();
+    EXPECT_FALSE(f.loaded()) << c.name;
+    EXPECT_FALSE(f.run.pending()) << c.name;
+    EXPECT_FALSE(f.timer.active()) << c.name;
+    ASSERT_EQ(f.host.messages.size(), 1u) << c.name;
+    EXPECT_NE(f.host.messages[0].find(c.startOk ? kCalcErrorMessage : "could not be started"),
+              std::string::npos) << c.name;
+    EXPECT_EQ(f.host.selections, 1) << c.name;
+    EXPECT_EQ(f.window.fokeN, -1.0) << c.name;
+    EXPECT_TRUE(f.session.calls.empty()) << c.name;
+    EXPECT_TRUE(f.run.project().genesDone) << c.name;
+  }
+}
+
+TEST(AnalysisRun, HalfWrittenMarkerIsWaitedFor) {
+  Fixture f;
+  f.run.genesInit2("hand", false);
+  f.dir.write("kincalc.fin", "\r\nKINCALC is");
+  f.run.tick();
+  EXPECT_TRUE(f.run.pending());
+  f.marker("KINCALC is done.");
+  f.run.tick();
+  EXPECT_TRUE(f.loaded());
+  EXPECT_TRUE(f.host.messages.empty());
+}
+
+TEST(AnalysisRun, ASecondStartWhileARunIsPendingIsRefused) {
+  Fixture f;
+  ASSERT_TRUE(f.run.genesInit2("hand", false));
+  f.dir.write("kincalc.fin", "\r\n");  // the engine's marker begins to appear
+  EXPECT_FALSE(f.run.genesInit2("hand", false));
+  EXPECT_EQ(f.engine.starts, 1);
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{kRunPendingMessage});
+  EXPECT_TRUE(textio::fileExists(f.dir.file("kincalc.fin")));
+  f.run.genesReset(false, false);  // a reset would start another run
+  EXPECT_EQ(f.engine.starts, 1);
+}
+
+TEST(AnalysisRun, ClosingStopsThePollAndTheEngineSoALateMarkerNeverLoads) {
+  Fixture f;
+  f.run.genesInit2("hand", false);
+  f.run.genesClose();
+  EXPECT_EQ(f.engine.stops, 1);
+  EXPECT_FALSE(f.timer.active());
+  f.marker("KINCALC is done.");
+  f.run.tick();
+  EXPECT_FALSE(f.loaded());
+  EXPECT_TRUE(f.session.calls.empty());
+}
+
+TEST(AnalysisRun, AFailedSessionOpenIsReportedAndNothingCallsTheLibrary) {
+  Fixture f;
+  f.session.openAnswer = "Error: Cannot open kinfile.";
+  f.model.lists.cullIDs = {"120"};
+  f.window.replayPending = f.window.cullsSaved = true;
+  f.run.genesInit2("hand", true);
+  f.run.tick();
+  EXPECT_TRUE(f.loaded());
+  EXPECT_FALSE(f.window.libOpen);
+  ASSERT_EQ(f.host.messages.size(), 1u);
+  EXPECT_NE(f.host.messages[0].find("Error: Cannot open kinfile."), std::string::npos);
+  EXPECT_EQ(f.session.calls, std::vector<std::string>{"openwg2 hand L=1"});
+  // The saved removals wait for a load that opens a session.
+  EXPECT_TRUE(f.window.replayPending);
+  EXPECT_EQ(f.model.lists.cullIDs, TextList{"120"});
+  // Reset and close do not call into a library without a session.
+  f.run.genesClose();
+  EXPECT_EQ(f.session.calls.size(), 1u);
+}
+
+TEST(AnalysisRun, ResetPutsOffspringAndRemovalsBackAndRemovesTheDecisionFiles) {
+  Fixture f;
+  f.run.genesInit2("hand", true);
+  f.run.tick();
+  f.decisions.cullById("12");   // a female of age 4
+  f.window.numOffspring = 3;
+  f.dir.write("hand.cul", "    12\r\n");
+  f.dir.write("hand.prs", "101 x 120 1\r\n");
+  AgeStructure& a = f.demog.ageStructure();
+  a.AxMale[0] = a.AxFemale[0] = a.AxMaleChange[0] = a.AxFemaleChange[0] = 5;
+  f.run.genesReset(true, true);
+  EXPECT_FLOAT_EQ(a.AxMale[0], 3.5f);
+  EXPECT_FLOAT_EQ(a.AxFemaleChange[0], 3.5f);
+  EXPECT_FLOAT_EQ(a.AxFemale[4], 1.0f);
+  EXPECT_FLOAT_EQ(a.AxMale[4], 0.0f);
+  EXPECT_EQ(f.model.lists.cullIDs, TextList{""});
+  EXPECT_FALSE(textio::fileExists(f.dir.file("hand.cul")));
+  EXPECT_FALSE(textio::fileExists(f.dir.file("hand.prs")));
+  EXPECT_FALSE(f.window.libOpen);
+  EXPECT_TRUE(f.window.fokeNReset);
+  EXPECT_EQ(f.engine.starts, 1);
+}
+
+TEST(AnalysisRun, NoLivingAnimalIsAnEmptyTableWithAMessage) {
+  Fixture f;
+  f.dir.write("hand.dat", kwtest::readBytes(kwtest::fixture("genetics/results/none.dat")));
+  f.run.genesInit2("hand", true);
+  f.run.tick();
+  EXPECT_EQ(f.model.individuals.size(), 2u);
+  EXPECT_TRUE(f.run.display().individuals.rows.empty());
+  EXPECT_EQ(f.host.messages, std::vector<std::string>{"There are no living animals in the analysis."});
+}
+
+TEST(AnalysisRun, SelectionRebuildsTheAgeTablesAndSkipsAgesOutsideThem) {
+  Fixture f;
+  std::string dat = kwtest::readBytes(kwtest::fixture("genetics/results/hand.dat"));
+  dat.replace(dat.find("  2;  1.00; UNKNOWN"), 3, "999");
+  f.dir.write("hand.dat", dat);
+  f.model.selectionFlag = true;
+  AgeStructure& a = f.demog.ageStructure();
+  a.AxMale[16] = 4;
+  f.run.genesInit2("hand", true);
+  f.run.tick();
+  ASSERT_TRUE(f.loaded());
+  EXPECT_FLOAT_EQ(a.AxMale[16], 1.0f);
+  EXPECT_FLOAT_EQ(a.AxMaleChange[16], -3.0f);
+  EXPECT_FLOAT_EQ(a.AxFemale[4], 1.0f);
+  float total = 0;
+  for (float v : a.AxFemale) total += v;
+  EXPECT_FLOAT_EQ(total, 1.0f);  // the animal of age 999 is in no age class
+}
+
+TEST(AnalysisRun, ABadResultFileOnReloadKeepsTheSavedDecisions) {
+  Fixture f;
+  f.dir.write("hand.gen", "\r\n3 animals\r\n");
+  f.model.lists.pairIDs = {"101", "12"};
+  f.model.lists.pairOffspring = {1, 0};
+  f.window.replayPending = f.window.pairsSaved = true;
+  f.run.genesInit2("hand", true);
+  f.run.tick();
+  EXPECT_FALSE(f.loaded());
+  ASSERT_EQ(f.host.messages.size(), 1u);
+  EXPECT_NE(f.host.messages[0].find("hand.gen"), std::string::npos);
+  EXPECT_EQ(f.host.selections, 0);
+  EXPECT_EQ(f.model.lists.pairIDs, (TextList{"101", "12"}));
+  EXPECT_TRUE(f.session.calls.empty());
+}
+
+TEST(AnalysisRun, MarkerStatusRules) {
+  EXPECT_EQ(markerStatus("\r\nKINCALC is done.\r\n", false), "KINCALC is done.");
+  EXPECT_EQ(markerStatus("\nKINCALC is done.", false), std::nullopt);
+  EXPECT_EQ(markerStatus("\nKINCALC is done.", true), "KINCALC is done.");
+  EXPECT_EQ(markerStatus("\r\n", true), std::nullopt);
+  EXPECT_TRUE(statusFailed("Error: Cannot create file studbook.gen"));
+  EXPECT_TRUE(statusFailed("Error # 5 in memory allocation"));
+  EXPECT_TRUE(statusFailed("Warning: Cannot read"));
+  EXPECT_FALSE(statusFailed("KINCALC is done."));
+  EXPECT_FALSE(statusFailed("not rerun at startup..."));
+}
