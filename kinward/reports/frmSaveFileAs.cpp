@@ -76,7 +76,9 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
   grid->addWidget(cmdCreateFolder, 5, 1);
   grid->addWidget(cmdSave, 0, 2);
   grid->addWidget(cmdCancel, 1, 2);
-  resize(520, 320);
+  grid->setColumnStretch(0, 2);
+  grid->setColumnStretch(1, 3);
+  resize(600, 340);
 
   connect(Drive1, &DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
   connect(Dir1, &DirList::pathChanged, File1, &FileList::setPath);
