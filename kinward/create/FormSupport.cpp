@@ -5,12 +5,20 @@
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
+#include "textio.h"
 
 namespace creation {
 
 namespace {
 kw::Messages* testMessages = nullptr;
+std::string programFolderOverride;
 }
+
+std::string programFolder() {
+  return programFolderOverride.empty() ? textio::programFolder() : programFolderOverride;
+}
+
+void setProgramFolder(const std::string& folder) { programFolderOverride = folder; }
 
 kw::Messages& formMessages() {
   if (testMessages) return *testMessages;

@@ -23,6 +23,11 @@ DialogStack* dialogStack();
 // Puts a pseudo-modal dialog on the stack for as long as it lives.
 void pushDialog(QWidget* dialog);
 
+// The program folder: the executable's folder, unless a test put the built
+// program folder in its place.
+std::string programFolder();
+void setProgramFolder(const std::string& folder);
+
 // The open project's folder; the home folder when no project gave one.
 std::string openProjectFolder();
 

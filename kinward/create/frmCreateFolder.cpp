@@ -40,9 +40,24 @@ frmCreateFolder::frmCreateFolder(QWidget* parent) : QDialog(parent) {
 }
 
 void frmCreateFolder::load(const std::string& baseFolder, creation::FolderList* callerList) {
+  QPointer<creation::FolderList> list = callerList;
+  load(baseFolder, std::function<void(const QString&)>());
+  created_ = [list](const QString& deepest) {
+    if (!list) return false;
+    list->setPath(deepest);
+    list->refresh();
+    return true;
+  };
+}
+
+void frmCreateFolder::load(const std::string& baseFolder,
+                           std::function<void(const QString&)> onCreated) {
   creation::pushDialog(this);
   base_ = baseFolder;
-  list_ = callerList;
+  created_ = [onCreated](const QString& deepest) {
+    if (onCreated) onCreated(deepest);
+    return true;
+  };
   lblCreateIn->setText(QString::fromStdString("Create folder in " + baseFolder));
 }
 
@@ -50,13 +65,19 @@ void frmCreateFolder::create() {
   // Levels made before a failure stay, and the base follows them: a further
   // click makes the name typed then below the deepest one.
   bool ok = creation::createFolderLevels(base_, txtCreate->text().toStdString());
-  if (ok && list_) {
-    list_->setPath(QString::fromStdString(base_));
-    list_->refresh();
+  if (ok && created_ && created_(QString::fromStdString(base_))) {
     close();
     return;
   }
   creation::formMessages().show(creation::kCreateFolderFailed);
+}
+
+QString frmCreateFolder::createFolderBelow(QWidget* parent, const QString& baseFolder) {
+  QString made;
+  auto* w = new frmCreateFolder(parent);
+  w->load(baseFolder.toStdString(), [&made](const QString& deepest) { made = deepest; });
+  w->exec();
+  return made;
 }
 
 void frmCreateFolder::ShowCreateFolder(const std::string& baseFolder,

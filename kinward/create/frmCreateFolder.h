@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <string>
 
 #include "create/FolderWidgets.h"
@@ -22,8 +23,15 @@ class frmCreateFolder : public QDialog {
   // user can work in it.
   static void ShowCreateFolder(const std::string& baseFolder, creation::FolderList* callerList);
 
+  // Shows the dialog modally and answers the deepest folder made, or an
+  // empty text when the user cancelled; for callers whose folder list is of
+  // another kind (the Save File As dialog).
+  static QString createFolderBelow(QWidget* parent, const QString& baseFolder);
+
   // What the call stores before the window shows.
   void load(const std::string& baseFolder, creation::FolderList* callerList);
+  // The same for a caller told of the deepest folder made by a callback.
+  void load(const std::string& baseFolder, std::function<void(const QString&)> onCreated);
   const std::string& baseFolder() const { return base_; }
 
   QLabel* lblCreateIn;
@@ -34,5 +42,5 @@ class frmCreateFolder : public QDialog {
  private:
   void create();
   std::string base_;
-  QPointer<creation::FolderList> list_;
+  std::function<bool(const QString&)> created_;   // false: the caller's list is gone
 };

@@ -75,7 +75,7 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
 
-  programFolder_ = services_.programFolder.empty() ? textio::programFolder() : services_.programFolder;
+  programFolder_ = services_.programFolder.empty() ? creation::programFolder() : services_.programFolder;
   if (!services_.host) ownHost_ = std::make_unique<creation::MainWindowHost>();
   host_ = services_.host ? services_.host : ownHost_.get();
   if (!services_.starter) ownStarter_ = std::make_unique<creation::ProcessStarter>();
@@ -134,14 +134,16 @@ void frmCreateNewProject::build() {
                         const char* browseName, QLabel*& l1, const char* l1Name, QLabel*& species,
                         const char* speciesName, QLabel*& l2, const char* l2Name, QLabel*& filter,
                         const char* filterName) {
-    label(head, SSPanel2, headName, headText)->setWordWrap(true);
-    g2->addWidget(head, row, 0, 1, 3);
+    g2->addWidget(label(head, SSPanel2, headName, headText), row, 0, 1, 3);
     g2->addWidget(make(box, SSPanel2, boxName), row + 1, 0, 1, 2);
     g2->addWidget(button(browse, SSPanel2, browseName, "Browse"), row + 1, 2);
     g2->addWidget(label(l1, SSPanel2, l1Name, "Species: "), row + 2, 0);
     g2->addWidget(label(species, SSPanel2, speciesName, "the species name"), row + 2, 1, 1, 2);
     g2->addWidget(label(l2, SSPanel2, l2Name, "Filter conditions:"), row + 3, 0, Qt::AlignTop);
     label(filter, SSPanel2, filterName, "Filter conditions:")->setWordWrap(true);
+    // Room for two lines of conditions, which is what a report usually holds.
+    filter->setMinimumHeight(2 * filter->fontMetrics().lineSpacing() + 4);
+    filter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     g2->addWidget(filter, row + 3, 1, 1, 2);
   };
   reportRows(1, Label9, "Label9",
@@ -177,7 +179,8 @@ void frmCreateNewProject::build() {
 
   auto* layout = new QVBoxLayout(this);
   for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) layout->addWidget(p);
-  resize(620, 640);
+  setMinimumWidth(680);
+  resize(680, 660);
 
   for (QLineEdit* box : {txtFemale, txtMale, txtComments}) box->installEventFilter(this);
 
@@ -317,11 +320,9 @@ void frmCreateNewProject::unloadCreationWindow() { close(); }
 
 namespace creation {
 
-void installProjectCreation() {
-  MDIForm1* m = MDIForm1::instance();
-  if (!m) return;
-  m->registerWindow("frmWait", [] { return new frmWait; }, true);
-  m->calls().showNewProject = [] { showNewProject(false); };
+void installProjectCreation(MDIForm1& main) {
+  main.registerWindow("frmWait", [] { return new frmWait; }, true);
+  main.calls().showNewProject = [] { showNewProject(false); };
 }
 
 frmCreateNewProject* showNewProject(bool closeProjectFirst) {

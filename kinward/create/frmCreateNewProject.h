@@ -14,6 +14,7 @@
 #include "create/ProjectCreation.h"
 #include "shell/Messages.h"
 
+class MDIForm1;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -146,7 +147,7 @@ namespace creation {
 
 // Registers the creation's windows with the main window and hands it the
 // way to open the new-project window.
-void installProjectCreation();
+void installProjectCreation(MDIForm1& main);
 
 // Opens the new-project window modally (making it when there is none);
 // closeProjectFirst as the New Project command sets it.

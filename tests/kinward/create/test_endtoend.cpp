@@ -1,0 +1,91 @@
+// A user's whole path through the real program: the main window with the
+// report side installed, the New Project window opened from it, the loris
+// studbook table converted by the real pedprep, and the project set up with
+// its header in the report.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <filesystem>
+
+#include "create/FormSupport.h"
+#include "create/frmCreateNewProject.h"
+#include "doubles.h"
+#include "reports/ReportsInstall.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CreatingAProject, FromTheStudbookTableThroughPedprepToTheReport) {
+  kwtest::TempDir root;
+  const std::string data = root.path() + "/stud line/loris";
+  fs::create_directories(data);
+  fs::copy_file(kwtest::sharedData("loris/exchange.dbf"), data + "/exchange.dbf");
+  fs::copy_file(kwtest::sharedData("loris/mloris.prn"), data + "/mloris.prn");
+  fs::copy_file(kwtest::sharedData("loris/floris.prn"), data + "/floris.prn");
+  fs::create_directories(root.path() + "/Projects");
+
+  creation::setProgramFolder(kwtest::programDir());
+  QPointer<MDIForm1> main = StartUp([](MDIForm1& m) {
+    reports::installReports(m);
+    creation::installProjectCreation(m);
+  });
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  doubles::ScriptedMessages messages;   // every question answered Yes
+  main->setMessages(&messages);
+  QApplication::processEvents();
+
+  frmCreateNewProject* form = creation::showNewProject(true);
+  ASSERT_TRUE(form);
+  QPointer<frmCreateNewProject> alive = form;
+  EXPECT_TRUE(form->closeProjectFirst());
+  QTest::keyClicks(form->txtProjectName, "loris");
+  form->txtDirectory->setText(QString::fromStdString(root.path() + "/Projects/loris"));
+  form->txtMale->setText(QString::fromStdString(data + "/mloris.prn"));
+  form->txtFemale->setText(QString::fromStdString(data + "/floris.prn"));
+  form->txtFName->setText(QString::fromStdString(data + "/exchange.dbf"));
+  EXPECT_EQ(form->lblMaleSpecies->text(), "Nycticebus pygmaeus");
+  QTest::keyClicks(form->txtComments, "end to end");
+  QTest::mouseClick(form->cmdCreate, Qt::LeftButton);
+
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_NE(main->window("frmWait", false), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 8000))
+      << ::testing::PrintToString(messages.shown);
+
+  EXPECT_EQ(main->windowTitle(), "Kinward - loris");
+  EXPECT_EQ(main->window("frmWait", false), nullptr);
+  EXPECT_TRUE(main->menu("menuGraph")->menuAction()->isEnabled());
+  EXPECT_TRUE(main->menu("menuData")->menuAction()->isEnabled());
+  EXPECT_TRUE(main->picToolBar->isVisible());
+  EXPECT_TRUE(main->menuItem("menuSaveAs")->isVisible());
+  const kw::ProjectState& s = main->project().state;
+  EXPECT_EQ(s.geneticFile, data + "/loris.ped");
+  EXPECT_EQ(s.reportFile, root.path() + "/Projects/loris/loris.rtf");
+  EXPECT_TRUE(fs::is_directory(root.path() + "/Projects/loris"));
+  auto* rtf = main->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(rtf);
+  const QString report = rtf->toPlainText();
+  EXPECT_TRUE(report.contains("Project: loris\nReport compiled under Kinward, version 1.201\n"));
+  EXPECT_TRUE(report.contains("Comments: end to end\n"));
+  EXPECT_TRUE(report.contains(QString::fromStdString("Genetic data from: " + data + "/loris.ped\n")));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  creation::setProgramFolder("");
+  delete main.data();
+  QApplication::processEvents();
+}
+
+}  // namespace
