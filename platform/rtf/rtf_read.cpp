@@ -313,8 +313,11 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, long long n) {
     endParagraph(true);
   } else if (w == "line") {
     character(0x2028);
-  } else if (w == "tab") {
+  } else if (w == "tab" || w == "cell" || w == "nestcell") {
+    // A table's cells read as tab-separated text, a row as a paragraph.
     character(u'\t');
+  } else if (w == "row" || w == "nestrow") {
+    endParagraph(true);
   } else if (w == "plain") {
     g.chr = CharProps{};
   } else if (w == "pard") {

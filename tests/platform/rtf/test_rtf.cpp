@@ -252,6 +252,8 @@ TEST(RtfRead, TheSubsetAndWhatIsSkipped) {
       {"unknown control words", "{\\rtf1 \\sa120\\widctlpar\\lang1033 a}", "a"},
       {"named characters", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
        QString::fromUtf8("—–•‘’“”")},
+      {"a table's cells and rows", "{\\rtf1 \\trowd\\cellx1000\\cellx2000 \\intbl A\\cell B\\cell\\row after}",
+       "A\tB\t\nafter"},
       {"text after the last brace", "{\\rtf1 a}b", "a"},
       {"leading blanks and a byte order mark", "\r\n\xEF\xBB\xBF{\\rtf1 a}", "a"},
       {"a document cut short keeps its text", "{\\rtf1 {\\b a} b", "a b"},

@@ -36,7 +36,7 @@ Outcome run(const QString& program, const QStringList& args, int timeoutMs = 180
   return r;
 }
 
-TEST(RtfInLibreOffice, TextAndPictureReachThePdf) {
+TEST(RtfInLibreOffice, TheReportKeepsItsTextAndPictureThereAndBack) {
   const QString soffice = QStandardPaths::findExecutable("soffice");
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
@@ -93,6 +93,22 @@ TEST(RtfInLibreOffice, TextAndPictureReachThePdf) {
     if (cols.size() > 4 && cols[3] == "96" && cols[4] == "64") found = true;
   }
   EXPECT_TRUE(found) << images.out.toStdString();
+
+  // And back: LibreOffice's own RTF of the report reads with its text and
+  // its picture.
+  const Outcome again = run(soffice, {"-env:UserInstallation=file://" + folder + "/profile",
+                                      "--headless", "--convert-to", "rtf", "--outdir",
+                                      folder + "/lo", folder + "/report.rtf"});
+  ASSERT_TRUE(again.ok) << "LibreOffice did not write the report as RTF";
+  QTextDocument back;
+  QString error;
+  rtf::ReadReport report;
+  ASSERT_TRUE(rtf::readFile(folder + "/lo/report.rtf", back, &error, &report)) << error.toStdString();
+  EXPECT_TRUE(back.toPlainText().contains("Kinward"));
+  EXPECT_TRUE(back.toPlainText().contains(QString::fromUtf8("Gene diversity\t0.9512 {kept} a\\b Kühn")))
+      << back.toPlainText().toStdString();
+  EXPECT_EQ(report.pictures, 1);
+  EXPECT_EQ(report.placeholders, 0);
 }
 
 }  // namespace
