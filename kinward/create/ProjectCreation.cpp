@@ -200,8 +200,11 @@ void ProjectCreation::settleFolders(const NewProjectEntries& e) {
     filterFile_.clear();
   } else {
     s.geneticFile = trimBlanks(e.geneticFile);
-    filterFile_ = s.geneticFile.substr(0, s.geneticFile.size() - 3) + "txt";
     s.geneticFolder = kw::FolderOf(s.geneticFile);
+    // The table's own filter file (studbook.dbf beside studbook.txt), in
+    // whatever case the studbook program wrote its name.
+    std::string base = s.geneticFile.substr(0, s.geneticFile.size() - 3) + "txt";
+    filterFile_ = inFolderNoCase(s.geneticFolder, textio::baseName(base));
   }
   if (filterFile_.empty() || !kw::FileExists(filterFile_))
     filterFile_ = inFolderNoCase(s.geneticFolder, "exchange.txt");

@@ -330,7 +330,7 @@ TEST_F(Creation, ExchangeFilterConditionsAreReadAndCopiedBesideTheData) {
 
 TEST_F(Creation, AFilterFileNamedAfterTheTableIsReadButNotCopied) {
   copyFile(studline + "/exchange.dbf", studline + "/studbook.dbf");
-  writeFile(studline + "/studbook.txt", "first line dropped\r\nOnly: this\r\n");
+  writeFile(studline + "/STUDBOOK.TXT", "first line dropped\r\nOnly: this\r\n");
   NewProjectEntries e = entries();
   e.geneticFile = studline + "/studbook.dbf";
   ASSERT_EQ(creation.create(e), Result::Converting);
