@@ -165,8 +165,12 @@ void FileCommands::newReport() {
     return;
   }
   const kw::ProjectState& st = main_.project().state;
+  // The old report gives way to the template only once it is saved: a
+  // cancelled or failed save keeps it.
   frmSaveFileAs::ShowFileSave(main_, "Rich Text Format", "*.rtf", q(st.projectName), q(st.projectFolder),
-                              false, [this] { loadTemplate(); });
+                              false, [this](bool saved) {
+                                if (saved) loadTemplate();
+                              });
 }
 
 void FileCommands::openReport() {

@@ -108,11 +108,12 @@ frmSaveFileAs::~frmSaveFileAs() {
 frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& description,
                                            const QString& pattern, const QString& defaultName,
                                            const QString& folder, bool endFlag,
-                                           std::function<void()> onClosed) {
+                                           std::function<void(bool)> onClosed) {
   auto* w = qobject_cast<frmSaveFileAs*>(main.window("frmSaveFileAs"));
   if (!w) w = new frmSaveFileAs(main, &main);
   w->endFlag_ = endFlag;
   w->onClosed_ = std::move(onClosed);
+  w->saved_ = false;
   // A folder that is not there leaves the list where it is.
   if (w->Dir1->setPath(folder)) w->Drive1->setDriveOf(w->Dir1->path());
   w->File1->setPattern(pattern);
@@ -160,7 +161,7 @@ void frmSaveFileAs::saveClick() {
   // What is written follows the window's file type, never the name typed.
   const auto what = ext == ".rtf" ? kw::ProjectSession::SaveTarget::Report
                                   : kw::ProjectSession::SaveTarget::ProjectFile;
-  main_.session().saveProject(path, what);
+  saved_ = main_.session().saveProject(path, what);
   unload();
 }
 
@@ -172,14 +173,15 @@ void frmSaveFileAs::unload() {
     stacked_ = false;
   }
   hide();
-  std::function<void()> closed = std::move(onClosed_);
+  std::function<void(bool)> closed = std::move(onClosed_);
   onClosed_ = nullptr;
   const bool end = endFlag_;
+  const bool saved = saved_;
   if (main_.window("frmSaveFileAs", false) == this)
     main_.unloadWindow("frmSaveFileAs");
   else
     deleteLater();
-  if (closed) closed();
+  if (closed) closed(saved);
   if (end) {
     if (endProgram)
       endProgram(main_);

@@ -23,11 +23,11 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   // Shows the window and returns at once; the saving happens on "Save".
   // pattern: "*.kwf" saves the project file, "*.rtf" the report. endFlag
   // True ends the program when the window unloads. onClosed runs when the
-  // window has closed, saved or not.
+  // window has closed, with true when it saved.
   static frmSaveFileAs* ShowFileSave(MDIForm1& main, const QString& description,
                                      const QString& pattern, const QString& defaultName,
                                      const QString& folder, bool endFlag,
-                                     std::function<void()> onClosed = {});
+                                     std::function<void(bool saved)> onClosed = {});
 
   // How the program ends for the end flag; tests replace it.
   static inline std::function<void(MDIForm1&)> endProgram;
@@ -66,5 +66,6 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   MDIForm1& main_;
   bool stacked_ = false;
   bool endFlag_ = false;
-  std::function<void()> onClosed_;
+  std::function<void(bool)> onClosed_;
+  bool saved_ = false;
 };

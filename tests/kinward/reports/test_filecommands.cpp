@@ -243,6 +243,23 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
   EXPECT_EQ(s.main->dialogStack().top(), -1);
 }
 
+TEST(SaveAsWindow, TheEndFlagEndsTheProgramWhenTheWindowCloses) {
+  Started s;
+  s.openProjectInData();
+  int ended = 0;
+  frmSaveFileAs::endProgram = [&](MDIForm1&) { ++ended; };
+  frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "okapi",
+                                                 QString::fromStdString(s.data.path()), false);
+  w->cmdCancel->click();
+  EXPECT_EQ(ended, 0);
+  w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "okapi",
+                                  QString::fromStdString(s.data.path()), true);
+  w->cmdCancel->click();
+  EXPECT_EQ(ended, 1);
+  frmSaveFileAs::endProgram = nullptr;
+  QApplication::processEvents();
+}
+
 TEST(SaveReportAs, AddsTheExtensionAndLaterSavesGoToTheNewFile) {
   Started s;
   s.openProjectInData();
@@ -417,6 +434,20 @@ TEST(OpenProject, FromTheMenuOffersToSaveTheOpenProjectFirst) {
     EXPECT_TRUE(s.project().flags.demogDone);
   }
   {
+    SCOPED_TRACE("Yes with a save that fails keeps the project open");
+    Started s;
+    s.writeSample();
+    s.openProjectInData();
+    s.data.write("okapi.kwf", "older");
+    s.project().state.reportFile = s.data.file("no such folder/okapi.rtf");
+    s.project().flags.genesDone = true;
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuOpenProject");
+    EXPECT_EQ(s.messages.shown.size(), 1u);  // the session's "There was an error saving ..."
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_TRUE(s.project().flags.genesDone);
+  }
+  {
     SCOPED_TRACE("No closes and opens");
     Started s;
     s.writeSample();
@@ -542,6 +573,18 @@ TEST(NewReport, ReplacesTheReportByTheTemplate) {
     ASSERT_TRUE(rtf::readFile(QString::fromStdString(s.data.file("old.rtf")), *back));
     EXPECT_TRUE(back->toPlainText().endsWith("old work"));
     EXPECT_EQ(s.report()->toPlainText(), "Kinward\nCustomized report\n");
+  }
+  {
+    SCOPED_TRACE("Yes, then the save-as window cancelled: the old report stays");
+    Started s;
+    withTemplate(s);
+    s.messages.answers = {Answer::Yes};
+    s.trigger("menuNewReport");
+    ASSERT_NE(s.saveAs(), nullptr);
+    s.saveAs()->cmdCancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(s.saveAs(), nullptr);
+    EXPECT_TRUE(s.report()->toPlainText().endsWith("old work"));
   }
   {
     SCOPED_TRACE("a missing template is a message, the report stays");
