@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -17,7 +18,9 @@
 #include <filesystem>
 
 #include "create/FormSupport.h"
+#include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
+#include "create/frmDemogFileOpen.h"
 #include "doubles.h"
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
@@ -84,6 +87,28 @@ TEST(CreatingAProject, FromTheStudbookTableThroughPedprepToTheReport) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   creation::setProgramFolder("");
+  delete main.data();
+  QApplication::processEvents();
+}
+
+TEST(CreatingAProject, PseudoModalChoosersStandOnTheDialogStack) {
+  QPointer<MDIForm1> main = StartUp([](MDIForm1& m) { creation::installProjectCreation(m); });
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  doubles::ScriptedMessages messages;
+  main->setMessages(&messages);
+  QWidget caller;
+  QLineEdit target(&caller);
+  QPointer<frmDemogFileOpen> chooser = frmDemogFileOpen::ShowFileOpen(&caller, &target, "*.prn");
+  ASSERT_EQ(main->dialogStack().top(), 0);
+  EXPECT_EQ(main->dialogStack().at(0)->stackCaption(), "Open File");
+  QPointer<frmCreateFolder> folder = new frmCreateFolder;
+  folder->load(QDir::tempPath().toStdString(), [](const QString&) {});
+  folder->show();
+  EXPECT_EQ(main->dialogStack().top(), 1);
+  QTest::mouseClick(folder->cmdCancel, Qt::LeftButton);
+  EXPECT_EQ(main->dialogStack().top(), 0);
+  QTest::mouseClick(chooser->cmdCancel, Qt::LeftButton);
+  EXPECT_EQ(main->dialogStack().top(), -1);
   delete main.data();
   QApplication::processEvents();
 }

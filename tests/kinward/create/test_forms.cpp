@@ -3,6 +3,7 @@
 // dialogs handing their answers back to the calling window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,15 @@ TEST_F(NewProjectForm, ARefusedEntryKeepsTheWindowWithItsEntries) {
   QTest::mouseClick(form->cmdCreate, Qt::LeftButton);
   EXPECT_EQ(messages.shown, std::vector<std::string>{creation::text::kEnterName});
   EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(NewProjectForm, CancelUnloadsTheWindowAndTouchesNothing) {
+  type(form->txtProjectName, "okapi");
+  QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_FALSE(fs::exists(program + "/Projects/okapi"));
 }
 
 TEST_F(NewProjectForm, CreatingWithoutDataUnloadsTheWindow) {
@@ -263,6 +273,14 @@ TEST_F(Dialogs, DemogFileOpenPreviewsTheClickedReport) {
   EXPECT_EQ(w->lblSex->text(), "female");
   EXPECT_EQ(w->lblFilter->text(),
             "Locations: ALL/ Dates: During 01/01/1966 <= date .and. date <= 31/12/2025 ");
+  // Coming back from another window empties the preview; the file stays selected.
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(w, &activate);
+  EXPECT_EQ(w->lblSpecies->text(), "");
+  EXPECT_EQ(w->File1->fileName(), "floris.prn");
+  QTest::mouseClick(w->File1->viewport(), Qt::LeftButton, {},
+                    w->File1->visualItemRect(item).center());
+  EXPECT_EQ(w->lblSex->text(), "female");
   w->Dir1->setPath(qs(root.path() + "/data/other"));
   EXPECT_EQ(w->lblSpecies->text(), "");
   EXPECT_EQ(w->lblFilter->text(), "");
