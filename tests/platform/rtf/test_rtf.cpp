@@ -335,6 +335,30 @@ TEST(RtfRead, PictureGoalSizeAndScaleGiveTheShownSize) {
   EXPECT_EQ(dump(*doc).count("shown 40x24"), 1) << dump(*doc).toStdString();  // nonsense: own size
 }
 
+TEST(RtfRead, AReportSavedByAnotherWordProcessor) {
+  // The same report, as we write it and as LibreOffice saved it again.
+  for (const char* name : {"rtf/ours_report.rtf", "rtf/libreoffice_report.rtf"}) {
+    SCOPED_TRACE(name);
+    QTextDocument doc;
+    QString error;
+    rtf::ReadReport report;
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(kwtest::fixture(name)), doc, &error, &report))
+        << error.toStdString();
+    EXPECT_EQ(report.pictures, 1);
+    EXPECT_EQ(report.placeholders, 0);
+    const QStringList lines = doc.toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Kinward");
+    EXPECT_EQ(lines[1], "Customized report");
+    EXPECT_EQ(lines[2].toStdString(), QString::fromUtf8("Gene diversity\t0.9512 {kept} a\\b Kühn red").toStdString());
+    const QString d = dump(doc);
+    EXPECT_TRUE(d.startsWith("C|[Times New Roman 16 i auto]Kinward\n")) << d.toStdString();
+    EXPECT_TRUE(d.contains("[Arial 10 b auto]Gene diversity")) << d.toStdString();
+    EXPECT_TRUE(d.contains(" u #ff0000]")) << d.toStdString();
+    EXPECT_TRUE(d.contains("[picture 48x32 shown 48x32")) << d.toStdString();
+  }
+}
+
 // ------------------------------------------------------------ hostile files
 
 // A 1 x 1 PNG whose header claims another size, with a correct checksum, so
