@@ -264,8 +264,8 @@ void AnalysisRun::openSession() {
 void AnalysisRun::finish() {
   openSession();
   if (window_.libOpen) {
-    pairing_.fillMateLists();
-    pairing_.fillCullList();
+    pairing_->fillMateLists();
+    pairing_->fillCullList();
   }
   model_.lists.emptyPending();
   window_.currentTab = 1;
@@ -273,7 +273,7 @@ void AnalysisRun::finish() {
   const bool showWindow = !window_.rerunLoad;
   window_.rerunLoad = false;
 
-  SummaryCounts counts{window_.numOffspring, model_.nAdjust, pairing_.culledCount(), window_.numPairs};
+  SummaryCounts counts{window_.numOffspring, model_.nAdjust, pairing_->culledCount(), window_.numPairs};
   display_.captions = fillSummaryLabels(model_.genSummary, counts);
   display_.barCaption = "Genetic Analyses for " + project_.species;
   host_.setBusy(false);
@@ -293,17 +293,17 @@ void AnalysisRun::replay() {
   model_.lists.emptyDecisions();
 
   if (window_.cullsSaved && !culls.empty() && !culls[0].empty()) {
-    for (const std::string& id : culls) pairing_.cullById(id);
-    pairing_.refillCulling();
-    if (!window_.pairsSaved) pairing_.refillPairings();
+    for (const std::string& id : culls) pairing_->cullById(id);
+    pairing_->refillCulling();
+    if (!window_.pairsSaved) pairing_->refillPairings();
   }
   if (window_.pairsSaved && !pairs.empty() && !pairs[0].empty()) {
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const int16_t n = i < offspring.size() ? offspring[i] : 0;
-      if (n > 0) pairing_.addTypedMating(pairs[i], pairs[i + 1], n);
-      else pairing_.addTypedPairing(pairs[i], pairs[i + 1]);
+      if (n > 0) pairing_->addTypedMating(pairs[i], pairs[i + 1], n);
+      else pairing_->addTypedPairing(pairs[i], pairs[i + 1]);
     }
-    pairing_.refillPairings();
+    pairing_->refillPairings();
   }
 }
 
@@ -321,7 +321,7 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
     a.AxFemaleChange[0] -= half;
   }
   if (chkCull) {
-    for (int c : pairing_.cullSexAgeCodes()) {
+    for (int c : pairing_->cullSexAgeCodes()) {
       if (c < 0) continue;
       const int age = c / 1000;
       addAge(a, age, static_cast<char>(c - age * 1000), 1.0f);
@@ -338,7 +338,7 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
   std::remove(project_.project.file(".prs").c_str());
   window_.fokeNReset = true;
   genesInit2(project_.project.projectName, false);
-  pairing_.clearDecisionLists();
+  pairing_->clearDecisionLists();
 }
 
 void AnalysisRun::genesClose() {
@@ -351,6 +351,17 @@ void AnalysisRun::genesClose() {
     window_.libOpen = false;
   }
   host_.setBusy(false);
+}
+
+}  // namespace genetics
+
+namespace genetics {
+
+void AnalysisRun::clearResults() {
+  census_ = CensusModel{};
+  kinship_.clear();
+  display_ = GenesDisplay{};
+  inbreeding_.clear();
 }
 
 }  // namespace genetics

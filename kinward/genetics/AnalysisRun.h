@@ -138,7 +138,7 @@ class AnalysisRun {
   AnalysisRun(GenesModel& model, GenesWindowState& window, DemographyLink& demog, EngineProcess& engine,
               PollTimer& timer, KinlibSession& session, PairingScreens& pairing, GenesRunHost& host)
       : model_(model), window_(window), demog_(demog), engine_(engine), timer_(timer),
-        session_(session), pairing_(pairing), host_(host) {}
+        session_(session), pairing_(&pairing), host_(host) {}
 
   RunProject& project() { return project_; }
   const RunProject& project() const { return project_; }
@@ -161,6 +161,10 @@ class AnalysisRun {
   void genesReset(bool chkOffspring, bool chkCull);
   // The project or the program ends: no poll, no engine, no session.
   void genesClose();
+  // Forgets the loaded results and the census (the project is closed).
+  void clearResults();
+  // The pairing screens, once they exist, take the stand-in's place.
+  void setPairingScreens(PairingScreens& pairing) { pairing_ = &pairing; }
 
  private:
   void failRun(const std::string& message, bool toSelection);
@@ -175,7 +179,7 @@ class AnalysisRun {
   EngineProcess& engine_;
   PollTimer& timer_;
   KinlibSession& session_;
-  PairingScreens& pairing_;
+  PairingScreens* pairing_;
   GenesRunHost& host_;
 
   RunProject project_;

@@ -1,0 +1,97 @@
+// The genetics workspace in the shell's project life: it holds the
+// workspace's state and its analysis run, writes and reads the genetics block
+// of the project file (through a staging copy while a project is opened),
+// reloads an opened project's results, and ends the run and the library
+// session when the project closes.
+//
+// The genetics window plugs in as the view (GenesRunHost); until it is set
+// the results are loaded and kept without being shown, and messages go to the
+// shell's Messages.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "genetics/AnalysisRun.h"
+#include "genetics/GenesBlock.h"
+#include "genetics/GenesOptions.h"
+#include "genetics/SessionDecisions.h"
+#include "shell/Messages.h"
+#include "shell/Project.h"
+#include "shell/Workspaces.h"
+
+namespace genetics {
+
+// The services the run uses; the program passes the Qt ones, tests stand-ins.
+struct GenesServices {
+  EngineProcess* engine = nullptr;
+  PollTimer* timer = nullptr;
+  KinlibSession* session = nullptr;
+  DemographyLink* demog = nullptr;
+};
+
+class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
+ public:
+  // `live` is the shell's open project (its flags and overview labels are
+  // kept current); `programFolder` is where the engine lives.
+  GenesWorkspace(kw::Project& live, kw::Messages& messages, GenesServices services,
+                 std::string programFolder);
+
+  // ---- the shell's interface
+  void beginRead() override;
+  void commitRead(const kw::Project& project) override;
+  void discardRead() override;
+  void close() override;
+  void genesSave(kw::ProjectFileWriter& w, const kw::Project& project) override;
+  void genesReadFromSave(kw::ProjectFileReader& r, kw::Project& staged) override;
+  void closeSession() override;
+  void reloadResults(const kw::Project& project) override;
+
+  // ---- the genetics window's and menus' operations
+  bool genesInit2(const std::string& name, bool rerun);
+  void genesReset(bool chkOffspring, bool chkCull);
+  void genesClose();
+  // The poll's tick (the Qt timer calls it; tests may too).
+  void tick();
+
+  void setView(GenesRunHost* view) { view_ = view; }
+  // The pairing screens, once they exist, take over from the bookkeeping stand-in.
+  void setPairingScreens(PairingScreens* screens);
+
+  GenesModel& model() { return model_; }
+  GenesWindowState& window() { return window_; }
+  AnalysisRun& run() { return *run_; }
+  OptionControls& options() { return options_; }
+  SessionDecisions& decisions() { return *decisions_; }
+  // Captions restored from the block (lblCurrentNe, lblNeNRatio, lblGD) until the reload replaces them.
+  const Captions& restoredCaptions() const { return restored_; }
+
+ private:
+  // GenesRunHost: overview labels and messages here, the rest to the view.
+  void showMessage(const std::string& text) override;
+  void setBusy(bool busy) override;
+  void showProgress(const std::string& line) override;
+  void endProgress() override;
+  void resetWindow() override;
+  void backToSelection(const SetupResult& setup) override;
+  void resultsShown(const GenesDisplay& display, bool showWindow) override;
+
+  void syncProject(const kw::Project& p);
+  GenesBlockState blockState() const;
+
+  kw::Project& live_;
+  kw::Messages& messages_;
+  GenesServices services_;
+  NoDemography ownDemog_;
+  GenesModel model_;
+  GenesWindowState window_;
+  OptionControls options_;
+  Captions restored_;
+  std::unique_ptr<SessionDecisions> decisions_;
+  std::unique_ptr<AnalysisRun> run_;
+  GenesRunHost* view_ = nullptr;
+  std::optional<GenesBlockState> staged_;
+};
+
+}  // namespace genetics
