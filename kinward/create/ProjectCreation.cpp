@@ -271,10 +271,7 @@ void ProjectCreation::readGeneticFilter(const NewProjectEntries& e) {
 
 ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntries& e) {
   kw::ProjectState& s = project_.state;
-  if (e.noGenes) {
-    finish(HeaderForm::Immediate);
-    return Result::Finished;
-  }
+  if (e.noGenes) return finish(HeaderForm::Immediate) ? Result::Finished : Result::Reshown;
   if (endsWithNoCase(s.geneticFile, "ped")) {
     std::string table = inFolderNoCase(s.geneticFolder, "exchange.dbf");
     std::optional<long long> tableTime, pedTime;
@@ -286,8 +283,7 @@ ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntr
         messages_.ask(text::exchangeNewer(), kw::Messages::Buttons::YesNo) ==
             kw::Messages::Answer::No)
       return convert(table);
-    finish(HeaderForm::Immediate);
-    return Result::Finished;
+    return finish(HeaderForm::Immediate) ? Result::Finished : Result::Reshown;
   }
   // Only a studbook table is left: the type was checked with the entries.
   host_.showWait(text::kWait);
@@ -357,13 +353,13 @@ void ProjectCreation::removeWorkFolder() {
   workFolder_.clear();
 }
 
-void ProjectCreation::finish(HeaderForm form) {
+bool ProjectCreation::finish(HeaderForm form) {
   const NewProjectEntries& e = entries_;
   kw::ProjectState& s = project_.state;
   const bool delayed = form != HeaderForm::Immediate;
   if (!host_.initProject(e.name, e.folder, e.comments)) {
     fail(text::kInvalidName);
-    return;
+    return false;
   }
   host_.setToolbarHeight();
   if (delayed) host_.showProjectCommands();
@@ -400,6 +396,7 @@ void ProjectCreation::finish(HeaderForm form) {
     host_.unloadCreationWindow();
     host_.setBusy(false);
   }
+  return true;
 }
 
 }  // namespace creation

@@ -102,7 +102,8 @@ class ProjectCreation {
   void readGeneticFilter(const NewProjectEntries& e);
   Result chooseGeneticInput(const NewProjectEntries& e);
   Result convert(const std::string& table);
-  void finish(HeaderForm form);
+  // False when the project could not be set up (the window is shown again).
+  bool finish(HeaderForm form);
   Result fail(const std::string& message);
   void endWait();
   void removeWorkFolder();

@@ -107,8 +107,11 @@ TEST(CreatingAProject, PseudoModalChoosersStandOnTheDialogStack) {
   EXPECT_EQ(main->dialogStack().top(), 1);
   QTest::mouseClick(folder->cmdCancel, Qt::LeftButton);
   EXPECT_EQ(main->dialogStack().top(), 0);
-  QTest::mouseClick(chooser->cmdCancel, Qt::LeftButton);
+  // Escape closes the chooser as Cancel does.
+  QTest::keyClick(chooser, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->dialogStack().top(), -1);
+  EXPECT_TRUE(chooser.isNull());
   delete main.data();
   QApplication::processEvents();
 }
