@@ -202,7 +202,7 @@ void FileCommands::saveReportAs() {
 void FileCommands::printReport() {
   QTextEdit* box = report();
   if (!box || !askPrinter) return;
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   const QTextCursor sel = box->textCursor();
   if (!askPrinter(printer, sel.hasSelection())) return;
   if (!sel.hasSelection()) {
