@@ -119,7 +119,12 @@ ReadResult KinshipViewer::setUp(const std::string& path) {
   if (!in.next(line) || !in.next(line)) return bad("the first block is missing");
   firstHeading = splitTrim(line, ' ');
   if (!in.next(line)) return bad("the first block is missing");
-  while (in.next(line) && !blankLine(line)) {
+  bool blankRead = false;   // the empty line that ends the first block
+  while (in.next(line)) {
+    if (blankLine(line)) {
+      blankRead = true;
+      break;
+    }
     if (ids.size() >= static_cast<size_t>(kMaxKinAnimals)) return bad("the report holds too many animals");
     auto f = splitTrim(line, ' ');
     ids.push_back(f.empty() ? std::string() : f[0]);
@@ -155,7 +160,9 @@ ReadResult KinshipViewer::setUp(const std::string& path) {
       rows = std::move(firstRows);
     } else {
       // Each later block: an empty line, the heading, an empty line, N rows.
-      if (!in.next(line) || !blankLine(line) || !in.next(line)) return bad("the report ends early");
+      if (!blankRead && (!in.next(line) || !blankLine(line))) return bad("the report ends early");
+      blankRead = false;
+      if (!in.next(line)) return bad("the report ends early");
       heading = splitTrim(line, ' ');
       if (!in.next(line) || !blankLine(line)) return bad("a block is not laid out as expected");
       for (int r = 0; r < n; ++r) {

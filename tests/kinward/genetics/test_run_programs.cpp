@@ -9,6 +9,9 @@
 #include <filesystem>
 
 #include "genetics/AnalysisRun.h"
+#include "genetics/BatchInput.h"
+#include "genetics/GenesWorkspace.h"
+#include "shell/ProjectSession.h"
 #include "genetics/QtGenesServices.h"
 #include "genetics/SessionDecisions.h"
 #include "testsupport.h"
@@ -131,6 +134,110 @@ TEST(RunWithStandInEngine, ClosingEndsARunningEngine) {
   while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_FALSE(textio::fileExists(r.project.file("kincalc.fin")));
   EXPECT_EQ(r.host.shown, 0);
+}
+
+namespace {
+
+struct RecordingMessages : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
+
+// The program's genetics workspace inside a real project session, over the
+// real engine and library of the program folder.
+struct ProjectRig {
+  kwtest::TempDir dir;
+  RecordingMessages messages;
+  kw::ShellHost host;
+  kw::ProjectSession session{messages, host};
+  QtEngineProcess engine;
+  std::unique_ptr<QtPollTimer> timer;
+  QtKinlibSession library{kwtest::programDir()};
+  NoDemography demog;
+  std::unique_ptr<GenesWorkspace> ws;
+
+  ProjectRig() {
+    timer = std::make_unique<QtPollTimer>([this] { ws->tick(); });
+    ws = std::make_unique<GenesWorkspace>(session.project(), messages,
+                                          GenesServices{&engine, timer.get(), &library, &demog},
+                                          kwtest::programDir());
+    library.setMessageHandler([this](const std::string& t) { messages.shown.push_back(t); });
+    session.workspaces().genetics = ws.get();
+  }
+
+  bool wait() {
+    QElapsedTimer t;
+    t.start();
+    while (ws->run().pending() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !ws->run().pending();
+  }
+};
+
+// The i-th living animal of the given sex in the loaded results.
+std::string animal(const GenesModel& m, char sex, int i) {
+  for (const IndividualRec& a : m.individuals)
+    if (!a.ID.empty() && !a.Sex.empty() && a.Sex[0] == sex && a.MK < 0.5f && i-- == 0) return a.ID;
+  return "";
+}
+
+}  // namespace
+
+// Decisions saved with the project are replayed into the new session when it
+// is opened again, and give exactly the population figures they gave before.
+TEST(RunEndToEnd, SaveReopenAndReplayGiveIdenticalFigures) {
+  ProjectRig r;
+  ASSERT_TRUE(r.session.initProject("loris", r.dir.path(), ""));
+  kw::ProjectState& st = r.session.project().state;
+  st.geneticFile = r.dir.write("loris.ped", kwtest::readBytes(kwtest::fixture("genetics/loris/loris.ped")));
+  st.calcDate = kw::Date{std::chrono::year(2025), std::chrono::December, std::chrono::day(31)};
+  st.species = "Loris tardigradus";
+  GenesProject gp{r.dir.path(), "loris", st.geneticFile, {2025, 12, 31}};
+  ASSERT_TRUE(readExchangeWriteStudbook2(gp, "loris", r.ws->model(), r.demog).ok);
+  r.ws->model().kincalcFlags = "X";
+
+  ASSERT_TRUE(r.ws->genesInit2("loris", false));
+  ASSERT_TRUE(r.wait());
+  ASSERT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+  ASSERT_TRUE(r.session.project().flags.genesDone);
+  EXPECT_EQ(r.session.project().labels[kw::OverviewLabel::lblImportance].caption, "done!");
+  const GenesModel& m = r.ws->model();
+  ASSERT_EQ(m.individuals.size(), 48u);
+
+  const std::string culled = animal(m, 'M', 2);
+  const std::string sire = animal(m, 'M', 0), dam = animal(m, 'F', 0);
+  const std::string sire2 = animal(m, 'M', 1), dam2 = animal(m, 'F', 1);
+  ASSERT_FALSE(culled.empty() || sire.empty() || dam.empty() || sire2.empty() || dam2.empty());
+  SessionDecisions& d = r.ws->decisions();
+  d.cullById(culled);
+  d.addTypedMating(sire, dam, 1);
+  d.addTypedPairing(sire2, dam2);
+  ASSERT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+  const DecisionFigures before = d.figures();
+  const TextList pairs = m.lists.pairIDs;
+  const IntList offspring = m.lists.pairOffspring;
+  const std::string cul = kwtest::readBytes(r.dir.file("loris.cul"));
+  EXPECT_EQ(cul, textio::format("%6s", culled.c_str()) + "\r\n") << "one line per removal";
+
+  const std::string path = r.session.project().projectPath(".kwf");
+  ASSERT_TRUE(r.session.saveProject(path));
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("loris.prs")),
+            sire + " x " + dam + " 1\r\n" + sire2 + " x " + dam2 + " 0\r\n");
+  r.session.closeProject();
+  EXPECT_FALSE(r.library.isOpen());
+
+  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened)
+      << (r.messages.shown.empty() ? "" : r.messages.shown.back());
+  ASSERT_TRUE(r.wait());
+  ASSERT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+  EXPECT_EQ(m.individuals.size(), 48u);
+  EXPECT_EQ(m.lists.cullIDs, TextList{culled});
+  EXPECT_EQ(m.lists.pairIDs, pairs);
+  EXPECT_EQ(m.lists.pairOffspring[0], offspring[0]);
+  EXPECT_EQ(d.figures(), before);
+  // The culling file holds the removal once: the replay does not append it again.
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("loris.cul")), cul);
+  r.session.closeProject();
 }
 
 int main(int argc, char** argv) {
