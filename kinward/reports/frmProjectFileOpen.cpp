@@ -58,7 +58,8 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
 }
 
 frmProjectFileOpen::~frmProjectFileOpen() {
-  if (stacked_) main_.dialogStack().forget(this);
+  // A main window that is being destroyed has no stack left to tidy.
+  if (stacked_ && MDIForm1::instance() == &main_) main_.dialogStack().forget(this);
 }
 
 void frmProjectFileOpen::ShowFileOpen(MDIForm1& main) { ShowFileOpen(main, textio::programFolder()); }

@@ -102,7 +102,8 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
 }
 
 frmSaveFileAs::~frmSaveFileAs() {
-  if (stacked_) main_.dialogStack().forget(this);
+  // A main window that is being destroyed has no stack left to tidy.
+  if (stacked_ && MDIForm1::instance() == &main_) main_.dialogStack().forget(this);
 }
 
 frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& description,
