@@ -1,0 +1,155 @@
+// The genetics workspace inside the shell's project session: the block is
+// staged while a project is opened, a damaged block is refused with a
+// message and changes nothing, an opened project's results are reloaded, and
+// closing ends the run.
+#include <gtest/gtest.h>
+
+#include "genetics/GenesWorkspace.h"
+#include "shell/ProjectSession.h"
+#include "testsupport.h"
+#include "textio.h"
+
+using namespace genetics;
+
+namespace {
+
+struct Engine : EngineProcess {
+  bool on = false;
+  int stops = 0;
+  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
+    on = true;
+    return true;
+  }
+  bool running() override { return on; }
+  std::vector<std::string> takeOutput() override { return {}; }
+  void stop() override {
+    ++stops;
+    on = false;
+  }
+};
+
+struct Timer : PollTimer {
+  bool on = false;
+  void start(int) override { on = true; }
+  void stop() override { on = false; }
+  bool active() const override { return on; }
+};
+
+struct Session : KinlibSession {
+  bool open = false;
+  int closes = 0;
+  std::string openwg2(const std::string&, const std::string&) override {
+    open = true;
+    return "Results: 3 animals processed.";
+  }
+  void close() override {
+    ++closes;
+    open = false;
+  }
+  std::string vbtake1(const std::string&) override { return "Results: 0.7;0.7;1.5;0.01;2;0.8"; }
+  std::string vbaddn(const std::string&, const std::string&) override { return "Results: 0.1;0.7;0.7;1.6;0.02;4;0.8"; }
+  std::string vbadd0(const std::string&, const std::string&) override { return "Results: 0;0.7;0.7;1.6;0.02;4;0.8"; }
+};
+
+struct Messages : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
+
+struct Rig {
+  kwtest::TempDir dir;
+  Messages messages;
+  kw::ShellHost host;
+  kw::ProjectSession session{messages, host};
+  Engine engine;
+  Timer timer;
+  Session library;
+  GenesWorkspace ws{session.project(), messages, GenesServices{&engine, &timer, &library, nullptr}, "/opt/kw"};
+
+  Rig() {
+    session.workspaces().genetics = &ws;
+    session.initProject("hand", dir.path(), "");
+    session.project().state.geneticFile = kwtest::fixture("genetics/batch/parents.ped");
+    for (const char* ext : {".his", ".gen", ".dat", ".fdr", ".inb", ".kin"})
+      dir.write(std::string("hand") + ext,
+                kwtest::readBytes(kwtest::fixture(std::string("genetics/results/hand") + ext)));
+    dir.write("hand.tmp", "batch input\r\n");
+  }
+};
+
+}  // namespace
+
+TEST(GenesWorkspace, SavedProjectOpensStagedReloadsAndReplays) {
+  Rig r;
+  r.session.project().flags.genesDone = true;
+  GenesModel& m = r.ws.model();
+  m.lists.pairIDs = {"101", "12"};
+  m.lists.pairOffspring = {0, 0};
+  m.lists.cullIDs = {"120"};
+  m.kincalcFlags = "FX";
+  r.ws.options().txtLitter = "2";
+  r.ws.run().census().censusLoaded = true;
+  r.ws.run().census().rows = {{"1990", "1", "1", "0", "0", "1", "0", "0"}};
+  const std::string path = r.session.project().projectPath(".kwf");
+  ASSERT_TRUE(r.session.saveProject(path));
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("hand.prs")), "101 x 12 0\r\n");
+  r.session.closeProject();
+  EXPECT_EQ(m.lists.pairIDs, TextList{""});
+
+  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened) << r.messages.shown.back();
+  // The block was read and the results are being reloaded without the engine.
+  EXPECT_EQ(m.kincalcFlags, "FX");
+  EXPECT_EQ(m.litterSize, 2);
+  EXPECT_TRUE(r.ws.options().chkFounders);
+  EXPECT_TRUE(r.ws.run().census().censusLoaded);
+  EXPECT_EQ(r.ws.run().census().rows.size(), 1u);
+  EXPECT_TRUE(r.ws.window().replayPending);
+  EXPECT_FALSE(r.session.project().flags.genesReload);
+  EXPECT_TRUE(r.ws.run().pending());
+  EXPECT_FALSE(r.engine.on);
+  r.ws.tick();
+  EXPECT_FALSE(r.ws.run().pending());
+  EXPECT_EQ(m.lists.pairIDs, (TextList{"101", "12"}));
+  EXPECT_EQ(m.lists.cullIDs, TextList{"120"});
+  EXPECT_TRUE(r.library.open);
+  EXPECT_EQ(r.session.project().labels[kw::OverviewLabel::lblImportance].caption, "done!");
+  EXPECT_FALSE(r.ws.run().census().censusLoaded);  // a result load marks the census as not loaded
+  EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+}
+
+TEST(GenesWorkspace, ADamagedBlockIsRefusedWithAMessageAndChangesNothing) {
+  Rig r;
+  r.session.project().flags.genesDone = true;
+  r.ws.model().lists.pairIDs = {"101", "12"};
+  r.ws.model().lists.pairOffspring = {1, 0};
+  const std::string path = r.session.project().projectPath(".kwf");
+  ASSERT_TRUE(r.session.saveProject(path));
+  std::string bytes = kwtest::readBytes(path);
+  bytes.replace(bytes.find("\"litsize\",\"1\""), 13, "\"litsize\",\"\"");
+  const std::string damaged = r.dir.write("damaged.kwf", bytes);
+
+  ASSERT_EQ(r.session.openProject(damaged), kw::ProjectSession::OpenResult::Damaged);
+  ASSERT_EQ(r.messages.shown.size(), 1u);
+  EXPECT_NE(r.messages.shown[0].find("litter size"), std::string::npos) << r.messages.shown[0];
+  EXPECT_EQ(r.ws.model().lists.pairIDs, (TextList{"101", "12"}));
+  EXPECT_FALSE(r.ws.window().replayPending);
+  EXPECT_FALSE(r.ws.run().pending());
+}
+
+TEST(GenesWorkspace, ClosingTheProjectEndsTheRunAndTheSession) {
+  Rig r;
+  ASSERT_TRUE(r.ws.genesInit2("hand", false));
+  EXPECT_TRUE(r.session.project().flags.genesDone);
+  r.ws.window().nextOffspring = 4;
+  r.session.closeProject();
+  EXPECT_FALSE(r.ws.run().pending());
+  EXPECT_FALSE(r.timer.on);
+  EXPECT_GE(r.engine.stops, 1);
+  EXPECT_FALSE(r.engine.on);
+  // The library goes on numbering offspring in this process.
+  EXPECT_EQ(r.ws.window().nextOffspring, 4);
+  r.dir.write("kincalc.fin", "\r\nKINCALC is done.\r\n");
+  r.ws.tick();
+  EXPECT_EQ(r.ws.model().individuals.size(), 0u);
+}
