@@ -18,7 +18,6 @@ KinlibMessageHandler messageHandler = nullptr;
 void* messageContext = nullptr;
 
 const char kNoSession[] = "Error: No analysis session is open.";
-const char kNotAvailable[] = "Error: Not available in this version.";
 
 KinlibText answer(std::string text) {
   resultText = std::move(text);
@@ -26,6 +25,11 @@ KinlibText answer(std::string text) {
 }
 
 std::string_view textOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+// A flag array without elements, or with a negative count, holds no flags.
+size_t flagCount(const int16_t* flags, int32_t count) {
+  return flags && count > 0 ? static_cast<size_t>(count) : 0;
+}
 
 void showMessage(const char* text) {
   if (messageHandler) {
@@ -129,11 +133,31 @@ double vbgetprloss(const char* id) { return valueOf(id, &kinlib::Animal::prLoss,
 double vbgetuniq(const char* id) { return valueOf(id, &kinlib::Animal::guDesc, 1.0); }
 double vbgetuniq1(const char* id) { return valueOf(id, &kinlib::Animal::guAll, 1.0); }
 
-int16_t redrop(void) { return 0; }
-KinlibText addpop(const int16_t*, int32_t) { return answer(kNotAvailable); }
-KinlibText modifypop(int16_t, const int16_t*, int32_t) { return answer(kNotAvailable); }
-KinlibText getpopstats(const int16_t*, int32_t) { return answer(kNotAvailable); }
-KinlibText Varnel(void) { return answer(kNotAvailable); }
+int16_t redrop(void) {
+  if (!session) return 0;
+  try {
+    return static_cast<int16_t>(session->redrop());
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+KinlibText addpop(const int16_t* memberFlags, int32_t count) {
+  return withSession([&](kinlib::Session& s) { return s.addSubpop(memberFlags, flagCount(memberFlags, count)); });
+}
+
+KinlibText modifypop(int16_t index, const int16_t* memberFlags, int32_t count) {
+  return withSession(
+      [&](kinlib::Session& s) { return s.modifySubpop(index, memberFlags, flagCount(memberFlags, count)); });
+}
+
+KinlibText getpopstats(const int16_t* subpopFlags, int32_t count) {
+  return withSession([&](kinlib::Session& s) { return s.subpopStats(subpopFlags, flagCount(subpopFlags, count)); });
+}
+
+KinlibText Varnel(void) {
+  return withSession([&](kinlib::Session& s) { return s.writePairwell(); });
+}
 
 void kinlib_set_message_handler(KinlibMessageHandler handler, void* context) {
   messageHandler = handler;

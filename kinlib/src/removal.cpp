@@ -57,6 +57,7 @@ std::string Session::take(std::string_view id, void (*showMessage)(const char* t
     --knownCount_;
   }
   a.state = toLower(a.state);
+  ++removals_;
   if (!opt_.countAll && (a.state == 'f' || a.state == 'u')) return removalSummary();
 
   const double oldN = N_, oldW = W_;

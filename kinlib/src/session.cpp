@@ -345,7 +345,6 @@ std::string Session::readMatrix(const std::string& path) {
   } catch (const std::bad_alloc&) {
     return memoryError(18);
   }
-  subpopCount_ = 0;
   try {
     marks_.assign(static_cast<size_t>(capacity_) + 2, 0);
   } catch (const std::bad_alloc&) {

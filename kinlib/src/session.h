@@ -65,6 +65,13 @@ inline char toLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(
 
 class Session {
  public:
+  // An animal as the kinship sums over sets of animals see it.
+  struct Member {
+    int mrow;   // its kinship matrix row (0: none, so no kinship at all)
+    double w;   // its weight: 1, or its proportion known in weighted mode
+    int key;    // the caller's index (living list position or table row)
+  };
+
   Session() = default;
   ~Session();
   Session(const Session&) = delete;
@@ -90,6 +97,15 @@ class Session {
   // user rather than in the answer.
   std::string take(std::string_view id, void (*showMessage)(const char* text));
   std::string cullWhatIf(std::string_view id);
+  // Subpopulations of the animals living when the session opened. Flags are
+  // indexed by the living list; missing ones count as 0.
+  std::string addSubpop(const int16_t* flags, size_t count);
+  std::string modifySubpop(int index, const int16_t* flags, size_t count);
+  std::string subpopStats(const int16_t* flags, size_t count);
+  // The gene drop rerun: 1 when done, 0 when memory ran out (nothing changed).
+  int redrop();
+  // Writes <base>.kwp; answers "Pairwell files are ready" or an error text.
+  std::string writePairwell();
 
   const Settings& settings() const { return opt_; }
   const Animal& animal(int row) const { return table_[static_cast<size_t>(row)]; }
@@ -129,6 +145,19 @@ class Session {
   std::string pairSummary(double f) const;
   std::string removalSummary() const;
 
+  // The counted animals of the living list that enter subpopulation sums,
+  // in living-list order.
+  std::vector<Member> subpopEntrants() const;
+  // x'Kx for the set: kinship x weight x weight over ordered pairs, every
+  // animal once with itself. The set must be sorted by matrix row.
+  double quadForm(const std::vector<Member>& set) const;
+  // out[v][i] = sum over j of cell(i, j) x x[v][j], every member with itself
+  // included, for NV vectors at once. The set must be sorted by matrix row.
+  template <int NV>
+  void kinshipProducts(const std::vector<Member>& set, const std::vector<double>* x,
+                       std::vector<double>* out) const;
+  std::string subpopAnswer(int p) const;
+
   std::string base_;
   Settings opt_;
 
@@ -152,7 +181,27 @@ class Session {
   std::vector<int16_t> livingList_;  // rows with the living flag, in file order
   std::vector<double> scratchT_, scratchU_;
   std::vector<int16_t> marks_;
-  int subpopCount_ = 0;
+
+  // Subpopulations: membership per living-list position, size, and the
+  // kinship sums (S) and pair weights (C) per pair of subpopulations, laid out
+  // as within [p][p], between [larger][smaller], union [smaller][larger].
+  struct Subpop {
+    std::vector<uint8_t> member;
+    double N = 0;
+    // x'Kx over its counted members, and the removal count it was taken at:
+    // a removal since then makes it stale for the union of a later pair.
+    double selfSum = 0;
+    long selfSumAt = -1;
+  };
+  static constexpr int kMaxSubpops = 100;
+  std::vector<Subpop> subpops_;
+  std::vector<double> S_, C_;  // kMaxSubpops x kMaxSubpops, made with the first subpopulation
+  double& S(int a, int b) { return S_[static_cast<size_t>(a) * kMaxSubpops + static_cast<size_t>(b)]; }
+  double& C(int a, int b) { return C_[static_cast<size_t>(a) * kMaxSubpops + static_cast<size_t>(b)]; }
+  double S(int a, int b) const { return S_[static_cast<size_t>(a) * kMaxSubpops + static_cast<size_t>(b)]; }
+  double C(int a, int b) const { return C_[static_cast<size_t>(a) * kMaxSubpops + static_cast<size_t>(b)]; }
+  // Counts removals: the counted animals change only through them.
+  long removals_ = 0;
 
   std::FILE* cul_ = nullptr;
 };
