@@ -203,6 +203,21 @@ TEST(RunEndToEnd, SaveReopenAndReplayGiveIdenticalFigures) {
   EXPECT_EQ(r.session.project().labels[kw::OverviewLabel::lblImportance].caption, "done!");
   const GenesModel& m = r.ws->model();
   ASSERT_EQ(m.individuals.size(), 48u);
+  // The engine's kinship report: one entry per living animal, and the own
+  // kinship of an animal of fully known ancestry is (1 + F) / 2.
+  const KinshipViewer& kv = r.ws->run().kinship();
+  ASSERT_EQ(kv.kinCount(), 46);
+  EXPECT_TRUE(kv.fullGrid());
+  for (const IndividualRec& a : m.individuals) {
+    if (a.ID.empty()) continue;
+    std::string id = a.ID;
+    if (std::find(kv.ids().begin(), kv.ids().end(), id) == kv.ids().end()) id += "U";
+    auto k = kv.getKinship(id, id);
+    ASSERT_TRUE(k) << a.ID;
+    if (a.Known == 1.0f) {
+      EXPECT_NEAR(*k, (1.0 + a.F) / 2.0, 1e-4) << a.ID;
+    }
+  }
 
   const std::string culled = animal(m, 'M', 2);
   const std::string sire = animal(m, 'M', 0), dam = animal(m, 'F', 0);
@@ -238,6 +253,26 @@ TEST(RunEndToEnd, SaveReopenAndReplayGiveIdenticalFigures) {
   // The culling file holds the removal once: the replay does not append it again.
   EXPECT_EQ(kwtest::readBytes(r.dir.file("loris.cul")), cul);
   r.session.closeProject();
+}
+
+// The library is asked nothing while no session is open, and a failed open
+// leaves none open; a library that is not there is an answer, not a crash.
+TEST(KinlibSessionByName, FailedOpensAndMissingLibrary) {
+  kwtest::TempDir empty;
+  QtKinlibSession missing(empty.path());
+  std::string answer = missing.openwg2("loris", "L=1");
+  EXPECT_EQ(answer.rfind("Error: ", 0), 0u) << answer;
+  EXPECT_NE(answer.find("libkinlib.so"), std::string::npos) << answer;
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_EQ(missing.vbtake1("12"), "Error: No analysis session is open.");
+  missing.close();
+
+  QtKinlibSession real(kwtest::programDir());
+  std::filesystem::current_path(empty.path());
+  answer = real.openwg2("loris", "L=1");  // no result files here
+  EXPECT_EQ(answer.rfind("Error: ", 0), 0u) << answer;
+  EXPECT_FALSE(real.isOpen());
+  EXPECT_EQ(real.vbaddn("1", "2"), "Error: No analysis session is open.");
 }
 
 int main(int argc, char** argv) {
