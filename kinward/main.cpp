@@ -1,6 +1,10 @@
 #include <QApplication>
 
+#include "create/frmCreateFolder.h"
+#include "create/frmCreateNewProject.h"
+#include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
+#include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 
@@ -11,6 +15,15 @@ int main(int argc, char** argv) {
   app.setApplicationName("Kinward");
   // Each part of the program that has windows or commands of its own puts
   // them into the main window here.
-  SubMain([](MDIForm1& main) { reports::installReports(main); });
+  SubMain([](MDIForm1& main) {
+    reports::installReports(main);
+    creation::installProjectCreation(main);
+    reports::fileCommands(main)->showNewProject = [](bool closeFirst) {
+      creation::showNewProject(closeFirst);
+    };
+    frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below) {
+      return frmCreateFolder::createFolderBelow(parent, below);
+    };
+  });
   return app.exec();
 }
