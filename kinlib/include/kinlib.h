@@ -108,14 +108,44 @@ KINLIB_API double vbgetprloss(const char* id);
 KINLIB_API double vbgetuniq(const char* id);
 KINLIB_API double vbgetuniq1(const char* id);
 
-/* ---------------------------------------------------------------- not yet built
- * These answer "Error: Not available in this version." (redrop answers 0)
- * until the gene drop rerun, subpopulations and the Pairwell file arrive. */
+/* ---------------------------------------------------------------- gene drop */
 
+/* Simulates the gene drop afresh for the session as pairings and removals
+ * left it (iterations: option I; 0 or less means 1000; baseline kinships:
+ * options K and R, a faulty baseline file is left out for the rest of the
+ * session) and replaces every animal's genome uniqueness and probability of
+ * allele loss. Answers 1 when done, 0 when memory ran out (nothing changed)
+ * or no session is open. */
 KINLIB_API int16_t redrop(void);
+
+/* ---------------------------------------------------------------- subpopulations
+ * Up to 100 subpopulations of the animals living when the session opened.
+ * Member flags: element j nonzero makes the session's j-th living animal (in
+ * the order of the animal record file) a member; elements past `count` are
+ * not members. A null array or a count below 1 holds no flags. */
+
+/* Defines the next subpopulation (index 0, 1, ... in order of creation) and
+ * answers as modifypop for it. "Error: Too many subpops." when 100 exist;
+ * flags for more animals than are living refuse the call before anything is
+ * made, so a refused call never uses up an index. */
 KINLIB_API KinlibText addpop(const int16_t* memberFlags, int32_t count);
+
+/* Redefines subpopulation `index`: "Results: popIndex=<i>;GD=<gd>;N=<n>". */
 KINLIB_API KinlibText modifypop(int16_t index, const int16_t* memberFlags, int32_t count);
+
+/* Statistics of the selected subpopulations (element i nonzero selects
+ * subpopulation i; those without an element are not selected):
+ * "Results: GDt=..;weightedGDw=..;Fst=..;MKw=..;MKb=.. {<rows>}" with one row
+ * per selected subpopulation: pairwise Fst with those before it, its own GD,
+ * mean kinship with those after it. Divisions without a value give 0. */
 KINLIB_API KinlibText getpopstats(const int16_t* subpopFlags, int32_t count);
+
+/* ---------------------------------------------------------------- Pairwell file */
+
+/* Writes <baseName>.kwp in the current directory: the living animals by sex
+ * and, for every pair of a living male and a living female, the change of
+ * gene diversity and the offspring's inbreeding. Answers "Pairwell files are
+ * ready", or an error text (the file then holds what was written before). */
 KINLIB_API KinlibText Varnel(void);
 
 /* ---------------------------------------------------------------- host hooks */
