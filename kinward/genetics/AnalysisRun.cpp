@@ -154,6 +154,7 @@ void AnalysisRun::tick() {
 void AnalysisRun::failRun(const std::string& message, bool toSelection) {
   pending_ = false;
   timer_.stop();
+  host_.endProgress();
   host_.setBusy(false);
   host_.showMessage(message);
   if (!toSelection) return;
@@ -350,6 +351,7 @@ void AnalysisRun::genesClose() {
     session_.close();
     window_.libOpen = false;
   }
+  host_.endProgress();
   host_.setBusy(false);
 }
 

@@ -173,10 +173,12 @@ void GenesWorkspace::setBusy(bool busy) {
 }
 
 void GenesWorkspace::showProgress(const std::string& line) {
+  if (console_) console_->showProgress(line);
   if (view_) view_->showProgress(line);
 }
 
 void GenesWorkspace::endProgress() {
+  if (console_) console_->endProgress();
   if (view_) view_->endProgress();
 }
 

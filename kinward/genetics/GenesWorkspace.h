@@ -56,6 +56,8 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void tick();
 
   void setView(GenesRunHost* view) { view_ = view; }
+  // The engine's progress lines go here too (EngineConsole).
+  void setConsole(GenesRunHost* console) { console_ = console; }
   // The pairing screens, once they exist, take over from the bookkeeping stand-in.
   void setPairingScreens(PairingScreens* screens);
 
@@ -91,6 +93,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   std::unique_ptr<SessionDecisions> decisions_;
   std::unique_ptr<AnalysisRun> run_;
   GenesRunHost* view_ = nullptr;
+  GenesRunHost* console_ = nullptr;
   std::optional<GenesBlockState> staged_;
 };
 

@@ -1,0 +1,22 @@
+// The engine's progress window: it appears with the first line, keeps the
+// lines in order and goes when the run is done.
+#include <gtest/gtest.h>
+
+#include "genetics/EngineConsole.h"
+
+using namespace genetics;
+
+TEST(EngineConsole, ShowsTheLinesWhileTheEngineRuns) {
+  EngineConsole console;
+  EXPECT_FALSE(console.isVisible());
+  console.showProgress("Calculating kinship matrix ...");
+  console.showProgress("   1 percent of animals added to kinship matrix");
+  EXPECT_TRUE(console.isVisible());
+  EXPECT_EQ(console.txtProgress()->toPlainText(),
+            "Calculating kinship matrix ...\n   1 percent of animals added to kinship matrix");
+  console.endProgress();
+  EXPECT_FALSE(console.isVisible());
+  // The next run starts with an empty window.
+  console.showProgress("Reading in pedigree data ...");
+  EXPECT_EQ(console.txtProgress()->toPlainText(), "Reading in pedigree data ...");
+}
