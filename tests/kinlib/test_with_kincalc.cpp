@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <map>
 
 #include "kinlib_test.h"
@@ -18,6 +19,10 @@ namespace {
 struct KincalcResult {
   double GD = 0, FGE = 0, GV = 0, meanF = 0, N = 0, meanKnown = 0;
   std::map<std::string, std::pair<double, double>> mkkv;  // living ID -> MK, KV
+  struct Drop {
+    double guAll, guDesc, prLoss;  // guDesc -1 for an animal of unknown dam
+  };
+  std::map<std::string, Drop> drop;  // living ID -> its gene drop values
 };
 
 std::string kincalcPath() { return kwtest::programDir() + "/kincalc"; }
@@ -103,6 +108,8 @@ KincalcResult readResults(const std::string& dir) {
     for (char c : f[0])
       if (c != ' ') id.push_back(c);
     r.mkkv[id] = {textio::leadingDouble(f[11]), textio::leadingDouble(f[12])};
+    if (f.size() >= 16)
+      r.drop[id] = {textio::leadingDouble(f[13]), textio::leadingDouble(f[14]), textio::leadingDouble(f[15])};
   }
   return r;
 }
@@ -280,6 +287,92 @@ TEST_P(WithKincalc, DecisionsAgreeWithAFreshRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedigrees, WithKincalc, ::testing::Range<size_t>(0, scenarios().size()));
+
+// The gene drop rerun after decisions, against kincalc's own drop run afresh
+// on the pedigree as the decisions left it. Both simulate, 5000 iterations
+// each: they agree within that noise (a standard deviation of about 0.01 for
+// the difference of two runs).
+struct DropScenario {
+  const char* name;
+  std::vector<PedAnimal> ped;
+  bool vx;
+  std::vector<Op> ops;
+  bool bigChange;  // the decisions move some genome uniqueness far
+};
+
+std::vector<PedAnimal> sibs() {
+  // 7 and 8: full sibs of dead founders; 4: a WILD sire and a dead dam.
+  return {
+      {"1", kWild, kWild, 'M', true, 6, "ZOO"},  {"2", kWild, kWild, 'F', true, 6, "ZOO"},
+      {"3", kWild, kWild, 'F', false, 0, "ZOO"}, {"4", kWild, 3, 'M', true, 3, "ZOO"},
+      {"5", kWild, kWild, 'M', false, 0, "ZOO"}, {"6", kWild, kWild, 'F', false, 0, "ZOO"},
+      {"7", 5, 6, 'M', true, 2, "ZOO"},          {"8", 5, 6, 'F', true, 2, "ZOO"},
+  };
+}
+
+std::vector<DropScenario> dropScenarios() {
+  return {
+      {"full sibs, one removed, then a pairing", sibs(), true, {{'T', "8", ""}, {'P', "7", "2"}}, true},
+      {"family", family(), false, {{'T', "1", ""}, {'P', "21", "13"}}, false},
+      {"half-known ancestry", halfKnown(), true, {{'T', "13", ""}, {'P', "20", "21"}}, false},
+  };
+}
+
+class RedropWithKincalc : public WithKincalc {};
+
+TEST_P(RedropWithKincalc, AgreesWithAFreshRun) {
+  const DropScenario sc = dropScenarios()[GetParam()];
+  SCOPED_TRACE(sc.name);
+  std::vector<PedAnimal> ped = sc.ped;
+  const std::vector<double> vf = sc.vx ? kVf : std::vector<double>{};
+  const std::vector<double> vm = sc.vx ? kVm : std::vector<double>{};
+  ASSERT_TRUE(runKincalc(dir_.path(), ped, "XI=5000", vf, vm));
+  const KincalcResult first = readResults(dir_.path());
+  ASSERT_EQ(open("I=5000").rfind("Results: ", 0), 0u);
+  kinlib_set_message_handler([](const char*, const char*, void*) {}, nullptr);
+  std::map<std::string, std::string> kinlibId;  // ID in the fresh run -> ID in the session
+  for (const Op& op : sc.ops) {
+    auto indexOf = [&](const std::string& id) {
+      for (size_t i = 0; i < ped.size(); ++i)
+        if (ped[i].id == id) return static_cast<int>(i) + 1;
+      return 0;
+    };
+    if (op.kind == 'T') {
+      ASSERT_EQ(str(vbtake1(op.a.c_str())).rfind("Results: ", 0), 0u);
+      ped[static_cast<size_t>(indexOf(op.a) - 1)].living = false;
+    } else {
+      ASSERT_EQ(str(vbaddn(op.a.c_str(), op.b.c_str())).rfind("Results: ", 0), 0u);
+      const int s = indexOf(op.a), d = indexOf(op.b);
+      const std::string id = "H" + std::to_string(ped.size() + 1);
+      kinlibId[id] = offspringId(static_cast<int>(ped.size()) + 1);
+      ped.push_back({id, s, d, 'U', true, 0, ped[static_cast<size_t>(d - 1)].location});
+    }
+  }
+  ASSERT_EQ(redrop(), 1);
+  kwtest::TempDir fresh;
+  ASSERT_TRUE(runKincalc(fresh.path(), ped, "XI=5000", vf, vm));
+  const KincalcResult r = readResults(fresh.path());
+
+  double change = 0;
+  for (const PedAnimal& p : ped) {
+    if (!p.living) continue;
+    SCOPED_TRACE("animal " + p.id);
+    const auto it = r.drop.find(p.id);
+    ASSERT_NE(it, r.drop.end());
+    const std::string id = kinlibId.count(p.id) ? kinlibId[p.id] : p.id;
+    EXPECT_NEAR(vbgetuniq1(id.c_str()), it->second.guAll, 0.05);
+    EXPECT_NEAR(vbgetprloss(id.c_str()), it->second.prLoss, 0.05);
+    if (p.dam > 0) {
+      EXPECT_NEAR(vbgetuniq(id.c_str()), it->second.guDesc, 0.05);
+    }
+    if (first.drop.count(p.id)) change = std::max(change, std::fabs(first.drop.at(p.id).guAll - it->second.guAll));
+  }
+  if (sc.bigChange) {
+    EXPECT_GT(change, 0.3) << "the decisions should have changed genome uniqueness";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedigrees, RedropWithKincalc, ::testing::Range<size_t>(0, dropScenarios().size()));
 
 // The real loris studbook (361 animals, 46 living, some of unknown
 // parentage): the batch input is changed line by line as the decisions are
