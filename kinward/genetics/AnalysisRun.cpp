@@ -245,6 +245,10 @@ void AnalysisRun::openSession() {
     window_.libOpen = false;
   }
   const GenesProject& p = project_.project;
+  // The library opens its files through the current folder, which other
+  // parts of the program may have moved since the run started.
+  std::error_code ec;
+  std::filesystem::current_path(p.projectFolder, ec);
   // The replay removes the saved animals again, and the library appends each
   // removal to the culling file: start that file afresh so that it holds
   // every removal once.

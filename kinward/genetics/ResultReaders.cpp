@@ -290,8 +290,17 @@ std::vector<std::string> readFilterConditions(const std::string& geneticFolder,
     std::error_code ec;
     return textio::fileExists(p) && std::filesystem::file_size(p, ec) > 0 && !ec;
   };
+  // When the genetic data folder is the project folder, <project>.txt is the
+  // engine's pedigree drawing file, not the filter conditions: its first
+  // line says so, and the export's own file is shown instead.
+  auto drawingFile = [](const std::string& p) {
+    auto lines = textio::readLines(p);
+    return lines && !lines->empty() && (*lines)[0].rfind("# ", 0) == 0 &&
+           (*lines)[0].find("pedigree drawing program") != std::string::npos;
+  };
   std::string path = textio::joinPath(geneticFolder, projectName + ".txt");
-  if (projectName.empty() || !usable(path)) path = textio::joinPath(geneticFolder, "exchange.txt");
+  if (projectName.empty() || !usable(path) || drawingFile(path))
+    path = textio::joinPath(geneticFolder, "exchange.txt");
   if (geneticFolder.empty() || !usable(path)) return shown;
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) > kMaxResultBytes || ec) return shown;

@@ -20,3 +20,17 @@ TEST(EngineConsole, ShowsTheLinesWhileTheEngineRuns) {
   console.showProgress("Reading in pedigree data ...");
   EXPECT_EQ(console.txtProgress()->toPlainText(), "Reading in pedigree data ...");
 }
+
+#include "genetics/GeneticsInstall.h"
+#include "genetics/GenesWorkspace.h"
+#include "shell/MDIForm1.h"
+
+// The main window gets the workspace: the project session reaches it, and
+// the window closes with it.
+TEST(GeneticsInstall, RegistersTheWorkspaceWithTheProjectSession) {
+  auto* main = new MDIForm1;
+  GenesWorkspace& ws = installGenetics(*main);
+  EXPECT_EQ(main->session().workspaces().genetics, &ws);
+  EXPECT_FALSE(ws.run().pending());
+  delete main;
+}

@@ -200,4 +200,7 @@ TEST(ResultReaders, FilterConditionsSkipTheFirstLineAndShowAtMostEleven) {
   dir.write("exchange.txt", "\r\nSpecies = loris\r\n");
   EXPECT_EQ(readFilterConditions(dir.path(), "empty"), std::vector<std::string>{"Species = loris"});
   EXPECT_EQ(readFilterConditions(dir.path(), "absent"), std::vector<std::string>{"Species = loris"});
+  // The engine's drawing file of the same name is not taken for the conditions.
+  dir.write("drawn.txt", "# drawn input file for the pedigree drawing program.\r\nID,Dam\r\n");
+  EXPECT_EQ(readFilterConditions(dir.path(), "drawn"), std::vector<std::string>{"Species = loris"});
 }

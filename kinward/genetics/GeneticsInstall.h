@@ -1,0 +1,16 @@
+// Puts the genetics workspace into the main window: the engine started by
+// QProcess, the 100 ms poll on a QTimer, the library loaded from the program
+// folder, the engine's progress window, and the workspace registered with the
+// project session so that saving, opening, set-up and closing reach it.
+#pragma once
+
+class MDIForm1;
+
+namespace genetics {
+
+class GenesWorkspace;
+
+// The workspace lives as long as the main window.
+GenesWorkspace& installGenetics(MDIForm1& main);
+
+}  // namespace genetics
