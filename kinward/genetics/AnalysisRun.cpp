@@ -133,7 +133,6 @@ void AnalysisRun::tick() {
   timer_.stop();
   host_.endProgress();
   if (statusFailed(*status)) {
-    host_.showProgress(*status);
     failRun(kCalcErrorMessage, !window_.rerunLoad);
     return;
   }
