@@ -190,7 +190,7 @@ ReadResult readDatFile(const std::string& path, double fokeN, std::vector<Indivi
     if (trimBoth(f.line(i)).empty()) continue;
     auto p = splitTrim(f.line(i), ';');
     // The engine's line for "no living animal": fewer fields, identifier UNK.
-    if (p.size() < 17 && !p.empty() && trimBoth(p[0]) == "UNK" && recs.size() == 1 && i + 1 == f.size()) {
+    if (p.size() < 17 && !p.empty() && trimBoth(p[0]) == "UNK" && recs.size() == 1) {
       r.message = "There are no living animals in the analysis.";
       break;
     }
@@ -249,9 +249,7 @@ ReadResult readFdrFile(const std::string& path, std::vector<FounderRec>& founder
     a.Desc = fr.int16(p[7], "number of descendants");
     if (!fr.good) return r;
     // The engine's line for "no founder" is not a founder.
-    if (trimBoth(a.ID) == "UNK" && trimBoth(a.LD) == "D" && a.Contrib == 0 && recs.size() == 1 &&
-        i + 1 == f.size())
-      break;
+    if (trimBoth(a.ID) == "UNK" && trimBoth(a.LD) == "D" && a.Contrib == 0 && recs.size() == 1) break;
     recs.push_back(std::move(a));
   }
   founders = std::move(recs);
