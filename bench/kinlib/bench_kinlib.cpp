@@ -10,7 +10,13 @@
 //   call, median and worst;
 // - a full list refresh: vbgetmeankin, vbgetkinvalue, vbgetuniq, vbgetuniq1
 //   and vbgetprloss for every living animal, as the pairing screens do after
-//   each decision.
+//   each decision;
+// - redrop with the session's 1000 iterations, after those decisions;
+// - subpopulations over all living animals: 10 that split them (addpop,
+//   modifypop, getpopstats of all 10), 10 that each hold all of them and 10
+//   random halves that overlap in part (modifypop);
+// - Varnel in a fresh session reduced to 500 living males and 500 living
+//   females (250,000 pair lines).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +194,99 @@ int main(int argc, char** argv) {
   show("vbaddn (one offspring)", adds);
   show("vbtake1 (removal, culling line flushed)", takes);
   show("full list refresh (5 getters x living)", refreshes);
+
+  // Gene drop rerun, with the decisions above in place.
+  std::vector<double> drops;
+  for (int k = 0; k < 3; ++k) {
+    auto t0 = Clock::now();
+    int16_t r = redrop();
+    drops.push_back(ms(t0, Clock::now()));
+    if (r != 1) std::printf("redrop answered %d\n", r);
+  }
+  show("redrop (1000 iterations)", drops);
+
+  // Subpopulations over the living list as the session opened.
+  const size_t livingCount = ids.size();
+  auto flagsOf = [&](int part, int parts) {
+    std::vector<int16_t> f(livingCount, 0);
+    for (size_t h = 0; h < livingCount; ++h) f[h] = static_cast<int16_t>(static_cast<int>(h % parts) == part);
+    return f;
+  };
+  auto check = [](const char* what, KinlibText r) {
+    if (std::string(r.text, 9) != "Results: ") std::printf("%s: %s\n", what, r.text);
+  };
+  std::vector<double> adds10, mods10, statsAll, modsAll;
+  for (int p = 0; p < 10; ++p) {
+    std::vector<int16_t> f = flagsOf(p, 10);
+    auto t0 = Clock::now();
+    KinlibText r = addpop(f.data(), static_cast<int32_t>(f.size()));
+    adds10.push_back(ms(t0, Clock::now()));
+    check("addpop", r);
+  }
+  for (int p = 0; p < 10; ++p) {
+    std::vector<int16_t> f = flagsOf((p + 1) % 10, 10);
+    auto t0 = Clock::now();
+    KinlibText r = modifypop(static_cast<int16_t>(p), f.data(), static_cast<int32_t>(f.size()));
+    mods10.push_back(ms(t0, Clock::now()));
+    check("modifypop", r);
+  }
+  std::vector<int16_t> sel(10, 1);
+  for (int k = 0; k < 3; ++k) {
+    auto t0 = Clock::now();
+    KinlibText r = getpopstats(sel.data(), 10);
+    statsAll.push_back(ms(t0, Clock::now()));
+    check("getpopstats", r);
+  }
+  // Ten subpopulations that each hold every living animal.
+  std::vector<int16_t> everyone(livingCount, 1);
+  for (int p = 0; p < 10; ++p) check("addpop", addpop(everyone.data(), static_cast<int32_t>(livingCount)));
+  for (int p = 10; p < 20; ++p) {
+    auto t0 = Clock::now();
+    KinlibText r = modifypop(static_cast<int16_t>(p), everyone.data(), static_cast<int32_t>(livingCount));
+    modsAll.push_back(ms(t0, Clock::now()));
+    check("modifypop", r);
+  }
+  // Ten that overlap in part: each a random half of the living.
+  std::vector<double> modsHalf;
+  for (int p = 20; p < 30; ++p) {
+    std::vector<int16_t> f(livingCount, 0);
+    for (auto& x : f) x = static_cast<int16_t>(rng() % 2);
+    KinlibText r = addpop(f.data(), static_cast<int32_t>(f.size()));
+    check("addpop", r);
+  }
+  for (int p = 20; p < 30; ++p) {
+    std::vector<int16_t> f(livingCount, 0);
+    for (auto& x : f) x = static_cast<int16_t>(rng() % 2);
+    auto t0 = Clock::now();
+    KinlibText r = modifypop(static_cast<int16_t>(p), f.data(), static_cast<int32_t>(f.size()));
+    modsHalf.push_back(ms(t0, Clock::now()));
+    check("modifypop", r);
+  }
+  std::printf("subpopulations over %zu living animals:\n", livingCount);
+  show("addpop (10 that split the living)", adds10);
+  show("modifypop (the same 10, redefined)", mods10);
+  show("getpopstats (all 10 selected)", statsAll);
+  show("modifypop (10 more of all living, 20 in all)", modsAll);
+  show("modifypop (10 more, random halves, 30 in all)", modsHalf);
+
+  // Varnel at 500 living males and 500 living females.
+  openwg2("synth", "");
+  for (size_t k = 500; k < males.size(); ++k) vbtake1(males[k].c_str());
+  for (size_t k = 500; k < females.size(); ++k) vbtake1(females[k].c_str());
+  std::vector<double> varnels;
+  for (int k = 0; k < 3; ++k) {
+    auto t0 = Clock::now();
+    KinlibText r = Varnel();
+    varnels.push_back(ms(t0, Clock::now()));
+    if (std::string(r.text, static_cast<size_t>(r.length)) != "Pairwell files are ready")
+      std::printf("Varnel: %s\n", r.text);
+  }
+  std::error_code ec;
+  std::printf("Varnel with %zu males and %zu females: file of %.1f MB\n", std::min<size_t>(500, males.size()),
+              std::min<size_t>(500, females.size()),
+              static_cast<double>(std::filesystem::file_size("synth.kwp", ec)) / 1e6);
+  show("Varnel", varnels);
+
   closewg2();
   std::filesystem::remove_all(folder);
   return 0;
