@@ -57,7 +57,8 @@ TEST_F(Pairwell, GoldenFile) {
 
 // Inbreeding, unknown ancestry, several of each sex. Every proportion known
 // has at most four decimals, so the summary's N is exact and the what-if
-// must meet a fresh analysis to the file's six decimals.
+// must meet a fresh analysis to the file's six decimals, litters of several
+// full sibs included.
 std::vector<PedAnimal> herd() {
   return {
       {"1", kWild, kWild, 'M', false, 0, "A"},  {"2", kWild, kWild, 'F', false, 0, "A"},
@@ -77,13 +78,16 @@ TEST_F(Pairwell, PairsAgreeWithAFreshAnalysis) {
     const char* options;
     Options opt;
     bool vx;
+    int litter;
   } cases[] = {
-      {"", {true, false}, false}, {"U", {false, false}, false}, {"F", {true, true}, false},
-      {"", {true, false}, true},  {"UF", {false, true}, true},
+      {"", {true, false}, false, 1}, {"U", {false, false}, false, 1}, {"F", {true, true}, false, 1},
+      {"", {true, false}, true, 1},  {"UF", {false, true}, true, 1},  {"L=2", {true, false}, true, 2},
+      {"UL=3", {false, false}, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(textio::format("options \"%s\"%s", c.options, c.vx ? ", reproductive values" : ""));
     const std::vector<double> vf = c.vx ? kVf : std::vector<double>{}, vm = c.vx ? kVm : std::vector<double>{};
+    for (const char* f : {"pop.fvx", "pop.mvx"}) std::remove(dir_.file(f).c_str());
     const Analysis a = write(herd(), c.opt, vf, vm);
     ASSERT_EQ(open(c.options).rfind("Results: ", 0), 0u);
     ASSERT_EQ(str(Varnel()), "Pairwell files are ready");
@@ -124,7 +128,7 @@ TEST_F(Pairwell, PairsAgreeWithAFreshAnalysis) {
       for (size_t f = 0; f < 5; ++f, ++line) {
         SCOPED_TRACE(maleIds[m] + " x " + femaleIds[f]);
         std::vector<PedAnimal> ped = herd();
-        ped.push_back({"H", males[m], females[f], 'U', true, 0, "A"});
+        for (int k = 0; k < c.litter; ++k) ped.push_back({"H" + std::to_string(k), males[m], females[f], 'U', true, 0, "A"});
         const Analysis after = analyse(ped, c.opt, vf, vm);
         const std::vector<double> v = numbers(lines[line]);
         ASSERT_EQ(v.size(), c.vx ? 3u : 2u) << lines[line];
