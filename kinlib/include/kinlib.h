@@ -4,8 +4,9 @@
  * One analysis session per process over the result files that kincalc left in
  * the current directory (<base>.gen, <base>.din, <base>.bin and the optional
  * reproductive value files <base>.fvx and <base>.mvx). The session answers
- * what-if and applied pairings and removals; the interactive program calls it
- * after every decision.
+ * what-if and applied pairings and removals, reruns the gene drop, keeps
+ * subpopulations and writes the Pairwell file; the interactive program calls
+ * it after every decision.
  *
  * Threads: call the library from one thread only. The session and the result
  * text buffer are process-wide and unguarded.
