@@ -117,6 +117,22 @@ TEST_F(Redrop, RemovalsAndOffspringTakePart) {
   EXPECT_EQ(vbgetuniq(h.c_str()), 1.0) << "no other living descendant marks its alleles";
 }
 
+// B stands in the table before its sire A, whose alleles are dropped anew
+// every iteration (A has a known dam). B and C each carry one of A's alleles,
+// the same one half of the time: genome uniqueness 0.75 each. Taking A's
+// alleles as the previous iteration left them would make them share less.
+TEST_F(Redrop, ParentsAreDroppedBeforeTheirOffspring) {
+  write({{"B", 3, kWild, 'M', true, 2, "ZOO"},
+         {"M", kWild, kWild, 'F', false, 0, "ZOO"},
+         {"A", kWild, 2, 'M', false, 0, "ZOO"},
+         {"C", kWild, 3, 'F', true, 2, "ZOO"}});
+  ASSERT_EQ(open("I=20000").rfind("Results: ", 0), 0u);
+  kinlib_set_random_seed(21);
+  ASSERT_EQ(redrop(), 1);
+  EXPECT_NEAR(vbgetuniq1("B"), 0.75, 0.02);
+  EXPECT_NEAR(vbgetuniq1("C"), 0.75, 0.02);
+}
+
 TEST_F(Redrop, WithoutASessionNothingIsDone) { EXPECT_EQ(redrop(), 0); }
 
 // ---------------------------------------------------------------- baseline kinships
