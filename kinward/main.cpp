@@ -1,7 +1,10 @@
 #include <QApplication>
 
 #include "create/frmCreateFolder.h"
+#include "create/CreationWorkspaces.h"
 #include "create/frmCreateNewProject.h"
+#include "genetics/GeneticsInstall.h"
+#include "genetics/GenesWorkspace.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "reports/frmSaveFileAs.h"
@@ -18,6 +21,13 @@ int main(int argc, char** argv) {
   SubMain([](MDIForm1& main) {
     reports::installReports(main);
     creation::installProjectCreation(main);
+    genetics::GenesWorkspace& genes = genetics::installGenetics(main);
+    auto& created = creation::creationWorkspaces();
+    created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };
+    created.writeVx = [&genes] { genes.writeVx(); };
+    created.setKincalcFlags = [&genes](const std::string& flags) {
+      genes.model().kincalcFlags = flags;
+    };
     reports::fileCommands(main)->showNewProject = [](bool closeFirst) {
       creation::showNewProject(closeFirst);
     };

@@ -150,6 +150,10 @@ void AnalysisRun::tick() {
   finish();
 }
 
+SetupResult AnalysisRun::setUp() {
+  return genesInit(project_.project.geneticFile, project_.project, model_, window_, demog_, &session_);
+}
+
 void AnalysisRun::failRun(const std::string& message, bool toSelection) {
   pending_ = false;
   timer_.stop();
@@ -162,8 +166,7 @@ void AnalysisRun::failRun(const std::string& message, bool toSelection) {
   window_.fokeN = -1.0;
   display_ = GenesDisplay{};
   host_.resetWindow();
-  SetupResult setup =
-      genesInit(project_.project.geneticFile, project_.project, model_, window_, demog_, &session_);
+  SetupResult setup = setUp();
   if (!setup.ok) {
     host_.showMessage(setup.message);
     return;

@@ -157,6 +157,9 @@ class AnalysisRun {
   void tick();
   bool pending() const { return pending_; }
 
+  // The genetic set-up of a new project: the pedigree becomes the batch
+  // input and the selection lists are filled; no analysis starts.
+  SetupResult setUp();
   // Undoes every pair and removal and runs the analysis again.
   void genesReset(bool chkOffspring, bool chkCull);
   // The project or the program ends: no poll, no engine, no session.

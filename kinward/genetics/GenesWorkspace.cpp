@@ -1,5 +1,8 @@
 #include "genetics/GenesWorkspace.h"
 
+#include "genetics/GenesSetup.h"
+#include "genetics/ReproValues.h"
+
 namespace genetics {
 
 GenesWorkspace::GenesWorkspace(kw::Project& live, kw::Messages& messages, GenesServices services,
@@ -44,6 +47,21 @@ void GenesWorkspace::genesReset(bool chkOffspring, bool chkCull) {
 }
 
 void GenesWorkspace::genesClose() { run_->genesClose(); }
+
+SetupResult GenesWorkspace::genesInit(const std::string& /*geneticFile*/) {
+  // The pedigree read is always the project's own genetic file.
+  syncProject(live_);
+  SetupResult setup = run_->setUp();
+  if (!setup.ok) showMessage(setup.message);
+  return setup;
+}
+
+void GenesWorkspace::writeVx() {
+  syncProject(live_);
+  std::string error;
+  DemographyLink& demog = services_.demog ? *services_.demog : ownDemog_;
+  if (!genetics::writeVx(run_->project().project, demog, &error) && !error.empty()) showMessage(error);
+}
 
 void GenesWorkspace::tick() { run_->tick(); }
 

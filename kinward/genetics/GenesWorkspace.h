@@ -48,6 +48,13 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void closeSession() override;
   void reloadResults(const kw::Project& project) override;
 
+  // ---- project creation's calls
+  // The pedigree of the open project becomes its batch input and the
+  // selection lists are filled (no analysis starts); a failure is shown.
+  SetupResult genesInit(const std::string& geneticFile);
+  // The reproductive value files from the demography's tables.
+  void writeVx();
+
   // ---- the genetics window's and menus' operations
   bool genesInit2(const std::string& name, bool rerun);
   void genesReset(bool chkOffspring, bool chkCull);
