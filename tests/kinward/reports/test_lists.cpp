@@ -1,0 +1,99 @@
+// The project-open and save-as windows' drive, folder and file lists on
+// their own: drives with letters, the folder list with ".." to go up, a
+// pattern "*.ext" as the ending of the names.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <filesystem>
+#include <fstream>
+
+#include "reports/FolderLists.h"
+#include "testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList texts(const QListWidget& list) {
+  QStringList out;
+  for (int i = 0; i < list.count(); ++i) out << list.item(i)->text();
+  return out;
+}
+
+TEST(ReportLists, DrivesHaveLettersAndTheHomeFolderIsTheFirst) {
+  DriveList drives;
+  ASSERT_GE(drives.count(), 1);
+  EXPECT_LE(drives.count(), 24);
+  EXPECT_EQ(drives.itemText(0), "c: " + QDir::homePath());
+  for (int i = 1; i < drives.count(); ++i)
+    EXPECT_EQ(drives.itemText(i), QString(QChar('c' + i)) + ": " + drives.itemData(i).toString());
+  EXPECT_EQ(drives.drive(), QDir::homePath());
+  drives.setDriveOf(QDir::homePath() + "/somewhere");
+  EXPECT_EQ(drives.currentIndex(), 0);
+  drives.setDriveOf("/no-drive-holds-this");
+  EXPECT_EQ(drives.currentIndex(), 0);
+  QStringList chosen;
+  QObject::connect(&drives, &DriveList::driveChosen, [&](const QString& root) { chosen << root; });
+  emit drives.activated(0);
+  EXPECT_EQ(chosen, QStringList{QDir::homePath()});
+}
+
+TEST(ReportLists, TheFolderListShowsTheFolderUpAndTheFoldersInside) {
+  kwtest::TempDir root;
+  fs::create_directories(root.path() + "/top/Beta");
+  fs::create_directories(root.path() + "/top/alpha");
+  std::ofstream(root.path() + "/top/file.txt") << "f";
+  DirList list;
+  QStringList changes;
+  QObject::connect(&list, &DirList::pathChanged, [&](const QString& f) { changes << f; });
+  EXPECT_TRUE(list.setPath(qs(root.path() + "/top/")));
+  const QString top = qs(root.path() + "/top");
+  EXPECT_EQ(list.path(), top);
+  EXPECT_EQ(texts(list), (QStringList{"[" + top + "]", "..", "  alpha", "  Beta"}));
+  EXPECT_FALSE(list.setPath(qs(root.path() + "/top/file.txt")));
+  EXPECT_FALSE(list.setPath(qs(root.path() + "/top/missing")));
+  EXPECT_FALSE(list.setPath(""));
+  EXPECT_EQ(list.path(), top);
+  EXPECT_EQ(changes, QStringList{top});
+
+  emit list.itemDoubleClicked(list.item(0));
+  EXPECT_EQ(list.path(), top);
+  emit list.itemDoubleClicked(list.item(3));
+  EXPECT_EQ(list.path(), top + "/Beta");
+  emit list.itemDoubleClicked(list.item(1));
+  EXPECT_EQ(list.path(), top);
+  emit list.itemDoubleClicked(list.item(1));
+  EXPECT_EQ(list.path(), qs(root.path()));
+  EXPECT_EQ(changes.size(), 4);
+
+  EXPECT_TRUE(list.setPath("/"));
+  EXPECT_EQ(list.item(0)->text(), "[/]");
+  EXPECT_FALSE(texts(list).contains(".."));
+}
+
+TEST(ReportLists, APatternIsTheEndingOfTheNamesWithoutRegardToCase) {
+  kwtest::TempDir root;
+  for (const char* name : {"a.KWF", "b.kwf.bak", "c.rtf", "README"}) std::ofstream(root.file(name)) << "x";
+  fs::create_directories(root.path() + "/sub.kwf");
+  FileList files;
+  EXPECT_EQ(files.pattern(), "*.*");
+  files.setPath(qs(root.path()));
+  EXPECT_EQ(files.path(), qs(root.path()));
+  EXPECT_EQ(texts(files), (QStringList{"a.KWF", "b.kwf.bak", "c.rtf", "README"}));
+  files.setPattern("*.kwf");
+  EXPECT_EQ(texts(files), QStringList{"a.KWF"});
+  files.setPattern("*.kwf;*.rtf");
+  EXPECT_EQ(texts(files), QStringList{});
+  files.setPattern("README");
+  EXPECT_EQ(texts(files), (QStringList{"a.KWF", "b.kwf.bak", "c.rtf", "README"}));
+  QStringList opened;
+  QObject::connect(&files, &FileList::fileDoubleClicked, [&](const QString& name) { opened << name; });
+  emit files.itemDoubleClicked(files.item(2));
+  EXPECT_EQ(opened, QStringList{"c.rtf"});
+  files.setPath("");
+  EXPECT_EQ(files.count(), 0);
+}
+
+}  // namespace
