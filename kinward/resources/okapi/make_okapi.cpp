@@ -1,0 +1,214 @@
+// Writes the sample okapi project into <program folder>/Projects/okapi at
+// build time. The project file records absolute paths, so it can only be
+// made where it is used; and it is made by the program's own code (project
+// creation, the genetics set-up, a real kincalc run and the project writer),
+// so that what ships is exactly what a user's own project would be.
+//
+//   kw_make_okapi <program folder> <okapi.ped>
+//
+// Any message other than the expected note about the sample demographic
+// files fails the build step, naming the message.
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "create/NewProjectModel.h"
+#include "create/ProjectCreation.h"
+#include "create/QtCreationServices.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/QtGenesServices.h"
+#include "reports/ReportDocument.h"
+#include "reports/frmViewer.h"
+#include "shell/ProjectSession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kName = "okapi";
+const QDate kCalcDate(2025, 12, 31);
+constexpr int kRunLimitMs = 120000;
+
+struct Failure {
+  std::string what;
+};
+
+// Messages go to a list; every question is answered Yes (the only one is
+// whether to reuse the freshly made project folder).
+struct Recorded : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Yes; }
+};
+
+// The main program's part in creation, without windows: the session, the
+// genetics workspace and the report box.
+class Host : public creation::CreationHost {
+ public:
+  Host(kw::ProjectSession& session, genetics::GenesWorkspace& genes, QTextEdit& report)
+      : session_(session), genes_(genes), report_(report) {}
+
+  void hideCreationWindow() override {}
+  void showCreationWindowAgain() override {}
+  void unloadCreationWindow() override {}
+  void unloadStartScreen() override {}
+  void closeProject() override { session_.closeProject(); }
+  bool initProject(const std::string& name, const std::string& folder,
+                   const std::string& comments) override {
+    return session_.initProject(name, folder, comments);
+  }
+  void setToolbarHeight() override {}
+  void showProjectCommands() override {}
+  void showWait(const std::string&) override {}
+  void unloadWait() override {}
+  void setBusy(bool) override {}
+  void hideViewerAndOverview() override {}
+  void fitReportViewer() override {}
+  void showViewer() override {}
+  void appendToReport(const std::string& text) override {
+    QTextCursor c(report_.document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QString::fromStdString(text));
+  }
+  // A project without demographic data has no demographic workspace to set up.
+  void demogInit(const std::string&, const std::string&) override {}
+  void demogInit1a() override {}
+  std::string demogFilter() const override { return ""; }
+  void genesInit(const std::string& geneticFile) override { genes_.genesInit(geneticFile); }
+  void writeVx() override { genes_.writeVx(); }
+  void setKincalcFlags(const std::string& flags) override { genes_.model().kincalcFlags = flags; }
+
+ private:
+  kw::ProjectSession& session_;
+  genetics::GenesWorkspace& genes_;
+  QTextEdit& report_;
+};
+
+// A shipped project carries the date it describes, not the day it was built.
+struct FixedClock : creation::Clock {
+  QDateTime now() const override { return QDateTime(kCalcDate, QTime(12, 0)); }
+};
+
+// The project folder starts empty: files of an earlier build (the engine's
+// results above all) must not be taken for this one's.
+void freshFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (ec) throw Failure{"cannot clear " + folder + ": " + ec.message()};
+  fs::create_directories(folder, ec);
+  if (ec) throw Failure{"cannot make " + folder + ": " + ec.message()};
+}
+
+void make(const std::string& programFolder, const std::string& pedigree) {
+  if (!fs::is_regular_file(programFolder + "/kincalc"))
+    throw Failure{"kincalc is missing from " + programFolder};
+  const std::string folder = programFolder + "/Projects/" + kName;
+  // The studbook sits in a folder of its own: the engine writes <name>.txt
+  // into the project folder, which must not be read as the studbook's
+  // filter conditions.
+  const std::string data = folder + "/studbook";
+  freshFolder(folder);
+  std::error_code ec;
+  fs::create_directory(data, ec);
+  fs::copy_file(pedigree, data + "/" + kName + ".ped", ec);
+  if (ec) throw Failure{"cannot copy " + pedigree + ": " + ec.message()};
+
+  Recorded messages;
+  kw::ShellHost shellHost;
+  kw::ProjectSession session(messages, shellHost);
+
+  QTextEdit box;
+  frmViewer::fillStartDocument(&box);
+  reports::ReportDocument report([&box] { return &box; });
+  session.workspaces().report = &report;
+
+  genetics::QtEngineProcess engine;
+  genetics::QtKinlibSession library(programFolder);
+  library.setMessageHandler([&messages](const std::string& t) { messages.shown.push_back(t); });
+  genetics::GenesWorkspace* ws = nullptr;
+  genetics::QtPollTimer poll([&ws] { ws->tick(); });
+  genetics::GenesWorkspace genes(session.project(), messages,
+                                 genetics::GenesServices{&engine, &poll, &library, nullptr}, programFolder);
+  ws = &genes;
+  session.workspaces().genetics = &genes;
+
+  Host host(session, genes, box);
+  creation::ProcessStarter starter;
+  creation::QtPollTimer wait;
+  FixedClock clock;
+  const QLocale locale(QLocale::English, QLocale::UnitedStates);
+  creation::ProjectCreation create(session.project(), messages, host, starter, wait, clock,
+                                   {programFolder, locale});
+  creation::NewProjectEntries e;
+  e.name = kName;
+  e.folder = folder;
+  e.date = creation::dateText(kCalcDate, locale);
+  e.comments = "A fictional okapi studbook to explore the program with.";
+  e.geneticFile = data + "/" + kName + ".ped";
+  e.noDemog = true;
+  const auto created = create.create(e);
+
+  auto fail = [&](const std::string& step) {
+    std::string why = step;
+    for (const std::string& m : messages.shown) why += "\n  message: " + m;
+    throw Failure{why};
+  };
+  const std::string samplesNote =
+      creation::text::samplesCreated(data + "/Mdefault.prn", data + "/Fdefault.prn");
+  if (created != creation::ProjectCreation::Result::Finished || messages.shown != std::vector{samplesNote})
+    fail("the project could not be created");
+  messages.shown.clear();
+
+  kw::Project& p = session.project();
+  p.state.commonName = "Okapi";
+  p.state.species = "Okapia johnstoni";
+
+  if (!genes.genesInit2(kName, false)) fail("kincalc could not be started");
+  QElapsedTimer t;
+  t.start();
+  while (genes.run().pending() && t.elapsed() < kRunLimitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (genes.run().pending()) {
+    genes.genesClose();
+    fail("kincalc did not finish within " + std::to_string(kRunLimitMs / 1000) + " seconds");
+  }
+  if (!messages.shown.empty() || !p.flags.genesDone || genes.model().individuals.size() < 2)
+    fail("the genetic analysis gave no results");
+
+  if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||
+      !session.saveProject(p.projectPath(".kwf")))
+    fail("the project could not be saved");
+  genes.genesClose();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: kw_make_okapi <program folder> <okapi.ped>\n");
+    return 2;
+  }
+  // A build step never opens a window, with or without a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const std::string programFolder = argv[1];
+  try {
+    make(programFolder, argv[2]);
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "kw_make_okapi: %s\n", f.what.c_str());
+    // Half a project would open as a damaged one; none gives the plain
+    // "not a valid project" message instead.
+    std::error_code ec;
+    fs::remove_all(programFolder + "/Projects/" + kName, ec);
+    return 1;
+  }
+  return 0;
+}
