@@ -28,6 +28,7 @@
 #include "reports/ReportDocument.h"
 #include "reports/frmViewer.h"
 #include "shell/ProjectSession.h"
+#include "textio.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,7 @@ namespace {
 constexpr const char* kName = "okapi";
 const QDate kCalcDate(2025, 12, 31);
 constexpr int kRunLimitMs = 120000;
+constexpr const char* kComments = "A fictional okapi studbook to explore the program with.";
 
 struct Failure {
   std::string what;
@@ -107,10 +109,22 @@ void freshFolder(const std::string& folder) {
   if (ec) throw Failure{"cannot make " + folder + ": " + ec.message()};
 }
 
-void make(const std::string& programFolder, const std::string& pedigree) {
+// New projects named okapi are proposed this same folder. One that a user
+// made there (its own comments line) is theirs, and a rebuild must not
+// wipe it; the sample, even opened and saved again, may be written afresh.
+bool holdsTheSample(const std::string& folder) {
+  const std::string file = folder + "/" + kName + ".kwf";
+  if (!fs::exists(file)) return true;
+  auto lines = textio::readLines(file);
+  return lines && lines->size() > 7 && (*lines)[7] == std::string("COMMENTS: ") + kComments;
+}
+
+// False when the folder was left alone.
+bool make(const std::string& programFolder, const std::string& pedigree) {
+  const std::string folder = programFolder + "/Projects/" + kName;
+  if (!holdsTheSample(folder)) return false;
   if (!fs::is_regular_file(programFolder + "/kincalc"))
     throw Failure{"kincalc is missing from " + programFolder};
-  const std::string folder = programFolder + "/Projects/" + kName;
   // The studbook sits in a folder of its own: the engine writes <name>.txt
   // into the project folder, which must not be read as the studbook's
   // filter conditions.
@@ -151,7 +165,7 @@ void make(const std::string& programFolder, const std::string& pedigree) {
   e.name = kName;
   e.folder = folder;
   e.date = creation::dateText(kCalcDate, locale);
-  e.comments = "A fictional okapi studbook to explore the program with.";
+  e.comments = kComments;
   e.geneticFile = data + "/" + kName + ".ped";
   e.noDemog = true;
   const auto created = create.create(e);
@@ -187,6 +201,7 @@ void make(const std::string& programFolder, const std::string& pedigree) {
       !session.saveProject(p.projectPath(".kwf")))
     fail("the project could not be saved");
   genes.genesClose();
+  return true;
 }
 
 }  // namespace
@@ -201,7 +216,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string programFolder = argv[1];
   try {
-    make(programFolder, argv[2]);
+    if (!make(programFolder, argv[2]))
+      std::fprintf(stderr, "kw_make_okapi: %s/Projects/%s holds a project of its own, not the sample; "
+                   "it is left as it is.\n", programFolder.c_str(), kName);
   } catch (const Failure& f) {
     std::fprintf(stderr, "kw_make_okapi: %s\n", f.what.c_str());
     // Half a project would open as a damaged one; none gives the plain
