@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocale>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +183,7 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
     fail("the project could not be created");
   messages.shown.clear();
 
+  // Demographic reports would name the species; the sample has none.
   kw::Project& p = session.project();
   p.state.commonName = "Okapi";
   p.state.species = "Okapia johnstoni";
@@ -188,8 +191,11 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   if (!genes.genesInit2(kName, false)) fail("kincalc could not be started");
   QElapsedTimer t;
   t.start();
-  while (genes.run().pending() && t.elapsed() < kRunLimitMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (genes.run().pending() && t.elapsed() < kRunLimitMs) {
+    QEventLoop pause;
+    QTimer::singleShot(50, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
   if (genes.run().pending()) {
     genes.genesClose();
     fail("kincalc did not finish within " + std::to_string(kRunLimitMs / 1000) + " seconds");

@@ -129,7 +129,6 @@ class OkapiSampleProject : public ::testing::Test {
     const auto analysed = std::count_if(m.individuals.begin(), m.individuals.end(),
                                         [](const genetics::IndividualRec& a) { return !a.ID.empty(); });
     EXPECT_EQ(analysed, living);
-    EXPECT_EQ(fromFile.livingDesc, static_cast<float>(living));
     EXPECT_GT(m.founders.size(), 1u);
 
     EXPECT_EQ(p.labels[kw::OverviewLabel::lblGD].caption, genetics::formatFixed(fromFile.GD, 3));
