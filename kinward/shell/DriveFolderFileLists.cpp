@@ -1,0 +1,168 @@
+#include "shell/DriveFolderFileLists.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include "shell/Helpers.h"
+
+namespace kw {
+
+namespace {
+// The folder a folder list's line opens.
+constexpr int kPathRole = Qt::UserRole + 1;
+}  // namespace
+
+// ------------------------------------------------------------ drives
+
+DriveList::DriveList(Labels labels, QWidget* parent) : QComboBox(parent) {
+  const QString home = QDir::homePath();
+  addItem(labels == Labels::Letters ? "c: " + home : home, home);
+  char letter = 'd';
+  for (const std::string& v : kw::MountedVolumes()) {
+    const QString root = QString::fromStdString(v);
+    if (labels == Labels::Paths) {
+      addItem(root, root);
+      continue;
+    }
+    if (letter > 'z') break;
+    addItem(QString(QChar(letter++)) + ": " + root, root);
+  }
+  connect(this, &QComboBox::activated, this, [this](int) { emit driveChosen(drive()); });
+}
+
+QStringList DriveList::drives() const {
+  QStringList out;
+  for (int i = 0; i < count(); ++i) out << itemData(i).toString();
+  return out;
+}
+
+QString DriveList::driveOf(const QString& path, const QStringList& drives) {
+  QString best;
+  for (const QString& d : drives)
+    if ((path == d || path.startsWith(d + "/")) && d.size() > best.size()) best = d;
+  return best;
+}
+
+void DriveList::setDriveOf(const QString& path) {
+  const QString d = driveOf(path, drives());
+  setCurrentIndex(d.isEmpty() ? 0 : findData(d));
+}
+
+QString DriveList::currentFolder() const {
+  auto it = current_.find(drive());
+  return it != current_.end() ? it->second : drive();
+}
+
+void DriveList::noteFolder(const QString& folder) {
+  QString d = driveOf(folder, drives());
+  if (!d.isEmpty()) current_[d] = folder;
+}
+
+// ------------------------------------------------------------ folders
+
+FolderList::FolderList(Layout layout, QWidget* parent) : QListWidget(parent), layout_(layout) {
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    setPath(item->data(kPathRole).toString());
+  });
+}
+
+bool FolderList::setPath(const QString& folder) {
+  const QString clean = QDir::cleanPath(folder);
+  if (clean.isEmpty() || !QFileInfo(clean).isDir()) return false;
+  const bool changed = clean != path_;
+  path_ = clean;
+  refresh();
+  if (changed) emit pathChanged(path_);
+  return true;
+}
+
+void FolderList::refresh() {
+  clear();
+  if (path_.isEmpty()) return;
+  auto add = [this](const QString& shown, const QString& opens) {
+    auto* item = new QListWidgetItem(shown, this);
+    item->setData(kPathRole, opens);
+  };
+  const QDir here(path_);
+  QString indent;
+  if (layout_ == Layout::PathDown) {
+    QStringList chain;
+    for (QDir d(path_);;) {
+      chain.prepend(d.absolutePath());
+      if (!d.cdUp()) break;
+    }
+    for (const QString& p : chain) {
+      add(indent + (p == "/" ? QStringLiteral("/") : QFileInfo(p).fileName()), p);
+      indent += "  ";
+    }
+    setCurrentRow(count() - 1);
+  } else {
+    add("[" + path_ + "]", path_);
+    if (!here.isRoot()) add("..", here.absoluteFilePath(".."));
+    indent = "  ";
+  }
+  for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+    add(indent + sub, here.filePath(sub));
+}
+
+// ------------------------------------------------------------ files
+
+FileList::FileList(Matching matching, QWidget* parent) : QListWidget(parent), matching_(matching) {
+  connect(this, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { emit fileDoubleClicked(item->text()); });
+}
+
+void FileList::setPattern(const QString& pattern) {
+  pattern_ = pattern;
+  refresh();
+}
+
+void FileList::setFolder(const QString& folder) {
+  folder_ = folder;
+  refresh();
+}
+
+QString FileList::fileName() const {
+  QListWidgetItem* item = currentItem();
+  return item && item->isSelected() ? item->text() : QString();
+}
+
+void FileList::refresh() {
+  clear();
+  if (folder_.isEmpty()) return;
+  QDir d(folder_);
+  d.setFilter(QDir::Files);
+  d.setSorting(QDir::Name | QDir::IgnoreCase);
+  if (matching_ == Matching::NameFilters) {
+    // Without QDir::CaseSensitive the name filters ignore case.
+    d.setNameFilters(pattern_.split(';', Qt::SkipEmptyParts));
+    addItems(d.entryList());
+    return;
+  }
+  const QString ending = pattern_.startsWith("*.") && pattern_ != "*.*" ? pattern_.mid(1) : QString();
+  for (const QString& f : d.entryList())
+    if (ending.isEmpty() || f.endsWith(ending, Qt::CaseInsensitive)) addItem(f);
+}
+
+// ------------------------------------------------------------ open windows
+
+void OpenFileControls::nameOpenFileControls(QWidget* window) {
+  Drive1->setObjectName("Drive1");
+  Dir1->setObjectName("Dir1");
+  File1->setObjectName("File1");
+  lblPattern = new QLabel(window);
+  lblPattern->setObjectName("lblPattern");
+  cmdOpen = new QPushButton("Open", window);
+  cmdOpen->setObjectName("cmdOpen");
+  cmdCancel = new QPushButton("Cancel", window);
+  cmdCancel->setObjectName("cmdCancel");
+}
+
+void OpenFileControls::showPattern(const QString& pattern) {
+  File1->setPattern(pattern);
+  lblPattern->setText("Files of type " + pattern);
+}
+
+}  // namespace kw
