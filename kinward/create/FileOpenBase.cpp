@@ -14,18 +14,7 @@ FileOpenBase::FileOpenBase(const char* objectName, QWidget* parent) : QDialog(pa
   setObjectName(objectName);
   setWindowTitle("Open File");
   setAttribute(Qt::WA_DeleteOnClose);
-  Drive1 = new DriveList(this);
-  Drive1->setObjectName("Drive1");
-  Dir1 = new FolderList(this);
-  Dir1->setObjectName("Dir1");
-  File1 = new FileList(this);
-  File1->setObjectName("File1");
-  lblPattern = new QLabel(this);
-  lblPattern->setObjectName("lblPattern");
-  cmdOpen = new QPushButton("Open", this);
-  cmdOpen->setObjectName("cmdOpen");
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
+  makeOpenFileControls<DriveList, FolderList, FileList>(this);
   cmdOpen->setAutoDefault(false);
   cmdCancel->setAutoDefault(false);
 
@@ -51,7 +40,7 @@ FileOpenBase::FileOpenBase(const char* objectName, QWidget* parent) : QDialog(pa
 
   connect(Drive1, &QComboBox::currentTextChanged, this,
           [this] { Dir1->setPath(Drive1->currentFolder()); });
-  connect(Dir1, &FolderList::pathChanged, this, [this](const QString& f) {
+  connect(Dir1, &kw::FolderList::pathChanged, this, [this](const QString& f) {
     Drive1->noteFolder(f);
     File1->setFolder(f);
     folderChanged();
@@ -64,8 +53,7 @@ FileOpenBase::FileOpenBase(const char* objectName, QWidget* parent) : QDialog(pa
 void FileOpenBase::prepare(QWidget* caller, QLineEdit* target, const QString& pattern) {
   caller_ = caller;
   target_ = target;
-  File1->setPattern(pattern);
-  lblPattern->setText("Files of type " + pattern);
+  showPattern(pattern);
   if (Dir1->path().isEmpty()) Dir1->setPath(QString::fromStdString(openProjectFolder()));
 }
 

@@ -9,29 +9,20 @@
 
 #include "create/FolderWidgets.h"
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 namespace creation {
 
 inline const char* const kSelectFile = "Please select a file or click Cancel!";
 
-class FileOpenBase : public QDialog {
+class FileOpenBase : public QDialog, public kw::OpenFileControls {
   Q_OBJECT
  public:
   // The steps of the call before the window shows: the caller and its text
   // box, the file list's pattern and the label naming it. The folder list
   // starts at the open project's folder.
   void prepare(QWidget* caller, QLineEdit* target, const QString& pattern);
-
-  DriveList* Drive1;
-  FolderList* Dir1;
-  FileList* File1;
-  QLabel* lblPattern;
-  QPushButton* cmdOpen;
-  QPushButton* cmdCancel;
 
  protected:
   FileOpenBase(const char* objectName, QWidget* parent);
