@@ -35,24 +35,13 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
   setObjectName("frmProjectFileOpen");
   setWindowTitle("Open Project File");
   auto* column = new QVBoxLayout(this);
-  Drive1 = new DriveList(this);
-  Drive1->setObjectName("Drive1");
-  Dir1 = new DirList(this);
-  Dir1->setObjectName("Dir1");
-  File1 = new FileList(this);
-  File1->setObjectName("File1");
-  lblPattern = new QLabel(this);
-  lblPattern->setObjectName("lblPattern");
-  cmdOpen = new QPushButton("Open", this);
-  cmdOpen->setObjectName("cmdOpen");
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
+  makeOpenFileControls<DriveList, DirList, FileList>(this);
   for (QWidget* w : std::initializer_list<QWidget*>{Drive1, Dir1, File1, lblPattern, cmdOpen, cmdCancel})
     column->addWidget(w);
   resize(360, 380);
 
-  connect(Drive1, &DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
-  connect(Dir1, &DirList::pathChanged, File1, &FileList::setPath);
+  connect(Drive1, &kw::DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
+  connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);
   connect(cmdOpen, &QPushButton::clicked, this, &frmProjectFileOpen::openAction);
   connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::unload);
 }
@@ -70,8 +59,7 @@ void frmProjectFileOpen::ShowFileOpen(MDIForm1& main, const std::string& program
     w = new frmProjectFileOpen(main, &main);
     w->setWindowFlags(Qt::Dialog);
   }
-  w->File1->setPattern("*.kwf");
-  w->lblPattern->setText("Files of type " + w->File1->pattern());
+  w->showPattern("*.kwf");
   w->load(programFolder);
   w->show();
   w->openAction();
@@ -86,7 +74,7 @@ void frmProjectFileOpen::load(const std::string& programFolder) {
   // A missing sample folder leaves the program folder in the list.
   if (!Dir1->setPath(sample)) Dir1->setPath(q(programFolder));
   Drive1->setDriveOf(Dir1->path());
-  File1->setPath(Dir1->path());
+  File1->setFolder(Dir1->path());
 }
 
 void frmProjectFileOpen::unload() {

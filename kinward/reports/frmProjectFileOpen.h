@@ -8,15 +8,11 @@
 #include <string>
 
 #include "shell/DialogStack.h"
+#include "shell/DriveFolderFileLists.h"
 
-class DirList;
-class DriveList;
-class FileList;
 class MDIForm1;
-class QLabel;
-class QPushButton;
 
-class frmProjectFileOpen : public QWidget, public StackedWindow {
+class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::OpenFileControls {
   Q_OBJECT
  public:
   // True makes the next Open close the open project first; Open clears it.
@@ -34,13 +30,6 @@ class frmProjectFileOpen : public QWidget, public StackedWindow {
 
   frmProjectFileOpen(MDIForm1& main, QWidget* parent = nullptr);
   ~frmProjectFileOpen() override;
-
-  DriveList* Drive1;
-  DirList* Dir1;
-  FileList* File1;
-  QLabel* lblPattern;
-  QPushButton* cmdOpen;
-  QPushButton* cmdCancel;
 
   void openAction();
 

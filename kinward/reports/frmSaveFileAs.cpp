@@ -80,9 +80,9 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
   grid->setColumnStretch(1, 3);
   resize(600, 340);
 
-  connect(Drive1, &DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
-  connect(Dir1, &DirList::pathChanged, File1, &FileList::setPath);
-  connect(File1, &FileList::fileDoubleClicked, this, [this](const QString& name) {
+  connect(Drive1, &kw::DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
+  connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);
+  connect(File1, &kw::FileList::fileDoubleClicked, this, [this](const QString& name) {
     if (!name.isEmpty()) txtFileName->setText(name);
   });
   connect(cmdCreateFolder, &QPushButton::clicked, this, [this] {
@@ -98,7 +98,7 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
   if (!Dir1->setPath(QString::fromStdString(main_.project().state.projectFolder)))
     Dir1->setPath(QDir::homePath());
   Drive1->setDriveOf(Dir1->path());
-  File1->setPath(Dir1->path());
+  File1->setFolder(Dir1->path());
 }
 
 frmSaveFileAs::~frmSaveFileAs() {

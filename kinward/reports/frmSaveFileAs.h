@@ -9,13 +9,15 @@
 
 #include "shell/DialogStack.h"
 
-class DirList;
-class DriveList;
-class FileList;
 class MDIForm1;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace kw {
+class DriveList;
+class FileList;
+class FolderList;
+}  // namespace kw
 
 class frmSaveFileAs : public QWidget, public StackedWindow {
   Q_OBJECT
@@ -39,9 +41,9 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   frmSaveFileAs(MDIForm1& main, QWidget* parent = nullptr);
   ~frmSaveFileAs() override;
 
-  DriveList* Drive1;
-  DirList* Dir1;
-  FileList* File1;
+  kw::DriveList* Drive1;
+  kw::FolderList* Dir1;
+  kw::FileList* File1;
   QLabel* lblsaveas;
   QLineEdit* txtFileName;
   QLabel* lblPattern;

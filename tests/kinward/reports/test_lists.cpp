@@ -79,8 +79,8 @@ TEST(ReportLists, APatternIsTheEndingOfTheNamesWithoutRegardToCase) {
   fs::create_directories(root.path() + "/sub.kwf");
   FileList files;
   EXPECT_EQ(files.pattern(), "*.*");
-  files.setPath(qs(root.path()));
-  EXPECT_EQ(files.path(), qs(root.path()));
+  files.setFolder(qs(root.path()));
+  EXPECT_EQ(files.folder(), qs(root.path()));
   EXPECT_EQ(texts(files), (QStringList{"a.KWF", "b.kwf.bak", "c.rtf", "README"}));
   files.setPattern("*.kwf");
   EXPECT_EQ(texts(files), QStringList{"a.KWF"});
@@ -92,7 +92,7 @@ TEST(ReportLists, APatternIsTheEndingOfTheNamesWithoutRegardToCase) {
   QObject::connect(&files, &FileList::fileDoubleClicked, [&](const QString& name) { opened << name; });
   emit files.itemDoubleClicked(files.item(2));
   EXPECT_EQ(opened, QStringList{"c.rtf"});
-  files.setPath("");
+  files.setFolder("");
   EXPECT_EQ(files.count(), 0);
 }
 
