@@ -2,11 +2,20 @@
 
 #include <bit>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
+#include "failure.h"
 #include "textio.h"
 
 namespace kincalc {
+
+void finishOutput(std::FILE* f, bool written, const std::string& path, const char* failure) {
+  const bool closed = f && std::fclose(f) == 0;
+  if (written && closed) return;
+  std::remove(path.c_str());
+  errexit(failure);
+}
 
 void TextOut::putf(const char* fmt, ...) {
   va_list ap;

@@ -60,6 +60,12 @@ class TextOut {
   bool ok_ = true;
 };
 
+// Closes a written output file (owned by the caller until now). A file that
+// could not be written whole -- a full disk, a failed write of the writer
+// (written false) -- is removed and ends the run with failure, its creation
+// failure text: a short result file must never stand as this run's.
+void finishOutput(std::FILE* f, bool written, const std::string& path, const char* failure);
+
 // Little-endian binary output, field by field with fixed widths.
 class BinOut {
  public:

@@ -151,21 +151,29 @@ void writeResults(const Analysis& a, const DropResult& drop) {
     if (!files[k]) errexit(outputs[k].failure);
   }
   say("\nWriting genetic results to files ...");
+  auto finish = [&](int k, TextOut& out) {
+    const bool written = out.flush();
+    finishOutput(files[k].release(), written, resultPath(a, outputs[k].ext), outputs[k].failure);
+  };
   {
     TextOut out(files[2].get());
     writeDat(out, a);
+    finish(2, out);
   }
   {
     TextOut out(files[1].get());
     writeFdr(out, a);
+    finish(1, out);
   }
   {
     TextOut out(files[0].get());
     writeGen(out, a, drop);
+    finish(0, out);
   }
   {
     TextOut out(files[3].get());
     writeTxt(out, a);
+    finish(3, out);
   }
 }
 

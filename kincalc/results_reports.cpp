@@ -158,8 +158,10 @@ KinshipHooks reportHooks() {
                    printable(r.known), printable(r.F));
   };
   h.reports = [inb](Analysis& a) {
+    const bool written = inb->out->flush();
     inb->out.reset();
-    inb->file.reset();
+    finishOutput(inb->file.release(), written, resultPath(a, ".inb"),
+                 "Error: Cannot create output file studbook.inb.");
     writeKin(a);
     writeBin(a);
     writeXin(a);
@@ -178,6 +180,8 @@ void writeKin(const Analysis& a) {
   out.put(modeLine(a));
   const std::vector<int> ids = sortIds(a);
   printMat(out, a, ids, ids);
+  const bool written = out.flush();
+  finishOutput(f.release(), written, resultPath(a, ".kin"), "Error: Cannot create output file studbook.kin.");
 }
 
 void writeXin(const Analysis& a) {
@@ -209,6 +213,8 @@ void writeXin(const Analysis& a) {
     }
     printMat(out, a, cols, rows);
   }
+  const bool written = out.flush();
+  finishOutput(f.release(), written, resultPath(a, ".xin"), "Error: Cannot create output file studbook.xin");
 }
 
 void writeRep(const Analysis& a) {
@@ -239,6 +245,8 @@ void writeRep(const Analysis& a) {
       }
     }
   }
+  const bool written = out.flush();
+  finishOutput(f.release(), written, resultPath(a, ".rep"), "Error: Cannot create file studbook.rep");
 }
 
 // ------------------------------------------------------------ .bin .his
@@ -265,6 +273,8 @@ void writeBin(const Analysis& a) {
         for (size_t d = 0; d <= c; ++d) out.i32(a.matrix->cell(rc, a.animal(kept[d]).row));
       }
     }
+    const bool written = out.flush();
+    finishOutput(f.release(), written, resultPath(a, ".bin"), "Error: Cannot create .bin file.");
   }
   writeHis(a);
 }
@@ -284,6 +294,8 @@ void writeHis(const Analysis& a) {
     out.putf("\n%4d%10d%10.2f%10.4f%10.4f%10.4f", y, static_cast<int>(t.founders),
              printable(t.weight), printable(t.fge), printable(t.gd), printable(t.meanF));
   }
+  const bool written = out.flush();
+  finishOutput(f.release(), written, resultPath(a, ".his"), "Error: Cannot create file studbook.his");
 }
 
 // ------------------------------------------------------------ .din

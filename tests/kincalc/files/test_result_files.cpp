@@ -267,6 +267,37 @@ TEST(ResultFiles, ShortAnimalRecordFileIsRemovedAndFailsTheRun) {
   EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
+// The same for every other file the run writes: the main program and the
+// library read them as this run's results once the marker says done.
+TEST(ResultFiles, ShortResultFileIsRemovedAndFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const struct {
+    const char* ext;
+    const char* failure;
+  } cases[] = {
+      {".gen", "Error: Cannot create file studbook.gen"},
+      {".dat", "Error: Cannot create file studbook.dat"},
+      {".fdr", "Error: Cannot create file studbook.fdr"},
+      {".txt", "Error: Cannot create file studbook.txt"},
+      {".inb", "Error: Cannot create output file studbook.inb."},
+      {".kin", "Error: Cannot create output file studbook.kin."},
+      {".bin", "Error: Cannot create .bin file."},
+      {".his", "Error: Cannot create file studbook.his"},
+      {".xin", "Error: Cannot create output file studbook.xin"},
+      {".rep", "Error: Cannot create file studbook.rep"},
+  };
+  for (const auto& c : cases) {
+    kwtest::TempDir dir;
+    copyInputs("trio", dir.path());
+    const std::string file = dir.file(std::string("trio") + c.ext);
+    fs::create_symlink("/dev/full", file);
+    EXPECT_EQ(runKincalc(dir.path(), "trio"), 1) << c.ext;
+    EXPECT_EQ(marker(dir), std::string("\r\n") + c.failure + "\r\n") << c.ext;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << c.ext;
+  }
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
 // Every ratio of the founders-only run lacks a denominator (no counted
 // animal, no breeders, no generation, an empty living list).
 TEST(ResultFiles, NoFileCarriesNanOrInf) {
