@@ -138,7 +138,10 @@ void readBaselineText(Analysis& a, std::string_view text, int mode, const std::s
   for (int j = 0; j < b.m; ++j)
     for (int k = 0; k < b.m; ++k) {
       auto v = sc.real();
-      if (!v || !std::isfinite(*v)) errexit("Error: Problem in baseline file.");
+      // Kinships and relatednesses both lie within -1 .. 1. Anything beyond
+      // is a file in other units (percent, say): its cells would be
+      // nonsense, and past about 1000 would not even fit the matrix.
+      if (!v || !std::isfinite(*v) || std::fabs(*v) > 1.0 + 1e-9) errexit("Error: Problem in baseline file.");
       b.r(j, k) = *v;
       b.k(j, k) = *v;
     }

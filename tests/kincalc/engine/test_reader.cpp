@@ -297,6 +297,7 @@ TEST(Baseline, RefusedFiles) {
   struct Case {
     const char* file;
     const char* failure;
+    int mode = 1;
   } cases[] = {
       {"1 1 0.5", "Error: Wrong number (1 out of 2) of founders in baseline file."},
       {"5 1 2 3 4 5", "Error: Wrong number (5 out of 2) of founders in baseline file."},
@@ -304,12 +305,16 @@ TEST(Baseline, RefusedFiles) {
       {"2 1 2 0.5 x 0 0.5", "Error: Problem in baseline file."},
       {"2 1 2 0.5 0.25 0.25", "Error: Problem in baseline file."},
       {"2 1 2 0 0.25 0.25 0.5", "Error: Problem in baseline file."},  // zero kinship diagonal
+      // Values in percent: beyond any kinship or relatedness.
+      {"2 1 2 50 25 25 50", "Error: Problem in baseline file."},
+      {"2 1 2 100 50 50 100", "Error: Problem in baseline file.", 2},
+      {"2 1 2 1 -1.5 -1.5 1", "Error: Problem in baseline file.", 2},
   };
   for (const Case& c : cases) {
     Analysis a;
     prepare(a, text);
     try {
-      kincalc::readBaselineText(a, c.file, 1, "kinships.txt");
+      kincalc::readBaselineText(a, c.file, c.mode, c.mode == 1 ? "kinships.txt" : "relateds.txt");
       ADD_FAILURE() << c.file;
     } catch (const RunFailure& f) {
       EXPECT_EQ(f.text(), c.failure) << c.file;
