@@ -491,7 +491,10 @@ void MDIForm1::setToolbarHeight() {
 }
 
 void MDIForm1::fitReportViewer() {
-  QWidget* viewer = window("frmViewer", false);
+  // Referring to the viewer loads it, as it does everywhere else: fitting
+  // only a viewer already loaded left one loaded later (by opening a
+  // project) as an empty frame.
+  QWidget* viewer = window("frmViewer");
   if (!viewer) return;
   const int left = px(240), top = px(240);
   // Up to the right edge of the client area: the tool bar also spans the

@@ -370,6 +370,11 @@ TEST(OpenProject, FromTheStartScreenOpensTheSampleAndReadiesTheWindow) {
     EXPECT_TRUE(s.main->menuItem(m)->isVisible()) << m;
   EXPECT_FALSE(s.main->picToolBar->isHidden());
   EXPECT_FALSE(s.main->window("frmViewer")->isHidden());
+  // The viewer is fitted to the client area even when the open is what
+  // loads it (it once showed as an empty 0 x 0 frame).
+  const QWidget* viewerFrame = s.main->window("frmViewer")->parentWidget();
+  EXPECT_GT(viewerFrame->width(), 100);
+  EXPECT_GT(viewerFrame->height(), 100);
   EXPECT_EQ(s.main->lblHelp->text(), "Move the mouse around and help or instructions will appear here!");
 }
 
