@@ -504,13 +504,18 @@ void MDIForm1::fitReportViewer() {
   const int height = mdi_->viewport()->height() - top - px(240);
   QWidget* frame = viewer;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) frame = sub;
-  frame->setGeometry(left, top, std::max(width, 50), std::max(height, 50));
+  const int w = std::max(width, 50), h = std::max(height, 50);
+  frame->setGeometry(left, top, w, h);
+  // The viewer is a frameless child that fills its frame; a hidden frame
+  // passes its new size on only when shown, so the inner controls are sized
+  // from the frame's size rather than from the viewer's current one.
+  viewer->resize(w, h);
   if (auto* bar = viewer->findChild<QWidget*>("lblBar")) {
     bar->setVisible(true);
-    bar->resize(viewer->width(), bar->height());
+    bar->resize(w, bar->height());
   }
   if (auto* rtf = viewer->findChild<QWidget*>("rtfReport"))
-    rtf->setGeometry(rtf->x(), px(360), viewer->width() - px(300), viewer->height() - px(540));
+    rtf->setGeometry(rtf->x(), px(360), w - px(300), h - px(540));
 }
 
 // ------------------------------------------------------------ windows

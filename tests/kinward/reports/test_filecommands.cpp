@@ -375,6 +375,8 @@ TEST(OpenProject, FromTheStartScreenOpensTheSampleAndReadiesTheWindow) {
   const QWidget* viewerFrame = s.main->window("frmViewer")->parentWidget();
   EXPECT_GT(viewerFrame->width(), 100);
   EXPECT_GT(viewerFrame->height(), 100);
+  const QWidget* rtf = s.main->window("frmViewer")->findChild<QWidget*>("rtfReport");
+  EXPECT_EQ(rtf->width(), viewerFrame->width() - 20);  // a margin of 300 twips
   EXPECT_EQ(s.main->lblHelp->text(), "Move the mouse around and help or instructions will appear here!");
 }
 
