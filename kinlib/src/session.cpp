@@ -268,6 +268,9 @@ std::string Session::readAnimals(const std::string& path) {
       return damaged;
     a.mrow = 0;
     a.known = f64At(rec + 144);
+    // A proportion: the pairings divide and scale by it, and a value far
+    // outside 0..1 would carry a matrix cell beyond its 32 bits.
+    if (!(a.known >= 0.0 && a.known <= 1.0)) return damaged;
     a.F = f64At(rec + 168);
     a.rel = f64At(rec + 176);
     a.val = f64At(rec + 184);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -86,6 +87,24 @@ TEST_F(SessionOpen, EveryBrokenFileIsAnErrorAnswerAndLeavesNoSession) {
       {"an animal its own ancestor",
        [](const std::string& d, Analysis& a) {
          a.records[0].sire = 9;  // 1 -> ab1 -> 12 -> 1
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"proportion known far above 1",
+       [](const std::string& d, Analysis& a) {
+         a.records[1].known = 4.6e30;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"proportion known below 0",
+       [](const std::string& d, Analysis& a) {
+         a.records[4].known = -0.5;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"proportion known not a number",
+       [](const std::string& d, Analysis& a) {
+         a.records[4].known = std::nan("");
          writeFile(d + "/pop.din", dinBytes(a.records));
        },
        "Error: Datafile is damaged."},
