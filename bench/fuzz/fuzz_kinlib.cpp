@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.remove_prefix(p + sep.size());
   }
   // Relative names: the session reads the current directory.
-  KinlibText t = openwg2("f", "I=3");
+  // The option letters follow the input's length, so that the seeds' layout
+  // stays as it is and every letter still gets its share.
+  static const char* const options[] = {"I=3", "UI=3", "FI=3", "XI=3", "FUI=3L=2"};
+  KinlibText t = openwg2("f", options[size % 5]);
   if (t.text && std::string_view(t.text, size_t(t.length)).starts_with("Results")) {
     // Identifiers of the first records (8 bytes at the start of each
     // 216-byte record after the 2-byte count).
