@@ -113,7 +113,10 @@ void readBaselineText(Analysis& a, std::string_view text, int mode, const std::s
   long long mv = m ? *m : 0;
   // The matrices hold the table's animals and one more: a larger count can't
   // be right and must not size them.
-  if (mv < 2 || mv > a.count + 1)
+  // Each of the count x count values takes at least a character, so a count
+  // whose square outgrows the file can't be right either: it would size the
+  // matrices (gigabytes at a full studbook) before a value was read.
+  if (mv < 2 || mv > a.count + 1 || static_cast<unsigned long long>(mv) * static_cast<unsigned long long>(mv) > text.size())
     errexit(textio::format("Error: Wrong number (%hd out of %hd) of founders in baseline file.",
                            static_cast<short>(mv), static_cast<short>(a.founderCount)));
   b.m = static_cast<int>(mv);

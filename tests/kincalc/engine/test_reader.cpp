@@ -322,6 +322,23 @@ TEST(Baseline, RefusedFiles) {
   }
 }
 
+// A tiny file whose count claims as many founders as the studbook holds is
+// refused before its count sizes the matrices.
+TEST(Baseline, ACountTheFileCannotHoldIsRefusedBeforeAnythingIsSized) {
+  std::vector<Rec> founders;
+  for (int i = 1; i <= 40; ++i) founders.push_back(Rec{.id = std::to_string(i), .sex = i % 2 ? 'M' : 'F'});
+  Analysis a;
+  prepare(a, batch(founders));
+  try {
+    kincalc::readBaselineText(a, "40", 1, "kinships.txt");
+    ADD_FAILURE() << "accepted";
+  } catch (const RunFailure& f) {
+    EXPECT_EQ(f.text(), textio::format("Error: Wrong number (40 out of %d) of founders in baseline file.",
+                                       a.founderCount));
+  }
+  EXPECT_TRUE(a.baseline.K.empty());
+}
+
 // ---------------------------------------------------------------- options
 
 TEST(CommandLine, OptionWords) {
