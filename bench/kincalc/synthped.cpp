@@ -1,6 +1,12 @@
 #include "synthped.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "textio.h"
@@ -104,6 +110,40 @@ std::string generate(const Params& p) {
                           textio::format("ZOO-%c", 'A' + i % 8).c_str(), "", "synthetic");
   }
   return out;
+}
+
+std::string writeInNewFolder(const Params& p, const std::string& base) {
+  char tmpl[] = "/tmp/kwbench.XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (!dir) return {};
+  const std::string folder = dir;
+  return textio::atomicReplace(textio::joinPath(folder, base + ".tmp"), generate(p)) ? folder : std::string{};
+}
+
+ChildRun runQuiet(const std::string& program, const std::string& folder,
+                  const std::vector<std::string>& args) {
+  using Clock = std::chrono::steady_clock;
+  ChildRun r;
+  const auto t0 = Clock::now();
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::FILE* devnull = std::freopen("/dev/null", "w", stdout);
+    (void)devnull;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  wait4(pid, &status, 0, &ru);
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.peakKb = ru.ru_maxrss;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 }  // namespace synthped

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace synthped {
 
@@ -22,5 +23,22 @@ struct Params {
 
 // The whole batch input text (CR LF line ends).
 std::string generate(const Params& p);
+
+// What the benchmarks share around the generator.
+
+// Writes the pedigree as <base>.tmp into a new folder under /tmp and
+// returns the folder; empty when the folder or the file can't be made.
+std::string writeInNewFolder(const Params& p, const std::string& base);
+
+struct ChildRun {
+  double seconds = 0;
+  long peakKb = 0;    // the child's peak resident memory
+  int exitCode = -1;  // -1 when it did not end normally
+};
+
+// Runs program in folder with args, its standard output discarded, as the
+// main program starts the engine: a process of its own.
+ChildRun runQuiet(const std::string& program, const std::string& folder,
+                  const std::vector<std::string>& args);
 
 }  // namespace synthped

@@ -32,36 +32,7 @@ double since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-struct ChildRun {
-  double seconds = 0;
-  long peakKb = 0;
-  int exitCode = -1;
-};
-
-ChildRun runProgram(const std::string& program, const std::string& folder,
-                    const std::vector<std::string>& args) {
-  ChildRun r;
-  const auto t0 = Clock::now();
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    std::FILE* devnull = std::freopen("/dev/null", "w", stdout);
-    (void)devnull;
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
-  r.seconds = since(t0);
-  r.peakKb = ru.ru_maxrss;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using synthped::ChildRun;
 
 }  // namespace
 
@@ -69,22 +40,14 @@ int main(int argc, char** argv) {
   const int animals = argc > 1 ? std::atoi(argv[1]) : 8000;
   const long maxIterations = argc > 2 ? std::atol(argv[2]) : 100000;
 
-  char tmpl[] = "/tmp/kwbench.XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir) return 1;
-  const std::string folder = dir;
-
   synthped::Params p;
   p.animals = animals;
   p.years = 40;
   p.living = 0.5;
   p.seed = 1;
+  const std::string folder = synthped::writeInNewFolder(p, "synth");
+  if (folder.empty()) return 1;
   const std::string text = synthped::generate(p);
-  {
-    std::FILE* f = std::fopen((folder + "/synth.tmp").c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
   std::printf("synthetic pedigree: %d animals, 40 birth years, half living\n", animals);
 
   // 1. The program as the main program starts it.
@@ -92,7 +55,7 @@ int main(int argc, char** argv) {
   double best = 1e9;
   long peak = 0;
   for (int rep = 0; rep < 3; ++rep) {
-    const ChildRun r = runProgram(program, folder, {"synth", "i=1000"});
+    const ChildRun r = synthped::runQuiet(program, folder, {"synth", "i=1000"});
     if (r.exitCode != 0) {
       std::printf("kincalc failed (exit %d)\n", r.exitCode);
       return 1;

@@ -70,36 +70,16 @@ int main(int argc, char** argv) {
   const int animals = argc > 1 ? std::atoi(argv[1]) : 8000;
   const double living = argc > 2 ? std::atof(argv[2]) : 0.5;
 
-  char tmpl[] = "/tmp/kwbench.XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir) return 1;
-  const std::string folder = dir;
   synthped::Params p;
   p.animals = animals;
   p.years = 40;
   p.living = living;
   p.unknownFounders = 0.1;
   p.seed = 7;
-  const std::string text = synthped::generate(p);
-  {
-    std::FILE* f = std::fopen((folder + "/synth.tmp").c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  const std::string folder = synthped::writeInNewFolder(p, "synth");
+  if (folder.empty()) return 1;
   const std::string kincalc = std::string(KW_PROGRAM_DIR) + "/kincalc";
-  std::fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    execl(kincalc.c_str(), "kincalc", "synth", "X", "i=100", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (synthped::runQuiet(kincalc, folder, {"synth", "X", "i=100"}).exitCode != 0) {
     std::printf("kincalc failed on the synthetic pedigree\n");
     return 1;
   }
