@@ -3,6 +3,8 @@
 #include "create/frmCreateFolder.h"
 #include "create/CreationWorkspaces.h"
 #include "create/frmCreateNewProject.h"
+#include "demography/DemogWorkspace.h"
+#include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "reports/FileCommands.h"
@@ -21,7 +23,11 @@ int main(int argc, char** argv) {
   SubMain([](MDIForm1& main) {
     reports::installReports(main);
     creation::installProjectCreation(main);
-    genetics::GenesWorkspace& genes = genetics::installGenetics(main);
+    demography::DemogWorkspace& demog = demography::installDemography(main);
+    genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model());
+    demog.model().setNeighbours({.goalsPopulationSize = {},
+                                 .geneticsLitterText = [&genes] { return genes.options().txtLitter; },
+                                 .clearAgeStructureBoxes = {}});
     auto& created = creation::creationWorkspaces();
     created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };
     created.writeVx = [&genes] { genes.writeVx(); };

@@ -29,14 +29,14 @@ class MainMessages : public kw::Messages {
 };
 
 struct GeneticsParts : QObject {
-  explicit GeneticsParts(MDIForm1& main)
+  GeneticsParts(MDIForm1& main, DemographyLink* demog)
       : QObject(&main),
         messages(main),
         library(textio::programFolder()),
         timer([this] { workspace->tick(); }),
         console(nullptr) {
     workspace = std::make_unique<GenesWorkspace>(main.session().project(), messages,
-                                                 GenesServices{&engine, &timer, &library, nullptr},
+                                                 GenesServices{&engine, &timer, &library, demog},
                                                  textio::programFolder());
     workspace->setConsole(&console);
     library.setMessageHandler([this](const std::string& text) {
@@ -58,8 +58,8 @@ struct GeneticsParts : QObject {
 
 }  // namespace
 
-GenesWorkspace& installGenetics(MDIForm1& main) {
-  auto* parts = new GeneticsParts(main);
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog) {
+  auto* parts = new GeneticsParts(main, demog);
   main.session().workspaces().genetics = parts->workspace.get();
   return *parts->workspace;
 }

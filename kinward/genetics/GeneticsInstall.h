@@ -8,9 +8,12 @@ class MDIForm1;
 
 namespace genetics {
 
+class DemographyLink;
 class GenesWorkspace;
 
-// The workspace lives as long as the main window.
-GenesWorkspace& installGenetics(MDIForm1& main);
+// The workspace lives as long as the main window. `demog` is the demography
+// workspace whose age tables the analysis recounts (null: a stand-in of the
+// workspace's own).
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog = nullptr);
 
 }  // namespace genetics

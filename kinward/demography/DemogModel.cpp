@@ -1,0 +1,754 @@
+#include "demography/DemogModel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "shell/Helpers.h"
+#include "textio.h"
+
+namespace demography {
+
+namespace {
+
+using kw::OverviewLabel;
+
+std::size_t at(int x) { return static_cast<std::size_t>(x); }
+
+std::string trimmed(const std::string& t) {
+  const std::size_t a = t.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// The value of a text that is a number as a whole (blanks around it allowed).
+std::optional<double> numeric(const std::string& text) {
+  auto v = textio::parseDouble(trimmed(text));
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+// A value rounded to 4 decimals in the general number form, as the growth
+// rate boxes show it.
+std::string fourDecimals(double v) { return general(roundEven(v * 10000.0) / 10000.0); }
+
+std::int16_t toInt16(double v) {
+  return static_cast<std::int16_t>(std::clamp(roundEven(v), double(INT16_MIN), double(INT16_MAX)));
+}
+
+}  // namespace
+
+DemogModel::DemogModel(kw::Project& project, kw::Messages& messages)
+    : project_(project), messages_(messages) {}
+
+void DemogModel::clear() {
+  s_ = DemogState{};
+  projMatrixMale_.clear();
+  projMatrixFemale_.clear();
+  for (ProjectionView& v : views_) v = ProjectionView{};
+  demogResetting = false;
+  planBusy_ = false;
+}
+
+// ------------------------------------------------------------------ link
+
+std::vector<float> DemogModel::VxMale() const {
+  if (!project_.flags.demogInitDone) return {};
+  return {s_.male.Vx.begin(), s_.male.Vx.begin() + s_.numAgeClasses + 1};
+}
+
+std::vector<float> DemogModel::VxFemale() const {
+  if (!project_.flags.demogInitDone) return {};
+  return {s_.female.Vx.begin(), s_.female.Vx.begin() + s_.numAgeClasses + 1};
+}
+
+// ------------------------------------------------------------------ loading
+
+bool DemogModel::demogInit(const std::string& fname, const std::string& mName) {
+  std::string error;
+  std::optional<DemogReport> report = readDemogReports(fname, mName, &error);
+  if (!report) {
+    showMessage(error);
+    return false;
+  }
+  s_.currentFemaleFile = fname;
+  s_.currentMaleFile = mName;
+  const bool keepAges = demogResetting && !project_.flags.noGenes;
+  for (bool isMale : {true, false}) {
+    const SexReport& r = isMale ? report->male : report->female;
+    SexState& x = s_.sex(isMale);
+    x.QxActual = r.Qx;
+    x.MxActual = r.Mx;
+    x.QxSample = r.QxSample;
+    x.MxSample = r.MxSample;
+    if (!keepAges) s_.Ax(isMale) = r.Ax;
+  }
+  s_.numAgeClasses = static_cast<std::int16_t>(report->numAgeClasses);
+  project_.state.commonName = report->commonName;
+  project_.state.species = report->species;
+  s_.dataExported = report->dataExported;
+  s_.compiledBy = report->compiledBy;
+  s_.dataCurrent = report->dataCurrent;
+  s_.scopeOfData = report->scopeOfData;
+  s_.filterConditions = report->filterConditions;
+  const Summary30 summary = readSummary30(project_.state.geneticFolder);
+  s_.mort30d = summary.mort30d;
+  s_.currentBirths = summary.currentBirths;
+  s_.currentDeaths = summary.currentDeaths;
+  return true;
+}
+
+double DemogModel::solve(const Table& lx, const Table& mx) {
+  const RateSolve rs = intrinsicRate(lx, mx, s_.numAgeClasses);
+  s_.lotkaSum = rs.lotkaSum;
+  s_.lotkaMoment = rs.lotkaMoment;
+  if (rs.outcome != RateSolve::Outcome::Solved) showMessage(rs.message());
+  return rs.r;
+}
+
+void DemogModel::demogInit1a() {
+  const int n = s_.numAgeClasses;
+  for (bool isMale : {false, true}) {
+    SexState& x = s_.sex(isMale);
+    int f = 0;
+    for (int k = 0; k <= n; ++k)
+      if (x.MxSample[at(k)] > 0.0f) f = k;
+    for (int k = f + 1; k <= n; ++k) x.QxActual[at(k)] = 1.0f;
+  }
+  for (bool isMale : {false, true}) s_.sex(isMale).PxActual = pxFromQx(s_.sex(isMale).QxActual, n);
+  for (bool isMale : {false, true}) s_.sex(isMale).LxActual = lxFromPx(s_.sex(isMale).PxActual, n);
+  for (bool isMale : {true, false}) {
+    SexState& x = s_.sex(isMale);
+    x.rActual = solve(x.LxActual, x.MxActual);
+    x.lambdaActual = std::exp(x.rActual);
+    x.TActual = generationTime(x.LxActual, x.MxActual, x.rActual, n);
+  }
+  for (bool isMale : {true, false}) {
+    SexState& x = s_.sex(isMale);
+    x.timesSmoothed = 0;
+    x.MxSmooth = x.MxActual;
+    x.PxSmooth = x.PxActual;
+    x.QxSmooth = Table{};
+    for (int k = 0; k <= n; ++k) x.QxSmooth[at(k)] = x.QxActual[at(k)];
+    x.LxSmooth = lxFromPx(x.PxSmooth, n);
+  }
+  for (bool isMale : {true, false}) {
+    SexState& x = s_.sex(isMale);
+    x.rSmooth = solve(x.LxSmooth, x.MxSmooth);
+    x.noReproduction = s_.lotkaSum == 0.0;
+  }
+  for (bool isMale : {false, true}) {
+    SexState& x = s_.sex(isMale);
+    x.Vx = reproductiveValue(x.rSmooth, x.LxSmooth, x.MxSmooth, n);
+  }
+  project_.flags.demogInitDone = true;
+}
+
+void DemogModel::updateTotals() {
+  const int n = s_.numAgeClasses;
+  for (bool isMale : {true, false}) {
+    float N = isMale ? s_.ages.unknownAgeMales : s_.ages.unknownAgeFemales;
+    for (int x = 0; x < n; ++x) N += s_.Ax(isMale)[at(x)];
+    s_.sex(isMale).NActual = N;
+  }
+  project_.totalN = toInt16(static_cast<double>(s_.male.NActual) + s_.female.NActual);
+  project_.labels[OverviewLabel::lblN].caption = std::to_string(project_.totalN);
+  // The project file's frame carries the two totals after the goals block.
+  project_.windows.totalMales = s_.male.NActual;
+  project_.windows.totalFemales = s_.female.NActual;
+}
+
+void DemogModel::overviewGrowth() {
+  project_.labels[OverviewLabel::lblLamHist].caption =
+      fixed(std::sqrt(s_.male.lambdaSmooth * s_.female.lambdaSmooth), 3);
+}
+
+void DemogModel::demoginit2() {
+  updateTotals();
+  for (bool isMale : {false, true}) {
+    SexState& x = s_.sex(isMale);
+    x.N20Actual = sizeAfter20(x.NActual, x.lambdaActual);
+    x.N = x.NActual;
+  }
+  UpdateMaleEstimates();
+  UpdateFemaleEstimates();
+  s_.ageDistEdited = false;
+  s_.male.projEdited = s_.female.projEdited = false;
+  s_.planImposed = false;
+  s_.numYears = 20;
+  setPlanDefaults();
+  refreshMaleProjection();
+  refreshFemaleProjection();
+  refreshTotalProjection();
+  refreshAgeDist();
+  overviewGrowth();
+  project_.labels[OverviewLabel::lblGenTime].caption = fixed((s_.male.TActual + s_.female.TActual) / 2.0f, 2);
+  project_.flags.demogDone = true;
+}
+
+void DemogModel::restoreView() {
+  // A saved plan comes back as it was saved; only a project without one
+  // gets the defaults.
+  if (s_.planImposed) {
+    PlanPanel& p = s_.plan;
+    if (p.txtLitSize == "NOT SET")
+      p.txtLitSize = neighbours_.geneticsLitterText ? neighbours_.geneticsLitterText() : std::string("1");
+    if (p.txtProbPairBreeds == "NOT SET") p.txtProbPairBreeds = "0.5";
+    refreshPlanView();
+  } else {
+    setPlanDefaults();
+  }
+  refreshMaleProjection();
+  refreshFemaleProjection();
+  refreshTotalProjection();
+  refreshAgeDist();
+}
+
+bool DemogModel::demogReset() {
+  std::string error;
+  if (!readDemogReports(s_.currentFemaleFile, s_.currentMaleFile, &error)) {
+    showMessage(error);
+    return false;
+  }
+  if (neighbours_.clearAgeStructureBoxes) neighbours_.clearAgeStructureBoxes(true);
+  for (int x = 0; x < s_.numAgeClasses; ++x) {
+    s_.ages.AxMale[at(x)] -= s_.ages.AxMaleChange[at(x)];
+    s_.ages.AxFemale[at(x)] -= s_.ages.AxFemaleChange[at(x)];
+    s_.ages.AxMaleChange[at(x)] = s_.ages.AxFemaleChange[at(x)] = 0.0f;
+  }
+  demogResetting = true;
+  s_.birthsMode = kModelBirths;
+  const bool ok = demogInit(s_.currentFemaleFile, s_.currentMaleFile);
+  if (ok) {
+    demogInit1a();
+    demoginit2();
+  }
+  demogResetting = false;
+  return ok;
+}
+
+// ------------------------------------------------------------------ life tables
+
+void DemogModel::updateEstimates(bool isMale) {
+  SexState& x = s_.sex(isMale);
+  const int n = s_.numAgeClasses;
+  x.rSmooth = solve(x.LxSmooth, x.MxSmooth);
+  x.noReproduction = s_.lotkaSum == 0.0;
+  if (!x.noReproduction) {
+    x.lambdaSmooth = std::exp(x.rSmooth);
+    x.TSmooth = generationTime(x.LxSmooth, x.MxSmooth, x.rSmooth, n);
+    x.N20Smooth = sizeAfter20(x.N, x.lambdaSmooth);
+    x.Vx = reproductiveValue(x.rSmooth, x.LxSmooth, x.MxSmooth, n);
+  }
+  x.Ex = SetEx(x.LxSmooth, n);
+}
+
+EstimateLabels DemogModel::actualLabels(bool isMale) const {
+  const SexState& x = s_.sex(isMale);
+  return {fixed(x.rActual, 4), fixed(x.lambdaActual, 4), fixed(x.TActual, 2), fixed(x.NActual, 2),
+          fixed(x.N20Actual, 2)};
+}
+
+EstimateLabels DemogModel::modelLabels(bool isMale) const {
+  const SexState& x = s_.sex(isMale);
+  if (x.noReproduction) return {"---", "---", "---", fixed(x.N, 2), "---"};
+  return {fixed(x.rSmooth, 4), fixed(x.lambdaSmooth, 4), fixed(x.TSmooth, 2), fixed(x.N, 2),
+          fixed(x.N20Smooth, 2)};
+}
+
+std::string DemogModel::timesSmoothedText(bool isMale) const {
+  return std::to_string(s_.sex(isMale).timesSmoothed) + "x";
+}
+
+void DemogModel::smoothOnce(bool isMale) {
+  SexState& x = s_.sex(isMale);
+  const int n = s_.numAgeClasses;
+  ++x.timesSmoothed;
+  x.MxSmooth = smoothTable(x.MxSmooth, n);
+  x.PxSmooth = smoothTable(x.PxSmooth, n);
+  x.PxSmooth[0] = x.PxActual[0];
+  for (int k = 0; k < n; ++k) x.QxSmooth[at(k)] = 1.0f - x.PxSmooth[at(k)];
+  x.LxSmooth = lxFromPx(x.PxSmooth, n);
+  updateEstimates(isMale);
+  overviewGrowth();
+}
+
+Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::string& text) {
+  const int x = row - 1;
+  if (x < 0 || x >= s_.numAgeClasses || (column != 1 && column != 2 && column != 4)) return Edit::Cancelled;
+  std::optional<double> v = numeric(text);
+  if (!v) return Edit::Cancelled;
+  SexState& t = s_.sex(isMale);
+  if (column == 4) {
+    t.MxSmooth[at(x)] = static_cast<float>(*v);
+  } else {
+    t.PxSmooth[at(x)] = static_cast<float>(column == 1 ? 1.0 - *v : *v);
+    t.LxSmooth = lxFromPx(t.PxSmooth, s_.numAgeClasses);
+  }
+  updateEstimates(isMale);
+  overviewGrowth();
+  return Edit::Accepted;
+}
+
+// ------------------------------------------------------------------ age distribution
+
+void DemogModel::refreshAgeDist() {
+  project_.labels[OverviewLabel::lblAgeDist] = {"done!", kw::kGreen};
+  const int n = s_.numAgeClasses;
+  for (bool isMale : {false, true}) {
+    SexState& x = s_.sex(isMale);
+    x.StableAge = stableAgeDist(x.LxSmooth, s_.Ax(isMale), x.rSmooth, n);
+  }
+  s_.ageDistEdited = true;
+}
+
+void DemogModel::ageDistChanged() {
+  s_.birthsMode = kModelBirths;
+  updateTotals();
+  refreshAgeDist();
+  for (bool isMale : {false, true}) {
+    SexState& x = s_.sex(isMale);
+    x.N20Actual = sizeAfter20(x.NActual, x.lambdaActual);
+    x.N = x.NActual;
+  }
+  UpdateMaleEstimates();
+  UpdateFemaleEstimates();
+  overviewGrowth();
+}
+
+Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
+  const int x = row - 1;
+  if (x < 0 || x >= s_.numAgeClasses || (column != 1 && column != 3)) return Edit::Cancelled;
+  if (trimmed(text).empty()) return Edit::Cancelled;
+  const double v = textio::leadingDouble(text);
+  if (!numeric(text) || v < 0 || !std::isfinite(v) || std::fabs(v) > 3.0e38) {
+    showMessage(kAgeCountMessage);
+    return Edit::Refused;
+  }
+  const bool isMale = column == 1;
+  Table& change = isMale ? s_.ages.AxMaleChange : s_.ages.AxFemaleChange;
+  Table& ax = s_.Ax(isMale);
+  change[at(x)] += static_cast<float>(v) - ax[at(x)];
+  ax[at(x)] = static_cast<float>(v);
+  ageDistChanged();
+  return Edit::Accepted;
+}
+
+void DemogModel::resetAgeDist() {
+  if (neighbours_.clearAgeStructureBoxes) neighbours_.clearAgeStructureBoxes(false);
+  for (int x = 0; x < s_.numAgeClasses; ++x) {
+    s_.ages.AxMale[at(x)] -= s_.ages.AxMaleChange[at(x)];
+    s_.ages.AxFemale[at(x)] -= s_.ages.AxFemaleChange[at(x)];
+    s_.ages.AxMaleChange[at(x)] = s_.ages.AxFemaleChange[at(x)] = 0.0f;
+  }
+  // The totals, sizes and estimates follow the counts the reset put back,
+  // so that the labels under the grid and the overview agree with it.
+  ageDistChanged();
+}
+
+std::vector<std::string> DemogModel::ageDistLabels() const {
+  return {"Total Males =  " + fixed(s_.male.NActual - s_.ages.unknownAgeMales, 1),
+          "Total Females =  " + fixed(s_.female.NActual - s_.ages.unknownAgeFemales, 1),
+          "Unknown Age Males =  " + fixed(s_.ages.unknownAgeMales, 1),
+          "Unknown Age Females =  " + fixed(s_.ages.unknownAgeFemales, 1)};
+}
+
+PyramidGeometry DemogModel::pyramid(const PyramidFrame& frame) const {
+  return agePyramid(frame, s_.ages.AxMale, s_.ages.AxFemale, s_.male.StableAge, s_.female.StableAge,
+                    s_.numAgeClasses);
+}
+
+// ------------------------------------------------------------------ projections
+
+ProjectionInputs DemogModel::inputs(bool isMale) const {
+  const SexState& x = s_.sex(isMale);
+  return {&s_.Ax(isMale), &x.LxSmooth, &x.MxSmooth, s_.numAgeClasses, &x.plannedBirths, &x.editedBirths};
+}
+
+Matrix DemogModel::computeProjection(bool isMale, int years, int mode) const {
+  return projectPopulation(inputs(isMale), years, mode);
+}
+
+void DemogModel::refreshSex(bool isMale) {
+  SexState& x = s_.sex(isMale);
+  Matrix& m = isMale ? projMatrixMale_ : projMatrixFemale_;
+  m = computeProjection(isMale, s_.numYears, s_.birthsMode);
+  x.Proj = projectionTotals(m, s_.numAgeClasses, s_.numYears);
+  x.ProjStable = stableProjection(x.NActual, x.rSmooth, s_.numYears);
+  ProjectionView& v = views_[static_cast<int>(isMale ? ProjectionTab::Male : ProjectionTab::Female)];
+  v.grid = m;
+  v.actual = x.Proj;
+  v.stable = x.ProjStable;
+  x.projEdited = true;
+}
+
+void DemogModel::fillView(ProjectionTab tab) {
+  ProjectionView& v = views_[static_cast<int>(tab)];
+  const int T = s_.numYears;
+  auto series = [T](const std::vector<float>& a, const std::vector<float>& b) {
+    std::vector<float> s(at(T) + 1, 0.0f);
+    for (std::size_t t = 0; t < s.size(); ++t)
+      s[t] = (t < a.size() ? a[t] : 0.0f) + (t < b.size() ? b[t] : 0.0f);
+    return s;
+  };
+  switch (tab) {
+    case ProjectionTab::Male:
+    case ProjectionTab::Female: {
+      const bool isMale = tab == ProjectionTab::Male;
+      v.grid = projMatrix(isMale);
+      v.actual = s_.sex(isMale).Proj;
+      v.stable = s_.sex(isMale).ProjStable;
+      break;
+    }
+    case ProjectionTab::Total:
+      v.grid = addMatrices(projMatrixMale_, projMatrixFemale_);
+      v.actual = series(s_.male.Proj, s_.female.Proj);
+      v.stable = series(s_.male.ProjStable, s_.female.ProjStable);
+      break;
+  }
+}
+
+void DemogModel::refreshTotalProjection() {
+  for (bool isMale : {true, false}) {
+    SexState& x = s_.sex(isMale);
+    Matrix& m = isMale ? projMatrixMale_ : projMatrixFemale_;
+    m = computeProjection(isMale, s_.numYears, s_.birthsMode);
+    x.Proj = projectionTotals(m, s_.numAgeClasses, s_.numYears);
+    x.ProjStable = stableProjection(x.NActual, x.rSmooth, s_.numYears);
+  }
+  fillView(ProjectionTab::Total);
+}
+
+Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool extend) {
+  std::optional<double> value = numeric(text);
+  const double v = value ? std::floor(*value) : 0;
+  if (!value || v < 1 || v > 50) {
+    showMessage(kYearsMessage);
+    return Edit::Refused;
+  }
+  const int years = static_cast<int>(v);
+  const int T = s_.numYears;
+  if (years == T) return Edit::Cancelled;
+  std::vector<bool> sexes;
+  if (tab != ProjectionTab::Female) sexes.push_back(true);
+  if (tab != ProjectionTab::Male) sexes.push_back(false);
+  ProjectionView& view = views_[static_cast<int>(tab)];
+  if (years < T) {
+    s_.numYears = static_cast<std::int16_t>(years);
+    for (bool isMale : sexes)
+      for (auto& row : (isMale ? projMatrixMale_ : projMatrixFemale_)) row.resize(std::min(row.size(), at(years) + 1));
+    for (auto& row : view.grid) row.resize(std::min(row.size(), at(years) + 1));
+    view.actual.resize(std::min(view.actual.size(), at(years) + 1));
+    view.stable.resize(std::min(view.stable.size(), at(years) + 1));
+    return Edit::Accepted;
+  }
+  for (bool isMale : sexes) {
+    Matrix& m = isMale ? projMatrixMale_ : projMatrixFemale_;
+    if (extend && matrixYears(m) >= 0)
+      m = extendProjection(m, inputs(isMale), T, years, s_.birthsMode);
+    else
+      m = computeProjection(isMale, years, s_.birthsMode);
+  }
+  s_.numYears = static_cast<std::int16_t>(years);
+  for (bool isMale : sexes) {
+    SexState& x = s_.sex(isMale);
+    x.Proj = projectionTotals(projMatrix(isMale), s_.numAgeClasses, years);
+    x.ProjStable = stableProjection(x.NActual, x.rSmooth, years);
+  }
+  fillView(tab);
+  return Edit::Accepted;
+}
+
+Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& text) {
+  const ProjectionView& edited = views_[static_cast<int>(tab)];
+  if (column < 2 || column > edited.years() + 1) return Edit::Cancelled;
+  if (trimmed(text).empty()) return Edit::Cancelled;
+  std::optional<double> e = numeric(text);
+  if (!e) {
+    showMessage(kNumberMessage);
+    return Edit::Refused;
+  }
+  const int T = s_.numYears;
+  // A table can still show more years than are projected now; its edit
+  // must find an entry.
+  const std::size_t size = std::max(at(T) + 2, at(column) - 1);
+  s_.male.editedBirths.assign(size, 0.0f);
+  s_.female.editedBirths.assign(size, 0.0f);
+  s_.birthsMode = kEditedBirths;
+  for (bool isMale : {false, true}) {
+    const Matrix& shown = views_[static_cast<int>(isMale ? ProjectionTab::Male : ProjectionTab::Female)].grid;
+    std::vector<float>& b = s_.sex(isMale).editedBirths;
+    for (int k = 2; k <= matrixYears(shown) + 1 && k - 2 <= T + 1; ++k) b[at(k - 2)] = shown[0][at(k - 1)];
+  }
+  const std::size_t i = at(column - 2);
+  switch (tab) {
+    case ProjectionTab::Female: s_.female.editedBirths[i] = static_cast<float>(*e); break;
+    case ProjectionTab::Male: s_.male.editedBirths[i] = static_cast<float>(*e); break;
+    case ProjectionTab::Total: {
+      const float births = kw::ToSingle(text);
+      s_.male.editedBirths[i] = births * kw::ToSingle(s_.plan.txtRatioMale) / 100.0f;
+      s_.female.editedBirths[i] = births * kw::ToSingle(s_.plan.txtRatioFemale) / 100.0f;
+      break;
+    }
+  }
+  refreshMaleProjection();
+  refreshFemaleProjection();
+  refreshTotalProjection();
+  return Edit::Accepted;
+}
+
+// ------------------------------------------------------------------ planning
+
+bool DemogModel::setPlanGridandGraph() {
+  PlanPanel& p = s_.plan;
+  p.birthRatioMale = kw::ToSingle(p.txtRatioMale) / 100.0f;
+  p.birthRatioFemale = 1.0f - p.birthRatioMale;
+  PlanInputs in;
+  in.planPopSize = p.planPopSize;
+  in.planNewPopSize = p.planNewPopSize;
+  in.planLambda = p.planLambda;
+  in.lxMale = &s_.male.LxSmooth;
+  in.lxFemale = &s_.female.LxSmooth;
+  in.AxMale = &s_.ages.AxMale;
+  in.AxFemale = &s_.ages.AxFemale;
+  in.n = s_.numAgeClasses;
+  in.birthRatioMale = p.birthRatioMale;
+  in.litterSize = kw::ToSingle(p.txtLitSize);
+  in.probPairBreeds = kw::ToSingle(p.txtProbPairBreeds);
+  PlanResult r = planBirths(in);
+  if (!r.ok) {
+    showMessage(r.message);
+    return false;
+  }
+  s_.male.plannedBirths = std::move(r.plannedBirthsMale);
+  s_.female.plannedBirths = std::move(r.plannedBirthsFemale);
+  p.births = std::move(r.births);
+  p.pairs = std::move(r.pairs);
+  p.sizes.assign(r.sizes.begin(), r.sizes.begin() + kPlanYears);
+  p.txtBirthdsNeeded = fixed(p.births[0], 1);
+  p.txtPairsNeeded = pairsText(kw::ToSingle(p.txtBirthdsNeeded), in.litterSize, in.probPairBreeds);
+  project_.labels[OverviewLabel::lblBirthsNeeded].caption = fixed(p.births[0], 1);
+  return true;
+}
+
+void DemogModel::setPlanDefaults() {
+  PlanPanel& p = s_.plan;
+  planBusy_ = true;
+  p.Check1 = s_.birthsMode == kPlannedBirths;
+  p.birthRatioMale = p.birthRatioFemale = 0.5f;
+  p.planPopSize = s_.male.NActual + s_.female.NActual;
+  p.txtPlanPopSize = general(p.planPopSize);
+  p.planLambda = static_cast<float>((s_.male.lambdaSmooth + s_.female.lambdaSmooth) / 2.0);
+  std::optional<float> goal;
+  if (project_.flags.goalsDone && neighbours_.goalsPopulationSize) goal = neighbours_.goalsPopulationSize();
+  if (goal) {
+    p.planNewPopSize = static_cast<float>(roundEven(*goal));
+    const float from = p.planPopSize, to = p.planNewPopSize;
+    auto years = [&] { return toInt16(std::log(double(to) / from) / std::log(double(p.planLambda))); };
+    if (to > from && p.planLambda > 1.0f) {
+      p.planYears = years();
+    } else if (to > from) {
+      p.planNewPopSize = from;
+      p.planLambda = 1.0f;
+      p.planYears = 1;
+    } else if (to < from && p.planLambda < 1.0f) {
+      p.planYears = years();
+    } else if (to < from) {
+      p.planLambda = to / from;
+      p.planYears = 1;
+    } else {
+      p.planLambda = 1.0f;
+      p.planYears = 0;
+    }
+  } else {
+    p.planYears = 1;
+    if (p.planLambda > 1.0f) {
+      p.planNewPopSize = static_cast<float>(roundEven(double(p.planLambda) * p.planPopSize));
+    } else {
+      p.planLambda = 1.0f;
+      p.planNewPopSize = p.planPopSize;
+    }
+  }
+  p.txtPlanNewPopSize = general(roundEven(p.planNewPopSize * 10.0) / 10.0);
+  p.txtPlanGrowthRate = fourDecimals(p.planLambda);
+  p.txtPlanYears = std::to_string(p.planYears);
+  if (p.txtLitSize == "NOT SET")
+    p.txtLitSize = neighbours_.geneticsLitterText ? neighbours_.geneticsLitterText() : std::string("1");
+  if (p.txtProbPairBreeds == "NOT SET") p.txtProbPairBreeds = "0.5";
+  setPlanGridandGraph();
+  planBusy_ = false;
+  s_.planImposed = true;
+}
+
+void DemogModel::refreshPlanView() {
+  PlanPanel& p = s_.plan;
+  planBusy_ = true;
+  p.txtPlanPopSize = general(p.planPopSize);
+  p.txtPlanNewPopSize = general(p.planNewPopSize);
+  p.txtPlanGrowthRate = fourDecimals(p.planLambda);
+  p.txtPlanYears = std::to_string(p.planYears);
+  p.txtRatioMale = general(p.birthRatioMale * 100.0f);
+  p.txtRatioFemale = general(p.birthRatioFemale * 100.0f);
+  p.Check1 = s_.birthsMode == kPlannedBirths;
+  setPlanGridandGraph();
+  planBusy_ = false;
+}
+
+Edit DemogModel::planInput(PlanBox box, PlanTrigger trigger) {
+  PlanPanel& p = s_.plan;
+  std::string* texts[] = {&p.txtPlanPopSize, &p.txtPlanNewPopSize, &p.txtPlanGrowthRate, &p.txtPlanYears,
+                          &p.txtRatioMale, &p.txtRatioFemale, &p.txtBirthdsNeeded, &p.txtLitSize,
+                          &p.txtProbPairBreeds};
+  const std::string text = *texts[static_cast<int>(box)];
+  const bool leaveOnly = box == PlanBox::txtBirthdsNeeded || box == PlanBox::txtLitSize ||
+                         box == PlanBox::txtProbPairBreeds;
+  if (planBusy_ || text.empty() || (leaveOnly && trigger != PlanTrigger::Leave)) return Edit::Cancelled;
+  planBusy_ = true;
+  if (box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) p.lblDefaultValuesOnly = false;
+  const bool ok = planValue(box, text, trigger);
+  if (ok) setPlanGridandGraph();
+  planBusy_ = false;
+  return ok ? Edit::Accepted : Edit::Refused;
+}
+
+bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger trigger) {
+  PlanPanel& p = s_.plan;
+  std::optional<double> v = numeric(text);
+  if (!v) {
+    showMessage(kNumberMessage);
+    return false;
+  }
+  auto refuse = [&](const char* message) {
+    showMessage(message);
+    return false;
+  };
+  const double value = *v;
+  const std::int16_t boxYears = toInt16(textio::leadingDouble(p.txtPlanYears));
+  // The growth rate that takes the current size to the target over the
+  // years; a size or a number of years of 0 has none.
+  auto deriveGrowth = [&](float from, float to, std::int16_t years) {
+    if (!(from > 0.0f) || years <= 0) return refuse(kNoGrowthFromZeroMessage);
+    p.planPopSize = from;
+    p.planNewPopSize = to;
+    p.planYears = years;
+    p.planLambda = static_cast<float>(std::pow(double(to) / from, 1.0 / years));
+    p.txtPlanGrowthRate = fourDecimals(p.planLambda);
+    return true;
+  };
+  switch (box) {
+    case PlanBox::txtPlanPopSize:
+      if (value < 0) return refuse(kPositiveMessage);
+      return deriveGrowth(static_cast<float>(roundEven(value)), p.planNewPopSize, boxYears);
+    case PlanBox::txtPlanNewPopSize:
+      if (value < 0) return refuse(kPositiveMessage);
+      return deriveGrowth(p.planPopSize, static_cast<float>(roundEven(value)),
+                          trigger == PlanTrigger::Enter ? boxYears : p.planYears);
+    case PlanBox::txtPlanYears:
+      if (value <= 0) return refuse(kAboveZeroMessage);
+      if (value > INT16_MAX) return refuse(kYearsTooManyMessage);
+      return deriveGrowth(p.planPopSize, p.planNewPopSize, toInt16(value));
+    case PlanBox::txtPlanGrowthRate:
+      if (value < 0) return refuse(kPositiveMessage);
+      p.planLambda = static_cast<float>(value);
+      p.planYears = boxYears;
+      p.planNewPopSize = static_cast<float>(p.planPopSize * std::pow(double(p.planLambda), double(p.planYears)));
+      p.txtPlanNewPopSize = general(roundEven(p.planNewPopSize));
+      return true;
+    case PlanBox::txtRatioMale:
+      if (value < 0 || value > 100) return refuse(kPercentMessage);
+      p.txtRatioFemale = general(100.0 - value);
+      p.birthRatioMale = static_cast<float>(value / 100.0);
+      p.birthRatioFemale = kw::ToSingle(p.txtRatioFemale) / 100.0f;
+      return true;
+    case PlanBox::txtRatioFemale:
+      if (value < 0 || value > 100) return refuse(kPercentMessage);
+      p.txtRatioMale = general(100.0 - value);
+      return true;
+    case PlanBox::txtProbPairBreeds:
+      if (value <= 0 || value > 1) return refuse(kProbabilityMessage);
+      [[fallthrough]];
+    case PlanBox::txtBirthdsNeeded:
+    case PlanBox::txtLitSize:
+      p.txtPairsNeeded = pairsText(kw::ToSingle(p.txtBirthdsNeeded), kw::ToSingle(p.txtLitSize),
+                                   kw::ToSingle(p.txtProbPairBreeds));
+      return true;
+  }
+  return false;
+}
+
+void DemogModel::applyPlan(bool ticked) {
+  PlanPanel& p = s_.plan;
+  p.Check1 = ticked;
+  if (ticked && s_.birthsMode == kEditedBirths) {
+    if (messages_.ask(kImposePlanQuestion, kw::Messages::Buttons::YesNo) != kw::Messages::Answer::Yes) {
+      p.Check1 = false;
+      return;
+    }
+    s_.birthsMode = kPlannedBirths;
+  } else {
+    s_.birthsMode = ticked ? kPlannedBirths : kModelBirths;
+  }
+  if (p.Check1 && !p.births.empty())
+    project_.labels[OverviewLabel::lblBirthsNeeded].caption = fixed(p.births[0], 1);
+}
+
+std::string DemogModel::planReportText() const {
+  const PlanPanel& p = s_.plan;
+  return "Current Population Size: " + p.txtPlanPopSize + "\n" + "New Population Size: " + p.txtPlanNewPopSize +
+         "\n" + "Growth Rate: " + p.txtPlanGrowthRate + "\n" + "Number of Years: " + p.txtPlanYears + "\n" +
+         "Sex Ratio At Birth: " + p.txtRatioMale + "% Males and " + p.txtRatioFemale + "% Females\n";
+}
+
+// ------------------------------------------------------------------ project file
+
+void DemogModel::rebuildAfterRead() {
+  const int n = s_.numAgeClasses;
+  for (bool isMale : {true, false}) {
+    SexState& x = s_.sex(isMale);
+    x.rActual = solve(x.LxActual, x.MxActual);
+    x.lambdaActual = std::exp(x.rActual);
+    x.TActual = generationTime(x.LxActual, x.MxActual, x.rActual, n);
+  }
+  updateTotals();
+  overviewGrowth();
+  project_.labels[OverviewLabel::lblGenTime].caption = fixed((s_.female.TActual + s_.male.TActual) / 2.0f, 2);
+}
+
+DemogModel::SavedSeries DemogModel::savedSeries() const {
+  SavedSeries out;
+  const int T = s_.numYears;
+  const std::size_t want = at(T) + 1;
+  for (bool isMale : {true, false}) {
+    const SexState& x = s_.sex(isMale);
+    std::vector<float> proj = x.Proj, stable = x.ProjStable;
+    Matrix m;
+    auto projection = [&]() -> const Matrix& {
+      if (m.empty()) m = computeProjection(isMale, T, s_.birthsMode);
+      return m;
+    };
+    // A change of years on the other tab, or the births edited before the
+    // years grew, leaves a series short: it is completed from the
+    // projection as it stands, which is what the next refresh shows.
+    if (proj.size() < want || stable.size() < want) {
+      proj = projectionTotals(projection(), s_.numAgeClasses, T);
+      stable = stableProjection(x.NActual, x.rSmooth, T);
+    }
+    proj.resize(want);
+    stable.resize(want);
+    std::vector<float> births = x.editedBirths;
+    if (s_.birthsMode == kEditedBirths && births.size() < want) {
+      const std::size_t had = births.size();
+      births.resize(want, 0.0f);
+      // Entry t - 1 holds the births of year t; years past the edited
+      // entries take the model's births, as the projection does.
+      for (std::size_t i = had; i + 1 < want; ++i) births[i] = projection()[0][i + 1];
+    }
+    births.resize(want, 0.0f);
+    (isMale ? out.ProjMale : out.ProjFemale) = std::move(proj);
+    (isMale ? out.ProjStableMale : out.ProjStableFemale) = std::move(stable);
+    (isMale ? out.editedBirthsMale : out.editedBirthsFemale) = std::move(births);
+  }
+  return out;
+}
+
+}  // namespace demography

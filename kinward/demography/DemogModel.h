@@ -1,0 +1,205 @@
+// The demography workspace's model: loading the demographic data, the life
+// tables and their estimates, the age distribution, the projections and the
+// reproductive plan, with the rules of every input the keeper makes. It is
+// what the demography windows show and drive, and what the genetics and
+// pairing workspaces reach through DemographyLink.
+//
+// The model keeps the open project's demography flags, its species and
+// common name, its population size and the overview panel's demography
+// labels current, and speaks to the keeper only through kw::Messages.
+//
+// Every table is indexed by age class; n = numAgeClasses (1 to 200).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demography/AgePyramid.h"
+#include "demography/DemogState.h"
+#include "demography/Projection.h"
+#include "demography/ReportReader.h"
+#include "genetics/DemographyLink.h"
+#include "shell/Messages.h"
+#include "shell/Project.h"
+
+namespace demography {
+
+// What the model needs of its neighbours; each may be left empty.
+struct DemogNeighbours {
+  // The goals screen's "Population Size Needed to Meet Goals" once the goals
+  // are computed.
+  std::function<std::optional<float>()> goalsPopulationSize;
+  // The genetics options' litter size box.
+  std::function<std::string()> geneticsLitterText;
+  // Clears "Include offspring in age structure data" (and, with true,
+  // "Apply cullings to age structure data"); a box that was ticked takes
+  // its animals back out of the age distribution.
+  std::function<void(bool alsoCullings)> clearAgeStructureBoxes;
+};
+
+// The outcome of an edit in a grid or box.
+enum class Edit { Accepted, Cancelled, Refused };
+
+enum class ProjectionTab { Male, Female, Total };
+
+enum class PlanBox {
+  txtPlanPopSize, txtPlanNewPopSize, txtPlanGrowthRate, txtPlanYears, txtRatioMale, txtRatioFemale,
+  txtBirthdsNeeded, txtLitSize, txtProbPairBreeds
+};
+enum class PlanTrigger { Enter, Leave };
+
+// A projection tab as last filled: its table (the matrix it shows) and its
+// graph's two series.
+struct ProjectionView {
+  Matrix grid;
+  std::vector<float> actual, stable;
+  int years() const { return matrixYears(grid); }
+};
+
+// The four numbers of a life table's panel as shown ("---" for a model
+// table without reproduction).
+struct EstimateLabels {
+  std::string r, lambda, T, N, N20;
+};
+
+class DemogModel : public genetics::DemographyLink {
+ public:
+  DemogModel(kw::Project& project, kw::Messages& messages);
+
+  void setNeighbours(DemogNeighbours n) { neighbours_ = std::move(n); }
+
+  DemogState& state() { return s_; }
+  const DemogState& state() const { return s_; }
+  // Replaces the whole state (a project was opened).
+  void replaceState(DemogState s) { s_ = std::move(s); }
+  // Back to the state of a workspace that has loaded nothing.
+  void clear();
+
+  // ---- DemographyLink
+  genetics::AgeStructure& ageStructure() override { return s_.ages; }
+  void ageDistChanged() override;
+  std::vector<float> VxMale() const override;
+  std::vector<float> VxFemale() const override;
+
+  // ---- loading
+  // Reads both reports and the 30-day summary into the state. A report that
+  // can't be read or does not follow the layout is refused with a message;
+  // then nothing changes and the result is false.
+  bool demogInit(const std::string& fname, const std::string& mName);
+  // The observed and model life tables and their growth figures.
+  void demogInit1a();
+  // The set-up of the demography after data were loaded: totals, estimates,
+  // 20 projected years, the plan's defaults, projections, stable
+  // distributions and the overview panel; demogDone becomes true.
+  void demoginit2();
+  // The first showing of a project opened from its file: the projections
+  // and stable distributions from the restored state; a saved plan is shown
+  // as it was saved, without a saved plan the defaults are filled.
+  void restoreView();
+  // "Reset Data": reads the last loaded reports again. They are read before
+  // anything changes, so a report that has become unreadable changes nothing.
+  bool demogReset();
+  // True only while data are reloaded into an open project.
+  bool demogResetting = false;
+
+  // ---- life tables
+  void smoothOnce(bool isMale);
+  // An edit of a model grid cell (row k + 1 holds class k; column 1 Qx,
+  // 2 Px, 4 Mx). Other columns and texts that are not numbers are cancelled.
+  Edit editModelTable(bool isMale, int row, int column, const std::string& text);
+  void UpdateMaleEstimates() { updateEstimates(true); }
+  void UpdateFemaleEstimates() { updateEstimates(false); }
+  EstimateLabels actualLabels(bool isMale) const;
+  EstimateLabels modelLabels(bool isMale) const;
+  std::string timesSmoothedText(bool isMale) const;
+
+  // ---- age distribution
+  // An edit of the age-distribution grid (row x + 1, column 1 males, 3 females).
+  Edit editAgeCount(int row, int column, const std::string& text);
+  // Back to the counts the data gave.
+  void resetAgeDist();
+  void refreshAgeDist();
+  // Captions under the grid: total males, total females, unknown-age males and females.
+  std::vector<std::string> ageDistLabels() const;
+  PyramidGeometry pyramid(const PyramidFrame& frame = {}) const;
+
+  // ---- projections
+  void refreshMaleProjection() { refreshSex(true); }
+  void refreshFemaleProjection() { refreshSex(false); }
+  void refreshTotalProjection();
+  const ProjectionView& view(ProjectionTab tab) const { return views_[static_cast<int>(tab)]; }
+  const Matrix& projMatrix(bool isMale) const { return isMale ? projMatrixMale_ : projMatrixFemale_; }
+  // The number of years typed into a tab's box: Enter recomputes, the link
+  // extends. A number outside 1 to 50 is refused with a message.
+  Edit changeNumYears(ProjectionTab tab, const std::string& text, bool extend);
+  // An edit of a births cell (grid row 1, grid column c >= 2 for year c - 1).
+  Edit editBirths(ProjectionTab tab, int column, const std::string& text);
+
+  // ---- reproductive planning
+  void setPlanDefaults();
+  // Recomputes the plan from the panel; false (with a message) when a model
+  // table's first-year survival makes it impossible, the last plan staying.
+  bool setPlanGridandGraph();
+  // A planning box was entered or left with the text it holds in the panel.
+  Edit planInput(PlanBox box, PlanTrigger trigger);
+  // The keeper ticked or cleared "Apply these reproductive plans to the projections".
+  void applyPlan(bool ticked);
+  // The planning view chosen: the boxes from the stored plan, then the plan.
+  void refreshPlanView();
+  // The five summary lines sent to the report with the plan.
+  std::string planReportText() const;
+
+  // ---- project file
+  // The DEMOG block's rebuild after a project was read.
+  void rebuildAfterRead();
+  // Series as the DEMOG block writes them: T + 1 entries each, computed
+  // afresh where a change of years on one tab left them shorter.
+  struct SavedSeries {
+    std::vector<float> ProjMale, ProjStableMale, ProjFemale, ProjStableFemale;
+    std::vector<float> editedBirthsMale, editedBirthsFemale;
+  };
+  SavedSeries savedSeries() const;
+
+  // ---- public values
+  std::int16_t totalN() const { return project_.totalN; }
+
+ private:
+  void updateEstimates(bool isMale);
+  double solve(const Table& lx, const Table& mx);
+  void refreshSex(bool isMale);
+  Matrix computeProjection(bool isMale, int years, int mode) const;
+  ProjectionInputs inputs(bool isMale) const;
+  void updateTotals();
+  void fillView(ProjectionTab tab);
+  void overviewGrowth();
+  bool planValue(PlanBox box, const std::string& text, PlanTrigger trigger);
+  void showMessage(const std::string& text) { messages_.show(text); }
+
+  kw::Project& project_;
+  kw::Messages& messages_;
+  DemogNeighbours neighbours_;
+  DemogState s_;
+  Matrix projMatrixMale_, projMatrixFemale_;
+  ProjectionView views_[3];
+  bool planBusy_ = false;
+};
+
+// Messages of the keeper's inputs.
+inline constexpr const char* kAgeCountMessage = "Please enter a number greater than 0!";
+inline constexpr const char* kNumberMessage = "Please enter a number!";
+inline constexpr const char* kYearsMessage =
+    "Please enter an integer value between 1 and 50 for the number of years to project!";
+inline constexpr const char* kPositiveMessage = "Please enter a positive value!";
+inline constexpr const char* kAboveZeroMessage = "Please enter a value greater than zero!";
+inline constexpr const char* kPercentMessage = "Please enter a value between 0 and 100!";
+inline constexpr const char* kProbabilityMessage = "Please enter a value between 0 and 1!";
+inline constexpr const char* kImposePlanQuestion =
+    "Imposing this reproductive plan will discard any changes to the number of births that you have made "
+    "in the projections tables.  Do you wish continue and lose changes?";
+inline constexpr const char* kNoGrowthFromZeroMessage =
+    "The growth rate cannot be worked out from a current size of 0 or over 0 years!";
+inline constexpr const char* kYearsTooManyMessage = "Please enter a number of years no greater than 32767!";
+
+}  // namespace demography
