@@ -243,10 +243,10 @@ void readDemogBlock(ProjectFileReader& r, DemogState& s) {
     const float litter = r.readSingleField();
     const float prob = r.ReadSingle();
     p.lblDefaultValuesOnly = r.readBoolField();
-    if (!p.lblDefaultValuesOnly) {
-      p.txtLitSize = general(litter);
-      p.txtProbPairBreeds = fixed(prob, 2);
-    }
+    // Default values come back as the defaults showed them, so that a
+    // project opened and saved again keeps them.
+    p.txtLitSize = general(litter);
+    p.txtProbPairBreeds = p.lblDefaultValuesOnly ? general(prob) : fixed(prob, 2);
   }
   s.ages.unknownAgeMales = r.readSingleField();
   s.ages.unknownAgeFemales = r.readSingleField();

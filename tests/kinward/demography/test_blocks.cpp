@@ -1,1 +1,220 @@
+// The demography's blocks of the project file, through the shell's frame:
+// what they hold, save-open cycles, and damaged blocks.
 #include <gtest/gtest.h>
+
+#include "demogtest.h"
+#include "demography/DemogWorkspace.h"
+#include "shell/Helpers.h"
+#include "shell/ProjectFile.h"
+
+using namespace demography;
+using namespace demogtest;
+
+namespace {
+
+struct Rig {
+  kw::Project live;
+  RecordingMessages messages;
+  DemogWorkspace ws{live, messages};
+  kw::Workspaces workspaces;
+  DemogModel& model() { return ws.model(); }
+  Rig() {
+    workspaces.demography = &ws;
+    live.state.projectName = "cycle";
+    live.flags.noGenes = true;
+  }
+  void load(bool setUp = true) {
+    ASSERT_TRUE(model().demogInit(sampleFemale(), sampleMale()));
+    model().demogInit1a();
+    if (setUp) ws.showDemography();
+  }
+  std::string save() { return kw::writeProjectFile(live, workspaces); }
+  // Opens the file's bytes; false (and the open project kept) when refused.
+  bool open(const std::string& bytes) {
+    kw::Project staged;
+    ws.beginRead();
+    try {
+      kw::ProjectFileReader r(bytes);
+      kw::readProjectFile(r, staged, workspaces);
+    } catch (const kw::ProjectFileError&) {
+      ws.discardRead();
+      return false;
+    }
+    live = staged;
+    ws.commitRead(live);
+    return true;
+  }
+};
+
+std::vector<std::string> linesOf(const std::string& bytes) { return textio::splitLines(bytes); }
+
+// The line after the first line equal to `tag`.
+std::string after(const std::string& bytes, const std::string& tag, int skip = 1) {
+  const std::vector<std::string> lines = linesOf(bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == tag) return lines.at(static_cast<std::size_t>(static_cast<long>(i) + skip));
+  return "<no " + tag + ">";
+}
+
+int valueCount(const std::string& line) { return static_cast<int>(kw::SplitStr(line, " ", false).size()); }
+
+TEST(Blocks, ValuesLineForm) {
+  const float v[] = {1, 0.5f, 2};
+  EXPECT_EQ(valuesLine(v, 3), "1 0.5 2 ");
+  const float r[] = {0.0123456789f};
+  EXPECT_EQ(valuesLine(r, 1), "0.01234568 ");
+}
+
+TEST(Blocks, StartBlockOnlyBeforeTheDemographyIsSetUp) {
+  Rig rig;
+  rig.load(false);
+  const std::string f = rig.save();
+  EXPECT_EQ(after(f, "DEMOG:"), "#FALSE#");
+  EXPECT_EQ(after(f, "CURRENTFILESMALEFEMALE:"), sampleMale());
+  EXPECT_EQ(after(f, "AxMale:"), "5 5 4 4 3 3 2 2 1 1 0 0 0 0 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(after(f, "FILEINFORMATION:", 5),
+            "Locations: N.AMERICA/  Dates: During 01/01/1960 <= date .and. date <= 23/05/2000  ");
+  ASSERT_TRUE(rig.open(f));
+  EXPECT_EQ(rig.model().state().numAgeClasses, 21);
+  EXPECT_FLOAT_EQ(rig.model().state().female.QxSmooth[0], 0.5f);   // rebuilt from px
+  // The growth rates come back in single precision, and stay so.
+  const std::string second = rig.save();
+  EXPECT_EQ(after(second, "FILEINFORMATION:", -8), " " + kw::ProjectFileWriter::doubleText(double(float(0.000648541375994682))) + " ");
+  ASSERT_TRUE(rig.open(second));
+  EXPECT_EQ(rig.save(), second);
+}
+
+TEST(Blocks, SaveOpenSaveCyclesSettle) {
+  Rig rig;
+  rig.load();
+  DemogModel& m = rig.model();
+  m.smoothOnce(false);
+  ASSERT_EQ(m.editAgeCount(4, 1, "6"), Edit::Accepted);
+  m.ageStructure().unknownAgeFemales = 1.5f;
+  m.ageDistChanged();
+  m.state().plan.txtLitSize = "2.5";
+  ASSERT_EQ(m.planInput(PlanBox::txtLitSize, PlanTrigger::Leave), Edit::Accepted);
+  m.refreshMaleProjection();
+  m.refreshFemaleProjection();
+  ASSERT_EQ(m.editBirths(ProjectionTab::Female, 4, "5"), Edit::Accepted);
+  m.state().mort30d = "12.5%, 3 of 24 ";
+  const std::string first = rig.save();
+  ASSERT_TRUE(rig.open(first));
+  const std::string second = rig.save();
+  ASSERT_TRUE(rig.open(second));
+  const std::string third = rig.save();
+  EXPECT_EQ(second, third);
+  EXPECT_EQ(linesOf(first).size(), linesOf(second).size());
+  EXPECT_TRUE(rig.messages.shown.empty());
+
+  const DemogState& s = m.state();
+  EXPECT_EQ(s.mort30d, "12.5%, 3 of 24 ");
+  EXPECT_EQ(s.female.timesSmoothed, 1);
+  EXPECT_EQ(s.ages.AxMaleChange[3], 2.0f);
+  EXPECT_FLOAT_EQ(s.male.NActual, 32.0f);
+  EXPECT_FLOAT_EQ(s.female.NActual, 31.5f);
+  EXPECT_EQ(rig.live.totalN, 64);   // 63.5, halves to even
+  EXPECT_EQ(s.plan.txtLitSize, "2.5");   // the fraction is kept
+  EXPECT_EQ(s.birthsMode, kEditedBirths);
+  EXPECT_EQ(s.female.editedBirths[2], 5.0f);
+  EXPECT_EQ(s.female.editedBirths.size(), 22u);
+  EXPECT_EQ(s.female.Proj.size(), 22u);   // T + 1 values and the trailing 0
+  EXPECT_EQ(after(first, "BBYF:").empty(), false);
+  EXPECT_EQ(valueCount(after(first, "BBYF:")), 21);
+  EXPECT_EQ(valueCount(after(first, "BIRTHSBYYEARMALE:")), 100);
+}
+
+TEST(Blocks, ASavedPlanComesBackAsSaved) {
+  Rig rig;
+  rig.load();
+  DemogModel& m = rig.model();
+  m.state().plan.txtPlanNewPopSize = "200";
+  ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+  m.state().plan.txtRatioMale = "60";
+  ASSERT_EQ(m.planInput(PlanBox::txtRatioMale, PlanTrigger::Enter), Edit::Accepted);
+  m.applyPlan(true);
+  const PlanPanel saved = m.state().plan;
+  const std::vector<float> births = m.state().male.plannedBirths;
+  ASSERT_TRUE(rig.open(rig.save()));
+  rig.ws.showDemography();
+  const PlanPanel& p = m.state().plan;
+  EXPECT_FLOAT_EQ(p.planNewPopSize, 200.0f);
+  EXPECT_FLOAT_EQ(p.planLambda, saved.planLambda);
+  EXPECT_EQ(p.planYears, saved.planYears);
+  EXPECT_EQ(p.txtRatioMale, "60");
+  EXPECT_EQ(p.txtPlanNewPopSize, "200");
+  EXPECT_TRUE(p.Check1);
+  EXPECT_EQ(m.state().birthsMode, kPlannedBirths);
+  EXPECT_EQ(after(rig.save(), "BBYM:"), "<no BBYM:>");
+  for (std::size_t j = 0; j < 100; ++j) EXPECT_NEAR(m.state().male.plannedBirths[j], births[j], 1e-3) << j;
+}
+
+TEST(Blocks, SeriesAreWrittenWholeAfterOneTabWidened) {
+  Rig rig;
+  rig.load();
+  DemogModel& m = rig.model();
+  ASSERT_EQ(m.editBirths(ProjectionTab::Male, 3, "4"), Edit::Accepted);   // edited for 20 years
+  ASSERT_EQ(m.changeNumYears(ProjectionTab::Male, "30", false), Edit::Accepted);
+  EXPECT_EQ(m.state().female.Proj.size(), 21u);
+  const std::string f = rig.save();
+  for (const char* tag : {"PROJMALE:", "PROJSTABLEMALE:", "PROJFEMALE:", "PROJSTABLEFEMALE:", "BBYM:", "BBYF:"})
+    EXPECT_EQ(valueCount(after(f, tag)), 31) << tag;
+  // Past the edited entries the births are the model's, as the projection has them.
+  const std::vector<std::string> bbym = kw::SplitStr(after(f, "BBYM:"), " ", false);
+  EXPECT_EQ(bbym[1], "4");
+  EXPECT_EQ(bbym[29], kw::ProjectFileWriter::singleText(m.projMatrix(true)[0][30]));
+  ASSERT_TRUE(rig.open(f));
+  const std::string second = rig.save();
+  ASSERT_TRUE(rig.open(second));
+  EXPECT_EQ(rig.save(), second);
+}
+
+TEST(Blocks, DamagedBlocksAreRefusedAndTheOpenProjectStays) {
+  Rig rig;
+  rig.load();
+  const std::string good = rig.save();
+  const std::vector<std::string> lines = linesOf(good);
+  auto replaced = [&](const std::string& tag, int skip, const std::string& with) {
+    std::vector<std::string> l = lines;
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i] == tag) {
+        l[i + static_cast<std::size_t>(skip)] = with;
+        break;
+      }
+    std::string s;
+    for (const auto& x : l) s += x + "\r\n";
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut inside the start block", good.substr(0, good.find("MXSMOOTHMALE:"))},
+      {"cut inside the DEMOG block", good.substr(0, good.find("PROJFEMALE:"))},
+      {"no age classes", replaced("CURRENTFILESMALEFEMALE:", 3, " 0 ")},
+      {"too many age classes", replaced("CURRENTFILESMALEFEMALE:", 3, " 201 ")},
+      {"a short values line", replaced("LXSMOOTHMALE:", 1, "1 0.5 ")},
+      {"a value that is no number", replaced("AxMale:", 1, "5 5 4 x 3 3 2 2 1 1 0 0 0 0 0 0 0 0 0 0 0 ")},
+      {"a slipped tag", replaced("VXMALE:", 0, "VXFEMALE:")},
+      {"too many years", replaced("STABLEAGEFEMALE:", 2, " 51 ")},
+  };
+  for (const Case& c : cases) {
+    Rig other;
+    other.load();
+    other.model().state().ages.AxMale[0] = 7;
+    EXPECT_FALSE(other.open(c.bytes)) << c.what;
+    EXPECT_EQ(other.model().state().ages.AxMale[0], 7.0f) << c.what;
+    EXPECT_EQ(other.model().state().numAgeClasses, 21) << c.what;
+  }
+}
+
+TEST(Blocks, ClosingForgetsTheDemography) {
+  Rig rig;
+  rig.load();
+  rig.ws.close();
+  EXPECT_EQ(rig.model().state().numAgeClasses, 0);
+  EXPECT_EQ(rig.model().state().plan.txtLitSize, "NOT SET");
+}
+
+}  // namespace

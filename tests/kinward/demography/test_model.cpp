@@ -1,1 +1,308 @@
+// The demography model over whole paths: loading, smoothing and editing the
+// model tables, the age distribution, the projection tabs and the link the
+// genetics workspace uses.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "demogtest.h"
+
+using namespace demography;
+using namespace demogtest;
+
+namespace {
+
+std::size_t at(int x) { return static_cast<std::size_t>(x); }
+
+TEST(Model, LoadingTheSampleReports) {
+  Loaded d;
+  const DemogState& s = d.model.state();
+  EXPECT_EQ(s.numAgeClasses, 21);
+  EXPECT_TRUE(d.project.flags.demogInitDone);
+  EXPECT_TRUE(d.project.flags.demogDone);
+  EXPECT_EQ(d.project.state.species, "TEST DATA SPECIES");
+  EXPECT_EQ(d.project.state.commonName, "TEST DATA SPECIES");
+  EXPECT_EQ(s.mort30d, "");
+  for (bool isMale : {true, false}) {
+    const SexState& x = s.sex(isMale);
+    EXPECT_EQ(x.PxSmooth, x.PxActual);
+    EXPECT_EQ(x.LxSmooth, x.LxActual);
+    EXPECT_EQ(x.MxSmooth, x.MxActual);
+    EXPECT_EQ(d.model.timesSmoothedText(isMale), "0x");
+    EXPECT_GT(x.Vx[3], 0.0f);
+    EXPECT_GT(x.Ex[0], 1.0f);
+    EXPECT_FLOAT_EQ(x.NActual, 30.0f);
+    EXPECT_EQ(d.model.actualLabels(isMale).N20, "30.39");
+    EXPECT_EQ(d.model.modelLabels(isMale).N20, "30.39");
+  }
+  EXPECT_EQ(d.project.totalN, 60);
+  EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblN].caption, "60");
+  EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblLamHist].caption, "1.001");
+  EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblGenTime].caption, "6.08");
+  EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblAgeDist].caption, "done!");
+  EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblAgeDist].colour, kw::kGreen);
+  EXPECT_FLOAT_EQ(d.project.windows.totalMales, 30.0f);
+  EXPECT_EQ(s.numYears, 20);
+  EXPECT_EQ(d.model.VxMale().size(), 22u);
+}
+
+TEST(Model, NoPositiveSampleSizeLeavesOnlyTheFirstYear) {
+  kwtest::TempDir dir;
+  std::vector<std::string> r;
+  for (int k = 0; k < 12; ++k) r.push_back(row(k, 1, 0.2, 0.5, 0, 0));
+  const std::string f = dir.write("f.prn", report("female", r));
+  const std::string m = dir.write("m.prn", report("male", r));
+  Loaded d(f, m, false);
+  const SexState& x = d.model.state().female;
+  EXPECT_FLOAT_EQ(x.LxActual[0], 1.0f);
+  EXPECT_FLOAT_EQ(x.LxActual[1], 0.8f);
+  for (int k = 2; k < 12; ++k) EXPECT_EQ(x.LxActual[at(k)], 0.0f) << k;
+  for (int k = 1; k <= 12; ++k) EXPECT_EQ(x.QxActual[at(k)], 1.0f) << k;
+}
+
+TEST(Model, AMalformedReportChangesNothing) {
+  kwtest::TempDir dir;
+  Loaded d;
+  const DemogState before = d.model.state();
+  const std::string bad = dir.write("bad.prn", "title\r\nno sex line\r\n");
+  EXPECT_FALSE(d.model.demogInit(bad, sampleMale()));
+  ASSERT_EQ(d.messages.shown.size(), 1u);
+  EXPECT_NE(d.messages.shown[0].find("female demographic data file"), std::string::npos);
+  EXPECT_NE(d.messages.shown[0].find(bad), std::string::npos);
+  EXPECT_EQ(d.model.state().currentFemaleFile, before.currentFemaleFile);
+  EXPECT_EQ(d.model.state().ages.AxMale, before.ages.AxMale);
+  EXPECT_EQ(d.model.state().female.QxActual, before.female.QxActual);
+  EXPECT_FALSE(d.model.demogInit(dir.file("missing.prn"), sampleMale()));
+}
+
+TEST(Model, ReloadKeepsTheAgesOfAProjectWithGeneticData) {
+  for (bool noGenes : {false, true}) {
+    Loaded d;
+    d.project.flags.noGenes = noGenes;
+    d.model.state().ages.AxMale[2] = 9;
+    d.model.demogResetting = true;
+    ASSERT_TRUE(d.model.demogInit(sampleFemale(), sampleMale()));
+    EXPECT_EQ(d.model.state().ages.AxMale[2], noGenes ? 4.0f : 9.0f);
+  }
+}
+
+TEST(Model, ResetDataReadsBeforeItChangesAnything) {
+  kwtest::TempDir dir;
+  const std::string f = dir.write("f.prn", kwtest::readBytes(sampleFemale()));
+  const std::string m = dir.write("m.prn", kwtest::readBytes(sampleMale()));
+  Loaded d(f, m);
+  ASSERT_EQ(d.model.editAgeCount(4, 1, "6"), Edit::Accepted);   // class 3: 4 -> 6
+  d.model.smoothOnce(true);
+  std::filesystem::remove(m);
+  EXPECT_FALSE(d.model.demogReset());
+  EXPECT_EQ(d.messages.shown.size(), 1u);
+  EXPECT_EQ(d.model.state().ages.AxMale[3], 6.0f);
+  EXPECT_EQ(d.model.state().ages.AxMaleChange[3], 2.0f);
+  EXPECT_EQ(d.model.state().male.timesSmoothed, 1);
+  dir.write("m.prn", kwtest::readBytes(sampleMale()));
+  int cleared = 0;
+  d.model.setNeighbours({.clearAgeStructureBoxes = [&](bool) { ++cleared; }});
+  EXPECT_TRUE(d.model.demogReset());
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(d.model.state().ages.AxMale[3], 4.0f);
+  EXPECT_EQ(d.model.state().ages.AxMaleChange[3], 0.0f);
+  EXPECT_EQ(d.model.state().male.timesSmoothed, 0);
+  EXPECT_FALSE(d.model.demogResetting);
+}
+
+TEST(Model, SmoothingPasses) {
+  Loaded d(kwtest::sharedData("loris/floris.prn"), kwtest::sharedData("loris/mloris.prn"));
+  const SexState& x = d.model.state().female;
+  d.model.smoothOnce(false);
+  d.model.smoothOnce(false);
+  EXPECT_EQ(d.model.timesSmoothedText(false), "2x");
+  EXPECT_EQ(d.model.timesSmoothedText(true), "0x");
+  EXPECT_EQ(x.PxSmooth[0], x.PxActual[0]);
+  for (int k = 0; k < d.model.state().numAgeClasses; ++k) {
+    EXPECT_GE(x.PxSmooth[at(k)], 0.0f);
+    EXPECT_GE(x.MxSmooth[at(k)], 0.0f);
+    EXPECT_FLOAT_EQ(x.QxSmooth[at(k)], 1.0f - x.PxSmooth[at(k)]);
+  }
+  EXPECT_NE(x.PxSmooth, x.PxActual);
+  EXPECT_TRUE(d.messages.shown.empty());
+}
+
+TEST(Model, EditingAModelTable) {
+  Loaded d;
+  SexState& x = d.model.state().female;
+  const SexState before = x;
+  for (int column : {0, 3, 5, 6, 7, 8}) EXPECT_EQ(d.model.editModelTable(false, 5, column, "0.3"), Edit::Cancelled);
+  EXPECT_EQ(d.model.editModelTable(false, 5, 1, "abc"), Edit::Cancelled);
+  EXPECT_EQ(d.model.editModelTable(false, 0, 1, "0.3"), Edit::Cancelled);
+  EXPECT_EQ(d.model.editModelTable(false, 23, 1, "0.3"), Edit::Cancelled);
+  EXPECT_EQ(x.PxSmooth, before.PxSmooth);
+  EXPECT_EQ(d.model.editModelTable(false, 5, 1, "0.2"), Edit::Accepted);
+  EXPECT_FLOAT_EQ(x.PxSmooth[4], 0.8f);
+  for (int k = 0; k <= 4; ++k) EXPECT_EQ(x.LxSmooth[at(k)], before.LxSmooth[at(k)]);
+  EXPECT_FLOAT_EQ(x.LxSmooth[5], before.LxSmooth[4] * 0.8f);
+  EXPECT_EQ(x.QxSmooth, before.QxSmooth);   // an edit leaves qx alone
+  EXPECT_EQ(x.timesSmoothed, 0);
+  // A model table without fecundity shows "---" and still gets its ex.
+  for (int k = 0; k < 21; ++k) ASSERT_EQ(d.model.editModelTable(false, k + 1, 4, "0"), Edit::Accepted);
+  ASSERT_FALSE(d.messages.shown.empty());
+  EXPECT_EQ(d.messages.shown.back(), kNoReproductionMessage);
+  const EstimateLabels l = d.model.modelLabels(false);
+  EXPECT_EQ(l.r, "---");
+  EXPECT_EQ(l.lambda, "---");
+  EXPECT_EQ(l.T, "---");
+  EXPECT_EQ(l.N20, "---");
+  EXPECT_EQ(x.rSmooth, 0.0);
+  EXPECT_FLOAT_EQ(x.Ex[0], SetEx(x.LxSmooth, 21)[0]);
+}
+
+TEST(Model, EditingAgeCounts) {
+  struct Case {
+    int row, column;
+    const char* text;
+    Edit outcome;
+    bool message;
+  };
+  const Case cases[] = {
+      {4, 1, "0", Edit::Accepted, false},
+      {4, 1, "-1", Edit::Refused, true},
+      {4, 3, "abc", Edit::Refused, true},
+      {4, 1, "", Edit::Cancelled, false},
+      {4, 0, "3", Edit::Cancelled, false},
+      {4, 2, "3", Edit::Cancelled, false},
+      {4, 4, "3", Edit::Cancelled, false},
+      {22, 1, "3", Edit::Cancelled, false},
+  };
+  for (const Case& c : cases) {
+    Loaded d;
+    EXPECT_EQ(d.model.editAgeCount(c.row, c.column, c.text), c.outcome) << c.text << " col " << c.column;
+    EXPECT_EQ(d.messages.shown.size(), c.message ? 1u : 0u) << c.text;
+    if (c.message) EXPECT_EQ(d.messages.shown[0], kAgeCountMessage);
+  }
+  Loaded d;
+  d.model.state().birthsMode = kEditedBirths;
+  EXPECT_EQ(d.model.editAgeCount(4, 1, "6"), Edit::Accepted);
+  EXPECT_EQ(d.model.state().ages.AxMaleChange[3], 2.0f);
+  EXPECT_FLOAT_EQ(d.model.state().male.NActual, 32.0f);
+  EXPECT_EQ(d.model.ageDistLabels()[0], "Total Males =  32.0");
+  EXPECT_EQ(d.model.state().birthsMode, kModelBirths);
+  EXPECT_EQ(d.project.totalN, 62);
+  d.model.resetAgeDist();
+  EXPECT_EQ(d.model.state().ages.AxMale[3], 4.0f);
+  EXPECT_EQ(d.model.state().ages.AxMaleChange[3], 0.0f);
+  EXPECT_EQ(d.model.ageDistLabels()[0], "Total Males =  30.0");
+}
+
+TEST(Model, TotalsUnknownAgesAndStableSums) {
+  Loaded d;
+  genetics::AgeStructure& a = d.model.ageStructure();
+  a.unknownAgeMales = 1.5f;
+  a.AxMale[3] = 2.5f;
+  d.model.ageDistChanged();
+  EXPECT_FLOAT_EQ(d.model.state().male.NActual, 30.0f);   // 28.5 of known age and 1.5
+  EXPECT_EQ(d.model.ageDistLabels()[0], "Total Males =  28.5");
+  EXPECT_EQ(d.model.ageDistLabels()[2], "Unknown Age Males =  1.5");
+  for (bool isMale : {true, false}) {
+    const Table& st = d.model.state().sex(isMale).StableAge;
+    const Table& ax = d.model.state().Ax(isMale);
+    EXPECT_NEAR(std::accumulate(st.begin(), st.end(), 0.0), std::accumulate(ax.begin(), ax.end(), 0.0), 1e-4);
+  }
+  struct Case {
+    float males, females;
+    int totalN;
+  };
+  for (const Case& c : {Case{10.5f, 12, 22}, Case{10.5f, 0, 10}, Case{11.5f, 0, 12}}) {
+    a = genetics::AgeStructure{};
+    a.AxMale[0] = c.males;
+    a.AxFemale[0] = c.females;
+    d.model.ageDistChanged();
+    EXPECT_EQ(d.project.totalN, c.totalN) << c.males << " " << c.females;
+  }
+}
+
+TEST(Model, ChangingTheNumberOfYears) {
+  struct Case {
+    const char* text;
+    Edit outcome;
+    int years;
+  };
+  const Case cases[] = {{"0", Edit::Refused, 20},  {"51", Edit::Refused, 20}, {"-3", Edit::Refused, 20},
+                        {"abc", Edit::Refused, 20}, {"50", Edit::Accepted, 50}, {"7.9", Edit::Accepted, 7},
+                        {"20", Edit::Cancelled, 20}};
+  for (const Case& c : cases) {
+    Loaded d;
+    EXPECT_EQ(d.model.changeNumYears(ProjectionTab::Male, c.text, false), c.outcome) << c.text;
+    EXPECT_EQ(d.model.state().numYears, c.years) << c.text;
+    EXPECT_EQ(d.messages.shown.size(), c.outcome == Edit::Refused ? 1u : 0u) << c.text;
+    if (c.outcome == Edit::Refused) EXPECT_EQ(d.messages.shown[0], kYearsMessage);
+  }
+  Loaded d;
+  const Matrix before = d.model.view(ProjectionTab::Male).grid;
+  EXPECT_EQ(d.model.changeNumYears(ProjectionTab::Male, "10", false), Edit::Accepted);
+  EXPECT_EQ(d.model.view(ProjectionTab::Male).years(), 10);
+  EXPECT_EQ(d.model.view(ProjectionTab::Female).years(), 20);   // the other tabs keep theirs
+  EXPECT_EQ(d.model.state().male.Proj.size(), 21u);             // series keep their length
+  EXPECT_EQ(d.model.changeNumYears(ProjectionTab::Male, "20", true), Edit::Accepted);
+  const Matrix& after = d.model.view(ProjectionTab::Male).grid;
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t r = 0; r < before.size(); ++r)
+    for (std::size_t t = 0; t < before[r].size(); ++t) EXPECT_NEAR(after[r][t], before[r][t], 1e-4) << r << " " << t;
+  d.model.refreshFemaleProjection();
+  EXPECT_EQ(d.model.view(ProjectionTab::Female).years(), 20);
+}
+
+TEST(Model, EditingBirthsInTheProjectionTables) {
+  Loaded d;
+  const Matrix shownMale = d.model.view(ProjectionTab::Male).grid;
+  const Matrix shownFemale = d.model.view(ProjectionTab::Female).grid;
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Female, 1, "5"), Edit::Cancelled);   // year 0
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Female, 4, ""), Edit::Cancelled);
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Female, 4, "x"), Edit::Refused);
+  EXPECT_EQ(d.messages.shown.back(), kNumberMessage);
+  EXPECT_EQ(d.model.state().birthsMode, kModelBirths);
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Female, 4, "5"), Edit::Accepted);
+  const DemogState& s = d.model.state();
+  EXPECT_EQ(s.birthsMode, kEditedBirths);
+  ASSERT_EQ(s.female.editedBirths.size(), 22u);
+  EXPECT_EQ(s.female.editedBirths[2], 5.0f);
+  EXPECT_EQ(s.female.editedBirths[1], shownFemale[0][2]);
+  EXPECT_EQ(s.male.editedBirths[2], shownMale[0][3]);
+  EXPECT_EQ(d.model.view(ProjectionTab::Female).grid[0][3], 5.0f);
+  EXPECT_EQ(d.model.view(ProjectionTab::Total).grid[0][3], 5.0f + shownMale[0][3]);
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Total, 3, "10"), Edit::Accepted);
+  d.model.state().plan.txtRatioMale = "60";
+  d.model.state().plan.txtRatioFemale = "40";
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Total, 3, "10"), Edit::Accepted);
+  EXPECT_FLOAT_EQ(s.male.editedBirths[1], 6.0f);
+  EXPECT_FLOAT_EQ(s.female.editedBirths[1], 4.0f);
+  d.model.state().plan.txtRatioFemale = "many";
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Total, 3, "10"), Edit::Accepted);
+  EXPECT_FLOAT_EQ(s.female.editedBirths[1], 0.0f);
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Male, 5, "-2"), Edit::Accepted);
+  EXPECT_FLOAT_EQ(s.male.editedBirths[3], -2.0f);
+  // A change of the age distribution returns the projections to the model's births.
+  d.model.ageDistChanged();
+  EXPECT_EQ(s.birthsMode, kModelBirths);
+}
+
+TEST(Model, StableSeriesStartsWithTheAnimalsOfUnknownAge) {
+  Loaded d;
+  d.model.ageStructure().unknownAgeMales = 2;
+  d.model.ageDistChanged();
+  d.model.refreshMaleProjection();
+  const SexState& m = d.model.state().male;
+  EXPECT_FLOAT_EQ(m.ProjStable[0] - m.Proj[0], 2.0f);
+  EXPECT_TRUE(m.projEdited);
+}
+
+TEST(Model, TheGeneticsLinkBeforeAndAfterLoading) {
+  kw::Project project;
+  RecordingMessages messages;
+  DemogModel model(project, messages);
+  EXPECT_TRUE(model.VxMale().empty());
+  genetics::DemographyLink& link = model;
+  link.ageStructure().AxFemale[0] = 3;
+  EXPECT_EQ(model.state().ages.AxFemale[0], 3.0f);
+}
+
+}  // namespace
