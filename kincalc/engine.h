@@ -272,6 +272,9 @@ struct KinshipHooks {
 void runKinship(Analysis& a, const KinshipHooks& hooks = {}, bool keepMatrix = false);
 
 // The steps of the kinship phase, for callers that want them apart.
+// allocateMatrix asks for requestedCapacity rows and takes fewer when memory
+// is short.
+int requestedCapacity(const Analysis& a);
 void allocateMatrix(Analysis& a);
 void buildKinship(Analysis& a, const KinshipHooks& hooks = {});
 

@@ -332,9 +332,13 @@ const YearTally& AnnualTally::at(int year) const {
   return inTable(year) ? years[static_cast<size_t>(year - kTallyFirstYear)] : empty;
 }
 
+int requestedCapacity(const Analysis& a) {
+  return std::min({a.count, kMaxCapacity, std::max(a.settings.capacityLimit, 1)});
+}
+
 void allocateMatrix(Analysis& a) {
   say("\nPreparing memory for kinship calculations ...");
-  int capacity = std::min({a.count, kMaxCapacity, std::max(a.settings.capacityLimit, 1)});
+  int capacity = requestedCapacity(a);
   a.matrix = std::make_unique<KinshipMatrix>();
   if (a.matrix->allocate(capacity)) return;
   // The first row that can't be had: the largest triangle that can, plus one.
@@ -471,7 +475,14 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       const bool last = i == count;
       if (!(last && (a.settings.allAnimals || a.settings.deadAnimals))) {
         const int kept = compact(a, i);
-        if (kept == r && !last) errexit("Error: Not enough memory for analysis.");
+        if (kept == r && !last) {
+          // Only a matrix that memory made smaller than asked for is short of
+          // memory; a full one at its capacity holds as many rows as a run can
+          // keep at once.
+          if (a.matrix->capacity() < requestedCapacity(a)) errexit("Error: Not enough memory for analysis.");
+          errexit(textio::format("Error: Cannot analyse more than %d founders and living animals at once.",
+                                 a.matrix->capacity()));
+        }
       }
     }
   }

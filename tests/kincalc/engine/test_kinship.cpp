@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "batch.h"
@@ -321,13 +323,40 @@ TEST(Compaction, LastAnimalRule) {
 }
 
 TEST(Compaction, FullMatrixThatCannotShrinkFails) {
-  Analysis a;
-  a.settings.capacityLimit = 2;
-  try {
-    build(a, batch({Rec{.id = "1"}, Rec{.id = "2", .sex = 'F'}, Rec{.id = "3"}}));
-    ADD_FAILURE() << "no failure";
-  } catch (const kincalc::RunFailure& f) {
-    EXPECT_EQ(f.text(), "Error: Not enough memory for analysis.");
+  // A matrix at its capacity that no compaction can shrink says how many
+  // animals a run can hold at once; only a matrix that memory made smaller
+  // than asked for blames memory.
+  std::vector<Rec> founders8001;
+  for (int i = 1; i <= 8001; ++i) founders8001.push_back(Rec{.id = std::to_string(i), .sex = i % 2 ? 'M' : 'F'});
+  const std::string three = batch({Rec{.id = "1"}, Rec{.id = "2", .sex = 'F'}, Rec{.id = "3"}});
+  struct Case {
+    const char* name;
+    std::string text;
+    int capacityLimit;
+    int memoryRows;  // > 0: the matrix memory allowed, allocated by hand
+    const char* failure;
+  } cases[] = {
+      {"8001 living founders", batch(founders8001), kincalc::kMaxCapacity, 0,
+       "Error: Cannot analyse more than 8000 founders and living animals at once."},
+      {"capacity of 2", three, 2, 0, "Error: Cannot analyse more than 2 founders and living animals at once."},
+      {"memory for 2 rows", three, kincalc::kMaxCapacity, 2, "Error: Not enough memory for analysis."},
+  };
+  for (const Case& c : cases) {
+    Analysis a;
+    a.settings.capacityLimit = c.capacityLimit;
+    prepare(a, c.text);
+    try {
+      if (c.memoryRows > 0) {
+        a.matrix = std::make_unique<kincalc::KinshipMatrix>();
+        ASSERT_TRUE(a.matrix->allocate(c.memoryRows));
+        kincalc::buildKinship(a);
+      } else {
+        kincalc::runKinship(a);
+      }
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const kincalc::RunFailure& f) {
+      EXPECT_EQ(f.text(), c.failure) << c.name;
+    }
   }
 }
 
