@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     creation::installProjectCreation(main);
     demography::DemogWorkspace& demog = demography::installDemography(main);
     genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model());
-    demog.model().setNeighbours({.goalsPopulationSize = {},
-                                 .geneticsLitterText = [&genes] { return genes.options().txtLitter; },
-                                 .clearAgeStructureBoxes = {}});
+    demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
     auto& created = creation::creationWorkspaces();
     created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };
     created.writeVx = [&genes] { genes.writeVx(); };

@@ -68,7 +68,7 @@ class DemogModel : public genetics::DemographyLink {
  public:
   DemogModel(kw::Project& project, kw::Messages& messages);
 
-  void setNeighbours(DemogNeighbours n) { neighbours_ = std::move(n); }
+  DemogNeighbours& neighbours() { return neighbours_; }
 
   DemogState& state() { return s_; }
   const DemogState& state() const { return s_; }

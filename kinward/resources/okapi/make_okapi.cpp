@@ -25,6 +25,7 @@
 #include "create/NewProjectModel.h"
 #include "create/ProjectCreation.h"
 #include "create/QtCreationServices.h"
+#include "demography/DemogWorkspace.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
 #include "reports/ReportDocument.h"
@@ -54,11 +55,12 @@ struct Recorded : kw::Messages {
 };
 
 // The main program's part in creation, without windows: the session, the
-// genetics workspace and the report box.
+// demography and genetics workspaces and the report box.
 class Host : public creation::CreationHost {
  public:
-  Host(kw::ProjectSession& session, genetics::GenesWorkspace& genes, QTextEdit& report)
-      : session_(session), genes_(genes), report_(report) {}
+  Host(kw::ProjectSession& session, demography::DemogWorkspace& demog, genetics::GenesWorkspace& genes,
+       QTextEdit& report)
+      : session_(session), demog_(demog), genes_(genes), report_(report) {}
 
   void hideCreationWindow() override {}
   void showCreationWindowAgain() override {}
@@ -82,16 +84,17 @@ class Host : public creation::CreationHost {
     c.movePosition(QTextCursor::End);
     c.insertText(QString::fromStdString(text));
   }
-  // A project without demographic data has no demographic workspace to set up.
-  void demogInit(const std::string&, const std::string&) override {}
-  void demogInit1a() override {}
-  std::string demogFilter() const override { return ""; }
+  // Without demographic data of its own the project starts from the sample reports.
+  void demogInit(const std::string& female, const std::string& male) override { demog_.demogInit(female, male); }
+  void demogInit1a() override { demog_.demogInit1a(); }
+  std::string demogFilter() const override { return demog_.demogFilter(); }
   void genesInit(const std::string& geneticFile) override { genes_.genesInit(geneticFile); }
   void writeVx() override { genes_.writeVx(); }
   void setKincalcFlags(const std::string& flags) override { genes_.model().kincalcFlags = flags; }
 
  private:
   kw::ProjectSession& session_;
+  demography::DemogWorkspace& demog_;
   genetics::GenesWorkspace& genes_;
   QTextEdit& report_;
 };
@@ -149,14 +152,17 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   genetics::QtEngineProcess engine;
   genetics::QtKinlibSession library(programFolder);
   library.setMessageHandler([&messages](const std::string& t) { messages.shown.push_back(t); });
+  demography::DemogWorkspace demog(session.project(), messages);
+  session.workspaces().demography = &demog;
   genetics::GenesWorkspace* ws = nullptr;
   genetics::QtPollTimer poll([&ws] { ws->tick(); });
   genetics::GenesWorkspace genes(session.project(), messages,
-                                 genetics::GenesServices{&engine, &poll, &library, nullptr}, programFolder);
+                                 genetics::GenesServices{&engine, &poll, &library, &demog.model()}, programFolder);
   ws = &genes;
   session.workspaces().genetics = &genes;
+  demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
 
-  Host host(session, genes, box);
+  Host host(session, demog, genes, box);
   creation::ProcessStarter starter;
   creation::QtPollTimer wait;
   FixedClock clock;
@@ -202,6 +208,10 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   }
   if (!messages.shown.empty() || !p.flags.genesDone || genes.model().individuals.size() < 2)
     fail("the genetic analysis gave no results");
+  // The demography as its window sets it up, so that the sample opens with
+  // life tables, projections and a plan.
+  demog.showDemography();
+  if (!messages.shown.empty() || !p.flags.demogDone) fail("the demography could not be set up");
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||
       !session.saveProject(p.projectPath(".kwf")))

@@ -99,8 +99,12 @@ TEST(LifeTable, GrowthRatesSolvableByHand) {
     const RateSolve s = intrinsicRate(lx, mx, n);
     EXPECT_EQ(s.outcome, c.outcome) << c.what;
     EXPECT_NEAR(s.r, c.r, 1e-5) << c.what;
-    if (c.outcome == RateSolve::Outcome::Solved) EXPECT_NEAR(s.lotkaSum, 1.0, 1e-5) << c.what;
-    if (std::string(c.what) == "sum exactly one at the start") EXPECT_EQ(s.steps, 0);
+    if (c.outcome == RateSolve::Outcome::Solved) {
+      EXPECT_NEAR(s.lotkaSum, 1.0, 1e-5) << c.what;
+    }
+    if (std::string(c.what) == "sum exactly one at the start") {
+      EXPECT_EQ(s.steps, 0);
+    }
   }
   EXPECT_EQ(RateSolve{RateSolve::Outcome::NoReproduction}.message(),
             "Sum(LxMx) = 0; Cannot solve for r with current life table!");

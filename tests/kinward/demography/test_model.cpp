@@ -102,7 +102,7 @@ TEST(Model, ResetDataReadsBeforeItChangesAnything) {
   EXPECT_EQ(d.model.state().male.timesSmoothed, 1);
   dir.write("m.prn", kwtest::readBytes(sampleMale()));
   int cleared = 0;
-  d.model.setNeighbours({.clearAgeStructureBoxes = [&](bool) { ++cleared; }});
+  d.model.neighbours().clearAgeStructureBoxes = [&](bool) { ++cleared; };
   EXPECT_TRUE(d.model.demogReset());
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(d.model.state().ages.AxMale[3], 4.0f);
@@ -177,7 +177,9 @@ TEST(Model, EditingAgeCounts) {
     Loaded d;
     EXPECT_EQ(d.model.editAgeCount(c.row, c.column, c.text), c.outcome) << c.text << " col " << c.column;
     EXPECT_EQ(d.messages.shown.size(), c.message ? 1u : 0u) << c.text;
-    if (c.message) EXPECT_EQ(d.messages.shown[0], kAgeCountMessage);
+    if (c.message) {
+      EXPECT_EQ(d.messages.shown[0], kAgeCountMessage);
+    }
   }
   Loaded d;
   d.model.state().birthsMode = kEditedBirths;
@@ -234,7 +236,9 @@ TEST(Model, ChangingTheNumberOfYears) {
     EXPECT_EQ(d.model.changeNumYears(ProjectionTab::Male, c.text, false), c.outcome) << c.text;
     EXPECT_EQ(d.model.state().numYears, c.years) << c.text;
     EXPECT_EQ(d.messages.shown.size(), c.outcome == Edit::Refused ? 1u : 0u) << c.text;
-    if (c.outcome == Edit::Refused) EXPECT_EQ(d.messages.shown[0], kYearsMessage);
+    if (c.outcome == Edit::Refused) {
+      EXPECT_EQ(d.messages.shown[0], kYearsMessage);
+    }
   }
   Loaded d;
   const Matrix before = d.model.view(ProjectionTab::Male).grid;

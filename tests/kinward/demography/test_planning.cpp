@@ -140,7 +140,7 @@ TEST(Planning, DefaultsWithAGoal) {
   for (const Case& c : cases) {
     Panel d;
     d.project.flags.goalsDone = true;
-    d.model.setNeighbours({.goalsPopulationSize = [&] { return std::optional<float>(c.goal); }});
+    d.model.neighbours().goalsPopulationSize = [&] { return std::optional<float>(c.goal); };
     d.model.state().male.lambdaSmooth = d.model.state().female.lambdaSmooth = c.lambda;
     d.model.setPlanDefaults();
     EXPECT_FLOAT_EQ(d.p().planNewPopSize, c.target) << c.goal << " " << c.lambda;

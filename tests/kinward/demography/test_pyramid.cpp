@@ -62,7 +62,9 @@ TEST(Pyramid, ScaleAndNumberLabels) {
     const PyramidGeometry g = draw(10, c.largest);
     EXPECT_EQ(g.m, c.m) << c.largest;
     EXPECT_EQ(g.s, c.s) << c.largest;
-    if (!c.labels.empty()) EXPECT_EQ(texts(g.femaleLabels), c.labels) << c.largest;
+    if (!c.labels.empty()) {
+      EXPECT_EQ(texts(g.femaleLabels), c.labels) << c.largest;
+    }
     EXPECT_EQ(texts(g.maleLabels), texts(g.femaleLabels));
   }
   const PyramidGeometry half = draw(10, 2.5f);

@@ -11,10 +11,13 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "create/frmCreateNewProject.h"
+#include "demography/DemogWorkspace.h"
+#include "demography/DemographyInstall.h"
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
@@ -45,11 +48,11 @@ struct Recorder : kw::Messages {
 // but over the build's program folder: this test binary does not live
 // there, and the engine and the library are found beside the program.
 struct Genetics : QObject {
-  Genetics(MDIForm1& main, kw::Messages& messages)
+  Genetics(MDIForm1& main, kw::Messages& messages, genetics::DemographyLink* demog)
       : QObject(&main), library(kwtest::programDir()), timer([this] { workspace->tick(); }) {
     workspace = std::make_unique<genetics::GenesWorkspace>(
         main.session().project(), messages,
-        genetics::GenesServices{&engine, &timer, &library, nullptr}, kwtest::programDir());
+        genetics::GenesServices{&engine, &timer, &library, demog}, kwtest::programDir());
     library.setMessageHandler([&messages](const std::string& t) {
       messages.show(t, kw::Messages::Icon::Critical);
     });
@@ -83,7 +86,8 @@ class OkapiSampleProject : public ::testing::Test {
     main_ = StartUp([this](MDIForm1& m) {
       reports::installReports(m);
       creation::installProjectCreation(m);
-      genes_ = new Genetics(m, messages_);
+      demog_ = &demography::installDemography(m);
+      genes_ = new Genetics(m, messages_, &demog_->model());
     });
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
     main_->setMessages(&messages_);
@@ -109,6 +113,14 @@ class OkapiSampleProject : public ::testing::Test {
     EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
     EXPECT_EQ(p.state.projectFolder, sampleFolder());
     EXPECT_TRUE(p.flags.noDemog);
+    // The sample reports' life tables over the okapi's own age structure.
+    EXPECT_TRUE(p.flags.demogInitDone);
+    EXPECT_TRUE(p.flags.demogDone);
+    const demography::DemogState& d = demog_->model().state();
+    EXPECT_EQ(d.numAgeClasses, 21);
+    EXPECT_EQ(d.male.Proj.size(), 22u);
+    EXPECT_TRUE(d.planImposed);
+    EXPECT_EQ(p.totalN, static_cast<int>(std::nearbyint(d.male.NActual + d.female.NActual)));
     EXPECT_TRUE(p.flags.genesDone);
     EXPECT_TRUE(fs::is_regular_file(p.state.maleDemogFile)) << p.state.maleDemogFile;
     EXPECT_TRUE(fs::is_regular_file(p.state.femaleDemogFile)) << p.state.femaleDemogFile;
@@ -143,6 +155,7 @@ class OkapiSampleProject : public ::testing::Test {
   Recorder messages_;
   QPointer<MDIForm1> main_;
   Genetics* genes_ = nullptr;
+  demography::DemogWorkspace* demog_ = nullptr;
 };
 
 TEST_F(OkapiSampleProject, OpensFromTheStartScreenAndFromTheFileMenuWithItsResults) {
