@@ -108,6 +108,8 @@ double DemogModel::solve(const Table& lx, const Table& mx) {
 
 void DemogModel::demogInit1a() {
   const int n = s_.numAgeClasses;
+  // A load that was refused leaves nothing to derive from.
+  if (n < 1) return;
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
     int f = 0;
@@ -164,6 +166,7 @@ void DemogModel::overviewGrowth() {
 }
 
 void DemogModel::demoginit2() {
+  if (s_.numAgeClasses < 1) return;
   updateTotals();
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
@@ -263,7 +266,7 @@ std::string DemogModel::timesSmoothedText(bool isMale) const {
 void DemogModel::smoothOnce(bool isMale) {
   SexState& x = s_.sex(isMale);
   const int n = s_.numAgeClasses;
-  ++x.timesSmoothed;
+  if (x.timesSmoothed < INT16_MAX) ++x.timesSmoothed;
   x.MxSmooth = smoothTable(x.MxSmooth, n);
   x.PxSmooth = smoothTable(x.PxSmooth, n);
   x.PxSmooth[0] = x.PxActual[0];
@@ -290,6 +293,27 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   return Edit::Accepted;
 }
 
+std::vector<std::vector<std::string>> DemogModel::lifeTableCells(bool isMale, bool model) const {
+  const SexState& x = s_.sex(isMale);
+  const Table& px = model ? x.PxSmooth : x.PxActual;
+  const Table& lx = model ? x.LxSmooth : x.LxActual;
+  const Table& mx = model ? x.MxSmooth : x.MxActual;
+  std::vector<std::vector<std::string>> rows;
+  for (int k = 0; k < s_.numAgeClasses; ++k) {
+    const std::size_t i = at(k);
+    std::vector<std::string> r{std::to_string(k), fixed(1.0f - px[i], 3), fixed(px[i], 3), fixed(lx[i], 3),
+                               fixed(mx[i], 3)};
+    if (model) {
+      r.push_back(fixed(x.Vx[i], 3));
+      r.push_back(fixed(x.Ex[i], 3));
+    }
+    r.push_back(fixed(x.QxSample[i], 3));
+    r.push_back(fixed(x.MxSample[i], 3));
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 // ------------------------------------------------------------------ age distribution
 
 void DemogModel::refreshAgeDist() {
@@ -305,6 +329,9 @@ void DemogModel::refreshAgeDist() {
 void DemogModel::ageDistChanged() {
   s_.birthsMode = kModelBirths;
   updateTotals();
+  // Without demographic data (a project opened from a file that has none)
+  // there are no life tables to refresh.
+  if (s_.numAgeClasses < 1) return;
   refreshAgeDist();
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);

@@ -162,8 +162,38 @@ class DemogModel : public genetics::DemographyLink {
   };
   SavedSeries savedSeries() const;
 
-  // ---- public values
+  // ---- the values other windows read and write
+  const std::string& filterConditions() const { return s_.filterConditions; }
+  const std::string& compiledBy() const { return s_.compiledBy; }
+  std::int16_t numAgeClasses() const { return s_.numAgeClasses; }
+  std::int16_t numYears() const { return s_.numYears; }
+  float TSmoothmale() const { return s_.male.TSmooth; }
+  float TSmoothFemale() const { return s_.female.TSmooth; }
+  float NActualMale() const { return s_.male.NActual; }
+  float NActualFemale() const { return s_.female.NActual; }
+  double lambdaActualMale() const { return s_.male.lambdaActual; }
+  double lambdaSmoothMale() const { return s_.male.lambdaSmooth; }
+  double lambdaActualFemale() const { return s_.female.lambdaActual; }
+  double lambdaSmoothFemale() const { return s_.female.lambdaSmooth; }
+  const std::string& mort30d() const { return s_.mort30d; }
+  const std::string& currentBirths() const { return s_.currentBirths; }
+  const std::string& currentDeaths() const { return s_.currentDeaths; }
+  float planPopSize() const { return s_.plan.planPopSize; }
+  float planNewPopSize() const { return s_.plan.planNewPopSize; }
+  float planLambda() const { return s_.plan.planLambda; }
+  std::int16_t planYears() const { return s_.plan.planYears; }
+  // The goals screen's hand-off writes the plan's target, growth and years,
+  // then calls setPlanGridandGraph.
+  void setPlanNewPopSize(float v) { s_.plan.planNewPopSize = v; }
+  void setPlanLambda(float v) { s_.plan.planLambda = v; }
+  void setPlanYears(std::int16_t v) { s_.plan.planYears = v; }
+  void setPlanPopSize(float v) { s_.plan.planPopSize = v; }
   std::int16_t totalN() const { return project_.totalN; }
+
+  // The cells of a life-table grid, row k for class k: the class number,
+  // then "0.000" texts of qx (as 1 - px), px, lx, mx, for the model table vx
+  // and ex, and the two sample sizes.
+  std::vector<std::vector<std::string>> lifeTableCells(bool isMale, bool model) const;
 
  private:
   void updateEstimates(bool isMale);

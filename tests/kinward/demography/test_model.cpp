@@ -306,7 +306,28 @@ TEST(Model, TheGeneticsLinkBeforeAndAfterLoading) {
   EXPECT_TRUE(model.VxMale().empty());
   genetics::DemographyLink& link = model;
   link.ageStructure().AxFemale[0] = 3;
-  EXPECT_EQ(model.state().ages.AxFemale[0], 3.0f);
+  // A recount in a project without demographic data has no tables to refresh.
+  link.ageDistChanged();
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(Model, ARefusedLoadAtSetUpLeavesNoDemographyToSave) {
+  kwtest::TempDir dir;
+  Loaded d(dir.write("f.prn", "title only\r\n"), sampleMale());
+  EXPECT_EQ(d.messages.shown.size(), 1u);   // the report's fault, and nothing after it
+  EXPECT_FALSE(d.project.flags.demogInitDone);
+  EXPECT_FALSE(d.project.flags.demogDone);
+}
+
+TEST(Model, LifeTableCells) {
+  Loaded d;
+  const auto observed = d.model.lifeTableCells(true, false);
+  const auto model = d.model.lifeTableCells(true, true);
+  ASSERT_EQ(observed.size(), 21u);
+  EXPECT_EQ(observed[0], (std::vector<std::string>{"0", "0.500", "0.500", "1.000", "0.000", "66.300", "51.600"}));
+  EXPECT_EQ(model[10].size(), 9u);
+  EXPECT_EQ(model[10][6], "1.500");   // ex
+  EXPECT_EQ(model[11][1], "1.000");   // qx as 1 - px
 }
 
 }  // namespace
