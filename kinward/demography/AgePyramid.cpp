@@ -1,6 +1,7 @@
 #include "demography/AgePyramid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "textio.h"
 
@@ -9,7 +10,11 @@ namespace demography {
 namespace {
 
 std::size_t at(int x) { return static_cast<std::size_t>(x); }
-int rnd(double v) { return static_cast<int>(roundEven(v)); }
+// Positions stay within what an int holds, however large a count is.
+int rnd(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(roundEven(v), -1.0e9, 1.0e9));
+}
 
 // The grid's "0.00" text read back as a number.
 double twoDecimals(float v) { return textio::parseDouble(fixed(v, 2)).value_or(0.0); }

@@ -32,7 +32,10 @@ std::optional<double> numeric(const std::string& text) {
 // rate boxes show it.
 std::string fourDecimals(double v) { return general(roundEven(v * 10000.0) / 10000.0); }
 
+// A whole number that a 16-bit value can hold: the nearest bound beyond
+// its range, 0 for a value that is no number.
 std::int16_t toInt16(double v) {
+  if (std::isnan(v)) return 0;
   return static_cast<std::int16_t>(std::clamp(roundEven(v), double(INT16_MIN), double(INT16_MAX)));
 }
 

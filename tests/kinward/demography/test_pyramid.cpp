@@ -57,6 +57,7 @@ TEST(Pyramid, ScaleAndNumberLabels) {
       {2.5f, 2, 1020, {" 1", " 2"}},
       {1200, 1200, 2, {}},
       {4080, 4080, 0, {}},
+      {1e30f, 1000000000, 0, {}},   // a count beyond any scale draws nothing wider
   };
   for (const Case& c : cases) {
     const PyramidGeometry g = draw(10, c.largest);
