@@ -12,6 +12,7 @@
 #include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "shell/UpdateInstall.h"
 
 int main(int argc, char** argv) {
   // QApplication selects the user's locale for displayed numbers; every file
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   // them into the main window here.
   SubMain([](MDIForm1& main) {
     reports::installReports(main);
+    update::installUpdateCheck(main);
     creation::installProjectCreation(main);
     demography::DemogWorkspace& demog = demography::installDemography(main);
     genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model());

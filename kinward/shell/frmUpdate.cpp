@@ -1,0 +1,113 @@
+#include "shell/frmUpdate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+
+// The hourglass for as long as the download runs, whatever way it ends.
+struct Hourglass {
+  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+}  // namespace
+
+frmUpdate::frmUpdate(update::Settings settings, QWidget* parent)
+    : QDialog(parent), settings_(std::move(settings)) {
+  setObjectName("frmUpdate");
+  setWindowTitle("Kinward - Updates");
+  setFixedSize(px(6000), px(3000));
+
+  Label1 = new QLabel(
+      "You can check for updates to Kinward at any time by going to the Kinward web site:", this);
+  Label1->setObjectName("Label1");
+  Label1->setWordWrap(true);
+  Label1->setGeometry(px(360), px(240), px(5280), px(480));
+
+  lblLink = new QLabel(this);
+  lblLink->setObjectName("lblLink");
+  lblLink->setGeometry(px(360), px(780), px(5280), px(300));
+  lblLink->setCursor(Qt::PointingHandCursor);
+  lblLink->setTextFormat(Qt::RichText);
+  const QString site = settings_.siteText();
+  if (!site.isEmpty())
+    lblLink->setText("<a href=\"#\" style=\"color: blue;\">" + site.toHtmlEscaped() + "</a>");
+  connect(lblLink, &QLabel::linkActivated, this, [this] { download(); });
+
+  lblUpdate = new QLabel("Your version of Kinward is up to date.", this);
+  lblUpdate->setObjectName("lblUpdate");
+  lblUpdate->setWordWrap(true);
+  lblUpdate->setGeometry(px(360), px(1260), px(5280), px(720));
+
+  auto button = [this](const char* name, const char* caption, int left) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setGeometry(px(left), px(2280), px(1500), px(420));
+    b->setAutoDefault(false);
+    return b;
+  };
+  SSUpdate = button("SSUpdate", "Update Now", 480);
+  SSClose = button("SSClose", "Update Later", 2250);
+  SSCloseNoUpdate = button("SSCloseNoUpdate", "Close", 4020);
+  SSCancel = button("SSCancel", "Cancel", 4020);
+  SSUpdate->hide();
+  SSClose->hide();
+  SSCancel->hide();
+  connect(SSUpdate, &QPushButton::clicked, this, [this] { download(); });
+  connect(SSClose, &QPushButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
+  connect(SSCloseNoUpdate, &QPushButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
+  connect(SSCancel, &QPushButton::clicked, this, [this] { reject(); });
+
+  Inet1 = new update::Transfer(this);
+  Inet1->setObjectName("Inet1");
+}
+
+void frmUpdate::setNewVersion(float v) {
+  newVersion = v;
+  QPalette pal = lblUpdate->palette();
+  if (v > 0) {
+    pal.setColor(QPalette::WindowText, Qt::red);
+    lblUpdate->setText("A newer version of Kinward is available online!");
+    SSUpdate->show();
+    SSClose->show();
+  } else if (v < 0) {
+    lblUpdate->setText("Could not connect to server to check for updates at this time.");
+  } else {
+    lblUpdate->setText("Your version of Kinward is up to date.");
+  }
+  lblUpdate->setPalette(pal);
+}
+
+void frmUpdate::reject() {
+  // Cancel, Escape and the window's close box all stop a download first.
+  Inet1->cancel();
+  QDialog::reject();
+}
+
+void frmUpdate::download() {
+  // The web address stays clickable during a download; one download at a time.
+  if (downloading_) return;
+  downloading_ = true;
+  bool saved = false;
+  {
+    Hourglass busy;
+    Inet1->cancel();
+    SSClose->hide();
+    SSCloseNoUpdate->hide();
+    SSUpdate->hide();
+    SSCancel->show();
+    lblUpdate->setText("Downloading kinwardinstall.zip (about 8 MB) ...");
+    const update::Transfer::Result r =
+        Inet1->fetch(settings_.archiveUrl(), settings_.archiveLimit, settings_.archiveTimeoutMs);
+    // Only a whole answer replaces the archive; anything less keeps the old one.
+    saved = r.ok() && update::saveArchive(r.body, settings_.installFolder, nullptr);
+  }
+  lblUpdate->setText(saved ? "The new installation is in the file install/kinwardinstall.zip "
+                             "within the kinward program folder."
+                           : "Download failed. Please try again later.");
+  SSCancel->hide();
+  SSCloseNoUpdate->show();
+  downloading_ = false;
+}

@@ -1,0 +1,414 @@
+// The update check against a small HTTP server on 127.0.0.1 that the tests
+// run themselves: the version file read strictly, only whole 200 answers
+// counted, every wait ended, and the archive replaced only by a whole one.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/UpdateCheck.h"
+#include "shell/frmUpdate.h"
+#include "shell/frmUpdateCheck.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace {
+
+const std::string kNoConnection =
+    "Could not connect to server...  Check your internet connection or try again later.";
+const std::string kTimedOut =
+    "Could not connect to update server...  Check your internet connection or try again later.";
+const std::string kFailed = "Download failed. Please try again later.";
+
+struct Recorded : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    shown.push_back(text);
+    return Answer::Ok;
+  }
+};
+
+// How the server answers one path.
+struct Route {
+  enum class Mode {
+    Whole,        // the status, Content-Length and the body
+    Silent,       // reads the request and never answers
+    Truncated,    // announces twice the body, sends it and hangs up
+    Unannounced,  // no Content-Length: the body, then the connection closes
+  };
+  int status = 200;
+  QByteArray body;
+  Mode mode = Mode::Whole;
+};
+
+class TinyServer : public QObject {
+ public:
+  TinyServer() {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+  }
+  update::Settings settings(const std::string& installFolder) const {
+    update::Settings s;
+    s.server = QUrl(QString("http://127.0.0.1:%1").arg(server_.serverPort()));
+    s.installFolder = installFolder;
+    return s;
+  }
+  std::map<QByteArray, Route> routes;
+  std::vector<QByteArray> asked;
+
+ private:
+  void serve(QTcpSocket* s) {
+    QByteArray& request = pending_[s];
+    request += s->readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QList<QByteArray> words = request.split(' ');
+    const QByteArray path = words.size() > 1 ? words[1] : QByteArray();
+    pending_.erase(s);
+    asked.push_back(path);
+    auto it = routes.find(path);
+    const Route r = it != routes.end() ? it->second
+                                       : Route{404, "<html><body>Not Found</body></html>"};
+    if (r.mode == Route::Mode::Silent) return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) +
+                      (r.status == 200 ? " OK" : " Not Found") + "\r\nConnection: close\r\n";
+    if (r.mode == Route::Mode::Whole)
+      head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    if (r.mode == Route::Mode::Truncated)
+      head += "Content-Length: " + QByteArray::number(r.body.size() * 2) + "\r\n";
+    s->write(head + "\r\n" + r.body);
+    s->disconnectFromHost();
+  }
+  QTcpServer server_;
+  std::map<QTcpSocket*, QByteArray> pending_;
+};
+
+// A port that was just free: nothing answers there.
+QUrl refusedServer() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QUrl(QString("http://127.0.0.1:%1").arg(port));
+}
+
+void waitFor(const std::function<bool()>& done, int ms = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+const QByteArray kVersion = "/~kinward/update.txt";
+const QByteArray kArchive = "/~kinward/kinwardinstall.zip";
+
+// ------------------------------------------------------------------ model
+
+TEST(UpdateVersionText, LeadingNumberReadsOnlyAPointedNumberAtTheStart) {
+  struct Case {
+    std::string text;
+    float value;
+  } cases[] = {
+      {"1.3\r\nA newer version with more text", 1.3f},
+      {" \t\n2.5", 2.5f},
+      {"1 . 4", 1.4f},   // blanks inside are skipped as well
+      {"1.2.3", 1.2f},
+      {".5", 0.5f},
+      {"7", 7.0f},
+      {"1e5", 1.0f},     // no exponent: a letter ends the number
+      {"1,5", 1.0f},     // the decimal separator is a point whatever the locale
+      {"-2.0", 0.0f},
+      {"+2.0", 0.0f},
+      {".", 0.0f},
+      {"", 0.0f},
+      {"<html><body>Welcome</body></html>", 0.0f},
+      {std::string(60, '9'), 0.0f},   // no single-precision value holds it
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(update::leadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(UpdateVersionText, ComparedWithOursInSinglePrecision) {
+  EXPECT_EQ(update::compareVersion(""), -1.0f);
+  EXPECT_EQ(update::compareVersion("1.201"), 0.0f);
+  EXPECT_EQ(update::compareVersion("1.2"), 0.0f);
+  EXPECT_EQ(update::compareVersion("garbage"), 0.0f);
+  EXPECT_FLOAT_EQ(update::compareVersion("1.2011"), 1.2011f);
+  // Equal to ours once narrowed to single precision.
+  EXPECT_EQ(update::compareVersion("1.20100000001"), 0.0f);
+  EXPECT_FLOAT_EQ(update::compareVersion("2"), 2.0f);
+}
+
+TEST(UpdateSettings, OnlyAPlainHttpServerIsTaken) {
+  struct Case {
+    QString text;
+    QString server;   // empty: none configured
+  } cases[] = {
+      {"http://updates.example.org", "http://updates.example.org"},
+      {" https://updates.example.org:8443/ ", "https://updates.example.org:8443"},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {"", ""},
+      {"updates.example.org", ""},
+      {"ftp://updates.example.org", ""},
+      {"file:///etc/passwd", ""},
+      {"http://updates.example.org/other/path", ""},
+      {"http://user:secret@updates.example.org", ""},
+      {"http://updates.example.org/?q=1", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(update::parseServer(c.text).toString(), c.server) << c.text.toStdString();
+}
+
+TEST(UpdateSettings, ReadFromTheProgramFolderWithNoneByDefault) {
+  kwtest::TempDir dir;
+  update::Settings none = update::loadSettings(dir.path());
+  EXPECT_TRUE(none.server.isEmpty());
+  EXPECT_TRUE(none.versionUrl().isEmpty());
+  EXPECT_EQ(none.installFolder, dir.path() + "/install");
+
+  dir.write("kinward.ini", "[update]\nserver=http://updates.example.org:8080\n");
+  update::Settings s = update::loadSettings(dir.path());
+  EXPECT_EQ(s.versionUrl().toString(), "http://updates.example.org:8080/~kinward/update.txt");
+  EXPECT_EQ(s.archiveUrl().toString(), "http://updates.example.org:8080/~kinward/kinwardinstall.zip");
+  EXPECT_EQ(s.siteText(), "http://updates.example.org:8080/~kinward/");
+}
+
+// ------------------------------------------------------------------ the check
+
+struct CheckCase {
+  const char* name;
+  std::optional<Route> route;   // none: the server has no version file (404)
+  float expected;
+  std::vector<std::string> messages;
+};
+
+TEST(UpdateCheckWindow, AnswersOfTheServer) {
+  const CheckCase cases[] = {
+      {"current", Route{200, "1.201\r\n"}, 0.0f, {}},
+      {"newer", Route{200, "1.3\r\nNew reports and faster analyses.\r\n"}, 1.3f, {}},
+      {"garbage", Route{200, "<html><body>Welcome</body></html>"}, 0.0f, {}},
+      {"404 page", std::nullopt, -1.0f, {kNoConnection}},
+      {"500 with a version", Route{500, "9.9"}, -1.0f, {kNoConnection}},
+      {"empty", Route{200, ""}, -1.0f, {kNoConnection}},
+      {"oversized", Route{200, "2.0" + QByteArray(8000, ' ')}, -1.0f, {kNoConnection}},
+      {"oversized, unannounced",
+       Route{200, "2.0" + QByteArray(8000, ' '), Route::Mode::Unannounced}, -1.0f, {kNoConnection}},
+      {"cut off", Route{200, "2.0\r\n", Route::Mode::Truncated}, -1.0f, {kNoConnection}},
+      {"slow", Route{200, "2.0", Route::Mode::Silent}, -1.0f, {kTimedOut, kNoConnection}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TinyServer server;
+    if (c.route) server.routes[kVersion] = *c.route;
+    Recorded messages;
+    frmUpdateCheck w(server.settings("/nonexistent"), messages);
+    w.Timer1->setInterval(2);   // the 100-tick limit in a fraction of a second
+    std::optional<float> result;
+    w.showResult = [&](float v) { result = v; };
+    w.show();
+    waitFor([&] { return result.has_value(); });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FLOAT_EQ(*result, c.expected);
+    EXPECT_EQ(messages.shown, c.messages);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.Inet1->busy());
+    EXPECT_EQ(server.asked, std::vector<QByteArray>{kVersion});
+  }
+}
+
+TEST(UpdateCheckWindow, NoServerAndARefusedConnectionAreNoAnswer) {
+  for (const QUrl& url : {QUrl(), refusedServer()}) {
+    update::Settings s;
+    s.server = url;
+    Recorded messages;
+    frmUpdateCheck w(s, messages);
+    std::optional<float> result;
+    w.showResult = [&](float v) { result = v; };
+    w.show();
+    waitFor([&] { return result.has_value(); });
+    ASSERT_TRUE(result.has_value()) << url.toString().toStdString();
+    EXPECT_EQ(*result, -1.0f);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{kNoConnection});
+  }
+}
+
+TEST(UpdateCheckWindow, CancelStopsTheWaitAndEndsAsAFailedCheck) {
+  TinyServer server;
+  server.routes[kVersion] = Route{200, "2.0", Route::Mode::Silent};
+  Recorded messages;
+  frmUpdateCheck w(server.settings("/nonexistent"), messages);
+  std::optional<float> result;
+  w.showResult = [&](float v) { result = v; };
+  w.show();
+  QTimer::singleShot(200, w.ssCancel, &QPushButton::click);
+  waitFor([&] { return result.has_value(); }, 5000);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, -1.0f);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{kNoConnection});
+  EXPECT_FALSE(w.isVisible());
+  // Shown again, it runs a new check.
+  server.routes[kVersion] = Route{200, "1.5"};
+  result.reset();
+  w.show();
+  waitFor([&] { return result.has_value(); });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FLOAT_EQ(*result, 1.5f);
+}
+
+TEST(UpdateCheckWindow, TheBarFillsInLabelColourAsItWaits) {
+  TinyServer server;
+  server.routes[kVersion] = Route{200, "2.0", Route::Mode::Silent};
+  Recorded messages;
+  frmUpdateCheck w(server.settings("/nonexistent"), messages);
+  w.Timer1->setInterval(20);
+  int midway = -1;
+  bool done = false;
+  w.showResult = [&](float) { done = true; };
+  w.show();
+  // The check's wait runs inside the window; look at the bar from a timer.
+  QTimer::singleShot(400, w.ssCancel, [&] {
+    midway = w.picProgress->filled();
+    w.ssCancel->click();
+  });
+  waitFor([&] { return done; }, 5000);
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, w.picProgress->width() / 2);
+  EXPECT_FALSE(w.isVisible());
+  // The whole box is filled once the check ends.
+  EXPECT_EQ(w.picProgress->filled(), w.picProgress->width());
+}
+
+// ------------------------------------------------------------------ the result window
+
+TEST(UpdateResultWindow, ShowsTheResultOfTheCheck) {
+  struct Case {
+    float v;
+    std::string text;
+    bool offersUpdate;
+  } cases[] = {
+      {1.3f, "A newer version of Kinward is available online!", true},
+      {0.0f, "Your version of Kinward is up to date.", false},
+      {-1.0f, "Could not connect to server to check for updates at this time.", false},
+  };
+  for (const Case& c : cases) {
+    frmUpdate w(update::Settings{});
+    w.setNewVersion(c.v);
+    EXPECT_EQ(w.lblUpdate->text().toStdString(), c.text);
+    EXPECT_EQ(w.SSUpdate->isVisibleTo(&w), c.offersUpdate);
+    EXPECT_EQ(w.SSClose->isVisibleTo(&w), c.offersUpdate);
+    EXPECT_TRUE(w.SSCloseNoUpdate->isVisibleTo(&w));
+    EXPECT_FALSE(w.SSCancel->isVisibleTo(&w));
+    EXPECT_EQ(w.lblUpdate->palette().color(QPalette::WindowText) == Qt::red, c.offersUpdate);
+    EXPECT_EQ(w.windowTitle(), "Kinward - Updates");
+  }
+}
+
+QByteArray archiveBytes(int n) {
+  QByteArray b;
+  for (int i = 0; i < n; ++i) b += static_cast<char>((i * 37) & 0xff);   // zeros and high bytes too
+  return b;
+}
+
+TEST(UpdateResultWindow, DownloadWritesTheWholeArchiveIntoTheInstallFolder) {
+  TinyServer server;
+  kwtest::TempDir dir;
+  const std::string install = dir.path() + "/install";
+  const QByteArray bytes = archiveBytes(200000);
+  server.routes[kArchive] = Route{200, bytes};
+  frmUpdate w(server.settings(install));
+  w.setNewVersion(1.3f);
+  w.show();
+  w.download();
+  EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), bytes.toStdString());
+  EXPECT_EQ(w.lblUpdate->text().toStdString(),
+            "The new installation is in the file install/kinwardinstall.zip within the kinward "
+            "program folder.");
+  EXPECT_FALSE(w.SSCancel->isVisible());
+  EXPECT_TRUE(w.SSCloseNoUpdate->isVisible());
+  EXPECT_FALSE(w.SSUpdate->isVisible());
+
+  // An earlier archive is replaced.
+  const QByteArray newer = archiveBytes(1000);
+  server.routes[kArchive] = Route{200, newer};
+  w.download();
+  EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), newer.toStdString());
+  EXPECT_EQ(QDir(QString::fromStdString(install)).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"kinwardinstall.zip"});
+}
+
+TEST(UpdateResultWindow, AFailedDownloadKeepsTheEarlierArchive) {
+  struct Case {
+    const char* name;
+    std::optional<Route> route;
+    bool configured = true;
+  } cases[] = {
+      {"404 page", std::nullopt},
+      {"cut off", Route{200, archiveBytes(5000), Route::Mode::Truncated}},
+      {"empty", Route{200, ""}},
+      {"oversized", Route{200, archiveBytes(5000)}},
+      {"oversized, unannounced", Route{200, archiveBytes(5000), Route::Mode::Unannounced}},
+      {"slow", Route{200, archiveBytes(10), Route::Mode::Silent}},
+      {"no server", Route{200, archiveBytes(10)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TinyServer server;
+    kwtest::TempDir dir;
+    const std::string install = dir.path() + "/install";
+    QDir().mkpath(QString::fromStdString(install));
+    const std::string old = "the archive downloaded last time";
+    textio::atomicReplace(install + "/kinwardinstall.zip", old);
+    if (c.route) server.routes[kArchive] = *c.route;
+    update::Settings s = server.settings(install);
+    if (!c.configured) s.server = QUrl();
+    s.archiveLimit = 4096;
+    s.archiveTimeoutMs = 300;
+    frmUpdate w(s);
+    w.setNewVersion(1.3f);
+    w.show();
+    w.download();
+    EXPECT_EQ(w.lblUpdate->text().toStdString(), kFailed);
+    EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), old);
+    EXPECT_EQ(QDir(QString::fromStdString(install)).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"kinwardinstall.zip"});
+    EXPECT_TRUE(w.SSCloseNoUpdate->isVisible());
+    EXPECT_FALSE(w.SSCancel->isVisible());
+  }
+}
+
+TEST(UpdateResultWindow, CancelDuringTheDownloadKeepsTheEarlierArchiveAndCloses) {
+  TinyServer server;
+  kwtest::TempDir dir;
+  const std::string install = dir.path() + "/install";
+  server.routes[kArchive] = Route{200, archiveBytes(10), Route::Mode::Silent};
+  frmUpdate w(server.settings(install));
+  w.setNewVersion(1.3f);
+  w.show();
+  bool cancelShown = false;
+  QTimer::singleShot(200, &w, [&] {
+    cancelShown = w.SSCancel->isVisible() && !w.SSUpdate->isVisible();
+    w.SSCancel->click();
+  });
+  QElapsedTimer t;
+  t.start();
+  w.download();
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_TRUE(cancelShown);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(install + "/kinwardinstall.zip")));
+}
+
+}  // namespace
