@@ -10,6 +10,7 @@
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "reports/frmSaveFileAs.h"
+#include "shell/HelpInstall.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "shell/UpdateInstall.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   // Each part of the program that has windows or commands of its own puts
   // them into the main window here.
   SubMain([](MDIForm1& main) {
+    help::installHelp(main);
     reports::installReports(main);
     update::installUpdateCheck(main);
     creation::installProjectCreation(main);

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <cerrno>
+#include <filesystem>
 
+#include "shell/Helpers.h"
 #include "textio.h"
 
 // The resources live in this static library; register them on first use so
@@ -10,6 +12,7 @@
 static void registerSampleResources() {
   static bool done = [] {
     Q_INIT_RESOURCE(samples);
+    Q_INIT_RESOURCE(help);
     return true;
   }();
   (void)done;
@@ -27,6 +30,7 @@ std::optional<std::string> resourceBytes(int number) {
   switch (number) {
     case kFemaleSampleReport: name = ":/samples/Fdefault.prn"; break;
     case kMaleSampleReport: name = ":/samples/Mdefault.prn"; break;
+    case kHelpDocument: name = ":/help/kwhelp.rtf"; break;
     default: return std::nullopt;
   }
   QFile f(QString::fromLatin1(name));
@@ -50,6 +54,24 @@ bool SaveTkResFiles(const std::string& femalePath, const std::string& malePath, 
     return false;
   }
   return true;
+}
+
+std::string helpDocumentPath(const std::string& programFolder) {
+  return textio::joinPath(textio::joinPath(programFolder, "help"), "kwhelp.rtf");
+}
+
+bool SaveTkResFilesHelp(const std::string& programFolder, Messages& messages) {
+  const std::string folder = textio::joinPath(programFolder, "help");
+  bool ok = true;
+  if (!FolderExists(folder)) {
+    std::error_code ec;
+    ok = std::filesystem::create_directory(folder, ec) && !ec;
+  }
+  if (ok) ok = SaveResFile(kHelpDocument, helpDocumentPath(programFolder)) == 0;
+  if (!ok)
+    messages.show("ERROR: SaveTkResFilesHelp() has encountered an unexpected error saving a file to disk",
+                  Messages::Icon::Critical);
+  return ok;
 }
 
 }  // namespace kw

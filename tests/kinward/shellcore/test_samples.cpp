@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "fakes.h"
 #include "shell/Helpers.h"
@@ -207,4 +208,34 @@ TEST(SampleReports, UnwritableFemaleSampleGivesOneMessageAndNoMaleSample) {
                 "ERROR: SaveTkResFiles() has encountered an unexpected error saving a file to disk"});
   EXPECT_FALSE(kw::FileExists(male));
   EXPECT_NE(kw::SaveResFile(kw::kFemaleSampleReport, dir.file("no/such/folder/F.prn")), 0);
+}
+
+// ------------------------------------------------------------ the help document
+
+TEST(HelpDocument, WrittenAtStartIntoAHelpFolderMadeForIt) {
+  kwtest::TempDir dir;
+  fakes::RecordingMessages messages;
+  // An older, longer document is replaced whole.
+  EXPECT_TRUE(kw::SaveTkResFilesHelp(dir.path(), messages));
+  dir.write("help/kwhelp.rtf", std::string(1 << 20, 'x'));
+  EXPECT_TRUE(kw::SaveTkResFilesHelp(dir.path(), messages));
+  EXPECT_TRUE(messages.shown.empty());
+  const std::string written = kwtest::readBytes(kw::helpDocumentPath(dir.path()));
+  EXPECT_EQ(written, *kw::resourceBytes(kw::kHelpDocument));
+  EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(kw::helpDocumentPath(dir.path()), dir.path() + "/help/kwhelp.rtf");
+}
+
+TEST(HelpDocument, AFolderThatCannotBeMadeOrWrittenGivesTheMessageOnce) {
+  const std::string message =
+      "ERROR: SaveTkResFilesHelp() has encountered an unexpected error saving a file to disk";
+  kwtest::TempDir blockedFolder, blockedFile;
+  blockedFolder.write("help", "a file where the folder should be");
+  // A folder where the document should be: it cannot be replaced by a file.
+  std::filesystem::create_directories(blockedFile.file("help/kwhelp.rtf"));
+  for (const kwtest::TempDir* dir : {&blockedFolder, &blockedFile}) {
+    fakes::RecordingMessages messages;
+    EXPECT_FALSE(kw::SaveTkResFilesHelp(dir->path(), messages));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{message});
+  }
 }

@@ -1,0 +1,95 @@
+#include "shell/HelpInstall.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "shell/FormDef.h"
+#include "shell/Glossary.h"
+#include "shell/MDIForm1.h"
+#include "shell/Resources.h"
+#include "shell/frmHelp.h"
+#include "textio.h"
+
+namespace help {
+
+namespace {
+
+// The main window's messages at the moment of each message, so a test that
+// answers them later is heard too.
+class MainMessages : public kw::Messages {
+ public:
+  explicit MainMessages(MDIForm1& main) : main_(main) {}
+  void show(const std::string& text, Icon icon) override { main_.messages().show(text, icon); }
+  Answer ask(const std::string& text, Buttons b, Icon icon) override { return main_.messages().ask(text, b, icon); }
+
+ private:
+  MDIForm1& main_;
+};
+
+// What help keeps for as long as the main window lives.
+class HelpState : public QObject {
+ public:
+  explicit HelpState(MDIForm1& main) : QObject(&main), messages(main), glossary(glossaryPath()) {}
+  MainMessages messages;
+  kw::Glossary glossary;
+};
+
+// The text selected in a text box, or empty.
+QString selectedText(QWidget* w) {
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->selectedText();
+  if (auto* rich = qobject_cast<QTextEdit*>(w)) return rich->textCursor().selectedText();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->textCursor().selectedText();
+  return {};
+}
+
+}  // namespace
+
+std::string glossaryPath() { return textio::joinPath(textio::programFolder(), "gendict.db"); }
+
+void installHelp(MDIForm1& main) {
+  auto* state = new HelpState(main);
+  state->setObjectName("helpState");
+  const std::string folder = textio::programFolder();
+  kw::SaveTkResFilesHelp(folder, state->messages);
+
+  MDIForm1* m = &main;
+  main.registerWindow("FormDef", [m, state] { return new FormDef(state->glossary, state->messages, m); },
+                      false);
+  // Registering the help window loads it hidden, so its index is built once
+  // before anyone asks for help.
+  const QString document = QString::fromStdString(kw::helpDocumentPath(folder));
+  main.registerWindow("frmHelp", [m, state, document] { return frmHelp::load(document, state->messages, m); },
+                      false);
+
+  main.calls().openGlossary = [m, state] {
+    const bool ok = state->glossary.open();
+    // A loaded list follows the database the project set-up opened.
+    if (auto* def = qobject_cast<FormDef*>(m->window("FormDef", false))) def->DBList1->clear();
+    return ok;
+  };
+  main.calls().closeGlossary = [state] { state->glossary.close(); };
+
+  if (QAction* item = main.menuItem("menuDefinition"))
+    QObject::connect(item, &QAction::triggered, &main, [m] { definitionCommand(*m); });
+}
+
+void definitionCommand(MDIForm1& main) {
+  // Read the selection before the glossary window takes the focus.
+  QString selected;
+  if (QMdiSubWindow* active = main.mdiArea()->activeSubWindow())
+    if (QWidget* child = active->widget()) selected = selectedText(child->focusWidget());
+
+  auto* def = qobject_cast<FormDef*>(main.window("FormDef"));
+  if (!def) return;
+  if (def->DBList1->count() == 0 && !def->refreshTerms()) return;
+  def->show();
+  def->raise();
+  if (!selected.isEmpty()) def->lookupWord(selected);
+}
+
+}  // namespace help

@@ -1,0 +1,276 @@
+// The help window over the shipped help document and small documents of our
+// own, and the glossary window over a small glossary: as a user drives them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/FormDef.h"
+#include "shell/Glossary.h"
+#include "shell/HelpInstall.h"
+#include "shell/MDIForm1.h"
+#include "shell/Resources.h"
+#include "shell/frmHelp.h"
+#include "testsupport.h"
+
+namespace {
+
+struct Recorded : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    shown.push_back(text);
+    return Answer::Cancel;
+  }
+};
+
+// An RTF document of 10-point paragraphs, each heading given in 12 points.
+std::string document(const std::vector<std::string>& headings, const std::string& body) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+  for (const std::string& h : headings) rtf += "{\\fs24\\b " + h + "\\par}" + body + "\\par\\par ";
+  return rtf + "}";
+}
+
+struct HelpWindow {
+  explicit HelpWindow(const std::string& rtf) {
+    path = dir.write("kwhelp.rtf", rtf);
+    w.reset(frmHelp::load(QString::fromStdString(path), messages));
+  }
+  QString heading(int row) const { return w->VSIndex->item(row, 0)->text(); }
+  kwtest::TempDir dir;
+  std::string path;
+  Recorded messages;
+  std::unique_ptr<frmHelp> w;
+};
+
+std::string shippedHelp() { return *kw::resourceBytes(kw::kHelpDocument); }
+
+}  // namespace
+
+// ------------------------------------------------------------ the help window
+
+TEST(HelpWindow, TheShippedDocumentIndexesItsNineteenTopicsInOrder) {
+  HelpWindow h(shippedHelp());
+  ASSERT_NE(h.w, nullptr);
+  const std::vector<QString> expected = {
+      "Create New Project", "Opening and Saving Projects", "The Main Window", "Selecting Animals",
+      "Genetic Analysis", "Kinship and Mean Kinship", "Gene Diversity",
+      "Founders and Founder Genome Equivalents", "Gene Drop and Allele Retention", "Inbreeding",
+      "Effective Population Size", "Pairings and Removals", "Life Tables", "Growth Rate: Lambda and r",
+      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Subpopulations",
+      "Family planning"};
+  ASSERT_EQ(h.w->VSIndex->rowCount(), static_cast<int>(expected.size()));
+  for (int r = 0; r < h.w->VSIndex->rowCount(); ++r) EXPECT_EQ(h.heading(r), expected[r]) << r;
+  // Every heading stands where its row says: the topics are reachable.
+  for (const HelpTopic& t : helpTopics(*h.w->rtfHelp->document()))
+    EXPECT_EQ(h.w->rtfHelp->document()->toPlainText().mid(t.position, t.heading.size()), t.heading);
+  EXPECT_TRUE(h.messages.shown.empty());
+}
+
+TEST(HelpWindow, ChoosingATopicPutsTheCaretOnItsHeading) {
+  HelpWindow h(shippedHelp());
+  ASSERT_NE(h.w, nullptr);
+  h.w->show();
+  const auto found = h.w->VSIndex->findItems("Inbreeding", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  h.w->VSIndex->setCurrentCell(found.front()->row(), 0);
+  QTextCursor caret = h.w->rtfHelp->textCursor();
+  EXPECT_FALSE(caret.hasSelection());
+  EXPECT_TRUE(caret.atBlockStart());
+  EXPECT_EQ(caret.block().text(), "Inbreeding");
+  // The heading is in sight, at the top of the box.
+  const QRect at = h.w->rtfHelp->cursorRect();
+  EXPECT_GE(at.top(), 0);
+  EXPECT_LT(at.top(), h.w->rtfHelp->viewport()->height() / 3);
+}
+
+TEST(HelpWindow, ManyHeadingsAreAllRowsButTheIndexStopsGrowingAt21) {
+  std::vector<std::string> headings;
+  for (int k = 1; k <= 25; ++k) headings.push_back("Topic " + std::to_string(k));
+  HelpWindow h(document(headings, "Some {\\fs16 small} and {\\fs28 large} text."));
+  ASSERT_NE(h.w, nullptr);
+  ASSERT_EQ(h.w->VSIndex->rowCount(), 25);
+  EXPECT_EQ(h.heading(24), "Topic 25");
+  const int rowHeight = h.w->VSIndex->rowHeight(0);
+  EXPECT_EQ(h.w->indexHeight(), rowHeight * 21 + 4);
+
+  HelpWindow few(document({"One", "Two"}, "Body."));
+  ASSERT_NE(few.w, nullptr);
+  EXPECT_EQ(few.w->indexHeight(), rowHeight * 2 + 4);
+  // A window too low for the index: the index takes the text's height and scrolls.
+  h.w->show();
+  h.w->resize(h.w->width(), h.w->minimumHeight());
+  QApplication::processEvents();
+  EXPECT_EQ(h.w->VSIndex->height(), h.w->rtfHelp->height());
+  EXPECT_EQ(h.w->VSIndex->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST(HelpWindow, FindMovesThroughTheMatchesThenSaysSoOnceAndStartsAgain) {
+  HelpWindow h(document({"Founders"}, "A founder, then FOUNDER again, and cofounders last."));
+  ASSERT_NE(h.w, nullptr);
+  h.w->show();
+  const QString text = h.w->rtfHelp->toPlainText();
+  h.w->Text1->setText("founder");
+  std::vector<int> found;
+  for (int k = 0; k < 4; ++k) {
+    h.w->ssFind->click();
+    found.push_back(h.w->lastFound());
+  }
+  const std::vector<int> expected = {0, static_cast<int>(text.indexOf("founder,")),
+                                     static_cast<int>(text.indexOf("FOUNDER")),
+                                     static_cast<int>(text.indexOf("cofounders")) + 2};
+  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(h.messages.shown.empty());
+  EXPECT_EQ(h.w->rtfHelp->textCursor().selectedText(), "founder");  // a match may lie inside a word
+  h.w->ssFind->click();
+  EXPECT_EQ(h.messages.shown, std::vector<std::string>{"The search string \"founder\" was not found!"});
+  EXPECT_EQ(h.w->lastFound(), -1);
+  // Enter in the box searches, from the top again.
+  QTest::keyClick(h.w->Text1, Qt::Key_Return);
+  EXPECT_EQ(h.w->lastFound(), 0);
+  // A word that occurs nowhere says so every time.
+  h.w->Text1->setText("kinship");
+  h.w->ssFind->click();
+  h.w->ssFind->click();
+  EXPECT_EQ(h.messages.shown.size(), 3u);
+  EXPECT_EQ(h.messages.shown.back(), "The search string \"kinship\" was not found!");
+}
+
+TEST(HelpWindow, CloseHidesItKeepingTheIndexAndTheSearchPosition) {
+  HelpWindow h(document({"Alpha", "Beta"}, "founder founder"));
+  ASSERT_NE(h.w, nullptr);
+  h.w->show();
+  h.w->Text1->setText("founder");
+  h.w->ssFind->click();
+  const int at = h.w->lastFound();
+  h.w->ssClose->click();
+  EXPECT_FALSE(h.w->isVisible());
+  h.w->show();
+  EXPECT_EQ(h.w->VSIndex->rowCount(), 2);
+  h.w->ssFind->click();
+  EXPECT_GT(h.w->lastFound(), at);
+}
+
+TEST(HelpWindow, AMissingOrDamagedDocumentGivesTheMessageAndNoWindow) {
+  kwtest::TempDir dir;
+  const std::string notRtf = dir.write("plain.rtf", "no rich text here");
+  for (const std::string& path : {dir.file("missing.rtf"), notRtf}) {
+    Recorded messages;
+    std::unique_ptr<frmHelp> w(frmHelp::load(QString::fromStdString(path), messages));
+    EXPECT_EQ(w, nullptr) << path;
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"There was an error opening the help file."});
+  }
+}
+
+// ------------------------------------------------------------ the glossary window
+
+namespace {
+
+struct GlossaryWindow {
+  GlossaryWindow() {
+    std::string error;
+    auto terms = kw::parseGlossarySource(
+        "Term: Mean kinship\nSearch: MK\nAverage kinship with the living population, self included.\n\n"
+        "Term: Kinship coefficient\nSearch: kinship\nThe probability that two alleles are identical by "
+        "descent.\n",
+        &error);
+    EXPECT_TRUE(kw::writeGlossaryDatabase(path, terms, &error)) << error;
+    w = std::make_unique<FormDef>(glossary, messages);
+  }
+  kwtest::TempDir dir;
+  std::string path = dir.file("gendict.db");
+  kw::Glossary glossary{path};
+  Recorded messages;
+  std::unique_ptr<FormDef> w;
+};
+
+}  // namespace
+
+TEST(GlossaryWindow, ATermFromTheListOrADefinitionShowsItsDefinition) {
+  GlossaryWindow g;
+  ASSERT_TRUE(g.w->refreshTerms());
+  ASSERT_EQ(g.w->DBList1->count(), 2);
+  EXPECT_EQ(g.w->windowTitle(), "Gendict");
+  // Clicking a term in the list.
+  QListWidgetItem* mk = g.w->DBList1->item(1);
+  ASSERT_EQ(mk->text(), "Mean kinship");
+  emit g.w->DBList1->itemClicked(mk);
+  EXPECT_EQ(g.w->Text1->text(), "Mean kinship");
+  EXPECT_EQ(g.w->Text2->toPlainText(), "Average kinship with the living population, self included.");
+  EXPECT_EQ(g.w->DBList1->currentItem()->text(), "Mean kinship");
+  EXPECT_TRUE(g.w->isVisible());
+  // A word selected in the definition, then "Define term from above definition".
+  QTextCursor c = g.w->Text2->document()->find("kinship");
+  g.w->Text2->setTextCursor(c);
+  g.w->SSCommand1->click();
+  EXPECT_EQ(g.w->Text1->text(), "Kinship coefficient");
+  EXPECT_EQ(g.w->DBList1->currentItem()->text(), "Kinship coefficient");
+  EXPECT_TRUE(g.messages.shown.empty());
+  g.w->SSCommand2->click();
+  EXPECT_FALSE(g.w->isVisible());
+}
+
+TEST(GlossaryWindow, NothingSelectedNotFoundAndNoDatabaseEachSaySo) {
+  GlossaryWindow g;
+  g.w->Text2->setPlainText("heterozygosity, and more");
+  g.w->SSCommand1->click();  // nothing selected
+  g.w->lookupWord("  heterozygosity, ");
+  g.w->lookupWord("--");
+  EXPECT_EQ(g.messages.shown,
+            (std::vector<std::string>{"Please select a word or phrase!",
+                                      "The word \"heterozygosity\" was not found in the dictionary.",
+                                      "Please select a word or phrase!"}));
+  EXPECT_FALSE(g.w->isVisible());
+
+  kwtest::TempDir empty;
+  kw::Glossary missing(empty.file("gendict.db"));
+  Recorded messages;
+  FormDef w(missing, messages);
+  EXPECT_FALSE(w.refreshTerms());
+  w.lookupWord("MK");
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].rfind("The glossary cannot be used, so no definitions can be shown.", 0), 0u);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST(GlossaryWindow, TheDefinitionItemLooksUpTheSelectionOfTheActiveWindow) {
+  GlossaryWindow g;
+  Recorded messages;
+  MDIForm1 main;
+  main.setMessages(&messages);
+  FormDef* def = nullptr;
+  main.registerWindow("FormDef", [&] { return def = new FormDef(g.glossary, g.messages, &main); }, false);
+  main.show();
+  auto* box = new QLineEdit("the MK of an animal");
+  box->setObjectName("someView");
+  QMdiSubWindow* sub = main.addChild(box);
+  sub->show();
+  main.mdiArea()->setActiveSubWindow(sub);
+  box->setFocus();
+  // Nothing selected: the window opens without a look-up.
+  help::definitionCommand(main);
+  ASSERT_NE(def, nullptr);
+  EXPECT_TRUE(def->isVisible());
+  EXPECT_EQ(def->Text1->text(), "");
+  EXPECT_EQ(def->DBList1->count(), 2);
+  def->hide();
+  box->setSelection(4, 2);
+  help::definitionCommand(main);
+  EXPECT_TRUE(def->isVisible());
+  EXPECT_EQ(def->Text1->text(), "Mean kinship");
+  EXPECT_TRUE(g.messages.shown.empty());
+}
