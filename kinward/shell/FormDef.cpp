@@ -162,6 +162,6 @@ void FormDef::lookupWord(const QString& text) {
   if (!hits.isEmpty()) {
     const QSignalBlocker quiet(DBList1);
     DBList1->setCurrentItem(hits.front());
-    DBList1->scrollToItem(hits.front());
+    DBList1->scrollToItem(hits.front(), QAbstractItemView::PositionAtCenter);
   }
 }
