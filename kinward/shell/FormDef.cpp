@@ -114,11 +114,11 @@ void FormDef::showEvent(QShowEvent* e) {
   }
 }
 
-bool FormDef::refreshTerms() {
+bool FormDef::refreshTerms(bool quiet) {
   const std::vector<std::string> terms = glossary_.terms();
   DBList1->clear();
   if (terms.empty()) {
-    showUnavailable();
+    if (!quiet) showUnavailable();
     return false;
   }
   for (const std::string& t : terms) DBList1->addItem(QString::fromStdString(t));

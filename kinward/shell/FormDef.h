@@ -24,9 +24,9 @@ class FormDef : public QWidget {
   // why there is none (nothing selected, not in the glossary, or the
   // glossary cannot be read).
   void lookupWord(const QString& text);
-  // Fills the list of terms from the glossary. False, after a message, when
-  // the glossary cannot be read.
-  bool refreshTerms();
+  // Fills the list of terms from the glossary. False when the glossary
+  // cannot be read, after a message unless quiet.
+  bool refreshTerms(bool quiet = false);
 
   QListWidget* DBList1;
   QLabel* Label2;

@@ -68,8 +68,14 @@ void installHelp(MDIForm1& main) {
 
   main.calls().openGlossary = [m, state] {
     const bool ok = state->glossary.open();
-    // A loaded list follows the database the project set-up opened.
-    if (auto* def = qobject_cast<FormDef*>(m->window("FormDef", false))) def->DBList1->clear();
+    // A loaded list follows the database the project set-up opened; one out
+    // of sight is filled when it is next shown.
+    if (auto* def = qobject_cast<FormDef*>(m->window("FormDef", false))) {
+      if (def->isVisible())
+        def->refreshTerms(true);
+      else
+        def->DBList1->clear();
+    }
     return ok;
   };
   main.calls().closeGlossary = [state] { state->glossary.close(); };
