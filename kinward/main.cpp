@@ -2,6 +2,7 @@
 
 #include "create/frmCreateFolder.h"
 #include "create/CreationWorkspaces.h"
+#include "create/DataReloadInstall.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
@@ -36,6 +37,25 @@ int main(int argc, char** argv) {
     created.setKincalcFlags = [&genes](const std::string& flags) {
       genes.model().kincalcFlags = flags;
     };
+    creation::ReloadCalls reload;
+    reload.genesInit = [&genes](const std::string& file) { return genes.genesInit(file).ok; };
+    reload.genesRerun = [&genes, &main] {
+      genes.genesInit2(main.project().state.projectName, false);
+    };
+    reload.demogReload = [&demog](const std::string& female, const std::string& male) {
+      demography::DemogModel& m = demog.model();
+      // The age distribution of the open project stays; the reports bring
+      // the rates.
+      m.demogResetting = true;
+      const bool ok = m.demogInit(female, male);
+      if (ok) {
+        m.demogInit1a();
+        m.demoginit2();
+      }
+      m.demogResetting = false;
+      return ok;
+    };
+    creation::installDataReloads(main, std::move(reload));
     reports::fileCommands(main)->showNewProject = [](bool closeFirst) {
       creation::showNewProject(closeFirst);
     };

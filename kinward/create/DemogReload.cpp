@@ -24,6 +24,17 @@ std::optional<std::string> checkReportPaths(const std::string& female, const std
   return std::nullopt;
 }
 
+ReportPaths defaultReportPaths(const std::string& projectName, const std::string& dataFolder) {
+  const std::string stem = projectName.substr(0, 7) + ".prn";
+  auto find = [&](const std::string& name) -> std::string {
+    if (textio::folderExists(dataFolder))
+      if (std::optional<std::string> p = textio::findNoCase(dataFolder, name))
+        if (kw::FileExists(*p)) return *p;
+    return text::kPrnBrowse;
+  };
+  return {find("f" + stem), find("m" + stem)};
+}
+
 DemogReload::DemogReload(kw::Project& project, kw::Messages& messages, DemogReloadHost& host,
                          ProgramStarter& starter, std::string programFolder)
     : project_(project), messages_(messages), host_(host), starter_(starter),

@@ -38,6 +38,15 @@ class DemogReloadHost {
 // otherwise the message for the user.
 std::optional<std::string> checkReportPaths(const std::string& female, const std::string& male);
 
+// The paths the reload window starts with: <dataFolder>/f and m, each with
+// the first seven characters of the project name and ".prn", where that
+// report is there (found without regard to case), else the Browse hint.
+struct ReportPaths {
+  std::string female;
+  std::string male;
+};
+ReportPaths defaultReportPaths(const std::string& projectName, const std::string& dataFolder);
+
 class DemogReload {
  public:
   DemogReload(kw::Project& project, kw::Messages& messages, DemogReloadHost& host,

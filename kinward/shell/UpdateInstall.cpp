@@ -6,8 +6,9 @@
 
 namespace update {
 
-void installUpdateCheck(MDIForm1& main) {
-  const Settings settings = loadSettings(textio::programFolder());
+void installUpdateCheck(MDIForm1& main) { installUpdateCheck(main, loadSettings(textio::programFolder())); }
+
+void installUpdateCheck(MDIForm1& main, const Settings& settings) {
   kw::Messages& messages = main.messages();
   main.registerWindow(
       "frmUpdateCheck",

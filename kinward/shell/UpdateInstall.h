@@ -3,10 +3,14 @@
 // is offered only when a server is configured.
 #pragma once
 
+#include "shell/UpdateCheck.h"
+
 class MDIForm1;
 
 namespace update {
 
 void installUpdateCheck(MDIForm1& main);
+// The same with the given server and install folder.
+void installUpdateCheck(MDIForm1& main, const Settings& settings);
 
 }  // namespace update

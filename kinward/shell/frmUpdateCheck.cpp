@@ -92,7 +92,8 @@ void frmUpdateCheck::reject() {
 void frmUpdateCheck::unload() { QDialog::done(QDialog::Rejected); }
 
 void frmUpdateCheck::activate() {
-  step_ = picProgress->width() / 2 / kTickLimit;
+  // In twips, as the box was designed, so that the limit finds it half full.
+  step_ = picProgress->width() * 15 / 2 / kTickLimit;
   position_ = 0;
   ticks_ = 0;
   picProgress->setFilled(0, Label1->palette().color(QPalette::WindowText));
@@ -126,7 +127,7 @@ void frmUpdateCheck::tick() {
   if (ticks_ <= kTickLimit) {
     position_ += step_;
     ++ticks_;
-    picProgress->setFilled(position_, Label1->palette().color(QPalette::WindowText));
+    picProgress->setFilled(position_ / 15, Label1->palette().color(QPalette::WindowText));
     return;
   }
   Timer1->stop();

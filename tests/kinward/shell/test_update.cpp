@@ -3,7 +3,10 @@
 // counted, every wait ended, and the archive replaced only by a whole one.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -16,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
 #include "shell/UpdateCheck.h"
+#include "shell/UpdateInstall.h"
 #include "shell/frmUpdate.h"
 #include "shell/frmUpdateCheck.h"
 #include "testsupport.h"
@@ -409,6 +415,60 @@ TEST(UpdateResultWindow, CancelDuringTheDownloadKeepsTheEarlierArchiveAndCloses)
   EXPECT_TRUE(cancelShown);
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(install + "/kinwardinstall.zip")));
+}
+
+// ------------------------------------------------------------------ from the Help menu
+
+TEST(UpdateFromTheMenu, OfferedOnlyWithAServerAndRunsTheCheckThenTheResult) {
+  {
+    QPointer<MDIForm1> main = StartUp([](MDIForm1& m) { update::installUpdateCheck(m, update::Settings{}); });
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setEndProgram([] {});
+    EXPECT_FALSE(main->menuItem("menuUpdate")->isVisible());
+    EXPECT_FALSE(main->menuItem("menuUpdate")->isEnabled());
+    delete main.data();
+  }
+  TinyServer server;
+  server.routes[kVersion] = Route{200, "1.3\r\n"};
+  kwtest::TempDir dir;
+  const update::Settings settings = server.settings(dir.path() + "/install");
+  QPointer<MDIForm1> main = StartUp([&](MDIForm1& m) { update::installUpdateCheck(m, settings); });
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  main->setEndProgram([] {});
+  Recorded messages;
+  main->setMessages(&messages);
+  QAction* item = main->menuItem("menuUpdate");
+  EXPECT_TRUE(item->isVisible());
+  EXPECT_TRUE(item->isEnabled());
+
+  // The result window comes up modally once the check window has gone;
+  // read it and close it from a timer.
+  std::string text;
+  bool checkGone = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* result = qobject_cast<frmUpdate*>(QApplication::activeModalWidget());
+    if (!result) return;
+    auto* check = main->findChild<frmUpdateCheck*>("frmUpdateCheck");
+    checkGone = check && !check->isVisible();
+    text = result->lblUpdate->text().toStdString();
+    result->SSCloseNoUpdate->click();
+  });
+  poll.start(20);
+  item->trigger();
+  poll.stop();
+  EXPECT_EQ(text, "A newer version of Kinward is available online!");
+  EXPECT_TRUE(checkGone);
+  EXPECT_TRUE(messages.shown.empty());
+  // A second check runs again.
+  server.routes[kVersion] = Route{200, "1.201"};
+  text.clear();
+  poll.start(20);
+  item->trigger();
+  poll.stop();
+  EXPECT_EQ(text, "Your version of Kinward is up to date.");
+  EXPECT_EQ(server.asked.size(), 2u);
+  delete main.data();
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// "Demographic Information Files": the window that takes a new pair of
+// demographic reports into the open project. It previews each report's
+// species and filter conditions whenever it becomes active, and Continue
+// (or Enter in a path box) has the reports loaded. Pseudo-modal.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "create/DemogReload.h"
+
+class DialogStack;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmprnLoad : public QDialog {
+  Q_OBJECT
+ public:
+  // `stack`: the main window's dialog stack (none in a test of the window alone).
+  frmprnLoad(creation::DemogReload& reload, DialogStack* stack, QWidget* parent = nullptr);
+
+  // The Browse buttons' chooser; by default the demographic file dialog,
+  // which writes the chosen path into the box.
+  std::function<void(QLineEdit* box)> browse;
+
+  QLabel* Label1;             // the female block's caption
+  QLineEdit* txtFemale;
+  QPushButton* cmdBrowseFemale;
+  QLabel* Label3;
+  QLabel* lblFemaleSpecies;
+  QLabel* Label4;
+  QLabel* lblFemaleFilter;
+  QLabel* Label2;             // the male block's caption
+  QLineEdit* txtMale;
+  QPushButton* cmdBrowseMale;
+  QLabel* Label5;
+  QLabel* lblMaleSpecies;
+  QLabel* Label7;
+  QLabel* lblMaleFilter;
+  QPushButton* cmdContinue;
+  QPushButton* cmdCancel;
+
+  // The preview of both reports (the window's activation).
+  void preview();
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void browseFor(QLineEdit* box);
+  void load(bool setFolder);
+
+  creation::DemogReload& reload_;
+};
