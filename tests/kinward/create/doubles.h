@@ -73,6 +73,14 @@ struct ScriptedMessages : kw::Messages {
   }
 };
 
+// Recorded calls without the busy pointer's.
+inline std::vector<std::string> withoutBusy(const std::vector<std::string>& calls) {
+  std::vector<std::string> v;
+  for (const std::string& c : calls)
+    if (c != "busy" && c != "notBusy") v.push_back(c);
+  return v;
+}
+
 struct RecordingHost : creation::CreationHost {
   std::vector<std::string> calls;
   std::string report;
@@ -121,12 +129,7 @@ struct RecordingHost : creation::CreationHost {
   void setKincalcFlags(const std::string& flags) override { calls.push_back("kincalcFlags " + flags); }
 
   // The calls without the busy pointer's, which every tick makes.
-  std::vector<std::string> steps() const {
-    std::vector<std::string> v;
-    for (const std::string& c : calls)
-      if (c != "busy" && c != "notBusy") v.push_back(c);
-    return v;
-  }
+  std::vector<std::string> steps() const { return withoutBusy(calls); }
 };
 
 }  // namespace doubles

@@ -9,6 +9,7 @@
 
 #include "create/DemogReload.h"
 #include "create/GeneticReload.h"
+#include "doubles.h"
 #include "shell/Project.h"
 
 namespace doubles {
@@ -54,13 +55,7 @@ struct RecordingReloadHost : creation::GeneticReloadHost, creation::DemogReloadH
     return demogOk;
   }
 
-  // The calls without the busy pointer's.
-  std::vector<std::string> steps() const {
-    std::vector<std::string> v;
-    for (const std::string& c : calls)
-      if (c != "busy" && c != "notBusy") v.push_back(c);
-    return v;
-  }
+  std::vector<std::string> steps() const { return withoutBusy(calls); }
 };
 
 }  // namespace doubles
