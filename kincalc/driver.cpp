@@ -52,6 +52,9 @@ void run(Analysis& a, int argc, const char* const argv[]) {
 }  // namespace
 
 int runKincalc(int argc, const char* const argv[]) {
+  // A run killed before its end must not leave the last run's "done" beside
+  // its own half-made results.
+  removeMarker();
   say("\nPlease wait while KINCALC completes calculations ...\n");
   installInterruptHandler();
   // Numbers in every file use '.': the process locale is never consulted.

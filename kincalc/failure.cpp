@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "output_file.h"
 #include "textio.h"
 
 namespace kincalc {
@@ -17,17 +17,7 @@ std::string memoryErrorText(int code) { return textio::format("\nError #%d in me
 
 void memerr(int code) { errexit(memoryErrorText(code)); }
 
-void clearReadOnly(const std::string& path) {
-  struct stat st;
-  // lstat: a symbolic link is never followed to change its target.
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if ((st.st_mode & S_IWUSR) == 0) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
-}
-
-std::FILE* openOutputFile(const std::string& path, const char* mode) {
-  clearReadOnly(path);
-  return std::fopen(path.c_str(), mode);
-}
+void removeMarker() { ::unlink(kMarkerName); }
 
 namespace {
 
@@ -48,11 +38,10 @@ bool writeMarker(const std::string& statusText, const std::string& folder) {
   std::string path = folder.empty() ? std::string(kMarkerName) : textio::joinPath(folder, kMarkerName);
   std::string content = (!statusText.empty() && statusText[0] == '\n') ? statusText : "\n" + statusText;
   content = crlf(content + "\n");
-  std::FILE* f = openOutputFile(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  OutputFile f(path);
+  if (!f.get()) return false;
+  const bool written = std::fwrite(content.data(), 1, content.size(), f.get()) == content.size();
+  return written && f.commit();
 }
 
 namespace {
@@ -62,10 +51,10 @@ const char kInterruptMarker[] = "\r\nError: Exit due to operator interrupt.\r\n"
 
 extern "C" void onbreak(int) {
   // Only async-signal-safe calls: the analysis may be inside malloc or stdio.
-  struct stat st;
-  if (::lstat(kMarkerName, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
-    ::chmod(kMarkerName, (st.st_mode & 07777) | S_IWUSR);
-  int fd = ::open(kMarkerName, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // Whatever stands at the marker's name is replaced, never written through.
+  removePartialOutputs();
+  ::unlink(kMarkerName);
+  int fd = ::open(kMarkerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
   if (fd >= 0) {
     const char* p = kInterruptMarker;
     size_t left = sizeof kInterruptMarker - 1;

@@ -4,7 +4,6 @@
 // engine can be run and tested inside another process.
 #pragma once
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -49,17 +48,14 @@ inline constexpr const char* kSuccessText = "KINCALC is done.";
 
 // Writes the marker in folder (empty: the working directory): an empty line,
 // the status text, a line end (CR LF, like every text file we write). A text
-// that begins with a line break supplies the empty line itself. Returns false
-// when the marker could not be written.
+// that begins with a line break supplies the empty line itself. The marker is
+// replaced as a whole, never written through a link. Returns false when the
+// marker could not be written.
 bool writeMarker(const std::string& statusText, const std::string& folder = "");
 
-// Makes an earlier output file of ours writable again before we overwrite it:
-// only a regular file we can change, never the target of a symbolic link.
-void clearReadOnly(const std::string& path);
-
-// clearReadOnly, then fopen(path, mode) ("wb" for every file we write; text
-// files carry their CR LF themselves). nullptr when it can't be created.
-std::FILE* openOutputFile(const std::string& path, const char* mode = "wb");
+// Removes the marker of an earlier run, so that a marker saying done always
+// belongs to the results beside it: called before anything else is written.
+void removeMarker();
 
 // Installs the operator-interrupt handler: it writes the failure marker
 // "Error: Exit due to operator interrupt." with async-signal-safe calls only

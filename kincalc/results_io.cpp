@@ -10,10 +10,10 @@
 
 namespace kincalc {
 
-void finishOutput(std::FILE* f, bool written, const std::string& path, const char* failure) {
-  const bool closed = f && std::fclose(f) == 0;
-  if (written && closed) return;
-  std::remove(path.c_str());
+void finishOutput(OutputFile& f, bool written, const char* failure) {
+  if (written && f.commit()) return;
+  f.abandon();
+  std::remove(f.path().c_str());
   errexit(failure);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "output_file.h"
+
 namespace kincalc {
 
 // A value fit to print: anything that is not a finite number prints as 0,
@@ -60,11 +62,12 @@ class TextOut {
   bool ok_ = true;
 };
 
-// Closes a written output file (owned by the caller until now). A file that
-// could not be written whole -- a full disk, a failed write of the writer
-// (written false) -- is removed and ends the run with failure, its creation
-// failure text: a short result file must never stand as this run's.
-void finishOutput(std::FILE* f, bool written, const std::string& path, const char* failure);
+// Puts a written output file in place. A file that could not be written
+// whole -- a full disk, a failed write of the writer (written false) -- is
+// dropped together with the earlier run's file of that name and ends the
+// run with failure, its creation failure text: a short or stale result file
+// must never stand as this run's.
+void finishOutput(OutputFile& f, bool written, const char* failure);
 
 // Little-endian binary output, field by field with fixed widths.
 class BinOut {

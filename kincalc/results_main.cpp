@@ -17,13 +17,6 @@ char upperOf(char c) { return static_cast<char>(std::toupper(static_cast<unsigne
 bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 short h(int v) { return static_cast<short>(v); }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 void writeDat(TextOut& out, const Analysis& a) {
   out.put("\n    ID Sex   Sire   Dam  Age  Vx   Location   Gen  Known Kids Inbr   MK"
           "     KV     GUAll  GUDesc PrLoss LocalID OtherID\n");
@@ -145,33 +138,33 @@ void writeResults(const Analysis& a, const DropResult& drop) {
                         {".fdr", "Error: Cannot create file studbook.fdr"},
                         {".dat", "Error: Cannot create file studbook.dat"},
                         {".txt", "Error: Cannot create file studbook.txt"}};
-  File files[4];
+  std::unique_ptr<OutputFile> files[4];
   for (int k = 0; k < 4; ++k) {
-    files[k].reset(openOutputFile(resultPath(a, outputs[k].ext)));
-    if (!files[k]) errexit(outputs[k].failure);
+    files[k] = std::make_unique<OutputFile>(resultPath(a, outputs[k].ext));
+    if (!files[k]->get()) errexit(outputs[k].failure);
   }
   say("\nWriting genetic results to files ...");
   auto finish = [&](int k, TextOut& out) {
     const bool written = out.flush();
-    finishOutput(files[k].release(), written, resultPath(a, outputs[k].ext), outputs[k].failure);
+    finishOutput(*files[k], written, outputs[k].failure);
   };
   {
-    TextOut out(files[2].get());
+    TextOut out(files[2]->get());
     writeDat(out, a);
     finish(2, out);
   }
   {
-    TextOut out(files[1].get());
+    TextOut out(files[1]->get());
     writeFdr(out, a);
     finish(1, out);
   }
   {
-    TextOut out(files[0].get());
+    TextOut out(files[0]->get());
     writeGen(out, a, drop);
     finish(0, out);
   }
   {
-    TextOut out(files[3].get());
+    TextOut out(files[3]->get());
     writeTxt(out, a);
     finish(3, out);
   }

@@ -20,16 +20,11 @@ namespace {
 
 char upperOf(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = std::unique_ptr<OutputFile>;
 
 File create(const Analysis& a, const char* extension, const char* failure) {
-  File f(openOutputFile(resultPath(a, extension)));
-  if (!f) errexit(failure);
+  File f = std::make_unique<OutputFile>(resultPath(a, extension));
+  if (!f->get()) errexit(failure);
   return f;
 }
 
@@ -147,7 +142,7 @@ KinshipHooks reportHooks() {
   KinshipHooks h;
   h.beforeBuild = [inb](Analysis& a) {
     inb->file = create(a, ".inb", "Error: Cannot create output file studbook.inb.");
-    inb->out = std::make_unique<TextOut>(inb->file.get());
+    inb->out = std::make_unique<TextOut>(inb->file->get());
   };
   h.animalDone = [inb](Analysis& a, int i) {
     const AnimalRecord& r = a.animal(i);
@@ -160,8 +155,7 @@ KinshipHooks reportHooks() {
   h.reports = [inb](Analysis& a) {
     const bool written = inb->out->flush();
     inb->out.reset();
-    finishOutput(inb->file.release(), written, resultPath(a, ".inb"),
-                 "Error: Cannot create output file studbook.inb.");
+    finishOutput(*inb->file, written, "Error: Cannot create output file studbook.inb.");
     writeKin(a);
     writeBin(a);
     writeXin(a);
@@ -174,19 +168,19 @@ KinshipHooks reportHooks() {
 
 void writeKin(const Analysis& a) {
   File f = create(a, ".kin", "Error: Cannot create output file studbook.kin.");
-  TextOut out(f.get());
+  TextOut out(f->get());
   out.put("\n       KINSHIP COEFFICIENTS.");
   out.put("\n  Studbook numbers followed by U indicate partially unknown ancestry.");
   out.put(modeLine(a));
   const std::vector<int> ids = sortIds(a);
   printMat(out, a, ids, ids);
   const bool written = out.flush();
-  finishOutput(f.release(), written, resultPath(a, ".kin"), "Error: Cannot create output file studbook.kin.");
+  finishOutput(*f, written, "Error: Cannot create output file studbook.kin.");
 }
 
 void writeXin(const Analysis& a) {
   File f = create(a, ".xin", "Error: Cannot create output file studbook.xin");
-  TextOut out(f.get());
+  TextOut out(f->get());
   const std::vector<int> ids = sortIds(a);
   std::vector<int> males, others;
   for (int i : ids) (upperOf(a.animal(i).sex) == 'M' ? males : others).push_back(i);
@@ -214,12 +208,12 @@ void writeXin(const Analysis& a) {
     printMat(out, a, cols, rows);
   }
   const bool written = out.flush();
-  finishOutput(f.release(), written, resultPath(a, ".xin"), "Error: Cannot create output file studbook.xin");
+  finishOutput(*f, written, "Error: Cannot create output file studbook.xin");
 }
 
 void writeRep(const Analysis& a) {
   File f = create(a, ".rep", "Error: Cannot create file studbook.rep");
-  TextOut out(f.get());
+  TextOut out(f->get());
   out.put("\n  Founder representation in each living animal:\n");
   out.put("  Founders listed across top, descendants down side.\n\n");
   std::vector<int> listed;
@@ -246,7 +240,7 @@ void writeRep(const Analysis& a) {
     }
   }
   const bool written = out.flush();
-  finishOutput(f.release(), written, resultPath(a, ".rep"), "Error: Cannot create file studbook.rep");
+  finishOutput(*f, written, "Error: Cannot create file studbook.rep");
 }
 
 // ------------------------------------------------------------ .bin .his
@@ -254,7 +248,7 @@ void writeRep(const Analysis& a) {
 void writeBin(const Analysis& a) {
   {
     File f = create(a, ".bin", "Error: Cannot create .bin file.");
-    BinOut out(f.get());
+    BinOut out(f->get());
     std::vector<int> kept;
     for (int i = 1; i <= a.count; ++i)
       if (a.animal(i).row >= 1) kept.push_back(i);
@@ -274,7 +268,7 @@ void writeBin(const Analysis& a) {
       }
     }
     const bool written = out.flush();
-    finishOutput(f.release(), written, resultPath(a, ".bin"), "Error: Cannot create .bin file.");
+    finishOutput(*f, written, "Error: Cannot create .bin file.");
   }
   writeHis(a);
 }
@@ -283,7 +277,7 @@ void writeHis(const Analysis& a) {
   // No text of its own exists for this file; a tally file that silently
   // went missing would still be read as this run's, so it fails the run.
   File f = create(a, ".his", "Error: Cannot create file studbook.his");
-  TextOut out(f.get());
+  TextOut out(f->get());
   out.put("ANNUAL TALLY OF FOUNDERS, FGEs, and GD -- as of 31 Dec");
   out.put("\n\nYear    Founders  Living       FGE        GD    Mean F");
   out.put("\n                    Desc.");
@@ -295,18 +289,17 @@ void writeHis(const Analysis& a) {
              printable(t.weight), printable(t.fge), printable(t.gd), printable(t.meanF));
   }
   const bool written = out.flush();
-  finishOutput(f.release(), written, resultPath(a, ".his"), "Error: Cannot create file studbook.his");
+  finishOutput(*f, written, "Error: Cannot create file studbook.his");
 }
 
 // ------------------------------------------------------------ .din
 
 bool writeDin(const Analysis& a) {
-  const std::string path = resultPath(a, ".din");
-  std::FILE* raw = openOutputFile(path);
-  if (!raw) return false;
+  OutputFile file(resultPath(a, ".din"));
+  if (!file.get()) return false;
   bool ok;
   {
-    BinOut out(raw);
+    BinOut out(file.get());
     out.i16(a.count);
     for (int i = 1; i <= a.count; ++i) {
       const AnimalRecord& r = a.animal(i);
@@ -341,9 +334,10 @@ bool writeDin(const Analysis& a) {
     }
     ok = out.flush();
   }
-  ok = (std::fclose(raw) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  if (ok && file.commit()) return true;
+  file.abandon();
+  std::remove(file.path().c_str());
+  return false;
 }
 
 }  // namespace kincalc

@@ -152,6 +152,49 @@ TEST(Driver, ReadOnlyIsNeverClearedThroughALink) {
   EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
+// A project folder may come from someone else's archive: a result name that
+// is a link (symbolic or hard) must be replaced, never written through.
+TEST(Driver, ResultFilesReplaceLinksInsteadOfWritingThroughThem) {
+  struct Case {
+    const char* name;
+    bool symbolic;
+  } cases[] = {{"pop.gen", true}, {"pop.kin", true},  {"pop.din", true}, {"kincalc.fin", true},
+               {"pop.dat", false}, {"pop.inb", false}, {"pop.bin", false}, {"kincalc.fin", false}};
+  for (const Case& c : cases) {
+    kwtest::TempDir outside;
+    const std::string target = outside.write("profile", "keep");
+    kwtest::TempDir d;
+    d.write("pop.tmp", goodBatch());
+    if (c.symbolic) std::filesystem::create_symlink(target, d.file(c.name));
+    else std::filesystem::create_hard_link(target, d.file(c.name));
+    EXPECT_EQ(run(d.path(), {"pop", "X"}), 0) << c.name;
+    EXPECT_EQ(kwtest::readBytes(target), "keep") << c.name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(d.file(c.name)))) << c.name;
+    EXPECT_NE(kwtest::readBytes(d.file(c.name)), "keep") << c.name;
+    // Nothing of the writing is left beside the results.
+    for (auto& e : std::filesystem::directory_iterator(d.path()))
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.name << ": " << e.path();
+  }
+}
+
+// The old "done" goes before the input is even opened, so a run killed at
+// any later point leaves no marker that vouches for half-written results.
+TEST(Driver, KilledRunLeavesNoDoneMarker) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    kwtest::TempDir d;
+    d.write("kincalc.fin", "\r\nKINCALC is done.\r\n");
+    ASSERT_EQ(mkfifo(d.file("pop.tmp").c_str(), 0600), 0);
+    pid_t pid = start(d.path(), {"pop"});
+    int fd = open(d.file("pop.tmp").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(std::filesystem::exists(d.file("kincalc.fin"))) << sig;
+    kill(pid, sig);
+    EXPECT_EQ(finish(pid), -sig);
+    close(fd);
+    EXPECT_FALSE(std::filesystem::exists(d.file("kincalc.fin"))) << sig;
+  }
+}
+
 TEST(Driver, MemoryErrorMarkerSuppliesItsOwnEmptyLine) {
   kwtest::TempDir d;
   ASSERT_TRUE(kincalc::writeMarker(kincalc::memoryErrorText(20), d.path()));

@@ -2,6 +2,8 @@
 // small pedigrees whose every value was worked out by hand (the fixtures'
 // make_expected.py holds the reasoning and the layouts).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
+#include "output_file.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -254,21 +258,26 @@ TEST(ResultFiles, UncreatableAnimalRecordFileFailsTheRun) {
   EXPECT_EQ(marker(dir), "\r\nError: Cannot create .din file.\r\n");
 }
 
-// A disk that fills up while the animal record file is written: the short
-// file is removed rather than left for the library to read.
-TEST(ResultFiles, ShortAnimalRecordFileIsRemovedAndFailsTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  kwtest::TempDir dir;
-  copyInputs("trio", dir.path());
-  fs::create_symlink("/dev/full", dir.file("trio.din"));
-  EXPECT_EQ(runKincalc(dir.path(), "trio"), 1);
-  EXPECT_EQ(marker(dir), "\r\nError: Cannot create .din file.\r\n");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("trio.din"))));
-  EXPECT_TRUE(fs::exists("/dev/full"));
+// Runs the engine in a child process in folder with the new file of every
+// name ending in ext written to /dev/full: the disk fills up part way
+// through that file.
+int runWithFullDisk(const std::string& folder, const std::string& ext) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(99);
+    if (!freopen("console.txt", "w", stdout)) _exit(98);
+    kincalc::redirectOutputForTests(ext, "/dev/full");
+    const char* argv[] = {"kincalc", "trio", nullptr};
+    _exit(kincalc::runKincalc(2, argv));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The same for every other file the run writes: the main program and the
-// library read them as this run's results once the marker says done.
+// A disk that fills up while a result file is written: the short file, and
+// the earlier run's file of that name, are gone rather than left for the
+// main program and the library to read as this run's results.
 TEST(ResultFiles, ShortResultFileIsRemovedAndFailsTheRun) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const struct {
@@ -285,17 +294,18 @@ TEST(ResultFiles, ShortResultFileIsRemovedAndFailsTheRun) {
       {".his", "Error: Cannot create file studbook.his"},
       {".xin", "Error: Cannot create output file studbook.xin"},
       {".rep", "Error: Cannot create file studbook.rep"},
+      {".din", "Error: Cannot create .din file."},
   };
   for (const auto& c : cases) {
     kwtest::TempDir dir;
     copyInputs("trio", dir.path());
-    const std::string file = dir.file(std::string("trio") + c.ext);
-    fs::create_symlink("/dev/full", file);
-    EXPECT_EQ(runKincalc(dir.path(), "trio"), 1) << c.ext;
+    const std::string file = dir.write(std::string("trio") + c.ext, "an earlier run's file");
+    EXPECT_EQ(runWithFullDisk(dir.path(), c.ext), 1) << c.ext;
     EXPECT_EQ(marker(dir), std::string("\r\n") + c.failure + "\r\n") << c.ext;
     EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << c.ext;
+    for (auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.ext << ": " << e.path();
   }
-  EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
 // Every ratio of the founders-only run lacks a denominator (no counted
