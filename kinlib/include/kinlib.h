@@ -59,7 +59,8 @@ typedef struct KinlibText {
  * session is closed first. Options: letters F, U, X, R, K, D, and I=<n>,
  * L=<n> (case ignored). Success: "Results: <n> animals processed." with the
  * number of animals in the kinship matrix. Appends removals to <baseName>.cul,
- * which is created when missing. After a failure no session is open. */
+ * which is created when missing; a culling file that is a link, or not a
+ * plain file, refuses the session. After a failure no session is open. */
 KINLIB_API KinlibText openwg2(const char* baseName, const char* options);
 
 /* Closes the session and its culling file. Answers the culling file's close
@@ -146,7 +147,9 @@ KINLIB_API KinlibText getpopstats(const int16_t* subpopFlags, int32_t count);
 /* Writes <baseName>.kwp in the current directory: the living animals by sex
  * and, for every pair of a living male and a living female, the change of
  * gene diversity and the offspring's inbreeding. Answers "Pairwell files are
- * ready", or an error text (the file then holds what was written before). */
+ * ready", or an error text: a pair that has no answer ends the file there,
+ * a file that cannot be written leaves an earlier one as it was. The file is
+ * replaced as a whole: a link at its name is replaced, never written through. */
 KINLIB_API KinlibText Varnel(void);
 
 /* ---------------------------------------------------------------- host hooks */

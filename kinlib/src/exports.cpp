@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "kinlib.h"
@@ -18,6 +19,9 @@ KinlibMessageHandler messageHandler = nullptr;
 void* messageContext = nullptr;
 
 const char kNoSession[] = "Error: No analysis session is open.";
+// Without offspring per pairing there is nothing to add, and nothing to
+// preview either: the what-if answers as the addition does.
+const char kNoOffspring[] = "Error: No offspring to add (offspring per pairing is 0 or less).";
 
 KinlibText answer(std::string text) {
   resultText = std::move(text);
@@ -40,23 +44,58 @@ void showMessage(const char* text) {
   }
 }
 
-// Runs one operation of the open session; a failed allocation becomes the
-// memory error text instead of ending the host program.
+// No C++ exception may reach the host: its caller is C (or another
+// language's foreign call) and could not catch it, so the process would end.
+// A failed allocation answers the memory error text; anything else answers
+// a plain error. Neither fallback needs memory of its own.
+const char kMemoryFallback[] = "\n\n\nError # 1 in memory allocation";
+const char kUnexpected[] = "Error: Cannot complete the request.";
+
+KinlibText fixedAnswer(const char* text) {
+  return KinlibText{text, static_cast<int32_t>(std::char_traits<char>::length(text))};
+}
+
 template <class F>
-KinlibText withSession(F&& op) {
-  if (!session) return answer(kNoSession);
+KinlibText guardedText(F&& op) noexcept {
   try {
-    return answer(op(*session));
+    return op();
   } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  } catch (...) {
+    return fixedAnswer(kUnexpected);
+  }
+  try {
     return answer(kinlib::memoryError(1));
+  } catch (...) {
+    return fixedAnswer(kMemoryFallback);
   }
 }
 
-double valueOf(const char* id, double kinlib::Animal::*field, double scale) {
-  if (!session) return KINLIB_NO_VALUE;
-  int row = session->lookupAnimal(textOf(id));
-  if (row < 0) return KINLIB_NO_VALUE;
-  return session->animal(row).*field * scale;
+template <class R, class F>
+R guardedValue(R fallback, F&& op) noexcept {
+  try {
+    return op();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+// Runs one operation of the open session.
+template <class F>
+KinlibText withSession(F&& op) noexcept {
+  return guardedText([&] {
+    if (!session) return answer(kNoSession);
+    return answer(op(*session));
+  });
+}
+
+double valueOf(const char* id, double kinlib::Animal::*field, double scale) noexcept {
+  return guardedValue(KINLIB_NO_VALUE, [&] {
+    if (!session) return KINLIB_NO_VALUE;
+    int row = session->lookupAnimal(textOf(id));
+    if (row < 0) return KINLIB_NO_VALUE;
+    return session->animal(row).*field * scale;
+  });
 }
 
 // Closing on unload keeps the culling file's last lines when the host ends
@@ -71,36 +110,39 @@ extern "C" {
 
 KinlibText openwg2(const char* baseName, const char* options) {
   closewg2();
-  std::string base(textOf(baseName));
-  std::string opts(textOf(options));
-  if (base.size() > kinlib::kMaxBaseLength || !textio::isValidProjectName(base))
-    return answer("Error: Invalid project name.");
-  if (opts.size() > kinlib::kMaxOptionsLength) return answer("Error: Options text is too long.");
-  try {
+  return guardedText([&] {
+    std::string base(textOf(baseName));
+    std::string opts(textOf(options));
+    if (base.size() > kinlib::kMaxBaseLength || !textio::isValidProjectName(base))
+      return answer("Error: Invalid project name.");
+    if (opts.size() > kinlib::kMaxOptionsLength) return answer("Error: Options text is too long.");
     auto s = std::make_unique<kinlib::Session>();
     std::string text = s->open(base, opts);
     if (text.rfind("Results: ", 0) == 0) session = std::move(s);
     return answer(std::move(text));
-  } catch (const std::bad_alloc&) {
-    return answer(kinlib::memoryError(1));
-  }
+  });
 }
 
 int16_t closewg2(void) {
-  if (!session) return 0;
-  int rc = session->close();
-  session.reset();
-  return static_cast<int16_t>(rc);
+  return guardedValue<int16_t>(0, [] {
+    if (!session) return int16_t{0};
+    int rc = session->close();
+    session.reset();
+    return static_cast<int16_t>(rc);
+  });
 }
 
 KinlibText tryn(const char* firstId, const char* secondId) {
-  return withSession([&](kinlib::Session& s) { return s.tryn(textOf(firstId), textOf(secondId)); });
+  return withSession([&](kinlib::Session& s) {
+    if (s.settings().offspring <= 0) return std::string(kNoOffspring);
+    return s.tryn(textOf(firstId), textOf(secondId));
+  });
 }
 
 KinlibText vbaddn(const char* sireId, const char* damId) {
   return withSession([&](kinlib::Session& s) {
     int n = s.settings().offspring;
-    if (n <= 0) return std::string("Error: No offspring to add (offspring per pairing is 0 or less).");
+    if (n <= 0) return std::string(kNoOffspring);
     std::string last;
     for (int k = 0; k < n; ++k) {
       last = s.addOffspring(textOf(sireId), textOf(damId));
@@ -123,8 +165,10 @@ KinlibText vbcull1(const char* id) {
 }
 
 int16_t vblookupid(const char* id) {
-  if (!session) return -1;
-  return static_cast<int16_t>(session->lookup(textOf(id)));
+  return guardedValue<int16_t>(-1, [&] {
+    if (!session) return int16_t{-1};
+    return static_cast<int16_t>(session->lookup(textOf(id)));
+  });
 }
 
 double vbgetmeankin(const char* id) { return valueOf(id, &kinlib::Animal::rel, 0.5); }
@@ -134,12 +178,10 @@ double vbgetuniq(const char* id) { return valueOf(id, &kinlib::Animal::guDesc, 1
 double vbgetuniq1(const char* id) { return valueOf(id, &kinlib::Animal::guAll, 1.0); }
 
 int16_t redrop(void) {
-  if (!session) return 0;
-  try {
+  return guardedValue<int16_t>(0, [] {
+    if (!session) return int16_t{0};
     return static_cast<int16_t>(session->redrop());
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  });
 }
 
 KinlibText addpop(const int16_t* memberFlags, int32_t count) {

@@ -22,8 +22,13 @@ namespace kinlib {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+// The new file until it is renamed over the old one: removed on every
+// early return.
+struct TempGuard {
+  textio::detail::TempFile& t;
+  ~TempGuard() {
+    if (t.f) textio::detail::abandonTemp(t);
+  }
 };
 
 // Right-aligns the ID in six characters; longer IDs stay as they are.
@@ -62,14 +67,16 @@ class KwpWriter {
 
 std::string Session::writePairwell() {
   const std::string path = base_ + ".kwp";
-  // A file left read-only gets its write permission back, but only when it is
-  // a plain file of its own, never through a link.
+  // Written as a new file renamed over the old one: a link at the name is
+  // replaced, never written through, and a failed write leaves the earlier
+  // file as it was.
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
-    chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return "Error: Cannot create Pairwell file.";
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "Error: Cannot create Pairwell file.";
+  textio::detail::TempFile file;
+  if (!textio::detail::openTemp(path, file, nullptr)) return "Error: Cannot create Pairwell file.";
+  TempGuard guard{file};
+  // An earlier file left read-only must not pass that on to the new one.
+  if (::fstat(fileno(file.f), &st) == 0) ::fchmod(fileno(file.f), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
   const int n = tableCount_;
   std::vector<int> males, females, others;
@@ -97,7 +104,7 @@ std::string Session::writePairwell() {
           std::swap(v[i], v[j]);
   }
 
-  KwpWriter out(file.get());
+  KwpWriter out(file.f);
   out.line(textio::format("Males %hd Females %hd Unknown Sex %hd GD %6.4lf", static_cast<short>(males.size()),
                           static_cast<short>(females.size()), static_cast<short>(others.size()), GD_) +
            (vxFlag_ ? textio::format(" GV %6.4lf", GV_) : std::string(" GV -1.000")));
@@ -164,7 +171,8 @@ std::string Session::writePairwell() {
       double gd = GD_, gv = GV_, f = 0.0;
       if (!(opt_.weighted && K < 0.0001)) {
         if (a1.mrow == 0 || a2.mrow == 0) {
-          out.flush();
+          // The file ends at the pair that could not be answered.
+          if (out.flush()) textio::detail::commitTemp(path, file, nullptr);
           return "Error: A parent is missing from kinship matrix.";
         }
         const double wo = opt_.weighted ? K / 2.0 : 1.0;
@@ -215,7 +223,7 @@ std::string Session::writePairwell() {
       out.line(line);
     }
   }
-  if (!out.flush() || std::fclose(file.release()) != 0) return "Error: Cannot write to Pairwell file.";
+  if (!out.flush() || !textio::detail::commitTemp(path, file, nullptr)) return "Error: Cannot write to Pairwell file.";
   return "Pairwell files are ready";
 }
 

@@ -1,6 +1,8 @@
 #include "session.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -382,14 +384,29 @@ std::string Session::readMatrix(const std::string& path) {
 }
 
 std::string Session::openCullingFile(const std::string& path) {
+  const std::string refused = "Error: Cannot open culling file.";
   // A culling file left read-only gets its write permission back, but only
   // when it is a plain file of its own, never through a link.
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
     chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
-  cul_ = std::fopen(path.c_str(), "ab");
-  if (!cul_) return "Error: Cannot open culling file.";
+  // The file is appended to for the whole session: a link at its name (a
+  // project folder unpacked from someone else's archive may hold one) would
+  // have every removal written into the file it points to, and a pipe would
+  // hold the session up.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return refused;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    ::close(fd);
+    return refused;
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  cul_ = ::fdopen(fd, "ab");
+  if (!cul_) {
+    ::close(fd);
+    return refused;
+  }
   return {};
 }
 

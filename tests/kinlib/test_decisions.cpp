@@ -1,6 +1,9 @@
 // Pairings and removals: their refusals, the culling file and the messages.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "kinlib_test.h"
 
@@ -209,12 +212,20 @@ TEST_F(Decisions, NoAnimalsToCull) {
 
 // A culling file that cannot take the line: the removal does not happen.
 TEST_F(Decisions, ARemovalTheCullingFileCannotHoldIsRefused) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   write(family());
-  ASSERT_EQ(symlink("/dev/full", dir_.file("pop.cul").c_str()), 0);
   ASSERT_EQ(open(), "Results: 9 animals processed.");
   const std::string preview = str(vbcull1("12"));
-  EXPECT_EQ(str(vbtake1("12")), "Error: Cannot write to culling file.");
+  // The culling file can't grow: the disk is as good as full for it.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit none = old;
+  none.rlim_cur = 0;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  const std::string taken = str(vbtake1("12"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(taken, "Error: Cannot write to culling file.");
   EXPECT_EQ(str(vbcull1("12")), preview);
 }
 

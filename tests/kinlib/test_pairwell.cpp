@@ -260,6 +260,21 @@ TEST_F(Pairwell, AFileThatCannotBeMade) {
   EXPECT_EQ(str(Varnel()), "Error: Cannot create Pairwell file.");
 }
 
+// A link at the file's name is replaced, never written through.
+TEST_F(Pairwell, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  write(family());
+  ASSERT_EQ(open().rfind("Results: ", 0), 0u);
+  kwtest::TempDir outside;
+  const std::string target = outside.write("profile", "keep");
+  ASSERT_EQ(symlink(target.c_str(), dir_.file("pop.kwp").c_str()), 0);
+  ASSERT_EQ(str(Varnel()), "Pairwell files are ready");
+  EXPECT_EQ(kwtest::readBytes(target), "keep");
+  struct stat st;
+  ASSERT_EQ(lstat(dir_.file("pop.kwp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(kwtest::readBytes(dir_.file("pop.kwp")).rfind("Males 3 Females 4", 0), 0u);
+}
+
 TEST_F(Pairwell, WithoutASession) { EXPECT_EQ(str(Varnel()), "Error: No analysis session is open."); }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "kinlib_test.h"
@@ -129,6 +130,27 @@ TEST_F(SessionOpen, EveryBrokenFileIsAnErrorAnswerAndLeavesNoSession) {
       {"culling file that cannot be opened",
        [](const std::string& d, Analysis&) { ASSERT_EQ(mkdir((d + "/pop.cul").c_str(), 0700), 0); },
        "Error: Cannot open culling file."},
+      // Removals would be appended to the file a link points to.
+      {"culling file that is a symbolic link",
+       [](const std::string& d, Analysis&) {
+         writeFile(d + "/elsewhere", "keep");
+         ASSERT_EQ(symlink((d + "/elsewhere").c_str(), (d + "/pop.cul").c_str()), 0);
+       },
+       "Error: Cannot open culling file."},
+      {"culling file that is a link to nothing yet",
+       [](const std::string& d, Analysis&) {
+         ASSERT_EQ(symlink((d + "/made").c_str(), (d + "/pop.cul").c_str()), 0);
+       },
+       "Error: Cannot open culling file."},
+      {"culling file that is a hard link",
+       [](const std::string& d, Analysis&) {
+         writeFile(d + "/elsewhere", "keep");
+         ASSERT_EQ(link((d + "/elsewhere").c_str(), (d + "/pop.cul").c_str()), 0);
+       },
+       "Error: Cannot open culling file."},
+      {"culling file that is a pipe",
+       [](const std::string& d, Analysis&) { ASSERT_EQ(mkfifo((d + "/pop.cul").c_str(), 0600), 0); },
+       "Error: Cannot open culling file."},
   };
   for (const BrokenFiles& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,6 +163,10 @@ TEST_F(SessionOpen, EveryBrokenFileIsAnErrorAnswerAndLeavesNoSession) {
     EXPECT_EQ(str(tryn("12", "13")), "Error: No analysis session is open.");
     EXPECT_EQ(vblookupid("12"), -1);
     EXPECT_EQ(closewg2(), 0);
+    if (std::filesystem::exists(d.path() + "/elsewhere")) {
+      EXPECT_EQ(kwtest::readBytes(d.path() + "/elsewhere"), "keep");
+    }
+    EXPECT_FALSE(std::filesystem::exists(d.path() + "/made"));
   }
 }
 
@@ -238,14 +264,18 @@ TEST_F(SessionOptions, OffspringPerPairing) {
   }
 }
 
+// With no offspring per pairing there is nothing to add and nothing to
+// preview: both answer the same error, never a stale or made-up summary.
 TEST_F(SessionOptions, NoOffspringPerPairingIsAnErrorNotAStaleAnswer) {
   write(family());
   for (const char* o : {"L=0", "L=-2"}) {
+    SCOPED_TRACE(o);
     ASSERT_EQ(open(o), "Results: 9 animals processed.");
-    std::string before = str(tryn("12", "4"));  // a success text in the result buffer
+    ASSERT_EQ(str(vbadd0("12", "4")).rfind("Results: ", 0), 0u);  // a success text in the result buffer
     std::string t = str(vbaddn("12", "4"));
     EXPECT_EQ(t.rfind("Error: ", 0), 0u) << t;
-    EXPECT_EQ(str(tryn("12", "4")), before);
+    EXPECT_EQ(str(tryn("12", "4")), t);
+    EXPECT_EQ(vblookupid("UNK"), 9 + 500 + 1);
   }
 }
 
