@@ -29,6 +29,19 @@ std::string_view firstChars(std::string_view stored, size_t n) {
   return z == std::string_view::npos ? stored : stored.substr(0, z);
 }
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// A control character of a field is written as a blank: a CR LF in a comment
+// would split the animal's line in two, and the pedigree reader counts lines.
+std::string blanked(std::string_view v) {
+  std::string s(v);
+  for (char& c : s)
+    if (isControl(c)) c = ' ';
+  return s;
+}
+
+char blankedChar(char c) { return isControl(c) ? ' ' : c; }
+
 bool isBlank(std::string_view v) { return v.find_first_not_of(' ') == std::string_view::npos; }
 
 void appendRight(std::string& out, std::string_view v, size_t width) {
@@ -41,7 +54,8 @@ void appendRight(std::string& out, std::string_view v, size_t width) {
 // for the workspace's reader. A blank value, also of a field narrower than
 // six, is an unknown parent.
 void appendIdentifier(std::string& out, std::string_view stored) {
-  std::string_view v = firstChars(stored, 6);
+  const std::string text = blanked(firstChars(stored, 6));
+  std::string_view v = text;
   if (isBlank(v)) {
     out.append("   UNK");
     return;
@@ -54,7 +68,7 @@ void appendIdentifier(std::string& out, std::string_view stored) {
 }
 
 void appendLocation(std::string& out, std::string_view stored) {
-  std::string_view v = firstChars(stored, 9);
+  const std::string v = blanked(firstChars(stored, 9));
   if (isBlank(v))
     out.append("UNKNOWN  ");
   else
@@ -62,7 +76,8 @@ void appendLocation(std::string& out, std::string_view stored) {
 }
 
 void appendLocalId(std::string& out, std::string_view stored) {
-  std::string_view v = firstChars(stored, 6);
+  const std::string text = blanked(firstChars(stored, 6));
+  std::string_view v = text;
   if (!v.empty() && v.front() == ' ') {
     size_t first = v.find_first_not_of(' ');
     v = first == std::string_view::npos ? std::string_view() : v.substr(first);
@@ -78,21 +93,21 @@ void appendRecord(std::string& out, const dbf::Table& t, const std::array<const 
   out += ';';
   appendIdentifier(out, t.text(*c[Dam]));
   out += ';';
-  out += t.firstChar(*c[Sex]);
+  out += blankedChar(t.firstChar(*c[Sex]));
   out += ';';
-  out += t.firstChar(*c[Selected]);
+  out += blankedChar(t.firstChar(*c[Selected]));
   out += ';';
-  out += t.firstChar(*c[Dead]);
+  out += blankedChar(t.firstChar(*c[Dead]));
   out += ';';
-  appendRight(out, firstChars(t.text(*c[BirthDate]), 8), 8);
+  appendRight(out, blanked(firstChars(t.text(*c[BirthDate]), 8)), 8);
   out += ';';
-  appendRight(out, firstChars(t.text(*c[DateOut]), 8), 8);
+  appendRight(out, blanked(firstChars(t.text(*c[DateOut]), 8)), 8);
   out += ';';
   appendLocation(out, t.text(*c[Location]));
   out += ';';
   appendLocalId(out, t.text(*c[LocalId]));
   out += ';';
-  out.append(firstChars(t.text(*c[Comment]), 79));
+  out.append(blanked(firstChars(t.text(*c[Comment]), 79)));
   out.append(kCrLf);
 }
 
@@ -157,8 +172,18 @@ Outcome convertTable(dbf::Table& table, const std::string& pedigreePath, const s
   return {0, kDone};
 }
 
+// True when both paths name one existing file, by whatever path or link.
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 Outcome convert(const std::string& tablePath, const std::string& pedigreePath,
                 const std::string& date) {
+  // Writing the pedigree over its own table would lose the studbook.
+  if (!tablePath.empty() && !pedigreePath.empty() && sameFile(tablePath, pedigreePath))
+    return {1, kCannotCreate};
   auto table = dbf::Table::open(tablePath);
   if (!table) return {1, kCannotOpen};
   return convertTable(*table, pedigreePath, date);

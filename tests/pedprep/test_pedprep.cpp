@@ -225,6 +225,58 @@ TEST(Pedprep, ReadsTheTableOnlyAndReplacesAReadOnlyPedigreeFile) {
   EXPECT_EQ(kwtest::readBytes(t), bytes);
 }
 
+// The pedigree written over its own table would replace the studbook: the
+// output is refused before anything is written, by whatever name it is given.
+TEST(Pedprep, RefusesAPedigreeFileThatIsItsOwnTable) {
+  TempDir dir;
+  const std::string bytes = kwtest::readBytes(table("example.dbf"));
+  const std::string t = dir.write("t.dbf", bytes);
+  fs::create_directory(dir.file("sub"));
+  fs::create_symlink(t, dir.file("link.ped"));
+  fs::create_hard_link(t, dir.file("hard.ped"));
+  const std::string outputs[] = {t, dir.file("sub/../t.dbf"), dir.file("./t.dbf"), dir.file("link.ped"),
+                                 dir.file("hard.ped")};
+  for (const auto& out : outputs) {
+    SCOPED_TRACE(out);
+    pedprep::Outcome o = pedprep::convert(t, out, kDate);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.status, "Error: Cannot create studbook.ped file.");
+    EXPECT_EQ(kwtest::readBytes(t), bytes);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.ped")));
+  }
+  // The program refuses it the same way, with its marker.
+  TempDir work;
+  EXPECT_EQ(runProgram(work.path(), {t, t}), 1);
+  EXPECT_EQ(kwtest::readBytes(work.file("pedprep.fin")), marker("Error: Cannot create studbook.ped file."));
+  EXPECT_EQ(kwtest::readBytes(t), bytes);
+}
+
+// A control character in a field would break the line-per-animal layout (a
+// CR LF in a comment splits the line, so the count no longer matches) or
+// put a NUL byte into the text file: each is written as a blank.
+TEST(Pedprep, ControlCharactersOfAFieldAreWrittenAsBlanks) {
+  // Offsets in example.dbf's first record: COMMENT 1 (20 wide), LOCAL_ID 21,
+  // STUD_ID 28, SEX 49, BDATE 51, LOCATION 67.
+  std::string bytes = kwtest::readBytes(table("example.dbf"));
+  const size_t rec = get16(bytes, 8);
+  bytes.replace(rec + 1 + 4, 2, "\r\n");  // "hand-reared" -> "hand\r\neared"
+  bytes[rec + 1 + 8] = '\0';                // a NUL ends the comment there
+  bytes[rec + 21 + 1] = '\t';               // local ID "A\t7"
+  bytes[rec + 28 + 4] = '\x1b';             // stud ID "  1\x1b1" (a blank inside: '_')
+  bytes[rec + 49] = '\0';                   // sex
+  bytes[rec + 51 + 7] = '\x7f';             // birth date
+  TempDir dir;
+  const std::string t = dir.write("ctl.dbf", bytes);
+  pedprep::Outcome o = pedprep::convert(t, dir.file("ctl.ped"), kDate);
+  ASSERT_EQ(o.exitCode, 0) << o.status;
+  std::string want = expected("example.ped");
+  const std::string first = "   101;    12;   UNK;M;T;F;19990415;        ;UNKNOWN  ;A17   ;hand-reared         ";
+  const std::string blanked = "   1_1;    12;   UNK; ;T;F;1999041 ;        ;UNKNOWN  ;A 7   ;hand  ea";
+  ASSERT_NE(want.find(first), std::string::npos);
+  want.replace(want.find(first), first.size(), blanked);
+  EXPECT_EQ(kwtest::readBytes(dir.file("ctl.ped")), want);
+}
+
 // The real studbook: 361 records, and lines checked by hand against
 // studbook.tsv (wild-born founder, a hypothetical parent whose comment is cut
 // at 79 characters, its offspring, a living animal with no date out).
