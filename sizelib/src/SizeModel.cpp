@@ -23,6 +23,12 @@ double middle(double p, double q, bool whole) {
   return std::trunc(std::trunc(p + q) / 2) + 0.0;
 }
 
+// Bounds read from the model (years, sizes, a year plus one) narrow in a
+// bounded number of steps only when they are finite and within the limits.
+bool usableBounds(double a, double b) {
+  return std::isfinite(a) && std::isfinite(b) && std::fabs(a) <= kMaxSize && std::fabs(b) <= kMaxSize;
+}
+
 constexpr Bound constant(double v) { return Bound{v, nullptr, 0}; }
 constexpr Bound value(double Model::*member, double offset = 0) { return Bound{0, member, offset}; }
 
@@ -121,6 +127,18 @@ SearchResult bisect(Model& md, const SolveEntry& entry, double a, double b,
   }
 }
 
+bool solvable(const Model& md, double Model::*solved) {
+  const double Model::*const values[] = {&Model::N_now, &Model::lambda, &Model::K,   &Model::K_max, &Model::Het_now,
+                                         &Model::Het_g, &Model::t,      &Model::Ne_N, &Model::G,    &Model::m,
+                                         &Model::m_b,   &Model::m_s,    &Model::m_i, &Model::fge_m};
+  for (const double Model::*v : values)
+    if (v != solved && !std::isfinite(md.*v)) return false;
+  if (solved != &Model::t && md.t > kMaxYears) return false;
+  for (const double Model::*v : {&Model::N_now, &Model::K, &Model::K_max})
+    if (v != solved && std::fabs(md.*v) > kMaxSize) return false;
+  return true;
+}
+
 std::string resultsText(const double* values, size_t count) {
   std::string s = "Results: ";
   for (size_t i = 0; i < count; ++i) {
@@ -135,6 +153,12 @@ double Solver::capsolver(char code) {
   if (!entry) return kUnknownCode;
   const double a = entry->a.read(model);
   const double b = entry->b.read(model);
+  if (!solvable(model, entry->variable) || !usableBounds(a, b)) {
+    // Nothing is searched and the model stays as it was; no year was
+    // projected, so the series are empty.
+    series_ = Series{};
+    return kNoSolution;
+  }
   const SearchResult r = bisect(model, *entry, a, b);
   project(model, &series_);
   // A solution stands for the goal itself; a missing one keeps the
@@ -157,6 +181,10 @@ const std::string& Solver::capsolverMulti(char code) {
       model.*first = axis1_.values[i];
       for (size_t k = 0; k < 5; ++k) {
         model.*second = axis2_.values[k];
+        if (!solvable(model, entry->variable) || !usableBounds(a, b)) {
+          cells_[i * 5 + k] = kNoSolution;
+          continue;
+        }
         const SearchResult r = bisect(model, *entry, a, b);
         cells_[i * 5 + k] = r.found ? r.x : kNoSolution;
       }

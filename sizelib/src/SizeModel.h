@@ -75,6 +75,18 @@ std::string resultsText(const double* values, size_t count);
 constexpr double kNoSolution = -1.0;
 constexpr double kUnknownCode = -99.0;
 
+// The limits a model must keep to be solved. The years of a projection stop
+// at the solve for T's own far bound; population sizes at a billion animals.
+// Beyond them a projection would run for ever or never fit in memory (a
+// year count of 1e308 never ends, 1e9 years of series does not fit) and a
+// search between sizes that add up to infinity never narrows.
+constexpr double kMaxYears = 1000.0;
+constexpr double kMaxSize = 1e9;
+
+// True when every value a solve for `solved` reads is finite and within the
+// limits above (the solved variable's own value is replaced before use).
+bool solvable(const Model& model, double Model::*solved);
+
 // The library's whole state.
 class Solver {
  public:

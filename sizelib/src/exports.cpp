@@ -33,10 +33,34 @@ SIZELIB_VALUE(setfge_m, getfge_m, fge_m)
 
 #undef SIZELIB_VALUE
 
-extern "C" SIZELIB_API double capsolver(char code) { return solver().capsolver(code); }
+// No C++ exception may reach the host, whose caller could not catch it: a
+// failed allocation answers no solution, and a text that cannot be made
+// answers a fixed one that needs no memory.
+namespace {
+
+const char kNoSolutionCells[] =
+    "Results: -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; "
+    "-1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000; "
+    "-1.0000; -1.0000; -1.0000; -1.0000; -1.0000; -1.0000";
+const char kNoSeries[] = "Results: ";
+
+template <class R, class F>
+R guarded(R fallback, F&& op) noexcept {
+  try {
+    return op();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+extern "C" SIZELIB_API double capsolver(char code) {
+  return guarded(sizelib::kNoSolution, [&] { return solver().capsolver(code); });
+}
 
 extern "C" SIZELIB_API const char* capsolverMulti(char code) {
-  return solver().capsolverMulti(code).c_str();
+  return guarded<const char*>(kNoSolutionCells, [&] { return solver().capsolverMulti(code).c_str(); });
 }
 
 extern "C" SIZELIB_API void setcombo1(char code, const double* values) {
@@ -47,6 +71,10 @@ extern "C" SIZELIB_API void setcombo2(char code, const double* values) {
   solver().setCombo2(code, values);
 }
 
-extern "C" SIZELIB_API const char* getcapacity_n(void) { return solver().capacityN().c_str(); }
+extern "C" SIZELIB_API const char* getcapacity_n(void) {
+  return guarded<const char*>(kNoSeries, [] { return solver().capacityN().c_str(); });
+}
 
-extern "C" SIZELIB_API const char* getcapacity_GD(void) { return solver().capacityGD().c_str(); }
+extern "C" SIZELIB_API const char* getcapacity_GD(void) {
+  return guarded<const char*>(kNoSeries, [] { return solver().capacityGD().c_str(); });
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -189,4 +191,59 @@ TEST(SizelibApi, SeriesKeepTheirLengthWhenYearsChangeLater) {
   sett(1000);
   EXPECT_EQ(numbers(getcapacity_n()).size(), 101u);
   EXPECT_EQ(numbers(getcapacity_GD()).size(), 101u);
+}
+
+// Values no projection of centuries needs: a year count that never ends or
+// never fits in memory, a search bound of infinity. Each answers no solution
+// at once, searches nothing, leaves the model as it was and no series.
+TEST(SizelibApi, ValuesBeyondTheLimitsAnswerNoSolution) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    void (*set)(double);
+    double value;
+    char code;
+  } cases[] = {
+      {"t infinite", sett, inf, 'K'},
+      {"t 1e308", sett, 1e308, 'K'},
+      {"t 1e9", sett, 1e9, 'N'},
+      {"t past 1000 years", sett, 1000.5, 'M'},
+      {"K_max infinite", setK_max, inf, 'K'},
+      {"K_max 1e308", setK_max, 1e308, 'N'},
+      {"N_now not a number", setN_now, std::nan(""), 'K'},
+      {"lambda infinite", setlambda, -inf, 'M'},
+      {"m_b infinite", setm_b, inf, 'S'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setTraceModel();
+    capsolver('K');
+    c.set(c.value);
+    const double kBefore = getK();
+    EXPECT_EQ(capsolver(c.code), -1);
+    EXPECT_EQ(getK(), kBefore);
+    EXPECT_EQ(std::string(getcapacity_n()), "Results: ");
+    EXPECT_EQ(std::string(getcapacity_GD()), "Results: ");
+  }
+  // The solved variable's own value is replaced, so it may be anything.
+  setTraceModel();
+  setK(std::numeric_limits<double>::infinity());
+  EXPECT_EQ(capsolver('K'), 1231);
+  sett(1e308);
+  EXPECT_GE(capsolver('T'), 2);
+}
+
+TEST(SizelibApi, MultiCellsBeyondTheLimitsReadNoSolution) {
+  const double years[5] = {100, std::numeric_limits<double>::infinity(), 1e9, 1e308, 100};
+  const double g[5] = {5, 5, 5, 5, 5};
+  setTraceModel();
+  setcombo1('T', years);
+  setcombo2('G', g);
+  const std::vector<std::string> cells = numbers(capsolverMulti('K'));
+  ASSERT_EQ(cells.size(), 25u);
+  for (size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(cells[k], "1231.0000") << k;
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(cells[i * 5 + k], "-1.0000") << i << "," << k;
+    EXPECT_EQ(cells[20 + k], "1231.0000") << k;
+  }
 }
