@@ -23,9 +23,9 @@ class frmUpdate : public QDialog {
   // Update Now and the web address both run it.
   void download();
 
-  QLabel* Label1;
-  QLabel* lblLink;
-  QLabel* lblUpdate;
+  QLabel* Label1;                 // where updates can be looked for
+  QLabel* lblLink;                // the web address; a click downloads
+  QLabel* lblUpdate;              // the result, then the download's progress
   QPushButton* SSUpdate;          // "Update Now"
   QPushButton* SSClose;           // "Update Later"
   QPushButton* SSCloseNoUpdate;   // "Close"
