@@ -8,6 +8,7 @@
 #include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
+#include "graphs/GraphsInstall.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "reports/frmSaveFileAs.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     help::installHelp(main);
     reports::installReports(main);
     update::installUpdateCheck(main);
+    graphs::installGraphs(main);
     creation::installProjectCreation(main);
     demography::DemogWorkspace& demog = demography::installDemography(main);
     genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model());

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "render.h"
 #include "rtf.h"
 
 namespace reports {
@@ -108,6 +109,18 @@ using namespace reports;
 
 bool ReportGraph(const QImage& graph, QTextEdit* report) { return appendPicture(report, graph); }
 
+bool ReportGraph(graph::Control& graph, QTextEdit* report) {
+  graph::Graph& g = graph.settings();
+  const int background = g.background;
+  g.background = graph::kWhite;
+  graph.setDrawMode(graph::kDraw);
+  const QImage picture =
+      graph::picture(graph.drawn(), QSize(kReportGraphWidth, kReportGraphHeight), 2.0);
+  g.background = background;
+  graph.setDrawMode(graph::kDraw);
+  return appendPicture(report, picture);
+}
+
 bool ReportGrid(const GridSource* grid, QTextEdit* report, std::int16_t fontSize) {
   if (!grid || !report) return false;
   const std::optional<QString> t = gridText(*grid);
@@ -143,8 +156,11 @@ bool SendToReport(const ReportSource& source, std::int16_t kind, QWidget* window
   const auto* text = std::get_if<QString>(&source.value);
   const auto* grid = std::get_if<const GridSource*>(&source.value);
   const auto* graph = std::get_if<QImage>(&source.value);
+  const auto* control = std::get_if<graph::Control*>(&source.value);
   switch (kind) {
-    case kGraph: return graph && ReportGraph(*graph, report);
+    case kGraph:
+      if (control && *control) return ReportGraph(**control, report);
+      return graph && ReportGraph(*graph, report);
     case kGrid: return grid && ReportGrid(*grid, report, fontSize);
     case kText: return text && ReportText(*text, report, fontSize);
     case kVSGrid: return grid && ReportVSGrid(*grid, report, rowCount, fontSize);

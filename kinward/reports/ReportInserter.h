@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <variant>
 
+#include "graph.h"
 #include "reports/ReportText.h"
 
 class QTextEdit;
@@ -18,15 +19,22 @@ class QWidget;
 
 namespace reports {
 
-// What is sent: a text, a grid, or a graph as drawn on a white background.
+// What is sent: a text, a grid, or a graph, either the graph itself (drawn
+// for the report on a white background) or a ready picture of one.
 struct ReportSource {
   ReportSource() = default;
   ReportSource(const QString& text) : value(text) {}
   ReportSource(const char* text) : value(QString::fromUtf8(text)) {}
   ReportSource(const GridSource& grid) : value(&grid) {}
   ReportSource(const QImage& graph) : value(graph) {}
-  std::variant<std::monostate, QString, const GridSource*, QImage> value;
+  ReportSource(graph::Control& graph) : value(&graph) {}
+  std::variant<std::monostate, QString, const GridSource*, QImage, graph::Control*> value;
 };
+
+// The size a graph is given in the report, in pixels at the screen's
+// resolution; the picture holds twice as many for print.
+inline constexpr int kReportGraphWidth = 620;
+inline constexpr int kReportGraphHeight = 400;
 
 // The kinds of insert.
 inline constexpr std::int16_t kGraph = 1;
@@ -54,6 +62,9 @@ bool appendPicture(QTextEdit* report, const QImage& picture);
 }  // namespace reports
 
 bool ReportGraph(const QImage& graph, QTextEdit* report);
+// The graph drawn with its current settings on a white background; the
+// graph keeps its own background and is drawn again with it.
+bool ReportGraph(graph::Control& graph, QTextEdit* report);
 bool ReportGrid(const reports::GridSource* grid, QTextEdit* report, std::int16_t fontSize);
 bool ReportText(const QString& text, QTextEdit* report, std::int16_t fontSize);
 bool ReportVSGrid(const reports::GridSource* grid, QTextEdit* report, std::int16_t rowCount,

@@ -1,6 +1,7 @@
 // A report as we save it must open in another word processor: LibreOffice,
 // run headless, converts it to PDF, and the PDF must hold the report's text
-// and its picture. Skipped where LibreOffice is not installed.
+// and its picture; a graph sent to the report must show there as a picture.
+// Skipped where LibreOffice is not installed.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,6 +14,13 @@
 #include "rtf.h"
 #include "testsupport.h"
 #include "textio.h"
+
+#ifdef KW_WITH_REPORTS
+#include <QTextEdit>
+
+#include "graph.h"
+#include "reports/ReportInserter.h"
+#endif
 
 namespace {
 
@@ -110,5 +118,72 @@ TEST(RtfInLibreOffice, TheReportKeepsItsTextAndPictureThereAndBack) {
   EXPECT_EQ(report.pictures, 1);
   EXPECT_EQ(report.placeholders, 0);
 }
+
+#ifdef KW_WITH_REPORTS
+// The pictures pdfimages lists in a PDF, as "width x height" and the
+// resolution they are shown at.
+struct PdfPicture {
+  QString size;
+  int ppi = 0;
+};
+std::vector<PdfPicture> pdfPictures(const QString& pdfimages, const QString& pdf) {
+  const Outcome images = run(pdfimages, {"-list", pdf});
+  std::vector<PdfPicture> pictures;
+  if (!images.ok) return pictures;
+  for (const QString& line : images.out.split('\n').mid(2)) {
+    const QStringList cols = line.simplified().split(' ');
+    if (cols.size() > 12) pictures.push_back({cols[3] + "x" + cols[4], cols[12].toInt()});
+  }
+  return pictures;
+}
+
+TEST(RtfInLibreOffice, AGraphSentToTheReportShowsThereAsAPicture) {
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_FALSE(pdfimages.isEmpty()) << "poppler-utils (pdfimages) is missing";
+
+  QTextEdit report;
+  report.setPlainText("Census of the living population");
+  reports::setReportLocator([&report] { return &report; });
+  graph::Control census;
+  graph::Graph& g = census.settings();
+  g.graphTitle = "Census";
+  g.leftTitle = "Animals";
+  g.bottomTitle = "Year";
+  g.setNumSets(2);
+  g.setNumPoints(4);
+  for (int s = 1; s <= 2; ++s) {
+    g.setThisSet(s);
+    g.setLegendText(s == 1 ? "Males" : "Females");
+    for (int p = 1; p <= 4; ++p) g.setValue(p, 10 * s + p);
+  }
+  census.setDrawMode(graph::kDraw);
+  const bool sent = SendToReport(reports::ReportSource(census), reports::kGraph, nullptr, 0, -1);
+  reports::setReportLocator({});
+  ASSERT_TRUE(sent);
+
+  kwtest::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path());
+  ASSERT_TRUE(textio::atomicReplace(dir.file("report.rtf"), rtf::write(*report.document()).toStdString()));
+  const Outcome convert = run(soffice, {"-env:UserInstallation=file://" + folder + "/profile",
+                                    "--headless", "--convert-to", "pdf", "--outdir", folder,
+                                    folder + "/report.rtf"});
+  ASSERT_TRUE(convert.ok) << "LibreOffice did not convert the report";
+  const QString pdf = folder + "/report.pdf";
+  // The graph's picture, drawn at twice the report's size for print.
+  const QString size = QString("%1x%2").arg(2 * reports::kReportGraphWidth).arg(2 * reports::kReportGraphHeight);
+  const std::vector<PdfPicture> pictures = pdfPictures(pdfimages, pdf);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].size, size);
+  // Shown at the report's size: twice the pixels at twice the screen's 96.
+  EXPECT_NEAR(pictures[0].ppi, 192, 8);
+  if (!pdftotext.isEmpty()) {
+    const Outcome text = run(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+    EXPECT_TRUE(text.out.contains("Census of the living population")) << text.out.toStdString();
+  }
+}
+#endif
 
 }  // namespace
