@@ -24,6 +24,18 @@ void requireBlock(bool flag, const void* workspace, const char* what) {
     throw std::runtime_error(std::string("the ") + what + " results cannot be saved yet");
 }
 
+// A name as a message can show it: a control character is written as its
+// code, so that a NUL does not end the text and a line break does not split it.
+std::string visibleName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) out += textio::format("\\x%02X", u);
+    else out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string writeProjectFile(Project& p, const Workspaces& ws) {
@@ -96,7 +108,7 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   if (version.substr(0, 4) != kProgramVersion.substr(0, 4)) return FrameRead::VersionRefused;
   // The name becomes the base name of every working file of the project.
   if (!textio::isValidProjectName(s.projectName))
-    throw ProjectFileError(nameLine, "the project name \"" + s.projectName + "\" is not valid");
+    throw ProjectFileError(nameLine, "the project name \"" + visibleName(s.projectName) + "\" is not valid");
 
   s.projectFolder = r.readLine();
   s.calcDate = r.readDateField();

@@ -1,5 +1,9 @@
 #include "shell/ProjectSession.h"
 
+#include <QFileInfo>
+#include <QLockFile>
+#include <QString>
+
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -23,13 +27,33 @@ bool endsWith(std::string_view s, std::string_view end) {
 
 std::string lineText(int line) { return line > 0 ? " (line " + std::to_string(line) + ")" : ""; }
 
+// An error text closed as a sentence once: some already end with a full stop.
+std::string sentence(const std::string& text) {
+  return !text.empty() && (text.back() == '.' || text.back() == '!' || text.back() == '?') ? text : text + ".";
+}
+
+// The project file by one name whatever path or link reached it, so that
+// two programs lock the same file alike.
+std::string canonicalProjectFile(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  const QString canonical = info.canonicalFilePath();
+  return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toStdString();
+}
+
 }  // namespace
+
+ProjectSession::ProjectSession(Messages& messages, ShellHost& host) : messages_(messages), host_(host) {}
+
+ProjectSession::~ProjectSession() = default;
 
 std::string ProjectSession::caption() const { return "Kinward - " + project_.state.projectName; }
 
 bool ProjectSession::initProject(const std::string& name, const std::string& folder,
                                  const std::string& comments) {
   if (!textio::isValidProjectName(name)) return false;
+  // The project that was open is replaced: its file is free again.
+  lock_.reset();
+  lockedFile_.clear();
   Project& p = project_;
   p.state.projectName = name;
   p.state.projectFolder = folder;
@@ -70,6 +94,8 @@ void ProjectSession::closeProject() {
   p.labels.reset();
   p.windows = FrameWindowValues{};
   host_.unloadWindows();
+  lock_.reset();
+  lockedFile_.clear();
 }
 
 bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
@@ -86,7 +112,7 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
       error = e.what();
     }
   }
-  if (!ok) messages_.show("There was an error saving " + path + ": " + error + ".", Messages::Icon::Critical);
+  if (!ok) messages_.show("There was an error saving " + path + ": " + sentence(error), Messages::Icon::Critical);
   return ok;
 }
 
@@ -100,6 +126,31 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
                    ". The project was not opened.", Messages::Icon::Critical);
     return OpenResult::Damaged;
   };
+  // The lock is taken before anything is read and kept only when the
+  // project opens; the project open until now keeps its own lock otherwise.
+  const std::string file = canonicalProjectFile(path);
+  std::unique_ptr<QLockFile> lock;
+  if (file != lockedFile_) {
+    lock = std::make_unique<QLockFile>(QString::fromStdString(file + ".lock"));
+    // Only a holder that is gone makes a lock stale, never its age: a
+    // project stays open for hours.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+      if (lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString hostName, appName;
+        std::string holder = "another program";
+        if (lock->getLockInfo(&pid, &hostName, &appName))
+          holder = (appName.isEmpty() ? std::string("a program") : appName.toStdString()) + " (process " +
+                   std::to_string(pid) + (hostName.isEmpty() ? "" : " on " + hostName.toStdString()) + ")";
+        messages_.show("The project file " + path + " is open in " + holder +
+                           ". The project was not opened.",
+                       Messages::Icon::Exclamation);
+        return OpenResult::InUse;
+      }
+      lock.reset();  // no lock file can be made here: open without one
+    }
+  }
   std::optional<std::string> bytes;
   {
     std::error_code ec;
@@ -134,12 +185,16 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
   }
 
   project_ = std::move(staged);
+  if (file != lockedFile_) {
+    lock_ = std::move(lock);
+    lockedFile_ = lock_ ? file : std::string();
+  }
   for (Workspace* w : all) w->commitRead(project_);
   const std::string& report = project_.state.reportFile;
   if (FileExists(report) && workspaces_.report) {
     std::string error;
     if (!workspaces_.report->load(report, &error))
-      messages_.show("There was an error opening the report " + report + ": " + error + ".",
+      messages_.show("There was an error opening the report " + report + ": " + sentence(error),
                      Messages::Icon::Exclamation);
   }
   setUpProject();

@@ -3,6 +3,7 @@
 // through Messages and to the main window through ShellHost.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "shell/Messages.h"
@@ -10,11 +11,14 @@
 #include "shell/ShellHost.h"
 #include "shell/Workspaces.h"
 
+class QLockFile;
+
 namespace kw {
 
 class ProjectSession {
  public:
-  ProjectSession(Messages& messages, ShellHost& host) : messages_(messages), host_(host) {}
+  ProjectSession(Messages& messages, ShellHost& host);
+  ~ProjectSession();
 
   Project& project() { return project_; }
   const Project& project() const { return project_; }
@@ -50,18 +54,30 @@ class ProjectSession {
     Refused,      // not a project file (wrong extension, missing or empty)
     Damaged,      // could not be read; the open project is unchanged
     EndProgram,   // written by an earlier version: the program must end now
+    InUse,        // another running program holds it open; nothing changed
   };
 
   // Opens the project file at path. The whole file is read into a staging
   // copy first; only a file read to its end replaces the open project. Every
   // outcome but Opened has shown its message.
+  //
+  // An opened project's file is locked (a lock file beside it, named after
+  // it with ".lock" added) until the project is closed or replaced, so that a
+  // second running program cannot open it and later save over this one's
+  // edits. A lock left by a program that is gone is taken over; a folder
+  // where no lock file can be made opens without one.
   OpenResult openProject(const std::string& path);
+
+  // The project file this session holds locked, or empty.
+  const std::string& lockedFile() const { return lockedFile_; }
 
  private:
   Messages& messages_;
   ShellHost& host_;
   Project project_;
   Workspaces workspaces_;
+  std::unique_ptr<QLockFile> lock_;
+  std::string lockedFile_;
 };
 
 }  // namespace kw

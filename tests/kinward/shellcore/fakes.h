@@ -146,9 +146,11 @@ struct FakeReport : kw::ReportWorkspace {
     if (!saveOk && error) *error = "disk full";
     return saveOk;
   }
-  bool load(const std::string& path, std::string*) override {
+  std::string loadError;  // not empty: the load fails with this text
+  bool load(const std::string& path, std::string* error) override {
     loaded.push_back(path);
-    return true;
+    if (!loadError.empty() && error) *error = loadError;
+    return loadError.empty();
   }
 };
 

@@ -2,8 +2,14 @@
 // byte for byte, the frame's edge cases, the blocks' places in the shared
 // stream, and what a damaged file must not do to the open project.
 #include <gtest/gtest.h>
-#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QLockFile>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "fakes.h"
@@ -256,6 +262,91 @@ TEST(ProjectFileEdges, NegativeColourAndReportLoad) {
   std::string out = dir.file("out.kwf");
   ASSERT_TRUE(rig.session.saveProject(out));
   EXPECT_EQ(linesOf(kwtest::readBytes(out))[35], "-2147483630 ");
+}
+
+// An error text that ends a sentence itself gets no second full stop.
+TEST(ProjectFileEdges, AReportThatCannotBeReadIsReportedOnce) {
+  TempDir dir;
+  auto lines = linesOf(golden("bare.kwf"));
+  std::string report = dir.write("okapi.rtf", "not rich text");
+  lines[4] = report;
+  Rig rig;
+  rig.report.loadError = "The file is not a Rich Text document.";
+  ASSERT_EQ(rig.session.openProject(dir.write("okapi.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(rig.messages.shown, std::vector<std::string>{"There was an error opening the report " + report +
+                                                         ": The file is not a Rich Text document."});
+}
+
+// A control character in the project name is shown by its code: a NUL would
+// otherwise end the message there.
+TEST(ProjectFileOpen, ANameWithAControlCharacterIsShownWhole) {
+  TempDir dir;
+  auto lines = linesOf(golden("bare.kwf"));
+  lines[0] = std::string("ok\0api", 6);
+  Rig rig;
+  EXPECT_EQ(rig.session.openProject(dir.write("okapi.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Damaged);
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_NE(rig.messages.shown[0].find("the project name \"ok\\x00api\" is not valid"),
+            std::string::npos)
+      << rig.messages.shown[0];
+}
+
+// Two running programs on one project: the second is told who holds it and
+// opens nothing, so that neither can later save over the other's edits.
+TEST(ProjectLock, ASecondSessionIsToldWhoHoldsTheProjectAndOpensNothing) {
+  TempDir dir;
+  const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+  Rig first, second;
+  ASSERT_EQ(first.session.openProject(path), ProjectSession::OpenResult::Opened);
+  EXPECT_TRUE(std::filesystem::exists(path + ".lock"));
+  second.session.project().state.projectName = "before";
+  // Also by another path to the same file.
+  for (const std::string& other : {path, dir.path() + "/./okapi.kwf"}) {
+    SCOPED_TRACE(other);
+    second.messages.shown.clear();
+    EXPECT_EQ(second.session.openProject(other), ProjectSession::OpenResult::InUse);
+    EXPECT_EQ(second.session.project().state.projectName, "before");
+    ASSERT_EQ(second.messages.shown.size(), 1u);
+    EXPECT_NE(second.messages.shown[0].find("is open in"), std::string::npos) << second.messages.shown[0];
+    EXPECT_NE(second.messages.shown[0].find("(process " + std::to_string(getpid())), std::string::npos)
+        << second.messages.shown[0];
+    EXPECT_NE(second.messages.shown[0].find("The project was not opened."), std::string::npos);
+    EXPECT_TRUE(second.host.calls.empty());
+  }
+  // Opening it again in the program that holds it is no conflict.
+  EXPECT_EQ(first.session.openProject(path), ProjectSession::OpenResult::Opened);
+  // Closed, it is free for the other.
+  first.session.closeProject();
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+  EXPECT_EQ(second.session.openProject(path), ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(second.session.lockedFile(), std::filesystem::canonical(path).string());
+}
+
+// A program that ended without closing its project leaves its lock behind;
+// the next one takes it over. A project that could not be read keeps none.
+TEST(ProjectLock, ALockLeftByAProgramThatIsGoneIsTakenOver) {
+  TempDir dir;
+  const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    QLockFile held(QString::fromStdString(path + ".lock"));
+    _exit(held.tryLock(0) ? 0 : 1);  // ends without unlocking
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(std::filesystem::exists(path + ".lock"));
+  Rig rig;
+  EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+  EXPECT_TRUE(rig.messages.shown.empty());
+  EXPECT_FALSE(rig.session.lockedFile().empty());
+
+  auto lines = linesOf(golden("bare.kwf"));
+  lines[0] = "a/b";
+  const std::string damaged = dir.write("damaged.kwf", joinCrLf(lines));
+  EXPECT_EQ(rig.session.openProject(damaged), ProjectSession::OpenResult::Damaged);
+  EXPECT_FALSE(std::filesystem::exists(damaged + ".lock"));
+  EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(path).string());
 }
 
 TEST(ProjectFileOpen, RefusesWhatIsNoProjectFile) {
