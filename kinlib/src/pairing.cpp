@@ -21,8 +21,10 @@ std::string Session::pairSummary(double f) const {
 std::string Session::tryn(std::string_view first, std::string_view second) {
   int p1 = lookup(first), p2 = lookup(second);
   if (p1 < 0 || p2 < 0) return "Error: Cannot find parent.";
+  // As for the addition: an unknown sire of a known dam is a wild one.
+  if (p1 == unkRow() && isTableAnimal(p2)) p1 = 0;
   const int L = opt_.offspring;
-  // UNK stands for no parent at all: known 0 and no relationships.
+  // Otherwise UNK stands for no parent at all: known 0 and no relationships.
   const bool t1 = isTableAnimal(p1), t2 = isTableAnimal(p2);
   const double k1 = p1 == unkRow() ? 0.0 : table_[static_cast<size_t>(p1)].known;
   const double k2 = p2 == unkRow() ? 0.0 : table_[static_cast<size_t>(p2)].known;
@@ -96,8 +98,12 @@ std::string Session::tryn(std::string_view first, std::string_view second) {
   }
 
   if (L > 1) {
+    // The offspring's relationship with its full siblings, through each
+    // parent in the matrix. A WILD or UNK parent has no row: as in the
+    // analysis (and in the additions), each offspring's is a different
+    // unrelated animal and adds nothing.
     double c1 = opt_.weighted ? k1 / K : 0.5, c2 = opt_.weighted ? k2 / K : 0.5;
-    double sib = (t1 ? g1 * c1 : 0.25) + (t2 ? g2 * c2 : 0.25);
+    double sib = (t1 ? g1 * c1 : 0.0) + (t2 ? g2 * c2 : 0.0);
     S += (L - 1) * wo * sib;
     Vs += (L - 1) * v0() * wo * sib;
   }
@@ -121,8 +127,13 @@ std::string Session::tryn(std::string_view first, std::string_view second) {
 std::string Session::addOffspring(std::string_view sireId, std::string_view damId) {
   if (tableCount_ >= capacity_ || matrixCount_ >= matrixCapacity_)
     return "Error: Cannot select any more pairs.";
-  const int s = lookup(sireId), d = lookup(damId);
+  int s = lookup(sireId);
+  const int d = lookup(damId);
   if (s < 0 || d < 0) return "Error: Cannot find parent,";
+  // The analysis reads an unknown sire of a known dam as a wild one: an
+  // unrelated founder of known ancestry. The offspring then has the same
+  // proportion known and state as there.
+  if (s == unkRow() && isTableAnimal(d)) s = 0;
   const bool ts = isTableAnimal(s), td = isTableAnimal(d);
   const double ks = s == unkRow() ? 0.0 : table_[static_cast<size_t>(s)].known;
   const double kd = d == unkRow() ? 0.0 : table_[static_cast<size_t>(d)].known;

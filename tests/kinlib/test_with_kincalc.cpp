@@ -288,6 +288,69 @@ TEST_P(WithKincalc, DecisionsAgreeWithAFreshRun) {
 
 INSTANTIATE_TEST_SUITE_P(Pedigrees, WithKincalc, ::testing::Range<size_t>(0, scenarios().size()));
 
+// Pairings with a parent from outside the studbook. The analysis reads an
+// UNK sire of a known dam as a WILD one, and the siblings of a litter share
+// nothing through a WILD sire (each is an unrelated animal): the preview and
+// the addition must give what a fresh run gives on the pedigree with the
+// litter added.
+class OutsideParents : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (access(kincalcPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kincalc is not built";
+  }
+};
+
+TEST_F(OutsideParents, PreviewAndAdditionAgreeWithAFreshRun) {
+  struct Case {
+    const char* name;
+    std::vector<PedAnimal> ped;
+    const char* kincalcOptions;
+    const char* kinlibOptions;
+    const char* sire;
+    const char* dam;
+    int litter;
+  } cases[] = {
+      {"WILD sire, litter of two", family(), "X", "L=2", "WILD", "13", 2},
+      {"WILD sire, litter of three, founders counted", family(), "XF", "FL=3", "WILD", "ab1", 3},
+      {"UNK sire", family(), "X", "", "UNK", "13", 1},
+      {"UNK sire, litter of two", family(), "X", "L=2", "UNK", "ab1", 2},
+      {"WILD sire, half-known ancestry, litter of two", halfKnown(), "X", "L=2", "WILD", "22", 2},
+      {"UNK sire, half-known ancestry", halfKnown(), "X", "", "UNK", "21", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kwtest::TempDir d;
+    ASSERT_EQ(chdir(d.path().c_str()), 0);
+    ASSERT_TRUE(runKincalc(d.path(), c.ped, c.kincalcOptions, {}, {}));
+    ASSERT_EQ(str(openwg2("pop", c.kinlibOptions)).rfind("Results: ", 0), 0u);
+    std::vector<PedAnimal> next = c.ped;
+    int dam = 0;
+    for (size_t i = 0; i < c.ped.size(); ++i)
+      if (c.ped[i].id == c.dam) dam = static_cast<int>(i) + 1;
+    ASSERT_GT(dam, 0);
+    for (int k = 0; k < c.litter; ++k)
+      next.push_back({"H-" + std::to_string(k), kWild, dam, 'U', true, 0, c.ped[static_cast<size_t>(dam - 1)].location});
+    kwtest::TempDir fresh;
+    ASSERT_TRUE(runKincalc(fresh.path(), next, c.kincalcOptions, {}, {}));
+    const KincalcResult r = readResults(fresh.path());
+
+    auto t = values(str(tryn(c.sire, c.dam)));
+    ASSERT_EQ(t.size(), 7u);
+    EXPECT_NEAR(t[1], r.GD, kTol);
+    EXPECT_NEAR(t[3], r.FGE, 0.005 + 1e-9);
+    EXPECT_NEAR(t[6], r.meanKnown, kTol);
+    auto v = values(str(vbaddn(c.sire, c.dam)));
+    ASSERT_EQ(v.size(), 7u);
+    EXPECT_NEAR(v[1], r.GD, kTol);
+    EXPECT_NEAR(v[3], r.FGE, 0.005 + 1e-9);
+    EXPECT_NEAR(v[5], r.N, kTol);
+    EXPECT_NEAR(v[6], r.meanKnown, kTol);
+    closewg2();
+  }
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+}
+
 // The gene drop rerun after decisions, against kincalc's own drop run afresh
 // on the pedigree as the decisions left it. Both simulate, 5000 iterations
 // each: they agree within that noise (a standard deviation of about 0.01 for

@@ -393,6 +393,42 @@ TEST(GeneDrop, BaselineRelatednessCarriesIntoTheDrop) {
   EXPECT_EQ(base.r[1][0], 0.5);
 }
 
+// A founder of unknown ancestry is of unknown ancestry in both its alleles,
+// with a baseline index or without, living ('U') or dead ('u'): neither new
+// allele counts among the founder genomes unless unknowns count (option U).
+// The offspring carries one allele of each parent, and a living founder
+// both of its own, so the figures are exact whatever the draws.
+TEST(GeneDrop, BaselineFounderOfUnknownAncestryFlagsBothNewAlleles) {
+  struct Case {
+    char status;
+    bool living;
+    int unknowns;
+    double genomes;    // alleles carried by the offspring
+    double potential;  // alleles carried by any living animal
+  } cases[] = {{'U', true, 2, 0.5, 0.5}, {'u', false, 2, 0.5, 0.5}, {'U', true, 1, 1.0, 1.5}, {'u', false, 1, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.status) + " unknowns " + std::to_string(c.unknowns));
+    Ped p;
+    const int known = p.founder(false);
+    const int unknown = p.founder(c.living, c.status);
+    p.add(unknown, known, 'A', true);
+    p.a[known].baselineIndex = 0;
+    p.a[unknown].baselineIndex = 1;
+    // Unrelated and not inbred: every founder allele is a new one.
+    kincalc::DropBaseline base;
+    base.r = {{1.0, 0.0}, {0.0, 1.0}};
+    base.k = {{0.5, 0.0}, {0.0, 0.5}};
+    DropSettings s;
+    s.iterations = 200;
+    s.seed = 7;
+    s.unknowns = c.unknowns;
+    s.baseline = &base;
+    const DropResult r = kincalc::geneDrop(p.a, p.founders, s);
+    EXPECT_DOUBLE_EQ(r.genomesSurviving, c.genomes);
+    EXPECT_DOUBLE_EQ(r.potentialGenomesSurviving, c.potential);
+  }
+}
+
 TEST(GeneDrop, InbredBaselineFounderIsHomozygousAsOftenAsItsInbreeding) {
   Ped p;
   const int a = p.founder(true);
