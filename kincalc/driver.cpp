@@ -1,6 +1,8 @@
 // kincalc's run order, from the command line to the completion marker.
 #include "driver.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -26,10 +28,16 @@ void run(Analysis& a, int argc, const char* const argv[]) {
 
   std::unique_ptr<std::FILE, FileCloser> input(std::fopen((base + ".tmp").c_str(), "rb"));
   if (!input) errexit("Error: Cannot find data file.");
+  // Two inputs that would otherwise read as a count of 0 animals.
+  struct stat st;
+  if (::fstat(fileno(input.get()), &st) == 0 && S_ISDIR(st.st_mode))
+    errexit("Error: Cannot read data file " + base + ".tmp: it is a folder.");
   textio::LineReader reader(input.get());
   std::string line1, line2;
   reader.next(line1);
   reader.next(line2);
+  if (line2.empty() && line1.find('\r') != std::string::npos)
+    errexit("Error: Cannot read data file " + base + ".tmp: its lines end with a carriage return alone.");
   readHeader(a, line1, line2);
   readPedigree(a, [&](std::string& line) { return reader.next(line); });
   input.reset();

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "animal_limit.h"
 #include "failure.h"
 #include "matrix.h"
 
 namespace kincalc {
 
 inline constexpr int kMaxCapacity = 8000;      // rows of the additive matrix at most
-inline constexpr int kMaxAnimals = 32765;      // header count; table numbers stay 16-bit
 inline constexpr int kVxAges = 200;            // reproductive value table entries
 inline constexpr int kTallyFirstYear = 1900;   // the annual tally covers 1900..2099
 inline constexpr int kTallyYears = 200;

@@ -601,9 +601,14 @@ double effectiveSize(Analysis& a, int n) {
   // mean Ne to speak of: 0, never a division by zero.
   if (e.meanGeneration > 0.001 && n > 0) {
     const double x = a.tally.gd / (1.0 - 0.5 / n);
-    const double denom = 1.0 - std::pow(x, 1.0 / e.meanGeneration);
-    const double ne = denom != 0.0 ? 0.5 / denom : 0.0;
-    e.meanNe = std::isfinite(ne) ? ne : 0.0;
+    // At x of 1 or more the population has lost nothing against its
+    // founders and the formula has no finite answer (it turns negative): 0,
+    // as for the other effective sizes without a value.
+    if (x < 1.0) {
+      const double denom = 1.0 - std::pow(x, 1.0 / e.meanGeneration);
+      const double ne = denom != 0.0 ? 0.5 / denom : 0.0;
+      e.meanNe = std::isfinite(ne) ? ne : 0.0;
+    }
   }
   return e.neRatio;
 }

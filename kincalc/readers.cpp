@@ -104,6 +104,10 @@ double vxOf(const Analysis& a, const AnimalRecord& r) {
   return 0.0;
 }
 
+// The least self-kinship (mode 1) or self-relatedness (mode 2) a founder can
+// have, less what a value written with few decimals may lose.
+double selfBound(int mode) { return (mode == 1 ? 0.5 : 1.0) - 1e-9; }
+
 void readBaselineText(Analysis& a, std::string_view text, int mode, const std::string& fileName) {
   (void)fileName;
   Scanner sc(text);
@@ -148,11 +152,12 @@ void readBaselineText(Analysis& a, std::string_view text, int mode, const std::s
       b.r(j, k) = *v;
       b.k(j, k) = *v;
     }
+  // A founder's kinship with itself is (1 + F) / 2 and its relatedness with
+  // itself 1 + F: below 0.5 (or 1) the founder would get a negative
+  // inbreeding coefficient and move the whole analysis.
+  for (int j = 0; j < b.m; ++j)
+    if (!(b.k(j, j) >= selfBound(mode))) errexit("Error: Problem in baseline file.");
   if (mode == 1) {
-    // A kinship diagonal is (1 + F) / 2, never below 0.5; a zero or negative
-    // one would make the correlation divide by zero.
-    for (int j = 0; j < b.m; ++j)
-      if (!(b.k(j, j) > 0.0)) errexit("Error: Problem in baseline file.");
     for (int j = 0; j < b.m; ++j) {
       for (int k = 0; k < j; ++k) b.r(j, k) = b.r(k, j) = b.k(j, k) / std::sqrt(b.k(j, j) * b.k(k, k));
       b.r(j, j) = 1.0;

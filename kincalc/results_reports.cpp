@@ -53,6 +53,13 @@ std::vector<int> sortIds(const Analysis& a) {
   return ids;
 }
 
+// sortIds, its lists failing with the matrix printer's memory code.
+std::vector<int> printerIds(const Analysis& a) {
+  std::vector<int> ids;
+  allocOrFail(27, [&] { ids = sortIds(a); });
+  return ids;
+}
+
 // Kinships between the column animals and the row animals, 7 columns a block.
 //
 // The blocks run down the sorted rows, which read the triangle across many
@@ -64,14 +71,20 @@ void printMat(TextOut& out, const Analysis& a, const std::vector<int>& cols,
   auto marker = [&](int i) { return a.animal(i).known < 1.0 ? "U" : " "; };
   const KinshipMatrix& m = *a.matrix;
   const size_t nRows = rows.size();
-  std::vector<size_t> byMatrixRow(nRows);
+  // The printer's lists fail with their own memory code, as every
+  // allocation of the run does.
+  std::vector<size_t> byMatrixRow;
+  std::vector<std::string> rowHeads;
+  allocOrFail(27, [&] {
+    byMatrixRow.resize(nRows);
+    rowHeads.resize(nRows);
+  });
   for (size_t r = 0; r < nRows; ++r) byMatrixRow[r] = r;
   std::stable_sort(byMatrixRow.begin(), byMatrixRow.end(), [&](size_t x, size_t y) {
     return a.animal(rows[x]).row < a.animal(rows[y]).row;
   });
 
   // Each row's line start, made once for all blocks.
-  std::vector<std::string> rowHeads(nRows);
   for (size_t k = 0; k < nRows; ++k)
     rowHeads[k] = textio::format("\n%8s", a.animal(rows[k]).id) + marker(rows[k]);
 
@@ -81,8 +94,11 @@ void printMat(TextOut& out, const Analysis& a, const std::vector<int>& cols,
   do {
     const size_t stripEnd = std::min(cols.size(), s + 7 * kStripBlocks);
     const size_t width = stripEnd - s;
-    strip.assign(width * nRows, 0);
-    std::vector<int> colRows(width);
+    std::vector<int> colRows;
+    allocOrFail(27, [&] {
+      strip.assign(width * nRows, 0);
+      colRows.resize(width);
+    });
     for (size_t c = 0; c < width; ++c) colRows[c] = a.animal(cols[s + c]).row;
     for (size_t k : byMatrixRow) {
       const int rr = a.animal(rows[k]).row;
@@ -172,7 +188,7 @@ void writeKin(const Analysis& a) {
   out.put("\n       KINSHIP COEFFICIENTS.");
   out.put("\n  Studbook numbers followed by U indicate partially unknown ancestry.");
   out.put(modeLine(a));
-  const std::vector<int> ids = sortIds(a);
+  const std::vector<int> ids = printerIds(a);
   printMat(out, a, ids, ids);
   const bool written = out.flush();
   finishOutput(*f, written, "Error: Cannot create output file studbook.kin.");
@@ -181,30 +197,36 @@ void writeKin(const Analysis& a) {
 void writeXin(const Analysis& a) {
   File f = create(a, ".xin", "Error: Cannot create output file studbook.xin");
   TextOut out(f->get());
-  const std::vector<int> ids = sortIds(a);
+  const std::vector<int> ids = printerIds(a);
   std::vector<int> males, others;
-  for (int i : ids) (upperOf(a.animal(i).sex) == 'M' ? males : others).push_back(i);
+  allocOrFail(27, [&] {
+    for (int i : ids) (upperOf(a.animal(i).sex) == 'M' ? males : others).push_back(i);
+  });
   out.put("\n       INBREEDING COEFFICIENTS of Potental Progeny.");
   out.put("\n  Studbook numbers followed by U indicate partially unknown ancestry.");
   out.put(modeLine(a));
   printMat(out, a, males, others);
 
   std::vector<std::string> locations;
-  for (int i : ids) {
-    const std::string loc(a.animal(i).location, strnlen(a.animal(i).location, 9));
-    if (std::find(locations.begin(), locations.end(), loc) == locations.end())
-      locations.push_back(loc);
-  }
+  allocOrFail(21, [&] {
+    for (int i : ids) {
+      const std::string loc(a.animal(i).location, strnlen(a.animal(i).location, 9));
+      if (std::find(locations.begin(), locations.end(), loc) == locations.end())
+        locations.push_back(loc);
+    }
+  });
   for (const std::string& loc : locations) {
     out.put("\n\nInbreeding coefficients for possible matings at: ");
     out.put(loc);
     std::vector<int> cols, rows;
-    for (int i : ids) {
-      const AnimalRecord& r = a.animal(i);
-      if (std::string(r.location, strnlen(r.location, 9)) != loc) continue;
-      if (r.sex == 'M') cols.push_back(i);
-      if (r.sex == 'F') rows.push_back(i);
-    }
+    allocOrFail(22, [&] {
+      for (int i : ids) {
+        const AnimalRecord& r = a.animal(i);
+        if (std::string(r.location, strnlen(r.location, 9)) != loc) continue;
+        if (r.sex == 'M') cols.push_back(i);
+        if (r.sex == 'F') rows.push_back(i);
+      }
+    });
     printMat(out, a, cols, rows);
   }
   const bool written = out.flush();
@@ -224,7 +246,7 @@ void writeRep(const Analysis& a) {
     out.putf("%8s", a.animal(listed[k]).id);
   }
   const bool mode2 = a.unknownMode == 2;
-  for (int e : sortIds(a)) {
+  for (int e : printerIds(a)) {
     const AnimalRecord& re = a.animal(e);
     out.putf("\n\n%8s", re.id);
     for (size_t k = 0; k < listed.size(); ++k) {

@@ -42,8 +42,8 @@ int main(int argc, char* argv[]) {
       return 2;
     } else out = arg;
   }
-  if (p.animals < 1 || p.animals > 32765) {
-    std::fprintf(stderr, "synthped: --animals must be 1 to 32765\n");
+  if (p.animals < 1 || p.animals > 32000) {
+    std::fprintf(stderr, "synthped: --animals must be 1 to 32000\n");
     return 2;
   }
   const std::string text = synthped::generate(p);

@@ -106,6 +106,19 @@ void textAt(const unsigned char* p, size_t width, char* out, size_t outSize) {
   out[n] = '\0';
 }
 
+// The ranges the analysis's own values keep: kinships lie within -1 .. 1
+// (below 0 only through a baseline file's negative kinships), so F lies
+// within -1 .. 1 and 2MK and 2KV within -2 .. 2; genome uniqueness and loss
+// probability are probabilities. Anything else (NaN and infinities
+// included) cannot come from the analysis.
+bool possibleValues(const Animal& a, double guDescStored) {
+  auto within = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+  const double slack = 1e-9;
+  return within(a.F, -1 - slack, 1 + slack) && within(a.rel, -2 - slack, 2 + slack) &&
+         within(a.val, -2 - slack, 2 + slack) && within(guDescStored, -1 - slack, 1 + slack) &&
+         within(a.guAll, -slack, 1 + slack) && within(a.prLoss, -slack, 1 + slack);
+}
+
 }  // namespace
 
 Settings parseOptions(std::string_view s) {
@@ -220,9 +233,10 @@ std::string Session::readSummary(const std::string& path) {
   if (!text) return bad;
   Scanner sc(*text);
   long long count = 0, knownCount = 0;
-  if (!sc.integer(count)) return bad;
-  // The table's rows are 16-bit numbers with two sentinels around them.
-  if (count < 1 || count > kMaxTableCapacity) return bad;
+  if (!sc.integer(count) || count < 1) return bad;
+  if (count > kMaxTableCapacity)
+    return textio::format("Error: Cannot read from genetic summary file: it counts %lld animals, more than %d.", count,
+                          kMaxTableCapacity);
   tableCount_ = static_cast<int>(count);
   sc.skipLines(1);
   if (!sc.number(meanKnown_)) return bad;
@@ -279,6 +293,7 @@ std::string Session::readAnimals(const std::string& path) {
     a.guDesc = a.state == 'A' ? f64At(rec + 192) : 0.0;
     a.guAll = f64At(rec + 200);
     a.prLoss = f64At(rec + 208);
+    if (!possibleValues(a, f64At(rec + 192))) return damaged;
     if (a.living) livingList_.push_back(static_cast<int16_t>(i));
   }
 

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "animal_limit.h"
+
 namespace kinlib {
 
 // Limits of the texts the caller hands in.
@@ -20,7 +22,9 @@ constexpr size_t kMaxIdLength = 19;
 constexpr size_t kMaxBaseLength = 75;
 constexpr size_t kMaxOptionsLength = 31;
 
-constexpr int kMaxTableCapacity = 32000;
+// The table holds the analysis's animals and the offspring added to them:
+// never more than kincalc analyses.
+constexpr int kMaxTableCapacity = kincalc::kMaxAnimals;
 constexpr int kMaxMatrixCapacity = 8000;
 constexpr int kVxAges = 200;
 

@@ -177,6 +177,11 @@ TEST_F(Redrop, AFaultyBaselineFileIsLeftOutForTheSession) {
       {"ends early", "2\n1 2\n0.5 0.25\n0.25\n"},
       {"not a number", "2\n1 2\n0.5 x\n0.25 0.5\n"},
       {"no kinship on the diagonal", "2\n1 2\n0 0.25\n0.25 0.5\n"},
+      // The analysis's own checks: values within -1 .. 1, a founder's
+      // kinship with itself at least 0.5.
+      {"a self-kinship below 0.5", "2\n1 2\n0.3 0.25\n0.25 0.5\n"},
+      {"values in percent", "2\n1 2\n50 25\n25 50\n"},
+      {"a kinship below -1", "2\n1 2\n0.5 -1.5\n-1.5 0.5\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +196,20 @@ TEST_F(Redrop, AFaultyBaselineFileIsLeftOutForTheSession) {
   }
   // The mended file in a new session.
   EXPECT_NE(run("K", 11), plain);
+}
+
+// A relatedness file is held to a founder's relatedness with itself of at
+// least 1 and to values within -1 .. 1.
+TEST_F(Redrop, AFaultyRelatednessFileIsLeftOut) {
+  write(small());
+  const auto plain = run("", 13);
+  for (const char* text : {"2\n1 2\n0.9 0.5\n0.5 1.0\n", "2\n1 2\n1.0 1.5\n1.5 1.0\n"}) {
+    SCOPED_TRACE(text);
+    dir_.write("relateds.txt", text);
+    EXPECT_EQ(run("R", 13), plain);
+  }
+  dir_.write("relateds.txt", "2\n1 2\n1.0 0.5\n0.5 1.0\n");
+  EXPECT_NE(run("R", 13), plain);
 }
 
 }  // namespace

@@ -59,7 +59,15 @@ TEST_F(SessionOpen, EveryBrokenFileIsAnErrorAnswerAndLeavesNoSession) {
          t.replace(2, 1, "40000");
          writeFile(d + "/pop.gen", t);
        },
-       "Error: Cannot read from genetic summary file."},
+       "Error: Cannot read from genetic summary file: it counts 40000 animals, more than 32000."},
+      // One over what kincalc analyses.
+      {"summary count one over the limit",
+       [](const std::string& d, Analysis& a) {
+         std::string t = genText(a.gen);
+         t.replace(2, 1, "32001");
+         writeFile(d + "/pop.gen", t);
+       },
+       "Error: Cannot read from genetic summary file: it counts 32001 animals, more than 32000."},
       {"no record file", [](const std::string& d, Analysis&) { std::remove((d + "/pop.din").c_str()); },
        "Error: Cannot read from datafile."},
       {"record file cut short",
@@ -100,6 +108,43 @@ TEST_F(SessionOpen, EveryBrokenFileIsAnErrorAnswerAndLeavesNoSession) {
       {"proportion known below 0",
        [](const std::string& d, Analysis& a) {
          a.records[4].known = -0.5;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      // Values the analysis cannot have written.
+      {"inbreeding above 1",
+       [](const std::string& d, Analysis& a) {
+         a.records[4].F = 1.5;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"twice the mean kinship not a number",
+       [](const std::string& d, Analysis& a) {
+         a.records[4].twoMK = std::nan("");
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"twice the kinship value infinite",
+       [](const std::string& d, Analysis& a) {
+         a.records[4].twoKV = INFINITY;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"genome uniqueness above 1",
+       [](const std::string& d, Analysis& a) {
+         a.records[2].guAll = 1.2;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"descendants' uniqueness far out",
+       [](const std::string& d, Analysis& a) {
+         a.records[5].guDesc = 300;
+         writeFile(d + "/pop.din", dinBytes(a.records));
+       },
+       "Error: Datafile is damaged."},
+      {"probability of loss below 0",
+       [](const std::string& d, Analysis& a) {
+         a.records[6].prLoss = -0.25;
          writeFile(d + "/pop.din", dinBytes(a.records));
        },
        "Error: Datafile is damaged."},

@@ -98,7 +98,7 @@ TEST(Driver, FailureTexts) {
   } cases[] = {
       {"parent not found", {"pop"}, batch({Rec{.id = "1", .sire = "7", .dam = "WILD"}}), "Error: Cannot find sire or dam"},
       {"count over the limit", {"pop"}, batch({Rec{.id = "1"}}, 2000, 40000),
-       "Error: Cannot analyse 40000 animals: the data file's count must be 1 to 32765."},
+       "Error: Cannot analyse 40000 animals: the data file's count must be 1 to 32000."},
       {"more records than counted", {"pop"}, batch({Rec{.id = "1"}, Rec{.id = "2"}}, 2000, 1),
        "Error: Cannot read more than 1 animals: the data file holds more records than its count."},
       {"option value past the word", {"pop", "Xi"}, goodBatch(), "Error: Cannot read a value after option I in Xi."},
@@ -110,6 +110,27 @@ TEST(Driver, FailureTexts) {
     d.write("pop.tmp", c.batch);
     EXPECT_EQ(run(d.path(), c.args), 1) << c.name;
     EXPECT_EQ(marker(d), failureMarker(c.text)) << c.name;
+  }
+}
+
+// Inputs that read as no animals at all are named for what they are.
+TEST(Driver, InputThatIsNoDataFileSaysWhatItIs) {
+  {
+    kwtest::TempDir d;
+    std::filesystem::create_directory(d.file("pop.tmp"));
+    EXPECT_EQ(run(d.path(), {"pop"}), 1);
+    EXPECT_EQ(marker(d), failureMarker("Error: Cannot read data file pop.tmp: it is a folder."));
+  }
+  {
+    kwtest::TempDir d;
+    std::string text = goodBatch();
+    std::string crOnly;
+    for (char c : text)
+      if (c != '\n') crOnly.push_back(c == '\r' ? '\r' : c);
+    ASSERT_NE(crOnly.find('\r'), std::string::npos);
+    d.write("pop.tmp", crOnly);
+    EXPECT_EQ(run(d.path(), {"pop"}), 1);
+    EXPECT_EQ(marker(d), failureMarker("Error: Cannot read data file pop.tmp: its lines end with a carriage return alone."));
   }
 }
 

@@ -211,11 +211,11 @@ TEST(Reader, RefusedInput) {
        "Error: Cannot find sire or dam"},
       {"lower-case wild", batch({Rec{.id = "1", .sire = "wild", .dam = "WILD"}}), "Error: Cannot find sire or dam"},
       {"count zero", batch({Rec{.id = "1"}}, 2000, 0),
-       "Error: Cannot analyse 0 animals: the data file's count must be 1 to 32765."},
+       "Error: Cannot analyse 0 animals: the data file's count must be 1 to 32000."},
       {"count negative", batch({Rec{.id = "1"}}, 2000, -4),
-       "Error: Cannot analyse -4 animals: the data file's count must be 1 to 32765."},
-      {"count too large", batch({Rec{.id = "1"}}, 2000, 32766),
-       "Error: Cannot analyse 32766 animals: the data file's count must be 1 to 32765."},
+       "Error: Cannot analyse -4 animals: the data file's count must be 1 to 32000."},
+      {"count too large", batch({Rec{.id = "1"}}, 2000, 32001),
+       "Error: Cannot analyse 32001 animals: the data file's count must be 1 to 32000."},
       {"more records than the count", batch({Rec{.id = "1"}, Rec{.id = "2"}, Rec{.id = "3"}}, 2000, 2),
        "Error: Cannot read more than 2 animals: the data file holds more records than its count."},
   };
@@ -224,9 +224,9 @@ TEST(Reader, RefusedInput) {
 
 TEST(Reader, CountAtTheLimitIsAccepted) {
   Analysis a;
-  prepare(a, batch({Rec{.id = "1"}}, 2000, 32765));
+  prepare(a, batch({Rec{.id = "1"}}, 2000, 32000));
   EXPECT_EQ(a.count, 1);
-  EXPECT_EQ(a.table.size(), 32768u);
+  EXPECT_EQ(a.table.size(), 32003u);
 }
 
 // ---------------------------------------------------------------- vx, baseline
@@ -309,6 +309,12 @@ TEST(Baseline, RefusedFiles) {
       {"2 1 2 50 25 25 50", "Error: Problem in baseline file."},
       {"2 1 2 100 50 50 100", "Error: Problem in baseline file.", 2},
       {"2 1 2 1 -1.5 -1.5 1", "Error: Problem in baseline file.", 2},
+      // A founder's kinship with itself is (1 + F) / 2, its relatedness with
+      // itself 1 + F: anything less gives it a negative inbreeding.
+      {"2 1 2 0.3 0 0 0.5", "Error: Problem in baseline file."},
+      {"2 1 2 0.5 0 0 0.4999", "Error: Problem in baseline file."},
+      {"2 1 2 0.9 0 0 1", "Error: Problem in baseline file.", 2},
+      {"2 1 2 1 0.2 0.2 -1", "Error: Problem in baseline file.", 2},
   };
   for (const Case& c : cases) {
     Analysis a;

@@ -241,6 +241,14 @@ TEST(Statistics, EffectiveSizeFromBreedersAndGenerations) {
   EXPECT_NEAR(a.ne.meanNe, 18.75, 0.005);
   kincalc::effectiveSize(a, 0);
   EXPECT_EQ(a.ne.meanNe, 0.0);
+  // Gene diversity at or above what n founders' genomes hold, 1 - 0.5 / n:
+  // nothing was lost against the founders, and the formula has no finite
+  // answer (it would print a negative size).
+  for (double gd : {0.95, 0.96, 0.99}) {
+    a.tally.gd = gd;
+    kincalc::effectiveSize(a, 10);
+    EXPECT_EQ(a.ne.meanNe, 0.0) << gd;
+  }
 }
 
 TEST(Statistics, KinshipValueWithReproductiveValues) {
