@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
     reports::fileCommands(main)->showNewProject = [](bool closeFirst) {
       creation::showNewProject(closeFirst);
     };
-    frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below) {
-      return frmCreateFolder::createFolderBelow(parent, below);
+    frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below,
+                                     std::function<void(const QString&)> made) {
+      frmCreateFolder::showCreateFolderBelow(parent, below, std::move(made));
     };
   });
   return app.exec();

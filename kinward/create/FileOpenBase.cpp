@@ -1,6 +1,7 @@
 #include "create/FileOpenBase.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,12 @@ FileOpenBase::FileOpenBase(const char* objectName, QWidget* parent) : QDialog(pa
   connect(Drive1, &QComboBox::currentTextChanged, this,
           [this] { Dir1->setPath(Drive1->currentFolder()); });
   connect(Dir1, &kw::FolderList::pathChanged, this, [this](const QString& f) {
+    {
+      // The drive box names the drive of the folder shown; choosing it here
+      // must not send the list back to the drive's last folder.
+      const QSignalBlocker quiet(Drive1);
+      Drive1->setDriveOf(f);
+    }
     Drive1->noteFolder(f);
     File1->setFolder(f);
     folderChanged();

@@ -1,5 +1,6 @@
 #include "create/NewProjectModel.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cctype>
 
@@ -18,12 +19,50 @@ std::string dateText(const QDate& date, const QLocale& locale) {
   return locale.toString(date, shortDatePattern(locale)).toStdString();
 }
 
+namespace {
+
+// A pattern's two-digit day and month also take one digit, as people type
+// them ("3/5/2024" for a pattern of "dd/MM/yyyy"); month names stay.
+QString singleDigitsAllowed(QString p) {
+  static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+  static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+  p.replace(day, QStringLiteral("d"));
+  p.replace(month, QStringLiteral("M"));
+  return p;
+}
+
+bool hasTwoDigitYear(const QString& p) {
+  return p.contains(QLatin1String("yy")) && !p.contains(QLatin1String("yyyy"));
+}
+
+}  // namespace
+
 std::optional<QDate> parseDateText(const std::string& text, const QLocale& locale) {
   QString t = QString::fromStdString(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
-  QDate d = locale.toDate(t, shortDatePattern(locale));
-  if (!d.isValid()) return std::nullopt;
-  return d;
+  const QString shortP = locale.dateFormat(QLocale::ShortFormat);
+  const QString longP = locale.dateFormat(QLocale::LongFormat);
+  // The user's own short form (with the whole year or two digits of it),
+  // the long form, ISO, and last the form the refusal message names.
+  const QString patterns[] = {
+      singleDigitsAllowed(shortDatePattern(locale)), singleDigitsAllowed(shortP), longP,
+      singleDigitsAllowed(longP), QStringLiteral("yyyy-MM-dd"), QStringLiteral("M/d/yyyy")};
+  for (const QString& p : patterns) {
+    QDate d = locale.toDate(t, p);
+    if (!d.isValid()) continue;
+    if (hasTwoDigitYear(p)) {
+      // Two digits name the year nearest today's within a century that
+      // reaches twenty years ahead.
+      const int yy = d.year() % 100;
+      const int thisYear = QDate::currentDate().year();
+      int year = thisYear - thisYear % 100 + yy;
+      if (year > thisYear + 20) year -= 100;
+      d = QDate(year, d.month(), d.day());
+      if (!d.isValid()) continue;
+    }
+    return d;
+  }
+  return std::nullopt;
 }
 
 std::string longTimeText(const QTime& time, const QLocale& locale) {

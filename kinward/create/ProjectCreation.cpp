@@ -161,16 +161,17 @@ ProjectCreation::Result ProjectCreation::create(NewProjectEntries& e) {
   if (validate(e) != Result::Finished) return Result::StayOpen;
   entries_ = e;
 
+  // Everything up to the finish is gathered into a state of the new project's
+  // own. The open project (or the start screen) stays as it was until the
+  // project is set up, so that a creation that fails or is given up leaves
+  // nothing half made behind for a save to write, and a new project starts
+  // without any of the previous project's texts.
+  staged_ = kw::ProjectState{};
+  stagedNoDemog_ = e.noDemog;
+  stagedNoGenes_ = e.noGenes;
   host_.hideCreationWindow();
-  host_.unloadStartScreen();
-  if (closeProjectFirst) {
-    host_.closeProject();
-    closeProjectFirst = false;
-  }
-  project_.flags.noDemog = e.noDemog;
-  project_.flags.noGenes = e.noGenes;
   host_.showWait(text::kWait);
-  project_.state.calcDate = toDate(*parseDateText(e.date, env_.locale));
+  staged_.calcDate = toDate(*parseDateText(e.date, env_.locale));
 
   if (!kw::FolderExists(e.folder)) {
     if (messages_.ask(text::folderMissing(e.folder), kw::Messages::Buttons::YesNo) !=
@@ -191,12 +192,9 @@ ProjectCreation::Result ProjectCreation::create(NewProjectEntries& e) {
 }
 
 void ProjectCreation::settleFolders(const NewProjectEntries& e) {
-  kw::ProjectState& s = project_.state;
+  kw::ProjectState& s = staged_;
   if (e.noGenes) {
     s.geneticFolder = e.folder;
-    // A project without genetic data names none, rather than the file of
-    // the project open before it.
-    s.geneticFile.clear();
     filterFile_.clear();
   } else {
     s.geneticFile = trimBlanks(e.geneticFile);
@@ -227,7 +225,7 @@ void ProjectCreation::startConverters() {
   // The outside report converters are started and never waited for; nothing
   // reads what they leave. Where one is not installed, creation goes on.
   const std::pair<const char*, const std::string*> converters[] = {
-      {"mnumconv", &project_.state.maleDemogFile}, {"fnumconv", &project_.state.femaleDemogFile}};
+      {"mnumconv", &staged_.maleDemogFile}, {"fnumconv", &staged_.femaleDemogFile}};
   for (const auto& [name, report] : converters) {
     std::string marker = env_.programFolder + "/" + name + ".fin";
     std::error_code ec;
@@ -241,7 +239,7 @@ void ProjectCreation::startConverters() {
 
 void ProjectCreation::readStudbookInfo() {
   studbookInfo_.clear();
-  std::optional<std::vector<std::string>> lines = readReportLines(project_.state.maleDemogFile);
+  std::optional<std::vector<std::string>> lines = readReportLines(staged_.maleDemogFile);
   if (!lines) throw CreationFailed();
   std::size_t i = 0;
   while (i < lines->size() && !startsWithNoCase((*lines)[i], "male")) ++i;
@@ -260,7 +258,7 @@ void ProjectCreation::readGeneticFilter(const NewProjectEntries& e) {
   if (!lines) return;
   for (std::size_t i = 1; i < lines->size(); ++i) geneticFilter_ += (*lines)[i] + "\n";
   if (!endsWithNoCase(filterFile_, "exchange.txt")) return;
-  const kw::ProjectState& s = project_.state;
+  const kw::ProjectState& s = staged_;
   // Where the genetic data sit in the project folder itself, <name>.txt is
   // the batch analysis's pedigree drawing file, which must not be mistaken
   // for the filter conditions: the copy is not made there.
@@ -270,7 +268,7 @@ void ProjectCreation::readGeneticFilter(const NewProjectEntries& e) {
 }
 
 ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntries& e) {
-  kw::ProjectState& s = project_.state;
+  kw::ProjectState& s = staged_;
   if (e.noGenes) return finish(HeaderForm::Immediate) ? Result::Finished : Result::Reshown;
   if (endsWithNoCase(s.geneticFile, "ped")) {
     std::string table = inFolderNoCase(s.geneticFolder, "exchange.dbf");
@@ -291,7 +289,7 @@ ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntr
 }
 
 ProjectCreation::Result ProjectCreation::convert(const std::string& table) {
-  kw::ProjectState& s = project_.state;
+  kw::ProjectState& s = staged_;
   std::string pedigree = s.geneticFolder + "/" + entries_.name + ".ped";
   // pedprep writes its marker in its working folder; a fresh folder of our
   // own holds no marker of an earlier run, so the marker we find is this
@@ -314,7 +312,7 @@ ProjectCreation::Result ProjectCreation::convert(const std::string& table) {
 void ProjectCreation::tick() {
   host_.setBusy(true);
   ++tickCount_;
-  const std::string& pedigree = project_.state.geneticFile;
+  const std::string& pedigree = staged_.geneticFile;
   std::string status;
   if (std::optional<std::vector<std::string>> m = textio::readLines(workFolder_ + "/pedprep.fin"))
     for (const std::string& line : *m)
@@ -355,8 +353,23 @@ void ProjectCreation::removeWorkFolder() {
 
 bool ProjectCreation::finish(HeaderForm form) {
   const NewProjectEntries& e = entries_;
-  kw::ProjectState& s = project_.state;
   const bool delayed = form != HeaderForm::Immediate;
+  // The name was checked with the entries; a refusal here would leave the
+  // open project as it is.
+  if (!textio::isValidProjectName(e.name)) {
+    fail(text::kInvalidName);
+    return false;
+  }
+  // From here on the new project replaces the open one.
+  host_.unloadStartScreen();
+  if (closeProjectFirst) {
+    host_.closeProject();
+    closeProjectFirst = false;
+  }
+  project_.state = staged_;
+  project_.flags.noDemog = stagedNoDemog_;
+  project_.flags.noGenes = stagedNoGenes_;
+  kw::ProjectState& s = project_.state;
   if (!host_.initProject(e.name, e.folder, e.comments)) {
     fail(text::kInvalidName);
     return false;

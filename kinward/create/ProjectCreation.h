@@ -89,6 +89,9 @@ class ProjectCreation {
   int tickCount() const { return tickCount_; }
   // pedprep's working folder during a wait (its marker appears there).
   const std::string& workFolder() const { return workFolder_; }
+  // The new project's state as gathered so far; it becomes the project's
+  // only when the set-up finishes.
+  const kw::ProjectState& staged() const { return staged_; }
 
  private:
   struct Failure {
@@ -117,6 +120,9 @@ class ProjectCreation {
   CreationEnv env_;
 
   NewProjectEntries entries_;   // as validated, for the delayed finish
+  kw::ProjectState staged_;
+  bool stagedNoDemog_ = false;
+  bool stagedNoGenes_ = false;
   std::string filterFile_;
   std::string studbookInfo_;
   std::string geneticFilter_;

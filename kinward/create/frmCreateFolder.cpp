@@ -80,6 +80,14 @@ QString frmCreateFolder::createFolderBelow(QWidget* parent, const QString& baseF
   return made;
 }
 
+frmCreateFolder* frmCreateFolder::showCreateFolderBelow(QWidget* parent, const QString& baseFolder,
+                                                       std::function<void(const QString&)> made) {
+  auto* w = new frmCreateFolder(parent);
+  w->load(baseFolder.toStdString(), std::move(made));
+  w->show();
+  return w;
+}
+
 void frmCreateFolder::ShowCreateFolder(const std::string& baseFolder,
                                        creation::FolderList* callerList) {
   QWidget* modal = QApplication::activeModalWidget();

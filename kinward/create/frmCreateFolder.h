@@ -27,6 +27,10 @@ class frmCreateFolder : public QDialog {
   // empty text when the user cancelled; for callers whose folder list is of
   // another kind (the Save File As dialog).
   static QString createFolderBelow(QWidget* parent, const QString& baseFolder);
+  // Shows the dialog pseudo-modal above a pseudo-modal caller (the Save File
+  // As window) and returns at once; made hears of the deepest folder made.
+  static frmCreateFolder* showCreateFolderBelow(QWidget* parent, const QString& baseFolder,
+                                                std::function<void(const QString&)> made);
 
   // What the call stores before the window shows.
   void load(const std::string& baseFolder, creation::FolderList* callerList);

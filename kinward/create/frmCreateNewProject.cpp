@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -17,6 +16,7 @@
 #include "create/QtCreationServices.h"
 #include "create/frmSetFolder.h"
 #include "create/frmWait.h"
+#include "shell/FileBoxes.h"
 #include "shell/Helpers.h"
 #include "shell/HoverHelp.h"
 #include "shell/MDIForm1.h"
@@ -56,13 +56,6 @@ QPushButton* button(QPushButton*& member, QWidget* parent, const char* name, con
   return member;
 }
 
-std::optional<QString> openFileBox(QWidget* parent, const QString& folder, const QString& filter) {
-  QString path = QFileDialog::getOpenFileName(parent, QString(), folder, filter, nullptr,
-                                              QFileDialog::ReadOnly);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
-}
-
 }  // namespace
 
 frmCreateNewProject::frmCreateNewProject(QWidget* parent)
@@ -92,7 +85,7 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
       creation::CreationEnv{programFolder_, QLocale()});
   if (!services_.chooseFile)
     services_.chooseFile = [this](const QString& f, const QString& filter) {
-      return openFileBox(this, f, filter);
+      return kw::openFileBox(this, f, filter);
     };
 
   build();
@@ -138,9 +131,10 @@ void frmCreateNewProject::build() {
     g2->addWidget(make(box, SSPanel2, boxName), row + 1, 0, 1, 2);
     g2->addWidget(button(browse, SSPanel2, browseName, "Browse"), row + 1, 2);
     g2->addWidget(label(l1, SSPanel2, l1Name, "Species: "), row + 2, 0);
-    g2->addWidget(label(species, SSPanel2, speciesName, "the species name"), row + 2, 1, 1, 2);
+    // Empty until a report is chosen, as for a report that does not exist.
+    g2->addWidget(label(species, SSPanel2, speciesName, ""), row + 2, 1, 1, 2);
     g2->addWidget(label(l2, SSPanel2, l2Name, "Filter conditions:"), row + 3, 0, Qt::AlignTop);
-    label(filter, SSPanel2, filterName, "Filter conditions:")->setWordWrap(true);
+    label(filter, SSPanel2, filterName, "")->setWordWrap(true);
     // Room for two lines of conditions, which is what a report usually holds.
     filter->setMinimumHeight(2 * filter->fontMetrics().lineSpacing() + 4);
     filter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -300,12 +294,9 @@ bool frmCreateNewProject::eventFilter(QObject* watched, QEvent* event) {
 
 void frmCreateNewProject::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  // Centred on the main window: across its tool bar, down its left bar.
-  if (MDIForm1* m = MDIForm1::instance()) {
-    QPoint origin = m->mapToGlobal(QPoint(0, 0));
-    move(origin.x() + (m->picToolBar->width() - width()) / 2,
-         origin.y() + (m->picVertical->height() - height()) / 2);
-  }
+  // Centred on the main window's client area, and wholly inside it even
+  // when the main window is small.
+  if (MDIForm1* m = MDIForm1::instance()) m->keepInsideClientArea(this, true);
 }
 
 void frmCreateNewProject::hideCreationWindow() { hide(); }

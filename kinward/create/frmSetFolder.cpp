@@ -1,6 +1,7 @@
 #include "create/frmSetFolder.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,8 +39,15 @@ frmSetFolder::frmSetFolder(QWidget* parent) : QDialog(parent) {
 
   connect(Drive1, &QComboBox::currentTextChanged, this,
           [this] { Dir1->setPath(Drive1->currentFolder()); });
-  connect(Dir1, &creation::FolderList::pathChanged, this,
-          [this](const QString& f) { Drive1->noteFolder(f); });
+  connect(Dir1, &creation::FolderList::pathChanged, this, [this](const QString& f) {
+    {
+      // The drive box names the drive of the folder shown; choosing it here
+      // must not send the list back to the drive's last folder.
+      const QSignalBlocker quiet(Drive1);
+      Drive1->setDriveOf(f);
+    }
+    Drive1->noteFolder(f);
+  });
   connect(cmdSetFolder, &QPushButton::clicked, this, [this] {
     if (target_) target_->setText(Dir1->path());
     close();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
@@ -19,6 +20,7 @@
 #include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
 #include "reports/frmViewer.h"
+#include "shell/FileBoxes.h"
 #include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "textio.h"
@@ -33,14 +35,21 @@ using Target = kw::ProjectSession::SaveTarget;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-std::optional<std::string> fileBox(QWidget* parent, bool save, const std::string& folder,
+// The open and save boxes of the report commands; a save box proposes the
+// file's name when folder names a file.
+std::optional<std::string> fileBox(MDIForm1& main, bool save, const std::string& folder,
                                    const QString& filter, const QString& suffix) {
-  QFileDialog box(parent, QString(), q(folder), filter);
-  box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  box.setDefaultSuffix(suffix);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  return box.selectedFiles().first().toStdString();
+  std::optional<QString> chosen;
+  if (!save) {
+    chosen = kw::openFileBox(&main, q(folder), filter);
+  } else {
+    const QFileInfo where(q(folder));
+    const bool isFile = where.suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+    chosen = kw::saveFileBox(&main, isFile ? where.absolutePath() : q(folder),
+                             isFile ? where.fileName() : QString(), filter, suffix, main.messages());
+  }
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
 }
 
 }  // namespace
@@ -49,10 +58,10 @@ FileCommands::FileCommands(MDIForm1& main)
     : QObject(&main), programFolder(textio::programFolder()), main_(main) {
   setObjectName("reportFileCommands");
   askOpenReport = [this](const std::string& folder) {
-    return fileBox(&main_, false, folder, "Report Files (*.rtf)", "rtf");
+    return fileBox(main_, false, folder, "Report Files (*.rtf)", "rtf");
   };
   askSaveReport = [this](const std::string& folder) {
-    return fileBox(&main_, true, folder, "Report Files (*.rtf)", "rtf");
+    return fileBox(main_, true, folder, "Report Files (*.rtf)", "rtf");
   };
   askPrinter = [this](QPrinter& printer, bool hasSelection) {
     QPrintDialog box(&printer, &main_);
@@ -83,7 +92,7 @@ bool FileCommands::saveReport() {
 std::optional<std::string> FileCommands::askProjectFile() {
   const kw::ProjectState& s = main_.project().state;
   if (main_.calls().askProjectFile) return main_.calls().askProjectFile(s.projectFolder, projectFilePath());
-  return fileBox(&main_, true, projectFilePath(), "Kinward File (*.kwf)", "kwf");
+  return fileBox(main_, true, projectFilePath(), "Kinward File (*.kwf)", "kwf");
 }
 
 // ------------------------------------------------------------ the project

@@ -42,6 +42,8 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
 
   connect(Drive1, &kw::DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
   connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);
+  // The drive box names the drive of the folder the list shows.
+  connect(Dir1, &kw::FolderList::pathChanged, Drive1, &kw::DriveList::setDriveOf);
   connect(cmdOpen, &QPushButton::clicked, this, &frmProjectFileOpen::openAction);
   connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::unload);
 }

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "reports/FolderLists.h"
@@ -82,12 +83,20 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
 
   connect(Drive1, &kw::DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
   connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);
+  // The drive box names the drive of the folder the list shows.
+  connect(Dir1, &kw::FolderList::pathChanged, Drive1, &kw::DriveList::setDriveOf);
   connect(File1, &kw::FileList::fileDoubleClicked, this, [this](const QString& name) {
     if (!name.isEmpty()) txtFileName->setText(name);
   });
   connect(cmdCreateFolder, &QPushButton::clicked, this, [this] {
-    const QString made = createFolder ? createFolder(this, Dir1->path()) : plainNameBox(this, Dir1->path());
-    if (!made.isEmpty()) Dir1->setPath(made);
+    QPointer<frmSaveFileAs> self = this;
+    auto made = [self](const QString& folder) {
+      if (self && !folder.isEmpty() && self->Dir1->setPath(folder)) self->Dir1->refresh();
+    };
+    if (createFolder)
+      createFolder(this, Dir1->path(), made);
+    else
+      made(plainNameBox(this, Dir1->path()));
   });
   connect(cmdSave, &QPushButton::clicked, this, &frmSaveFileAs::saveClick);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSaveFileAs::cancelClick);

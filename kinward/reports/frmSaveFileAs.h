@@ -33,10 +33,12 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
 
   // How the program ends for the end flag; tests replace it.
   static inline std::function<void(MDIForm1&)> endProgram;
-  // Makes a folder below the given one and returns its path, empty when
-  // none was made; the folder dialogs install theirs, a plain name box
-  // serves until then.
-  static inline std::function<QString(QWidget* parent, const QString& below)> createFolder;
+  // Opens the window that makes a folder below the given one, pseudo-modal
+  // above this one, and tells `made` of the deepest folder it made; the
+  // folder dialogs install theirs, a plain name box serves until then.
+  static inline std::function<void(QWidget* parent, const QString& below,
+                                   std::function<void(const QString& made)> made)>
+      createFolder;
 
   frmSaveFileAs(MDIForm1& main, QWidget* parent = nullptr);
   ~frmSaveFileAs() override;

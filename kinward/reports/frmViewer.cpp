@@ -15,6 +15,8 @@ namespace {
 constexpr int px(int twips) { return twips / 15; }
 
 constexpr int kButtonWidth = 105, kButtonHeight = 27;
+// The title strip holds the size buttons whole, with a pixel above and below.
+constexpr int kBarHeight = kButtonHeight + 2;
 
 // Blue capitals on white, framed, as the two size buttons read.
 QPixmap buttonPicture(const QString& caption) {
@@ -47,7 +49,7 @@ frmViewer::frmViewer(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(m
 
   lblBar = new QLabel("Kinward Clipboard", this);
   lblBar->setObjectName("lblBar");
-  lblBar->setGeometry(0, 0, width(), px(300));
+  lblBar->setGeometry(0, 0, width(), kBarHeight);
   lblBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lblBar->setIndent(6);
   lblBar->setAutoFillBackground(true);
@@ -62,7 +64,7 @@ frmViewer::frmViewer(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(m
   rtfReport = new QTextEdit(this);
   rtfReport->setObjectName("rtfReport");
   rtfReport->setAcceptRichText(true);
-  rtfReport->setGeometry(px(150), px(360), width() - px(300), height() - px(540));
+  rtfReport->setGeometry(px(150), reportTop(), width() - px(300), height() - reportTop() - px(180));
   fillStartDocument(rtfReport);
 
   // The full-screen button lies in front of the smaller one; hiding it
@@ -74,10 +76,11 @@ frmViewer::frmViewer(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(m
   imgFullScreenBttn->setObjectName("imgFullScreenBttn");
   imgFullScreenBttn->setPixmap(buttonPicture("FULL SCREEN"));
   for (PictureButton* b : {imgSmallerBttn, imgFullScreenBttn}) {
-    b->setGeometry(px(5400), px(120), kButtonWidth, kButtonHeight);
+    b->resize(kButtonWidth, kButtonHeight);
     b->setCursor(Qt::PointingHandCursor);
     b->raise();
   }
+  placeButtons();
   imgFullScreenBttn->raise();
   connect(imgFullScreenBttn, &PictureButton::clicked, this, &frmViewer::fullScreenClick);
   connect(imgSmallerBttn, &PictureButton::clicked, this, &frmViewer::smallerClick);
@@ -126,9 +129,19 @@ bool frmViewer::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+int frmViewer::reportTop() { return kBarHeight + 4; }
+
+// The buttons keep one place whatever the layout: inside the title strip at
+// its right end, which follows the window's width.
 void frmViewer::placeButtons() {
+  lblBar->resize(width(), kBarHeight);
   for (PictureButton* b : {imgFullScreenBttn, imgSmallerBttn})
-    b->move(width() - kButtonWidth - px(60), px(20));
+    b->move(width() - kButtonWidth - px(60), (kBarHeight - kButtonHeight) / 2);
+}
+
+void frmViewer::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeButtons();
 }
 
 void frmViewer::fullScreenClick() {

@@ -41,9 +41,12 @@ class frmViewer : public QWidget {
 
   void fullScreenClick();
   void smallerClick();
+  // The report box's top in the normal layout: just below the title strip.
+  static int reportTop();
 
  protected:
   bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void placeButtons();

@@ -16,18 +16,17 @@ constexpr int kPathRole = Qt::UserRole + 1;
 
 // ------------------------------------------------------------ drives
 
-DriveList::DriveList(Labels labels, QWidget* parent) : QComboBox(parent) {
+DriveList::DriveList(Labels labels, QWidget* parent) : QComboBox(parent), labels_(labels) {
   const QString home = QDir::homePath();
   addItem(labels == Labels::Letters ? "c: " + home : home, home);
-  char letter = 'd';
   for (const std::string& v : kw::MountedVolumes()) {
     const QString root = QString::fromStdString(v);
     if (labels == Labels::Paths) {
       addItem(root, root);
       continue;
     }
-    if (letter > 'z') break;
-    addItem(QString(QChar(letter++)) + ": " + root, root);
+    if (nextLetter_ > 'z') break;
+    addItem(QString(QChar(nextLetter_++)) + ": " + root, root);
   }
   connect(this, &QComboBox::activated, this, [this](int) { emit driveChosen(drive()); });
 }
@@ -41,12 +40,19 @@ QStringList DriveList::drives() const {
 QString DriveList::driveOf(const QString& path, const QStringList& drives) {
   QString best;
   for (const QString& d : drives)
-    if ((path == d || path.startsWith(d + "/")) && d.size() > best.size()) best = d;
+    if ((path == d || path.startsWith(d == "/" ? d : d + "/")) && d.size() > best.size()) best = d;
   return best;
 }
 
 void DriveList::setDriveOf(const QString& path) {
-  const QString d = driveOf(path, drives());
+  QString d = driveOf(path, drives());
+  if (d.isEmpty() && path.startsWith('/')) {
+    d = QStringLiteral("/");
+    if (labels_ == Labels::Paths || nextLetter_ > 'z')
+      addItem(d, d);
+    else
+      addItem(QString(QChar(nextLetter_++)) + ": " + d, d);
+  }
   setCurrentIndex(d.isEmpty() ? 0 : findData(d));
 }
 

@@ -32,7 +32,10 @@ class DriveList : public QComboBox {
   QStringList drives() const;
   // The chosen drive's root.
   QString drive() const { return currentData().toString(); }
-  // Selects the drive that holds path (home when none does).
+  // Selects the drive that holds path. A path on none of them (the program
+  // folder may lie outside the home folder) is held by the file system's
+  // root, which then joins the list as its last drive: the box always names
+  // the drive of the folder its folder list shows.
   void setDriveOf(const QString& path);
   // The folder last noted on the chosen drive (its root at first).
   QString currentFolder() const;
@@ -44,6 +47,8 @@ class DriveList : public QComboBox {
   void driveChosen(const QString& root);
 
  private:
+  Labels labels_;
+  char nextLetter_ = 'd';
   std::map<QString, QString> current_;
 };
 

@@ -5,7 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/Artwork.h"
 #include "shell/CloseQuestion.h"
+#include "shell/FileBoxes.h"
 #include "shell/frmAbout.h"
 #include "shell/frmPVW.h"
 #include "shell/HoverHelp.h"
@@ -144,10 +146,11 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
   std::optional<std::string> askProjectFile(const std::string& folder,
                                             const std::string& suggested) override {
     if (w_->calls().askProjectFile) return w_->calls().askProjectFile(folder, suggested);
-    QString chosen = QFileDialog::getSaveFileName(w_, QString(), q(suggested),
-                                                  "Kinward File (*.kwf)");
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen.toStdString();
+    std::optional<QString> chosen =
+        kw::saveFileBox(w_, q(folder), QFileInfo(q(suggested)).fileName(), "Kinward File (*.kwf)",
+                        "kwf", w_->messages());
+    if (!chosen) return std::nullopt;
+    return chosen->toStdString();
   }
   // The session reports its own failures to the user.
   bool saveProject(const std::string& path, std::string*) override {
@@ -240,6 +243,10 @@ MDIForm1::MDIForm1(QWidget* parent)
   HoverHelp::attachBackground(ssPanelNormal);
   picToolBar->installEventFilter(this);
   picVertical->installEventFilter(this);
+  // Every window and dialog of the program opens inside the client area,
+  // whatever the main window's size: Qt leaves a dialog without a parent
+  // position at the screen's corner, over the menu and tool bar.
+  qApp->installEventFilter(this);
 
   registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
   registerWindow("frmPVW", [this] { return new frmPVW(&project().labels, this); }, false);
@@ -360,15 +367,36 @@ void MDIForm1::buildStatus() {
   SuperPanel2->hide();
 }
 
+namespace {
+
+// The caption with a keyboard mnemonic: its first letter that no menu before
+// it on the bar has taken. The captions' words stay as they are.
+QString withMnemonic(const QString& caption, QString& taken) {
+  for (int i = 0; i < caption.size(); ++i) {
+    const QChar c = caption.at(i).toLower();
+    if (!c.isLetter() || taken.contains(c)) continue;
+    taken += c;
+    return caption.left(i) + '&' + caption.mid(i);
+  }
+  return caption;
+}
+
+}  // namespace
+
 void MDIForm1::buildMenus() {
   QMenuBar* bar = menuBar();
+  QString mnemonics;
   for (const menus::Item& item : menus::tree()) {
     QMenu* parentMenu = nullptr;
     if (item.parent != menus::kMenuBar && item.parent != menus::kPopupRoot)
       parentMenu = menus_.at(item.parent);
     QAction* action = nullptr;
     if (item.kind == menus::Kind::Parent) {
-      QMenu* m = new QMenu(q(item.caption), parentMenu ? static_cast<QWidget*>(parentMenu) : this);
+      // The menus on the bar open with Alt and their letter.
+      const QString title = item.parent == menus::kMenuBar
+                                ? withMnemonic(q(item.caption), mnemonics)
+                                : q(item.caption);
+      QMenu* m = new QMenu(title, parentMenu ? static_cast<QWidget*>(parentMenu) : this);
       m->setObjectName(q(item.name));
       menus_[item.name] = m;
       action = m->menuAction();
@@ -388,6 +416,17 @@ void MDIForm1::buildMenus() {
     actions_[item.name] = action;
   }
   syncMenus();
+  // F10 opens the first menu of the bar that can be used, as in other
+  // desktop programs.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setObjectName("menuBarKey");
+  connect(f10, &QShortcut::activated, this, [this, bar] {
+    for (QAction* a : bar->actions())
+      if (a->isVisible() && a->isEnabled() && a->menu()) {
+        bar->setActiveAction(a);
+        return;
+      }
+  });
 }
 
 QAction* MDIForm1::menuItem(const std::string& name) const {
@@ -500,8 +539,12 @@ void MDIForm1::fitReportViewer() {
   // Up to the right edge of the client area: the tool bar also spans the
   // right-hand strip, which would cut off the viewer's right border.
   const int width = mdi_->viewport()->width() - left;
-  // The client area's height less the margins above and below the viewer.
-  const int height = mdi_->viewport()->height() - top - px(240);
+  // The client area's height less the margins above and below the viewer,
+  // as it is with the tool bar shown: a project's set-up fits the viewer
+  // before the tool bar appears, and the viewer must not then reach under
+  // the status strip.
+  const int toolbarHidden = picToolBar->isHidden() ? picToolBar->height() : 0;
+  const int height = mdi_->viewport()->height() - toolbarHidden - top - px(240);
   QWidget* frame = viewer;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) frame = sub;
   const int w = std::max(width, 50), h = std::max(height, 50);
@@ -510,12 +553,22 @@ void MDIForm1::fitReportViewer() {
   // passes its new size on only when shown, so the inner controls are sized
   // from the frame's size rather than from the viewer's current one.
   viewer->resize(w, h);
+  int rtfTop = px(360);
   if (auto* bar = viewer->findChild<QWidget*>("lblBar")) {
     bar->setVisible(true);
     bar->resize(w, bar->height());
+    // The report box starts below the strip that holds the size buttons.
+    rtfTop = std::max(rtfTop, bar->height() + 4);
   }
   if (auto* rtf = viewer->findChild<QWidget*>("rtfReport"))
-    rtf->setGeometry(rtf->x(), px(360), w - px(300), h - px(540));
+    rtf->setGeometry(rtf->x(), rtfTop, w - px(300), h - rtfTop - px(180));
+  // The size buttons at the strip's right end, where the viewer keeps them
+  // in every layout (a hidden viewer hears of its new size only when shown).
+  for (const char* name : {"imgFullScreenBttn", "imgSmallerBttn"})
+    if (auto* b = viewer->findChild<QWidget*>(name)) {
+      const int barHeight = std::max(rtfTop - 4, b->height());
+      b->move(w - b->width() - px(60), (barHeight - b->height()) / 2);
+    }
 }
 
 // ------------------------------------------------------------ windows
@@ -639,7 +692,29 @@ void MDIForm1::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
 }
 
+void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
+  if (!window || !isVisible()) return;
+  const QRect area(mdi_->viewport()->mapToGlobal(QPoint(0, 0)), mdi_->viewport()->size());
+  QRect frame = window->frameGeometry();
+  // A window not yet shown has no frame of its own yet; the size it will
+  // show at is what counts.
+  if (frame.size() != window->size() && !window->isVisible()) frame.setSize(window->size());
+  if (!centre && area.contains(frame)) return;
+  int x = area.x() + (area.width() - frame.width()) / 2;
+  int y = area.y() + (area.height() - frame.height()) / 2;
+  x = std::max(x, area.x());
+  y = std::max(y, area.y());
+  window->move(x, y);
+}
+
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = w->windowType();
+    if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) && !qobject_cast<QMenu*>(w))
+      keepInsideClientArea(w);
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (watched == mdi_->viewport() && event->type() == QEvent::MouseMove) {
     imgWizardPointer->hide();
     lblWizardTitle->hide();

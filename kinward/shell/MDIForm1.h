@@ -119,6 +119,10 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   void shutDown();
   // Moves the start screen to the middle of the frame.
   void centreStartScreen();
+  // Moves a window of the program that would stand partly outside the
+  // client area to its middle (its top left corner stays inside when the
+  // window is larger than the area); centre: to the middle in any case.
+  void keepInsideClientArea(QWidget* window, bool centre = false);
   // The overview panel's descriptor and the tool bar's button, by name.
   void descriptorClick(const std::string& descriptor);
   void toolbarClick(const std::string& button);

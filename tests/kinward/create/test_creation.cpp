@@ -157,7 +157,7 @@ TEST_F(Creation, MissingFolderIsMadeOnYesAndNoShowsTheWindowAgain) {
   EXPECT_EQ(creation.create(e), Result::Reshown);
   EXPECT_EQ(messages.shown, std::vector<std::string>{text::folderMissing(e.folder)});
   EXPECT_FALSE(fs::exists(e.folder));
-  EXPECT_EQ(host.steps(), (std::vector<std::string>{"hideCreationWindow", "unloadStartScreen",
+  EXPECT_EQ(host.steps(), (std::vector<std::string>{"hideCreationWindow",
                                                     "showWait " + text::kWait, "unloadWait",
                                                     "showCreationWindowAgain"}));
   host.calls.clear();
@@ -182,6 +182,99 @@ TEST_F(Creation, AMaleReportWithoutStudbookLinesFailsAfterHidingAndComesBack) {
   EXPECT_EQ(messages.shown.back(), text::kInvalidFolder);
   EXPECT_EQ(host.steps().back(), "showCreationWindowAgain");
   EXPECT_TRUE(starter.started.empty());
+}
+
+// A creation that does not finish leaves the program as it was before the
+// window: the open project keeps every value (a save would otherwise write a
+// project naming a pedigree file that was never made), the start screen stays
+// and nothing is closed. The one that finishes afterwards closes the open
+// project then, and carries none of its texts over.
+TEST_F(Creation, AnUnfinishedCreationLeavesTheOpenProjectAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(NewProjectEntries&)> change;
+    std::function<void()> before;   // the answers and programs of the case
+    std::function<void()> after;    // the wait's part, when it has one
+  };
+  auto& t = *this;
+  const std::vector<Case> cases = {
+      {"No to making the folder", [](auto&) {}, [&t] { t.messages.answers = {kw::Messages::Answer::No}; },
+       [] {}},
+      {"a folder that cannot be made", [&t](auto& e) { e.folder = t.program + "/no/such/okapi"; },
+       [] {}, [] {}},
+      {"a male report without studbook lines",
+       [&t](auto& e) {
+         writeFile(t.studline + "/mbad.prn", "X\r\nmale\r\nno scope\r\n");
+         e.male = t.studline + "/mbad.prn";
+       },
+       [] {}, [] {}},
+      {"pedprep cannot start", [](auto&) {}, [&t] { t.starter.succeed = false; }, [] {}},
+      {"pedprep refuses the table", [](auto&) {}, [] {},
+       [&t] {
+         t.finishPedprep("Error: Cannot open exchange.dbf file.");
+         t.timer.fire();
+       }},
+      {"pedprep never finishes", [](auto&) {}, [] {},
+       [&t] {
+         while (t.timer.fire()) {
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project = kw::Project{};
+    kw::ProjectState& old = project.state;
+    old.projectName = "okapi0";
+    old.projectFolder = program + "/Projects/okapi0";
+    old.commonName = "Okapi";
+    old.species = "Okapia johnstoni";
+    old.geneticFile = program + "/Projects/okapi0/okapi0.ped";
+    old.maleDemogFile = program + "/Projects/okapi0/Mdefault.prn";
+    old.calcDate = kw::Date(std::chrono::year(2020), std::chrono::May, std::chrono::day(1));
+    project.flags.genesDone = true;
+    const kw::Project before = project;
+    host.calls.clear();
+    messages.answers.clear();
+    starter.succeed = true;
+    creation.closeProjectFirst = true;
+    NewProjectEntries e = entries();
+    e.folder = program + "/Projects/okapi";
+    fs::remove_all(e.folder);
+    c.change(e);
+    c.before();
+    creation.create(e);
+    c.after();
+    EXPECT_FALSE(timer.active());
+    EXPECT_EQ(host.steps().back(), "showCreationWindowAgain");
+    for (const char* never : {"closeProject", "unloadStartScreen", "initProject"})
+      EXPECT_FALSE(contains(host.calls, never)) << never;
+    EXPECT_TRUE(creation.closeProjectFirst);
+    const kw::ProjectState& now = project.state;
+    EXPECT_EQ(now.projectName, before.state.projectName);
+    EXPECT_EQ(now.commonName, before.state.commonName);
+    EXPECT_EQ(now.species, before.state.species);
+    EXPECT_EQ(now.geneticFile, before.state.geneticFile);
+    EXPECT_EQ(now.maleDemogFile, before.state.maleDemogFile);
+    EXPECT_EQ(now.geneticFolder, before.state.geneticFolder);
+    EXPECT_EQ(now.calcDate, before.state.calcDate);
+    EXPECT_EQ(project.flags.noDemog, before.flags.noDemog);
+    EXPECT_EQ(project.flags.noGenes, before.flags.noGenes);
+    EXPECT_TRUE(project.flags.genesDone);
+  }
+
+  // Tried again, the creation finishes: only now is the open project closed,
+  // and the new one has none of its names.
+  host.calls.clear();
+  messages.answers.clear();
+  starter.succeed = true;
+  NewProjectEntries e = withoutData();
+  ASSERT_EQ(creation.create(e), Result::Finished);
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "closeProject"), 1);
+  EXPECT_FALSE(creation.closeProjectFirst);
+  EXPECT_EQ(project.state.projectName, "okapi");
+  EXPECT_EQ(project.state.commonName, "");
+  EXPECT_EQ(project.state.species, "");
+  EXPECT_EQ(project.state.geneticFile, "");
 }
 
 TEST_F(Creation, OpenProjectIsClosedFirstWhenAskedAndOnlyOnce) {
@@ -216,7 +309,7 @@ TEST_F(Creation, WithoutAnyDataTheSampleReportsGoIntoTheProjectFolder) {
   EXPECT_EQ(host.initComments, "first try");
   EXPECT_EQ(host.steps(),
             (std::vector<std::string>{
-                "hideCreationWindow", "unloadStartScreen", "showWait " + text::kWait, "initProject",
+                "hideCreationWindow", "showWait " + text::kWait, "unloadStartScreen", "initProject",
                 "setToolbarHeight", "demogInit " + female + " " + male, "demogInit1a", "writeVx",
                 "kincalcFlags X", "unloadCreationWindow", "showProjectCommands", "unloadWait",
                 "hideViewerAndOverview", "fitReportViewer", "showViewer", "appendToReport"}));
@@ -307,7 +400,7 @@ TEST_F(Creation, NewerExchangeTableAndNoConvertsItBesideThePedigreeFile) {
             (std::vector<std::string>{studline + "/exchange.dbf", studline + "/okapi.ped"}));
   // The earlier pedigree file stays until pedprep replaces it whole.
   EXPECT_EQ(kwtest::readBytes(ped), old);
-  EXPECT_EQ(project.state.geneticFile, ped);
+  EXPECT_EQ(creation.staged().geneticFile, ped);
 }
 
 // ------------------------------------------------------------ filter conditions
@@ -385,7 +478,8 @@ TEST_F(Creation, TheWaitPollsEveryTenthOfASecondAndIgnoresAHalfWrittenFile) {
   EXPECT_FALSE(timer.active());
   EXPECT_FALSE(fs::exists(work));
   EXPECT_EQ(host.steps(),
-            (std::vector<std::string>{"initProject", "setToolbarHeight", "showProjectCommands",
+            (std::vector<std::string>{"unloadStartScreen", "initProject", "setToolbarHeight",
+                                      "showProjectCommands",
                                       "demogInit " + e.female + " " + e.male, "genesInit " + ped,
                                       "demogInit1a", "writeVx", "kincalcFlags X", "unloadWait",
                                       "fitReportViewer", "showViewer", "appendToReport",

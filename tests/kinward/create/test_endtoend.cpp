@@ -23,6 +23,7 @@
 #include "create/frmDemogFileOpen.h"
 #include "doubles.h"
 #include "reports/ReportsInstall.h"
+#include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "testsupport.h"
@@ -112,6 +113,42 @@ TEST(CreatingAProject, PseudoModalChoosersStandOnTheDialogStack) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->dialogStack().top(), -1);
   EXPECT_TRUE(chooser.isNull());
+  delete main.data();
+  QApplication::processEvents();
+}
+
+// Create Folder above Save File As stands on the stack as it does above the
+// other folder windows, rather than blocking the program as a modal box.
+TEST(CreatingAProject, CreateFolderAboveSaveFileAsIsPseudoModal) {
+  kwtest::TempDir root;
+  QPointer<MDIForm1> main = StartUp([](MDIForm1& m) {
+    reports::installReports(m);
+    creation::installProjectCreation(m);
+  });
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  doubles::ScriptedMessages messages;
+  main->setMessages(&messages);
+  frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below,
+                                   std::function<void(const QString&)> made) {
+    frmCreateFolder::showCreateFolderBelow(parent, below, std::move(made));
+  };
+  QPointer<frmSaveFileAs> save = frmSaveFileAs::ShowFileSave(
+      *main, "Kinward File", "*.kwf", "okapi", QString::fromStdString(root.path()), false);
+  ASSERT_TRUE(save);
+  ASSERT_EQ(main->dialogStack().top(), 0);
+  QTest::mouseClick(save->cmdCreateFolder, Qt::LeftButton);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_EQ(main->dialogStack().top(), 1);
+  QPointer<frmCreateFolder> folder = save->findChild<frmCreateFolder*>();
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(main->dialogStack().at(1)->stackCaption(), "Create Folder");
+  QTest::keyClicks(folder->txtCreate, "new");
+  QTest::mouseClick(folder->cmdCreate, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(folder.isNull());
+  EXPECT_EQ(main->dialogStack().top(), 0);
+  EXPECT_EQ(save->Dir1->path(), QString::fromStdString(root.path() + "/new"));
+  frmSaveFileAs::createFolder = nullptr;
   delete main.data();
   QApplication::processEvents();
 }

@@ -80,8 +80,11 @@ TEST_F(NewProjectForm, LoadsWithTodayAndTheProjectsFolder) {
   EXPECT_EQ(form->txtDate->text(), "3/5/2026");   // the fixed clock's day, short format
   EXPECT_EQ(form->txtDirectory->text(), qs(program + "/Projects"));
   EXPECT_EQ(form->dataFolder(), data);
-  EXPECT_EQ(form->lblFemaleSpecies->text(), "the species name");
-  EXPECT_EQ(form->lblMaleFilter->text(), "Filter conditions:");
+  // No report is chosen yet: the labels are as for a report that does not
+  // exist, not the design's placeholders.
+  for (QLabel* l : {form->lblFemaleSpecies, form->lblMaleSpecies, form->lblFemaleFilter,
+                    form->lblMaleFilter})
+    EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
 }
 
 TEST_F(NewProjectForm, TypingANameProposesFilesAndScansTheReports) {

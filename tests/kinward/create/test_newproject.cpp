@@ -154,6 +154,41 @@ TEST(CalculationDate, ShortFormatWithTheWholeYear) {
   EXPECT_EQ(longTimeText(QTime(10, 15, 0), kUS), "10:15:00 AM");
 }
 
+// A date typed in the user's own short or long form, or ISO, is accepted;
+// the refusal's own form serves under any locale.
+TEST(CalculationDate, TheUsersShortAndLongFormsAndIso) {
+  const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+  const QLocale de(QLocale::German, QLocale::Germany);
+  const QLocale c = QLocale::c();
+  struct Case {
+    QLocale locale;
+    const char* typed;
+    std::optional<QDate> date;
+  };
+  const Case cases[] = {
+      {kUS, "3/5/24", QDate(2024, 3, 5)},
+      {kUS, "3/5/2024", QDate(2024, 3, 5)},
+      {kUS, "Tuesday, March 5, 2024", QDate(2024, 3, 5)},
+      {kUS, "2024-03-05", QDate(2024, 3, 5)},
+      {kUS, "12/31/99", QDate(1999, 12, 31)},
+      {gb, "3/5/2024", QDate(2024, 5, 3)},
+      {gb, "03/05/2024", QDate(2024, 5, 3)},
+      {gb, "Tuesday, 5 March 2024", QDate(2024, 3, 5)},
+      {de, "5.3.2024", QDate(2024, 3, 5)},
+      {de, "05.03.24", QDate(2024, 3, 5)},
+      {de, "2024-03-05", QDate(2024, 3, 5)},
+      {c, "03/05/2024", QDate(2024, 3, 5)},
+      {c, "2024-03-05", QDate(2024, 3, 5)},
+      {kUS, "2/30/2026", std::nullopt},
+      {gb, "31/31/2024", std::nullopt},
+      {de, "5.3.", std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.locale.name().toStdString() + " " + k.typed);
+    EXPECT_EQ(parseDateText(k.typed, k.locale), k.date);
+  }
+}
+
 // ------------------------------------------------------------ report header
 
 TEST(ReportHeaderForms, TheThreeFormsDifferOnlyAtTheirEnd) {

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "create/ProjectCreation.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
@@ -177,6 +180,54 @@ TEST_F(OkapiSampleProject, OpensFromTheStartScreenAndFromTheFileMenuWithItsResul
   ASSERT_TRUE(reloaded());
   expectResultsLoaded();
   EXPECT_EQ(messages_.shown, std::vector<std::string>{reports::kSavePriorProject});
+}
+
+// New Project over the open sample, told to close it first, with a project
+// folder that does not exist and No to making it, then Cancel: the sample is
+// still the open project, and Save All writes its file as before, genetic
+// results and all.
+TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole) {
+  // A copy of the sample in a folder of its own, so that saving leaves the
+  // build's sample alone.
+  kwtest::TempDir root;
+  const std::string folder = root.path() + "/okapi";
+  fs::copy(sampleFolder(), folder, fs::copy_options::recursive);
+  std::string bytes = *textio::readFile(folder + "/okapi.kwf");
+  for (std::size_t at; (at = bytes.find(sampleFolder())) != std::string::npos;)
+    bytes.replace(at, sampleFolder().size(), folder);
+  ASSERT_TRUE(textio::atomicReplace(folder + "/okapi.kwf", bytes));
+  ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  reports::fileCommands(*main_)->showNewProject = [](bool closeFirst) {
+    creation::showNewProject(closeFirst);
+  };
+  main_->menuItem("menuSave")->trigger();
+  const std::optional<std::string> saved = textio::readFile(folder + "/okapi.kwf");
+  ASSERT_TRUE(saved);
+
+  messages_.shown.clear();
+  main_->menuItem("menuNewProject")->trigger();   // No: nothing is saved
+  auto* form = main_->findChild<frmCreateNewProject*>();
+  ASSERT_TRUE(form);
+  QPointer<frmCreateNewProject> alive = form;
+  EXPECT_TRUE(form->closeProjectFirst());
+  form->txtProjectName->setText("loris2");
+  form->txtDirectory->setText(QString::fromStdString(root.path() + "/loris2"));
+  form->chkNoDemog->setChecked(true);
+  form->chkNoGenes->setChecked(true);
+  QTest::mouseClick(form->cmdCreate, Qt::LeftButton);   // No to making the folder
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(messages_.shown.back(), creation::text::folderMissing(root.path() + "/loris2"));
+  QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+  QApplication::processEvents();
+
+  EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
+  EXPECT_TRUE(main_->project().flags.genesDone);
+  EXPECT_TRUE(genes().window().libOpen);
+  main_->menuItem("menuSave")->trigger();
+  EXPECT_EQ(textio::readFile(folder + "/okapi.kwf"), saved);
+  EXPECT_FALSE(fs::exists(root.path() + "/loris2"));
 }
 
 }  // namespace

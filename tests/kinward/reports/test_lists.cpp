@@ -32,7 +32,17 @@ TEST(ReportLists, DrivesHaveLettersAndTheHomeFolderIsTheFirst) {
   EXPECT_EQ(drives.drive(), QDir::homePath());
   drives.setDriveOf(QDir::homePath() + "/somewhere");
   EXPECT_EQ(drives.currentIndex(), 0);
+  // A folder on none of the drives is on the file system's root, which joins
+  // the list once, under the next letter: the box names the folder's drive.
+  const int before = drives.count();
   drives.setDriveOf("/no-drive-holds-this");
+  ASSERT_EQ(drives.count(), before + 1);
+  EXPECT_EQ(drives.drive(), "/");
+  EXPECT_EQ(drives.currentText(), QString(QChar('c' + before)) + ": /");
+  drives.setDriveOf("/another/folder");
+  EXPECT_EQ(drives.count(), before + 1);
+  EXPECT_EQ(drives.drive(), "/");
+  drives.setDriveOf(QDir::homePath());
   EXPECT_EQ(drives.currentIndex(), 0);
   QStringList chosen;
   QObject::connect(&drives, &DriveList::driveChosen, [&](const QString& root) { chosen << root; });

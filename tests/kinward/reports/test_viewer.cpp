@@ -91,8 +91,13 @@ TEST(Viewer, IsAFramelessChildWithItsControlsByName) {
   for (const char* name : {"lblBar", "rtfReport", "imgFullScreenBttn", "imgSmallerBttn"})
     EXPECT_NE(v->findChild<QWidget*>(name), nullptr) << name;
   EXPECT_EQ(v->lblBar->text(), "Kinward Clipboard");
-  EXPECT_EQ(v->imgFullScreenBttn->geometry(), QRect(360, 8, 105, 27));
-  EXPECT_EQ(v->imgSmallerBttn->geometry(), QRect(360, 8, 105, 27));
+  // Both size buttons share one place, whole inside the title strip at its
+  // right end, never over the report box.
+  for (QWidget* b : {static_cast<QWidget*>(v->imgFullScreenBttn), static_cast<QWidget*>(v->imgSmallerBttn)}) {
+    EXPECT_EQ(b->geometry(), QRect(v->width() - 105 - 4, 1, 105, 27));
+    EXPECT_TRUE(v->lblBar->geometry().contains(b->geometry()));
+    EXPECT_LT(b->geometry().bottom(), v->rtfReport->y());
+  }
 }
 
 TEST(Viewer, FullScreenThenSmallerReturnsToTheNormalLayout) {
@@ -104,6 +109,10 @@ TEST(Viewer, FullScreenThenSmallerReturnsToTheNormalLayout) {
   const QRect normal = v->frame()->geometry();
   const QRect box = v->rtfReport->geometry();
   const QRect bar = v->lblBar->geometry();
+  const QPoint place = v->imgFullScreenBttn->pos();
+  EXPECT_EQ(place, QPoint(v->width() - 105 - 4, 1));
+  EXPECT_TRUE(bar.contains(v->imgFullScreenBttn->geometry()));
+  EXPECT_LT(v->imgFullScreenBttn->geometry().bottom(), box.top());
 
   click(v->imgFullScreenBttn);
   const int height = m.main.picStatus->y() - m.main.picToolBar->height();
@@ -111,19 +120,63 @@ TEST(Viewer, FullScreenThenSmallerReturnsToTheNormalLayout) {
   EXPECT_TRUE(v->imgFullScreenBttn->isHidden());
   EXPECT_FALSE(v->imgSmallerBttn->isHidden());
   EXPECT_EQ(m.main.project().viewerState, "maximized");
-  // The strip and the box keep their places; the buttons go to the corner.
+  // The box keeps its place; the strip spans the enlarged window, and the
+  // button stays inside it at its right end.
   EXPECT_EQ(v->rtfReport->geometry(), box);
-  EXPECT_EQ(v->lblBar->geometry(), bar);
+  EXPECT_EQ(v->lblBar->geometry(), QRect(bar.topLeft(), QSize(v->width(), bar.height())));
   EXPECT_EQ(v->imgSmallerBttn->pos(), QPoint(v->width() - 105 - 4, 1));
+  EXPECT_TRUE(v->lblBar->geometry().contains(v->imgSmallerBttn->geometry()));
 
   click(v->imgSmallerBttn);
   EXPECT_EQ(v->frame()->geometry(), normal);
   EXPECT_FALSE(v->imgFullScreenBttn->isHidden());
   EXPECT_EQ(m.main.project().viewerState, "normal");
+  EXPECT_EQ(v->lblBar->geometry(), bar);
   for (QWidget* b : {static_cast<QWidget*>(v->imgFullScreenBttn), static_cast<QWidget*>(v->imgSmallerBttn)})
-    EXPECT_EQ(b->pos(), QPoint(v->width() - 105 - 4, 1));
+    EXPECT_EQ(b->pos(), place);
   // The full-screen button is the one in front again.
   EXPECT_EQ(v->childAt(v->imgFullScreenBttn->geometry().center()), v->imgFullScreenBttn);
+}
+
+// Opening a project fits the viewer before the tool bar appears; the fit must
+// be the one the shown tool bar gives, so that the viewer's bottom never sits
+// under the status strip.
+TEST(Viewer, FittedTheSameWhetherTheToolBarIsShownYet) {
+  Main m;
+  frmViewer* v = m.viewer();
+  v->frame()->show();
+  m.main.picToolBar->hide();   // as start-up leaves it
+  QApplication::processEvents();
+  m.main.fitReportViewer();
+  const QRect hidden = v->frame()->geometry();
+  m.main.showProjectCommands();
+  QApplication::processEvents();
+  m.main.fitReportViewer();
+  EXPECT_EQ(v->frame()->geometry(), hidden);
+  QWidget* client = m.main.mdiArea()->viewport();
+  EXPECT_LE(v->frame()->geometry().bottom(), client->height() - 1);
+}
+
+// Every window of the program opens inside the main window's client area,
+// whatever the main window's size.
+TEST(Viewer, DialogsOpenInsideTheClientArea) {
+  Main m;
+  for (QSize size : {QSize(1280, 1024), QSize(700, 500)}) {
+    m.main.resize(size);
+    QApplication::processEvents();
+    QWidget* client = m.main.mdiArea()->viewport();
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+    QWidget dialog(&m.main, Qt::Dialog);
+    dialog.resize(400, 300);
+    dialog.show();
+    EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+        << size.width() << " " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    QWidget tall(&m.main, Qt::Dialog);
+    tall.resize(300, size.height() + 100);
+    tall.show();
+    EXPECT_GE(tall.frameGeometry().top(), area.top());
+    EXPECT_GE(tall.frameGeometry().left(), area.left());
+  }
 }
 
 TEST(Viewer, HoverHelp) {

@@ -5,7 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,10 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <set>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "shell/FileBoxes.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/StartUp.h"
@@ -72,10 +78,19 @@ struct Started {
   int ended = 0;
 };
 
+// A menu's caption as the user reads it, without its mnemonic marker.
+std::string caption(const QAction* a) {
+  QString t = a->text();
+  t.replace("&&", QString(QChar(1)));
+  t.remove('&');
+  t.replace(QChar(1), '&');
+  return t.toStdString();
+}
+
 std::vector<std::string> visibleCaptions(QMenu* m) {
   std::vector<std::string> out;
   for (QAction* a : m->actions())
-    if (a->isVisible()) out.push_back(a->text().toStdString());
+    if (a->isVisible()) out.push_back(caption(a));
   return out;
 }
 
@@ -99,7 +114,7 @@ TEST(StartUp, OpensTheFrameWithoutAProject) {
             (std::vector<std::string>{"New Project", "Open Project", "Quit"}));
   std::vector<std::string> bar;
   for (QAction* a : m->menuBar()->actions())
-    if (a->isVisible()) bar.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (greyed)"));
+    if (a->isVisible()) bar.push_back(caption(a) + (a->isEnabled() ? "" : " (greyed)"));
   EXPECT_EQ(bar, (std::vector<std::string>{"File", "Data (greyed)", "Graph (greyed)", "Help"}));
   EXPECT_FALSE(m->picToolBar->isVisible());
   EXPECT_EQ(m->currentView(), "report");
@@ -251,7 +266,7 @@ const MenuRow kTree[] = {
 // item shown.
 void walk(QMenu* m, const std::string& parent, std::vector<std::string>& out) {
   for (QAction* a : m->actions()) {
-    out.push_back(a->objectName().toStdString() + "|" + (a->isSeparator() ? "" : a->text().toStdString()) +
+    out.push_back(a->objectName().toStdString() + "|" + (a->isSeparator() ? "" : caption(a)) +
                   "|" + parent);
     if (a->menu()) walk(a->menu(), a->objectName().toStdString(), out);
   }
@@ -261,7 +276,7 @@ TEST(MenuBar, HoldsTheWholeTreeWithItsCaptionsAndDesignState) {
   MDIForm1 m;
   std::vector<std::string> built, expected;
   for (QAction* a : m.menuBar()->actions()) {
-    built.push_back(a->objectName().toStdString() + "|" + a->text().toStdString() + "|");
+    built.push_back(a->objectName().toStdString() + "|" + caption(a) + "|");
     walk(a->menu(), a->objectName().toStdString(), built);
   }
   for (const MenuRow& r : kTree) {
@@ -294,6 +309,64 @@ TEST(MenuBar, AProjectEnablesDataAndGraphAndShowsTheToolBarButNeverReportOrSetti
     if (b->isVisible()) bars.push_back(b->text().toStdString());
   EXPECT_EQ(bars, (std::vector<std::string>{"Kinward Clipboard", "Genetics", "Goals"}));
   EXPECT_EQ(s.main->picToolBar->height(), 392 / 15);
+}
+
+// The menus can be reached from the keyboard: Alt and a menu's letter opens
+// that menu (rather than typing the letter into the text with the focus),
+// and F10 opens the first menu of the bar.
+TEST(MenuBar, AltWithTheLetterAndF10OpenTheMenus) {
+  Started s;
+  s.main->showProjectCommands();
+  auto* text = new QPlainTextEdit;
+  s.main->addChild(text)->show();
+  s.main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.main));
+  text->setFocus();
+  std::set<QChar> letters;
+  for (QAction* a : s.main->menuBar()->actions()) {
+    if (!a->isVisible()) continue;
+    const QString t = a->text();
+    const int at = t.indexOf('&');
+    ASSERT_GE(at, 0) << caption(a);
+    EXPECT_TRUE(letters.insert(t.at(at + 1).toLower()).second) << caption(a);
+  }
+  QTest::keyClick(text, Qt::Key_F10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.main->menu("menuFile")->isVisible(); }, 2000));
+  EXPECT_EQ(s.main->menuBar()->activeAction(), s.main->menu("menuFile")->menuAction());
+  QTest::keyClick(s.main->menu("menuFile"), Qt::Key_Escape);
+  QTest::keyClick(s.main->menuBar(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.main->menu("menuFile")->isVisible(); }, 2000));
+
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_D, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.main->menu("menuData")->isVisible(); }, 2000));
+  EXPECT_EQ(text->toPlainText(), "");
+}
+
+// The save boxes ask before they create a file (their own question covers
+// overwriting one), and their detail view shows the modified time whole.
+TEST(SaveBoxes, AskBeforeCreatingAFileAndShowTheWholeDate) {
+  kwtest::TempDir root;
+  const std::string existing = root.path() + "/okapi.kwf";
+  ASSERT_TRUE(textio::atomicReplace(existing, "x"));
+  const std::string fresh = root.path() + "/loris.kwf";
+  ScriptedMessages messages;
+  EXPECT_TRUE(kw::confirmNewFile(existing, messages));
+  EXPECT_TRUE(messages.shown.empty());
+  messages.answers = {kw::Messages::Answer::No, kw::Messages::Answer::Yes};
+  EXPECT_FALSE(kw::confirmNewFile(fresh, messages));
+  EXPECT_TRUE(kw::confirmNewFile(fresh, messages));
+  EXPECT_EQ(messages.shown, (std::vector<std::string>(2, kw::createFileQuestion(fresh))));
+
+  QFileDialog box(nullptr, QString(), QString::fromStdString(root.path()));
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setViewMode(QFileDialog::Detail);
+  kw::fitFileBoxColumns(box);
+  auto* view = box.findChild<QTreeView*>("treeView");
+  ASSERT_TRUE(view);
+  const QString widest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)),
+                                            QLocale::ShortFormat);
+  EXPECT_GT(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(widest));
 }
 
 TEST(MenuBar, CautionGraphsWarnFirstAndRankByMovesTheMark) {
