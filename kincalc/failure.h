@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "completion_marker.h"
+
 namespace kincalc {
 
 // The fatal end of a run. text() is the marker's status text, exactly as the
@@ -43,8 +45,8 @@ void allocOrFail(int code, F&& allocate) {
 }
 
 // The completion marker's name, always in the working directory.
-inline constexpr const char* kMarkerName = "kincalc.fin";
-inline constexpr const char* kSuccessText = "KINCALC is done.";
+inline constexpr const char* kMarkerName = completion::kKincalc;
+inline constexpr const char* kSuccessText = completion::kKincalcDone;
 
 // Writes the marker in folder (empty: the working directory): an empty line,
 // the status text, a line end (CR LF, like every text file we write). A text

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "completion_marker.h"
 #include "dbf.h"
 
 namespace pedprep {
 
-inline constexpr const char* kMarkerName = "pedprep.fin";
+inline constexpr const char* kMarkerName = completion::kPedprep;
 
 // Status texts of the marker. Every failure contains "Cannot", which is how
-// the main program tells a failed run from a finished one.
-inline constexpr const char* kDone = "PEDPREP is done.";
+// the main program tells a failed run from a finished one
+// (completion::statusFailed).
+inline constexpr const char* kDone = completion::kPedprepDone;
 inline constexpr const char* kCannotOpen = "Error: Cannot open studbook.dbf file.";
 inline constexpr const char* kCannotCreate = "Error: Cannot create studbook.ped file.";
 inline constexpr const char* kCannotRead = "Error: Cannot read studbook.dbf file.";

@@ -62,7 +62,7 @@ std::vector<std::string> delimitedFields(const std::string& line) {
 
 DemogPreview demogPreview(const std::string& path) {
   DemogPreview p;
-  if (!kw::FileExists(path)) return p;
+  if (!kw::NonEmptyFileExists(path)) return p;
   std::optional<std::vector<std::string>> lines = readReportLines(path);
   if (!lines || lines->empty()) return p;
   const std::vector<std::string>& l = *lines;

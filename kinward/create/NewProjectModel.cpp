@@ -93,7 +93,7 @@ bool equalsNoCase(const std::string& a, const std::string& b) {
 std::optional<std::string> existingNoCase(const std::string& folder, const std::string& name) {
   if (!textio::folderExists(folder)) return std::nullopt;
   std::optional<std::string> p = textio::findNoCase(folder, name);
-  if (p && kw::FileExists(*p)) return p;
+  if (p && kw::NonEmptyFileExists(*p)) return p;
   return std::nullopt;
 }
 
@@ -148,7 +148,7 @@ std::optional<std::vector<std::string>> readReportLines(const std::string& path)
 ReportScan scanReport(const std::string& path, const std::string& marker) {
   ReportScan s;
   std::optional<std::vector<std::string>> lines;
-  if (kw::FileExists(path)) lines = readReportLines(path);
+  if (kw::NonEmptyFileExists(path)) lines = readReportLines(path);
   if (!lines || lines->empty()) {
     s.species = "";
     s.filter = "";

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "completion_marker.h"
 #include "create/NewProjectModel.h"
 #include "shell/Helpers.h"
 #include "shell/Resources.h"
@@ -124,12 +125,12 @@ ProjectCreation::Result ProjectCreation::validate(NewProjectEntries& e) {
     messages_.show(text::kNewName);
     return Result::StayOpen;
   }
-  if (!e.noDemog && !(kw::FileExists(e.female) && kw::FileExists(e.male))) {
+  if (!e.noDemog && !(kw::NonEmptyFileExists(e.female) && kw::NonEmptyFileExists(e.male))) {
     messages_.show(text::kDemogFiles);
     return Result::StayOpen;
   }
   if (!e.noGenes) {
-    if (!kw::FileExists(e.geneticFile)) {
+    if (!kw::NonEmptyFileExists(e.geneticFile)) {
       messages_.show(text::kGeneticFile);
       return Result::StayOpen;
     }
@@ -204,7 +205,7 @@ void ProjectCreation::settleFolders(const NewProjectEntries& e) {
     std::string base = s.geneticFile.substr(0, s.geneticFile.size() - 3) + "txt";
     filterFile_ = inFolderNoCase(s.geneticFolder, textio::baseName(base));
   }
-  if (filterFile_.empty() || !kw::FileExists(filterFile_))
+  if (filterFile_.empty() || !kw::NonEmptyFileExists(filterFile_))
     filterFile_ = inFolderNoCase(s.geneticFolder, "exchange.txt");
 
   if (e.noDemog) {
@@ -253,7 +254,7 @@ void ProjectCreation::readStudbookInfo() {
 
 void ProjectCreation::readGeneticFilter(const NewProjectEntries& e) {
   geneticFilter_.clear();
-  if (e.noGenes || !kw::FileExists(filterFile_)) return;
+  if (e.noGenes || !kw::NonEmptyFileExists(filterFile_)) return;
   std::optional<std::vector<std::string>> lines = readReportLines(filterFile_);
   if (!lines) return;
   for (std::size_t i = 1; i < lines->size(); ++i) geneticFilter_ += (*lines)[i] + "\n";
@@ -273,7 +274,7 @@ ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntr
   if (endsWithNoCase(s.geneticFile, "ped")) {
     std::string table = inFolderNoCase(s.geneticFolder, "exchange.dbf");
     std::optional<long long> tableTime, pedTime;
-    if (kw::FileExists(table)) {
+    if (kw::NonEmptyFileExists(table)) {
       tableTime = modifiedSeconds(table);
       pedTime = modifiedSeconds(s.geneticFile);
     }
@@ -314,18 +315,19 @@ void ProjectCreation::tick() {
   ++tickCount_;
   const std::string& pedigree = staged_.geneticFile;
   std::string status;
-  if (std::optional<std::vector<std::string>> m = textio::readLines(workFolder_ + "/pedprep.fin"))
+  if (std::optional<std::vector<std::string>> m =
+          textio::readLines(workFolder_ + "/" + completion::kPedprep))
     for (const std::string& line : *m)
       if (!line.empty()) {
         status = line;
         break;
       }
   if (!status.empty()) {
-    bool failed = status.rfind("Error", 0) == 0 || status.find("Cannot") != std::string::npos;
+    bool failed = completion::statusFailed(status);
     endWait();
     if (failed) {
       fail(text::convertFailed(pedigree, status));
-    } else if (!kw::FileExists(pedigree)) {
+    } else if (!kw::NonEmptyFileExists(pedigree)) {
       fail(text::convertFailed(pedigree, "The converted file is missing."));
     } else {
       finish(HeaderForm::Delayed);

@@ -43,9 +43,7 @@ std::optional<std::string> markerStatus(const std::string& bytes, bool writerEnd
   return std::nullopt;
 }
 
-bool statusFailed(const std::string& status) {
-  return startsWith(status, "Error") || status.find("Cannot") != std::string::npos;
-}
+bool statusFailed(const std::string& status) { return completion::statusFailed(status); }
 
 bool AnalysisRun::genesInit2(const std::string& /*name*/, bool rerun) {
   // A second start would delete the first run's marker and start a second

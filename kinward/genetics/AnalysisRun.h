@@ -17,6 +17,7 @@
 #include "genetics/Census.h"
 #include "genetics/DemographyLink.h"
 #include "genetics/GenesProject.h"
+#include "completion_marker.h"
 #include "genetics/GenesRecords.h"
 #include "genetics/GenesSetup.h"
 #include "genetics/KinshipViewer.h"
@@ -24,7 +25,7 @@
 
 namespace genetics {
 
-inline constexpr const char* kMarkerName = "kincalc.fin";
+inline constexpr const char* kMarkerName = completion::kKincalc;
 inline constexpr const char* kReloadStatus = "not rerun at startup...";
 inline constexpr int kPollIntervalMs = 100;
 // Ticks the run still waits for the marker after the engine has ended.

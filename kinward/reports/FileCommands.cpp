@@ -103,7 +103,7 @@ void FileCommands::newProject() {
   // With no project there is nothing to save, and no path to save it to.
   if (a == Answer::Yes && hasProject()) {
     kw::ProjectSession& s = main_.session();
-    if (kw::FileExists(projectFilePath())) {
+    if (kw::NonEmptyFileExists(projectFilePath())) {
       s.saveProject(projectFilePath(), Target::ProjectFile);
       saveReport();
     } else {
@@ -127,7 +127,7 @@ void FileCommands::openProject() {
     if (a == Answer::Cancel) return;
     if (a == Answer::Yes) {
       kw::ProjectSession& s = main_.session();
-      if (kw::FileExists(projectFilePath())) {
+      if (kw::NonEmptyFileExists(projectFilePath())) {
         if (!s.saveProject(projectFilePath(), Target::ProjectFile)) return;
         if (!saveReport()) return;
       } else {
@@ -143,7 +143,7 @@ void FileCommands::openProject() {
 
 void FileCommands::saveAll() {
   kw::ProjectSession& s = main_.session();
-  if (kw::FileExists(projectFilePath())) {
+  if (kw::NonEmptyFileExists(projectFilePath())) {
     s.saveProject(projectFilePath(), Target::ProjectFile);
     saveReport();
     return;

@@ -165,7 +165,7 @@ void frmSaveFileAs::saveClick() {
   main_.setWindowTitle(QString::fromStdString(main_.session().caption()));
 
   const std::string path = target.toStdString();
-  if (kw::FileExists(path) &&
+  if (kw::NonEmptyFileExists(path) &&
       messages.ask("Overwrite existing file?", kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
     return;
   // What is written follows the window's file type, never the name typed.

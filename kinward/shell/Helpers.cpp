@@ -56,7 +56,7 @@ std::vector<T> redim(const std::vector<T>& list, int upper) {
 
 // ------------------------------------------------------------ files and folders
 
-bool FileExists(const std::string& path) {
+bool NonEmptyFileExists(const std::string& path) {
   if (path.empty()) return false;
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size != 0;

@@ -18,8 +18,11 @@ namespace kw {
 // ------------------------------------------------------------ files and folders
 
 // False for an empty path; otherwise true for a regular file whose length is
-// not 0. A missing, unreadable or empty file gives false.
-bool FileExists(const std::string& path);
+// not 0. A missing, unreadable or empty file gives false. (textio::fileExists
+// is the plain test for any file.)
+bool NonEmptyFileExists(const std::string& path);
+// The same under the name the project's procedures use for it.
+inline bool FileExists(const std::string& path) { return NonEmptyFileExists(path); }
 // False for an empty path; otherwise true for an existing folder.
 bool FolderExists(const std::string& path);
 

@@ -130,7 +130,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   // Controls, by their names in the window's design.
   QWidget* picToolBar;
   QFrame* ssPanelNormal;
-  QLabel* Label2;
+  QLabel* Label2;              // "Go To:" before the tool bar's buttons
   QPushButton* ssClipboard;
   QPushButton* ssDemography;
   QPushButton* ssGenetics;
@@ -145,8 +145,8 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   QLabel* lblHelp;
   QFrame* SuperPanel2;
   QWidget* picVertical;
-  QTimer* Timer1;
-  QTimer* Timer2;
+  QTimer* Timer1;              // carries out the graph pop-up's request once
+  QTimer* Timer2;              // the wait for a pedigree file after new genetic data
 
  signals:
   // A graph routine of the Graph menu with its argument (menus::kNoArg for

@@ -76,7 +76,7 @@ void ProjectSession::setUpProject() {
   host_.openGlossary();  // without the glossary the rest of the set-up still runs
   host_.setCaption(caption());
   if (p.wizardMode && p.wizardStep >= 3 && p.wizardStep <= 21) host_.resumeGuidedMode(p.wizardStep);
-  if (p.flags.genesReload && workspaces_.genetics && FileExists(p.projectPath(".tmp"))) {
+  if (p.flags.genesReload && workspaces_.genetics && NonEmptyFileExists(p.projectPath(".tmp"))) {
     workspaces_.genetics->reloadResults(p);
     p.flags.genesReload = false;
   }
@@ -117,7 +117,7 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
 }
 
 ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) {
-  if (!endsWith(path, kProjectFileExtension) || !FileExists(path)) {
+  if (!endsWith(path, kProjectFileExtension) || !NonEmptyFileExists(path)) {
     messages_.show(path + " is not a valid Kinward project file!");
     return OpenResult::Refused;
   }
@@ -191,7 +191,7 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
   }
   for (Workspace* w : all) w->commitRead(project_);
   const std::string& report = project_.state.reportFile;
-  if (FileExists(report) && workspaces_.report) {
+  if (NonEmptyFileExists(report) && workspaces_.report) {
     std::string error;
     if (!workspaces_.report->load(report, &error))
       messages_.show("There was an error opening the report " + report + ": " + sentence(error),
