@@ -1,8 +1,9 @@
 // Rendering a large line graph to a PNG: 36 sets of 200 points at
 // 1600 x 1000 pixels, as a projection over many years draws. Prints the
 // median of several runs for the drawing alone, the whole PNG (drawing and
-// encoding), and for comparison in the same run the PNG at Qt's default
-// compression; then the same for the graph with markers on every point.
+// encoding), and for comparison in the same run the PNG written by Qt's
+// image writer at its default compression; then the same for the graph
+// with markers on every point.
 // Usage: bench_graph [runs].
 #include <QBuffer>
 #include <QGuiApplication>
@@ -64,7 +65,7 @@ void run(const char* name, const graph::Graph& g, int runs) {
     qtDefault.push_back(ms(t3 - t2));
   }
   const double d = median(draw), w = median(whole), q = median(qtDefault);
-  std::printf("%-24s drawing %6.1f ms   PNG %6.1f ms (%lld bytes)   at the default compression %6.1f ms "
+  std::printf("%-24s drawing %6.1f ms   PNG %6.1f ms (%lld bytes)   by Qt's image writer %6.1f ms "
               "(%lld bytes, %.2fx)   median of %d\n",
               name, d, w, static_cast<long long>(bytes), q, static_cast<long long>(defaultBytes), q / w, runs);
 }

@@ -41,7 +41,8 @@ void print(const Graph& g, QPrinter& printer) {
   // Laid out as on a large screen, then scaled to the page, so that fonts
   // and lines keep their proportions at any printer resolution.
   const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double logicalWidth = 1000.0;
+  // A narrower layout on a portrait page keeps the text at a readable size.
+  const double logicalWidth = landscape ? 1000.0 : 760.0;
   const double scale = page.width() / logicalWidth;
   const double logicalHeight = std::min(page.height() / scale, logicalWidth * (landscape ? 0.68 : 0.75));
   p.scale(scale, scale);

@@ -1,6 +1,5 @@
 #include "render.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace graph {
@@ -567,14 +567,64 @@ QImage picture(const Graph& g, QSize size, qreal scale, Drawn* drawn) {
   return img;
 }
 
+namespace {
+
+// CRC-32 as PNG chunks carry it.
+constexpr std::array<quint32, 256> crcTable() {
+  std::array<quint32, 256> t{};
+  for (quint32 n = 0; n < 256; ++n) {
+    quint32 c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    t[n] = c;
+  }
+  return t;
+}
+
+void appendBigEndian(QByteArray& out, quint32 v) {
+  const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  out.append(b, 4);
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
+  static constexpr std::array<quint32, 256> table = crcTable();
+  appendBigEndian(out, static_cast<quint32>(data.size()));
+  const qsizetype start = out.size();
+  out.append(type, 4);
+  out.append(data);
+  quint32 c = 0xffffffffu;
+  for (qsizetype i = start; i < out.size(); ++i)
+    c = table[(c ^ static_cast<unsigned char>(out[i])) & 0xff] ^ (c >> 8);
+  appendBigEndian(out, c ^ 0xffffffffu);
+}
+
+}  // namespace
+
 QByteArray png(const Graph& g, QSize size, qreal scale) {
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  // Quality 80 is zlib's fastest level: a fifth of the default's time for
-  // a file a few per cent larger.
-  picture(g, size, scale).save(&out, "PNG", 80);
-  return bytes;
+  // Written here rather than by the image writer: rows unfiltered and
+  // deflated at zlib's fastest level encode in half the time, and a graph's
+  // long runs of one colour still compress as well.
+  const QImage img = picture(g, size, scale).convertToFormat(QImage::Format_RGB888);
+  const int w = img.width(), h = img.height();
+  const qsizetype rowBytes = 3 * qsizetype(w);
+  QByteArray raw(qsizetype(h) * (rowBytes + 1), Qt::Uninitialized);
+  char* d = raw.data();
+  for (int y = 0; y < h; ++y) {
+    *d++ = 0;  // filter: none
+    std::memcpy(d, img.constScanLine(y), static_cast<size_t>(rowBytes));
+    d += rowBytes;
+  }
+  QByteArray header;
+  appendBigEndian(header, static_cast<quint32>(w));
+  appendBigEndian(header, static_cast<quint32>(h));
+  header.append(char(8));  // bits per sample
+  header.append(char(2));  // truecolour
+  header.append(3, char(0));  // deflate, adaptive filtering, no interlace
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  appendChunk(out, "IHDR", header);
+  // qCompress gives a zlib stream after a 4-byte length of its own.
+  appendChunk(out, "IDAT", qCompress(raw, 1).mid(4));
+  appendChunk(out, "IEND", QByteArray());
+  return out;
 }
 
 }  // namespace graph

@@ -52,8 +52,9 @@ Drawn render(const Graph& g, QPainter& painter, const QRectF& area);
 // same layout; the picture then carries that device pixel ratio).
 QImage picture(const Graph& g, QSize size, qreal scale = 1.0, Drawn* drawn = nullptr);
 
-// g as PNG file bytes, as picture() draws it. Compressed quickly rather
-// than tightly: a graph is written far more often than it is stored long.
+// g as PNG file bytes (8-bit RGB), as picture() draws it. Compressed
+// quickly rather than tightly: a graph is written far more often than it
+// is kept.
 QByteArray png(const Graph& g, QSize size, qreal scale = 1.0);
 
 }  // namespace graph

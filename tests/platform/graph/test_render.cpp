@@ -238,6 +238,11 @@ TEST(GraphPicture, APngOfTheGraphReadsBackWhiteAndAtItsSize) {
   QImage back(path);
   ASSERT_EQ(back.size(), QSize(800, 500));
   EXPECT_EQ(back.pixel(2, 2), qRgb(255, 255, 255));
+  // The program's own PNG reads back pixel for pixel as drawn.
+  const Graph g = make(graph::kLineGraph, {ramp(30), ramp(30, 2)}, years(1900, 30), {"a", "b"});
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(graph::png(g, QSize(333, 201)), "PNG"));
+  EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), graph::picture(g, QSize(333, 201)));
   // A sharper picture of the same graph keeps the layout at twice the pixels.
   const QImage sharp = graph::picture(make(graph::kBarGraph, {ramp(20)}), QSize(800, 500), 2.0);
   EXPECT_EQ(sharp.size(), QSize(1600, 1000));
