@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       genes.model().kincalcFlags = flags;
     };
     creation::ReloadCalls reload;
-    reload.genesInit = [&genes](const std::string& file) { return genes.genesInit(file).ok; };
+    reload.genesInit = [&genes](const std::string& file) { return genes.takeNewData(file).ok; };
     reload.genesRerun = [&genes, &main] {
       genes.genesInit2(main.project().state.projectName, false);
     };

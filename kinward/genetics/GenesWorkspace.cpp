@@ -56,6 +56,13 @@ SetupResult GenesWorkspace::genesInit(const std::string& /*geneticFile*/) {
   return setup;
 }
 
+SetupResult GenesWorkspace::takeNewData(const std::string& geneticFile) {
+  const bool running = run_->pending();
+  SetupResult setup = genesInit(geneticFile);
+  if (setup.ok && running) run_->genesClose();
+  return setup;
+}
+
 void GenesWorkspace::writeVx() {
   syncProject(live_);
   std::string error;

@@ -55,6 +55,12 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   // The reproductive value files from the demography's tables.
   void writeVx();
 
+  // ---- the genetic-data reload's call
+  // genesInit for a new pedigree; once it is taken, an analysis still under
+  // way on the old data is ended, so that its results never load over the
+  // new selection. A refused pedigree changes nothing, the run included.
+  SetupResult takeNewData(const std::string& geneticFile);
+
   // ---- the genetics window's and menus' operations
   bool genesInit2(const std::string& name, bool rerun);
   void genesReset(bool chkOffspring, bool chkCull);

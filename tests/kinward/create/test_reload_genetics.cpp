@@ -21,13 +21,15 @@ using creation::GeneticReload;
 namespace {
 
 struct Engine : genetics::EngineProcess {
+  bool on = false;
   bool start(const std::string&, const std::vector<std::string>&, const std::string&,
              std::string*) override {
+    on = true;
     return true;
   }
-  bool running() override { return false; }
+  bool running() override { return on; }
   std::vector<std::string> takeOutput() override { return {}; }
-  void stop() override {}
+  void stop() override { on = false; }
 };
 struct Timer : genetics::PollTimer {
   bool on = false;
@@ -48,7 +50,7 @@ struct WorkspaceHost : doubles::RecordingReloadHost {
   genetics::GenesWorkspace* ws = nullptr;
   bool genesInit(const std::string& file) override {
     doubles::RecordingReloadHost::genesInit(file);
-    return ws->genesInit(file).ok;
+    return ws->takeNewData(file).ok;
   }
 };
 
@@ -147,6 +149,30 @@ TEST(ReloadIntoTheWorkspace, ANewTableRebuildsTheBatchInputAndAFailedOneChangesN
   r.waitForPedprep();
   EXPECT_EQ(r.messages.shown.size(), 1u);
   expectUnchanged();
+}
+
+TEST(ReloadIntoTheWorkspace, AnAnalysisUnderWayOnTheOldDataEndsOnlyWhenNewDataAreTaken) {
+  Rig r;
+  r.host.chosen = r.data + "/exchange.dbf";
+  r.reload->menuGenesNew();
+  r.waitForPedprep();
+  ASSERT_TRUE(fs::exists(r.folder + "/loris.tmp"));
+  ASSERT_TRUE(r.ws->genesInit2("loris", false));
+  ASSERT_TRUE(r.ws->run().pending());
+
+  // A refused pedigree leaves the run going.
+  fs::create_directories(r.d.path() + "/other");
+  r.host.chosen = r.d.write("other/loris.ped", "not a pedigree");
+  EXPECT_EQ(r.reload->menuGenesNew(), GeneticReload::Result::Failed);
+  EXPECT_TRUE(r.ws->run().pending());
+  EXPECT_TRUE(r.engine.on);
+
+  // New data taken: the old run's results can never load over them.
+  r.host.chosen = r.data + "/loris.ped";
+  EXPECT_EQ(r.reload->menuGenesNew(), GeneticReload::Result::Loaded);
+  EXPECT_FALSE(r.ws->run().pending());
+  EXPECT_FALSE(r.engine.on);
+  EXPECT_FALSE(r.engineTimer.on);
 }
 
 }  // namespace
