@@ -68,109 +68,123 @@ std::vector<int> dropOrder(const std::vector<DropAnimal>& a, const std::vector<i
   return order;
 }
 
-}  // namespace
+// One gene drop: the working tables shared by its phases, each phase a
+// member in run order. The draws of the R250 generator follow the phases'
+// order exactly, so a seed gives the same values as it always did.
+class GeneDropRun {
+ public:
+  GeneDropRun(const std::vector<DropAnimal>& a, const std::vector<int>& founders, const DropSettings& s)
+      : a_(a), founders_(founders), s_(s), n_(static_cast<int>(a.size())), nf_(static_cast<int>(founders.size())),
+        rng_(s.seed) {}
 
-DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& founders,
-                    const DropSettings& s) {
-  const int n = static_cast<int>(a.size());  // records 0 .. n-1, animals 1 .. n-1
-  DropResult res;
-
-  long iterations = s.iterations;
-  long step;
-  if (iterations < 1 || iterations > 100000) {
-    if (s.badIterations) s.badIterations();
-    iterations = 1000;
-    step = 10;
-  } else {
-    step = iterations <= 100 ? 1 : iterations / 100;
+  DropResult run() {
+    settleIterations();
+    numberAnimals();
+    listLiving();
+    allocateTables();
+    if (s_.baseline) correlateBaseline();
+    else assignFixedFounderAlleles();
+    prepareDrop();
+    for (long t = 1; t <= res_.iterations; ++t) {
+      if (t % step_ == 0 && s_.progress) s_.progress(t);
+      if (s_.baseline) drawBaselineFounderAlleles();
+      dropOnce();
+      tallyIteration();
+    }
+    summarise();
+    return std::move(res_);
   }
-  res.iterations = iterations;
 
-  kw::R250 rng(s.seed);
+ private:
+  // An iteration count out of range is reported and replaced by 1000.
+  void settleIterations() {
+    long iterations = s_.iterations;
+    if (iterations < 1 || iterations > 100000) {
+      if (s_.badIterations) s_.badIterations();
+      iterations = 1000;
+      step_ = 10;
+    } else {
+      step_ = iterations <= 100 ? 1 : iterations / 100;
+    }
+    res_.iterations = iterations;
+  }
 
   // Numbering: the WILD record counts as numbered, so it is never walked.
-  std::vector<int>& number = res.number;
-  number.assign(n, 0);
-  int next = 0;
-  {
-    std::vector<int> mark(n, 0);
-    if (n > 0) mark[0] = -1;
-    for (int i = 1; i < n; ++i)
-      if (a[i].living && mark[i] == 0) renumber(i, a, mark, next);
-    for (int i = 1; i < n; ++i) number[i] = mark[i];
+  void numberAnimals() {
+    std::vector<int>& number = res_.number;
+    number.assign(n_, 0);
+    int next = 0;
+    std::vector<int> mark(n_, 0);
+    if (n_ > 0) mark[0] = -1;
+    for (int i = 1; i < n_; ++i)
+      if (a_[i].living && mark[i] == 0) renumber(i, a_, mark, next);
+    for (int i = 1; i < n_; ++i) number[i] = mark[i];
+    res_.guDesc.assign(n_, 0.0);
+    res_.guAll.assign(n_, 0.0);
+    res_.prLoss.assign(n_, 0.0);
   }
-  res.guDesc.assign(n, 0.0);
-  res.guAll.assign(n, 0.0);
-  res.prLoss.assign(n, 0.0);
 
   // The living list L and the living count including unknowns.
-  std::vector<int> living;   // every numbered living animal
-  std::vector<int> L;
-  for (int i = 1; i < n; ++i) {
-    if (number[i] == 0 || !a[i].living) continue;
-    living.push_back(i);
-    const char st = a[i].status;
-    if (st == 'A' || s.foundersCounted) L.push_back(i);
-    if (st == 'A' || s.foundersCounted || (st == 'U' && s.unknowns == 2))
-      ++res.livingIncludingUnknowns;
-  }
-  res.livingListSize = static_cast<int>(L.size());
-
-  const int nf = static_cast<int>(founders.size());
-  std::vector<long> onlyFirst, onlySecond, both, neither;
-  try {
-    res.founders.assign(nf, DropFounderResult{});
-    onlyFirst.assign(nf, 0);
-    onlySecond.assign(nf, 0);
-    both.assign(nf, 0);
-    neither.assign(nf, 0);
-  } catch (const std::bad_alloc&) {
-    throw DropMemoryError{30};
-  }
-
-  // Animals with a known dam but a WILD or UNK sire get an allele of their
-  // own in slot 0, as the kinship matrix treats that sire: an unrelated
-  // founder of known ancestry. Without it slot 0 would hold whatever the
-  // last iteration left there.
-  std::vector<int> freshAnimals;
-  for (int i = 1; i < n; ++i)
-    if (number[i] != 0 && a[i].dam > 0 && a[i].sire <= 0) freshAnimals.push_back(i);
-
-  const bool withBaseline = s.baseline != nullptr;
-  const std::size_t maxAlleles = 2 * static_cast<std::size_t>(nf) + freshAnimals.size();
-  std::vector<int32_t> slot(2 * static_cast<std::size_t>(n), 0);
-  std::vector<char> unknown;
-  std::vector<double> P;
-  std::vector<int> markA, markAll, copies;
-  try {
-    unknown.assign(maxAlleles, 0);
-    P.assign(maxAlleles, 1.0);
-    markA.assign(maxAlleles, 0);
-    markAll.assign(maxAlleles, 0);
-    copies.assign(maxAlleles, 0);
-  } catch (const std::bad_alloc&) {
-    throw DropMemoryError{31};
-  }
-  int alleles = 0;
-
-  auto assignFresh = [&] {
-    for (int i : freshAnimals) {
-      unknown[alleles] = 0;
-      slot[2 * i] = alleles++;
+  void listLiving() {
+    for (int i = 1; i < n_; ++i) {
+      if (res_.number[i] == 0 || !a_[i].living) continue;
+      living_.push_back(i);
+      const char st = a_[i].status;
+      if (st == 'A' || s_.foundersCounted) L_.push_back(i);
+      if (st == 'A' || s_.foundersCounted || (st == 'U' && s_.unknowns == 2)) ++res_.livingIncludingUnknowns;
     }
-  };
+    res_.livingListSize = static_cast<int>(L_.size());
+  }
+
+  void allocateTables() {
+    try {
+      res_.founders.assign(nf_, DropFounderResult{});
+      onlyFirst_.assign(nf_, 0);
+      onlySecond_.assign(nf_, 0);
+      both_.assign(nf_, 0);
+      neither_.assign(nf_, 0);
+    } catch (const std::bad_alloc&) {
+      throw DropMemoryError{30};
+    }
+
+    // Animals with a known dam but a WILD or UNK sire get an allele of their
+    // own in slot 0, as the kinship matrix treats that sire: an unrelated
+    // founder of known ancestry. Without it slot 0 would hold whatever the
+    // last iteration left there.
+    for (int i = 1; i < n_; ++i)
+      if (res_.number[i] != 0 && a_[i].dam > 0 && a_[i].sire <= 0) freshAnimals_.push_back(i);
+
+    const std::size_t maxAlleles = 2 * static_cast<std::size_t>(nf_) + freshAnimals_.size();
+    slot_.assign(2 * static_cast<std::size_t>(n_), 0);
+    try {
+      unknown_.assign(maxAlleles, 0);
+      P_.assign(maxAlleles, 1.0);
+      markA_.assign(maxAlleles, 0);
+      markAll_.assign(maxAlleles, 0);
+      copies_.assign(maxAlleles, 0);
+    } catch (const std::bad_alloc&) {
+      throw DropMemoryError{31};
+    }
+  }
+
+  void assignFresh() {
+    for (int i : freshAnimals_) {
+      unknown_[alleles_] = 0;
+      slot_[2 * i] = alleles_++;
+    }
+  }
 
   // Relatedness corrected to sequential partial correlations, in our own
   // copy (the baseline matrices stay as read).
-  std::vector<std::vector<double>> R;
-  if (withBaseline) {
-    R = s.baseline->r;
-    for (int fi = 0; fi < nf; ++fi) {
-      const int h = a[founders[fi]].baselineIndex;
+  void correlateBaseline() {
+    std::vector<std::vector<double>>& R = R_;
+    R = s_.baseline->r;
+    for (int fi = 0; fi < nf_; ++fi) {
+      const int h = a_[founders_[fi]].baselineIndex;
       if (h < 0) continue;
       int p = -1;
       for (int mi = 0; mi < fi; ++mi) {
-        const int k = a[founders[mi]].baselineIndex;
+        const int k = a_[founders_[mi]].baselineIndex;
         if (k < 0) continue;
         if (p < 0) {
           p = k;
@@ -183,96 +197,105 @@ DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& fo
         p = k;
       }
     }
-  } else {
-    for (int fi = 0; fi < nf; ++fi) {
-      const int f = founders[fi];
-      if (number[f] == 0) continue;
-      const char flag = isUnknownStatus(a[f].status) ? 1 : 0;
-      unknown[alleles] = flag;
-      slot[2 * f] = alleles++;
-      unknown[alleles] = flag;
-      slot[2 * f + 1] = alleles++;
+  }
+
+  // Without baseline kinships every founder's two alleles are its own, the
+  // same in every iteration.
+  void assignFixedFounderAlleles() {
+    for (int fi = 0; fi < nf_; ++fi) {
+      const int f = founders_[fi];
+      if (res_.number[f] == 0) continue;
+      const char flag = isUnknownStatus(a_[f].status) ? 1 : 0;
+      unknown_[alleles_] = flag;
+      slot_[2 * f] = alleles_++;
+      unknown_[alleles_] = flag;
+      slot_[2 * f + 1] = alleles_++;
     }
     assignFresh();
   }
 
   // Draws a founder allele correlated with the earlier founders; -1 when
   // none is chosen. avoid: an allele to swap for the chosen founder's other.
-  auto fromEarlier = [&](int fi, int h, int avoid) -> int {
+  int fromEarlier(int fi, int h, int avoid) {
     for (int mi = 0; mi < fi; ++mi) {
-      const int m = founders[mi];
-      const int k = a[m].baselineIndex;
-      if (k < 0 || !(R[h][k] > 0)) continue;
-      const double u = rng.r250u();
-      if (u < R[k][h]) {
-        int pick = rng.randbit() ? slot[2 * m] : slot[2 * m + 1];
-        if (avoid >= 0 && pick == avoid)
-          pick = pick == slot[2 * m] ? slot[2 * m + 1] : slot[2 * m];
+      const int m = founders_[mi];
+      const int k = a_[m].baselineIndex;
+      if (k < 0 || !(R_[h][k] > 0)) continue;
+      const double u = rng_.r250u();
+      if (u < R_[k][h]) {
+        int pick = rng_.randbit() ? slot_[2 * m] : slot_[2 * m + 1];
+        if (avoid >= 0 && pick == avoid) pick = pick == slot_[2 * m] ? slot_[2 * m + 1] : slot_[2 * m];
         return pick;
       }
     }
     return -1;
-  };
+  }
 
-  std::vector<double> w(n, 1.0);
-  for (int i : living) w[i] = std::pow(0.25, a[i].vx);
-  const std::vector<int> order = dropOrder(a, number);
+  void prepareDrop() {
+    w_.assign(n_, 1.0);
+    for (int i : living_) w_[i] = std::pow(0.25, a_[i].vx);
+    order_ = dropOrder(a_, res_.number);
+  }
 
-  double H = 0, K = 0, fgs = 0, pfgs = 0;
-  const bool countUnknown = s.unknowns == 1;
-
-  for (long t = 1; t <= iterations; ++t) {
-    if (t % step == 0 && s.progress) s.progress(t);
-
-    if (withBaseline) {
-      alleles = 0;
-      for (int fi = 0; fi < nf; ++fi) {
-        const int f = founders[fi];
-        const char flag = isUnknownStatus(a[f].status) ? 1 : 0;
-        const int h = a[f].baselineIndex;
-        if (h < 0) {
-          unknown[alleles] = flag;
-          slot[2 * f] = alleles++;
-          unknown[alleles] = flag;
-          slot[2 * f + 1] = alleles++;
-          continue;
-        }
-        int first = fromEarlier(fi, h, -1);
-        if (first < 0) {
-          unknown[alleles] = flag;
-          first = alleles++;
-        }
-        slot[2 * f] = first;
-        const double u = rng.r250u();
-        int second;
-        if (u < 2 * s.baseline->k[h][h] - 1) {
-          second = first;
-        } else {
-          second = fromEarlier(fi, h, first);
-          if (second < 0) {
-            unknown[alleles] = flag;
-            second = alleles++;
-          }
-        }
-        slot[2 * f + 1] = second;
+  // With baseline kinships the founders' alleles are drawn anew in every
+  // iteration, related as the file says.
+  void drawBaselineFounderAlleles() {
+    alleles_ = 0;
+    for (int fi = 0; fi < nf_; ++fi) {
+      const int f = founders_[fi];
+      // An allele of a founder of unknown ancestry is of unknown ancestry,
+      // whichever way it was drawn.
+      const char flag = isUnknownStatus(a_[f].status) ? 1 : 0;
+      const int h = a_[f].baselineIndex;
+      if (h < 0) {
+        unknown_[alleles_] = flag;
+        slot_[2 * f] = alleles_++;
+        unknown_[alleles_] = flag;
+        slot_[2 * f + 1] = alleles_++;
+        continue;
       }
-      assignFresh();
+      int first = fromEarlier(fi, h, -1);
+      if (first < 0) {
+        unknown_[alleles_] = flag;
+        first = alleles_++;
+      }
+      slot_[2 * f] = first;
+      const double u = rng_.r250u();
+      int second;
+      if (u < 2 * s_.baseline->k[h][h] - 1) {
+        second = first;
+      } else {
+        second = fromEarlier(fi, h, first);
+        if (second < 0) {
+          unknown_[alleles_] = flag;
+          second = alleles_++;
+        }
+      }
+      slot_[2 * f + 1] = second;
     }
+    assignFresh();
+  }
 
-    for (int x = 0; x < alleles; ++x) {
-      P[x] = 1.0;
-      markA[x] = 0;
-      markAll[x] = 0;
+  // The alleles go down the pedigree, parents first; each living carrier
+  // multiplies its alleles' loss products and marks itself as their carrier.
+  void dropOnce() {
+    for (int x = 0; x < alleles_; ++x) {
+      P_[x] = 1.0;
+      markA_[x] = 0;
+      markAll_[x] = 0;
     }
-
-    for (int i : order) {
-      const DropAnimal& x = a[i];
-      if (x.sire > 0) slot[2 * i] = rng.randbit() ? slot[2 * x.sire + 1] : slot[2 * x.sire];
-      if (x.dam > 0) slot[2 * i + 1] = rng.randbit() ? slot[2 * x.dam] : slot[2 * x.dam + 1];
+    int32_t* slot = slot_.data();
+    double* P = P_.data();
+    int* markA = markA_.data();
+    int* markAll = markAll_.data();
+    for (int i : order_) {
+      const DropAnimal& x = a_[i];
+      if (x.sire > 0) slot[2 * i] = rng_.randbit() ? slot[2 * x.sire + 1] : slot[2 * x.sire];
+      if (x.dam > 0) slot[2 * i + 1] = rng_.randbit() ? slot[2 * x.dam] : slot[2 * x.dam + 1];
       if (!x.living) continue;
       const int s0 = slot[2 * i], s1 = slot[2 * i + 1];
-      P[s0] *= w[i];
-      P[s1] *= w[i];
+      P[s0] *= w_[i];
+      P[s1] *= w_[i];
       auto mark = [i](int& m) { m = m == 0 ? i : -1; };
       mark(markAll[s0]);
       if (s1 != s0) mark(markAll[s1]);
@@ -281,83 +304,123 @@ DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& fo
         if (s1 != s0) mark(markA[s1]);
       }
     }
+  }
 
-    for (int i : living) {
-      const int s0 = slot[2 * i], s1 = slot[2 * i + 1];
-      res.prLoss[i] += P[s0] + P[s1];
-      res.guDesc[i] += (markA[s0] > 0) + (markA[s1] > 0);
-      res.guAll[i] += (markAll[s0] > 0) + (markAll[s1] > 0);
+  // What one iteration adds: each living animal's loss and uniqueness, the
+  // founder genomes surviving, the homozygosity of the living list and each
+  // founder's retained alleles.
+  void tallyIteration() {
+    const bool countUnknown = s_.unknowns == 1;
+    for (int i : living_) {
+      const int s0 = slot_[2 * i], s1 = slot_[2 * i + 1];
+      res_.prLoss[i] += P_[s0] + P_[s1];
+      res_.guDesc[i] += (markA_[s0] > 0) + (markA_[s1] > 0);
+      res_.guAll[i] += (markAll_[s0] > 0) + (markAll_[s1] > 0);
     }
 
-    for (int x = 0; x < alleles; ++x) {
-      if (unknown[x] && !countUnknown) continue;
-      if (markA[x] != 0) fgs += 0.5;
-      if (markAll[x] != 0) pfgs += 0.5;
+    for (int x = 0; x < alleles_; ++x) {
+      if (unknown_[x] && !countUnknown) continue;
+      if (markA_[x] != 0) fgs_ += 0.5;
+      if (markAll_[x] != 0) pfgs_ += 0.5;
     }
 
     // Copies in L, counted once per member instead of scanning L per allele.
-    for (int x = 0; x < alleles; ++x) copies[x] = 0;
-    for (int m : L) {
-      ++copies[slot[2 * m]];
-      ++copies[slot[2 * m + 1]];
+    for (int x = 0; x < alleles_; ++x) copies_[x] = 0;
+    for (int m : L_) {
+      ++copies_[slot_[2 * m]];
+      ++copies_[slot_[2 * m + 1]];
     }
     double Ht = 0, Kt = 0;
-    for (int x = 0; x < alleles; ++x) {
-      const double c = copies[x];
+    for (int x = 0; x < alleles_; ++x) {
+      const double c = copies_[x];
       if (c <= 0) continue;
-      if (!unknown[x] || countUnknown) Ht += c * c;
-      if (!unknown[x]) Kt += c;
+      if (!unknown_[x] || countUnknown) Ht += c * c;
+      if (!unknown_[x]) Kt += c;
     }
-    if (s.mode == 2) {
+    if (s_.mode == 2) {
       if (Kt > 0) Ht /= Kt;
     } else {
-      Ht = L.empty() ? 0.0 : Ht * 0.5 / static_cast<double>(L.size());
+      Ht = L_.empty() ? 0.0 : Ht * 0.5 / static_cast<double>(L_.size());
     }
-    H += Ht;
-    K += Kt;
+    H_ += Ht;
+    K_ += Kt;
 
-    for (int fi = 0; fi < nf; ++fi) {
-      const int f = founders[fi];
-      if (number[f] == 0) continue;
-      const bool first = copies[slot[2 * f]] > 0;
-      const bool second = copies[slot[2 * f + 1]] > 0;
-      if (first && second) ++both[fi];
-      else if (first) ++onlyFirst[fi];
-      else if (second) ++onlySecond[fi];
-      else ++neither[fi];
+    for (int fi = 0; fi < nf_; ++fi) {
+      const int f = founders_[fi];
+      if (res_.number[f] == 0) continue;
+      const bool first = copies_[slot_[2 * f]] > 0;
+      const bool second = copies_[slot_[2 * f + 1]] > 0;
+      if (first && second) ++both_[fi];
+      else if (first) ++onlyFirst_[fi];
+      else if (second) ++onlySecond_[fi];
+      else ++neither_[fi];
     }
   }
 
-  const double iters = static_cast<double>(iterations);
-  if (K > 0) {
-    res.homozygosity = s.mode == 2 ? H / K : H * 0.5 / static_cast<double>(L.size()) / iters;
-  } else {
-    res.homozygosity = 1.0;
+  // Means over the iterations and the figures derived from them.
+  void summarise() {
+    const bool countUnknown = s_.unknowns == 1;
+    const double iters = static_cast<double>(res_.iterations);
+    if (K_ > 0) {
+      res_.homozygosity = s_.mode == 2 ? H_ / K_ : H_ * 0.5 / static_cast<double>(L_.size()) / iters;
+    } else {
+      res_.homozygosity = 1.0;
+    }
+    res_.genomesSurviving = fgs_ / iters;
+    res_.potentialGenomesSurviving = pfgs_ / iters;
+    for (int i : living_) {
+      res_.guDesc[i] *= 0.5 / iters;
+      res_.guAll[i] *= 0.5 / iters;
+      res_.prLoss[i] *= 0.5 / iters;
+    }
+    for (int fi = 0; fi < nf_; ++fi) {
+      const int f = founders_[fi];
+      if (res_.number[f] == 0) continue;
+      DropFounderResult& fr = res_.founders[fi];
+      fr.retention = ((onlyFirst_[fi] + onlySecond_[fi]) * 0.5 + both_[fi]) / iters;
+      fr.potentialRetention = a_[f].living ? 1.0 : fr.retention;
+      if (isUnknownStatus(a_[f].status) && !countUnknown) continue;
+      if (fr.retention > 0) ++res_.foundersSurviving;
+      else ++res_.potentialAdditional;
+    }
+    res_.geneDiversity = 1 - res_.homozygosity;
+    res_.genomeEquivalents = res_.homozygosity > 1e-5 ? 0.5 / res_.homozygosity : 999.0;
+    res_.potentialGeneDiversity =
+        res_.potentialGenomesSurviving > 0.0001 ? 1 - 0.5 / res_.potentialGenomesSurviving : 0.0;
+    res_.potentialGenomeEquivalents = res_.potentialGenomesSurviving;
   }
-  res.genomesSurviving = fgs / iters;
-  res.potentialGenomesSurviving = pfgs / iters;
-  for (int i : living) {
-    res.guDesc[i] *= 0.5 / iters;
-    res.guAll[i] *= 0.5 / iters;
-    res.prLoss[i] *= 0.5 / iters;
-  }
-  for (int fi = 0; fi < nf; ++fi) {
-    const int f = founders[fi];
-    if (number[f] == 0) continue;
-    DropFounderResult& fr = res.founders[fi];
-    fr.retention = ((onlyFirst[fi] + onlySecond[fi]) * 0.5 + both[fi]) / iters;
-    fr.potentialRetention = a[f].living ? 1.0 : fr.retention;
-    const bool unk = a[f].status == 'U' || a[f].status == 'u';
-    if (unk && !countUnknown) continue;
-    if (fr.retention > 0) ++res.foundersSurviving;
-    else ++res.potentialAdditional;
-  }
-  res.geneDiversity = 1 - res.homozygosity;
-  res.genomeEquivalents = res.homozygosity > 1e-5 ? 0.5 / res.homozygosity : 999.0;
-  res.potentialGeneDiversity =
-      res.potentialGenomesSurviving > 0.0001 ? 1 - 0.5 / res.potentialGenomesSurviving : 0.0;
-  res.potentialGenomeEquivalents = res.potentialGenomesSurviving;
-  return res;
+
+  const std::vector<DropAnimal>& a_;  // records 0 .. n-1, animals 1 .. n-1
+  const std::vector<int>& founders_;
+  const DropSettings& s_;
+  const int n_;
+  const int nf_;
+  kw::R250 rng_;
+  DropResult res_;
+  long step_ = 1;
+
+  std::vector<int> living_;  // every numbered living animal
+  std::vector<int> L_;       // the living list
+  std::vector<long> onlyFirst_, onlySecond_, both_, neither_;
+  std::vector<int> freshAnimals_;
+  // Per animal its two allele slots; per allele its unknown flag, loss
+  // product, carrier markers and copies in L.
+  std::vector<int32_t> slot_;
+  std::vector<char> unknown_;
+  std::vector<double> P_;
+  std::vector<int> markA_, markAll_, copies_;
+  int alleles_ = 0;
+  std::vector<std::vector<double>> R_;
+  std::vector<double> w_;  // per living animal 0.25 to its reproductive value
+  std::vector<int> order_;
+  double H_ = 0, K_ = 0, fgs_ = 0, pfgs_ = 0;
+};
+
+}  // namespace
+
+DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& founders,
+                    const DropSettings& s) {
+  return GeneDropRun(a, founders, s).run();
 }
 
 }  // namespace kincalc
