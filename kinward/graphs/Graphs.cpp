@@ -108,26 +108,24 @@ void Graphs::plotGraph(int graphType, const QString& title, const QString& leftT
   }
 }
 
-void Graphs::plotHistogram(const std::vector<float>& values, int classes, const QString& title,
-                           const QString& leftTitle, const QString& bottomTitle) {
-  const std::optional<Classes> c = histogramClasses(values, classes, QLocale());
-  if (!c) {
+void Graphs::plotClasses(const std::optional<Classes>& classes, const QString& title,
+                         const QString& leftTitle, const QString& bottomTitle) {
+  if (!classes) {
     host_.messages().show(kInsufficientToDraw);
     return;
   }
-  store_.graphLabels = c->labels;
-  plotGraph(kBar, title, leftTitle, bottomTitle, true, {GraphSet{c->counts, QString()}});
+  store_.graphLabels = classes->labels;
+  plotGraph(kBar, title, leftTitle, bottomTitle, true, {GraphSet{classes->counts, QString()}});
+}
+
+void Graphs::plotHistogram(const std::vector<float>& values, int classes, const QString& title,
+                           const QString& leftTitle, const QString& bottomTitle) {
+  plotClasses(histogramClasses(values, classes, QLocale()), title, leftTitle, bottomTitle);
 }
 
 void Graphs::plotCumulative(const std::vector<float>& values, int classes, const QString& title,
                             const QString& leftTitle, const QString& bottomTitle) {
-  const std::optional<Classes> c = cumulativeClasses(values, classes, QLocale());
-  if (!c) {
-    host_.messages().show(kInsufficientToDraw);
-    return;
-  }
-  store_.graphLabels = c->labels;
-  plotGraph(kBar, title, leftTitle, bottomTitle, true, {GraphSet{c->counts, QString()}});
+  plotClasses(cumulativeClasses(values, classes, QLocale()), title, leftTitle, bottomTitle);
 }
 
 void Graphs::plotCustom(const QString& title, const QString& leftTitle, const QString& bottomTitle,

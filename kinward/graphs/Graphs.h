@@ -93,6 +93,10 @@ class Graphs : public QObject {
   void graphRequested(const QString& routine, int arg);
 
  private:
+  // A histogram's or cumulative plot's classes as a bar graph, or the
+  // message when there are none.
+  void plotClasses(const std::optional<Classes>& classes, const QString& title, const QString& leftTitle,
+                   const QString& bottomTitle);
   void plot();
   void showOptions();
   void sendWindowToReport();
