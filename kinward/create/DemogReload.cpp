@@ -20,7 +20,7 @@ bool prnEnding(const std::string& path) {
 
 std::optional<std::string> checkReportPaths(const std::string& female, const std::string& male) {
   if (!prnEnding(female) || !prnEnding(male)) return text::kPrnOnly;
-  if (!kw::FileExists(female) || !kw::FileExists(male)) return text::kFilesMissing;
+  if (!kw::NonEmptyFileExists(female) || !kw::NonEmptyFileExists(male)) return text::kFilesMissing;
   return std::nullopt;
 }
 
@@ -29,7 +29,7 @@ ReportPaths defaultReportPaths(const std::string& projectName, const std::string
   auto find = [&](const std::string& name) -> std::string {
     if (textio::folderExists(dataFolder))
       if (std::optional<std::string> p = textio::findNoCase(dataFolder, name))
-        if (kw::FileExists(*p)) return *p;
+        if (kw::NonEmptyFileExists(*p)) return *p;
     return text::kPrnBrowse;
   };
   return {find("f" + stem), find("m" + stem)};

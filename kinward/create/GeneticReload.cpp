@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "completion_marker.h"
 #include "create/ProjectCreation.h"
 #include "shell/Helpers.h"
 #include "textio.h"
@@ -49,7 +50,7 @@ GeneticReload::Result GeneticReload::menuGenesNew() {
 
   host_.switchView("genes");
   host_.showGenesWindow();
-  if (kw::FileExists(project_.projectPath(".tmp")) && f.genesReload) {
+  if (kw::NonEmptyFileExists(project_.projectPath(".tmp")) && f.genesReload) {
     host_.genesRerun();
     f.genesReload = false;
   }
@@ -113,7 +114,7 @@ bool GeneticReload::exchangeContinue(const std::string& table, bool setFolder) {
     messages_.show(text::kDbfOnly);
     return false;
   }
-  if (!kw::FileExists(table)) {
+  if (!kw::NonEmptyFileExists(table)) {
     messages_.show(text::kFilesMissing);
     return false;
   }
@@ -129,14 +130,15 @@ void GeneticReload::tick() {
   host_.setBusy(true);
   ++tickCount_;
   std::string status;
-  if (std::optional<std::vector<std::string>> m = textio::readLines(workFolder_ + "/pedprep.fin"))
+  if (std::optional<std::vector<std::string>> m =
+          textio::readLines(workFolder_ + "/" + completion::kPedprep))
     for (const std::string& line : *m)
       if (!line.empty()) {
         status = line;
         break;
       }
   if (!status.empty()) {
-    const bool failed = status.rfind("Error", 0) == 0 || status.find("Cannot") != std::string::npos;
+    const bool failed = completion::statusFailed(status);
     endWait();
     if (failed)
       messages_.show(text::convertFailed(pedigree_, status));
