@@ -33,9 +33,14 @@ std::string memoryErrorText(int code);
 
 // Runs an allocation (anything that may throw std::bad_alloc or
 // std::length_error) and turns its failure into memerr(code).
+// Test seam: the allocation of this code fails as if memory had run out
+// (0: none does).
+inline int failingAllocationForTests = 0;
+
 template <class F>
 void allocOrFail(int code, F&& allocate) {
   try {
+    if (code == failingAllocationForTests) throw std::bad_alloc();
     allocate();
   } catch (const std::bad_alloc&) {
     memerr(code);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "failure.h"
 #include "output_file.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -273,6 +274,26 @@ int runWithFullDisk(const std::string& folder, const std::string& ext) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every allocation fails with a code of its own, the report lists' too.
+TEST(ResultFiles, ReportListsFailWithTheirOwnMemoryCodes) {
+  for (int code : {21, 22, 27}) {
+    kwtest::TempDir dir;
+    copyInputs("trio", dir.path());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(99);
+      if (!freopen("console.txt", "w", stdout)) _exit(98);
+      kincalc::failingAllocationForTests = code;
+      const char* argv[] = {"kincalc", "trio", nullptr};
+      _exit(kincalc::runKincalc(2, argv));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << code;
+    EXPECT_EQ(marker(dir), "\r\nError #" + std::to_string(code) + " in memory allocation\r\n");
+  }
 }
 
 // A disk that fills up while a result file is written: the short file, and
