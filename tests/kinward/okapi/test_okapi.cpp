@@ -192,6 +192,9 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   kwtest::TempDir root;
   const std::string folder = root.path() + "/okapi";
   fs::copy(sampleFolder(), folder, fs::copy_options::recursive);
+  // Another test process may hold the build's sample open: its lock must not
+  // come along, or the copy would look held by that process.
+  fs::remove(folder + "/okapi.kwf.lock");
   std::string bytes = *textio::readFile(folder + "/okapi.kwf");
   for (std::size_t at; (at = bytes.find(sampleFolder())) != std::string::npos;)
     bytes.replace(at, sampleFolder().size(), folder);
