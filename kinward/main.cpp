@@ -22,8 +22,13 @@ int main(int argc, char** argv) {
   // and library text formats its numbers through textio, which ignores it.
   QApplication app(argc, argv);
   app.setApplicationName("Kinward");
-  // Each part of the program that has windows or commands of its own puts
-  // them into the main window here.
+  // The composition root. Each part of the program that has windows or
+  // commands of its own gets its host here: its install function takes the
+  // main window, registers the part's windows and workspace with it and
+  // makes the small interfaces the part's model needs (its messages, its
+  // host, its seams) from it; a part's forms never look the main window
+  // up. A new workspace adds its install function below and is handed
+  // what it needs of the parts installed before it.
   SubMain([](MDIForm1& main) {
     help::installHelp(main);
     reports::installReports(main);
@@ -58,8 +63,8 @@ int main(int argc, char** argv) {
       return ok;
     };
     creation::installDataReloads(main, std::move(reload));
-    reports::fileCommands(main)->showNewProject = [](bool closeFirst) {
-      creation::showNewProject(closeFirst);
+    reports::fileCommands(main)->showNewProject = [&main](bool closeFirst) {
+      creation::showNewProject(main, closeFirst);
     };
     frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below,
                                      std::function<void(const QString&)> made) {

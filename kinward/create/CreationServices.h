@@ -1,40 +1,24 @@
-// What project creation needs from outside its own model: starting programs,
-// a repeating timer, the clock, and the main program's windows and
-// workspaces. The program implements each with Qt and the real windows; the
-// tests drive them by hand.
+// What project creation needs of the main program around its model: its
+// windows and the workspaces that a new project sets up. Starting programs,
+// the timer and the clock are the shell's seams (shell/Seams.h).
 #pragma once
 
-#include <QDateTime>
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "shell/Clock.h"
+#include "shell/Seams.h"
 
 namespace creation {
 
-// Starts a program and does not wait for it. The arguments reach the program
-// one by one, exactly as given: no shell ever sees them, so blanks, quotes
-// and ';' in a path are harmless.
-class ProgramStarter {
+// The new-project window itself, as the creation hides, shows and unloads it.
+class CreationWindow {
  public:
-  virtual ~ProgramStarter() = default;
-  // False when the program could not be started.
-  virtual bool start(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& workingFolder) = 0;
-};
-
-// A repeating timer on the user-interface thread.
-class PollTimer {
- public:
-  virtual ~PollTimer() = default;
-  virtual void start(int intervalMs, std::function<void()> onTick) = 0;
-  virtual void stop() = 0;
-  virtual bool active() const = 0;
-};
-
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual QDateTime now() const = 0;
+  virtual ~CreationWindow() = default;
+  virtual void hideCreationWindow() = 0;
+  // Shows the window again, with its entries, after a failure once it was
+  // hidden.
+  virtual void showCreationWindowAgain() = 0;
+  virtual void unloadCreationWindow() = 0;
 };
 
 // The main program around the creation: its windows, the open project's
@@ -42,13 +26,6 @@ class Clock {
 class CreationHost {
  public:
   virtual ~CreationHost() = default;
-
-  // The new-project window itself.
-  virtual void hideCreationWindow() = 0;
-  // Shows the window again, with its entries, after a failure once it was
-  // hidden.
-  virtual void showCreationWindowAgain() = 0;
-  virtual void unloadCreationWindow() = 0;
 
   // The main program.
   virtual void unloadStartScreen() = 0;

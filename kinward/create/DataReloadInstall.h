@@ -13,7 +13,7 @@
 
 #include "create/DemogReload.h"
 #include "create/GeneticReload.h"
-#include "create/QtCreationServices.h"
+#include "shell/QtSeams.h"
 
 class MDIForm1;
 class QProgressDialog;
@@ -79,8 +79,8 @@ class DataReloads : public QObject, private GeneticReloadHost, private DemogRelo
 
   MDIForm1& main_;
   ReloadCalls calls_;
-  ProcessStarter starter_;
-  QtPollTimer timer_;
+  kw::QtProgramStarter starter_;
+  kw::QtPollTimer timer_;
   std::unique_ptr<GeneticReload> genetic_;
   std::unique_ptr<DemogReload> demog_;
   QProgressDialog* wait_ = nullptr;

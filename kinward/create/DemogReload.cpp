@@ -36,7 +36,7 @@ ReportPaths defaultReportPaths(const std::string& projectName, const std::string
 }
 
 DemogReload::DemogReload(kw::Project& project, kw::Messages& messages, DemogReloadHost& host,
-                         ProgramStarter& starter, std::string programFolder)
+                         kw::ProgramStarter& starter, std::string programFolder)
     : project_(project), messages_(messages), host_(host), starter_(starter),
       programFolder_(std::move(programFolder)) {}
 

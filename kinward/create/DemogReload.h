@@ -50,7 +50,7 @@ ReportPaths defaultReportPaths(const std::string& projectName, const std::string
 class DemogReload {
  public:
   DemogReload(kw::Project& project, kw::Messages& messages, DemogReloadHost& host,
-              ProgramStarter& starter, std::string programFolder);
+              kw::ProgramStarter& starter, std::string programFolder);
 
   // Continue (setFolder true: the demographic folder becomes the male
   // report's) and Enter in a path box (the folder is kept). True when the
@@ -64,7 +64,7 @@ class DemogReload {
   kw::Project& project_;
   kw::Messages& messages_;
   DemogReloadHost& host_;
-  ProgramStarter& starter_;
+  kw::ProgramStarter& starter_;
   std::string programFolder_;
 };
 

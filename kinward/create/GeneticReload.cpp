@@ -22,7 +22,7 @@ bool isStudbookTable(const std::string& path) {
 }
 
 GeneticReload::GeneticReload(kw::Project& project, kw::Messages& messages, GeneticReloadHost& host,
-                             ProgramStarter& starter, PollTimer& timer, std::string programFolder)
+                             kw::ProgramStarter& starter, kw::PollTimer& timer, std::string programFolder)
     : project_(project), messages_(messages), host_(host), starter_(starter), timer_(timer),
       programFolder_(std::move(programFolder)) {}
 

@@ -63,7 +63,7 @@ class GeneticReload {
   static constexpr int kPollLimit = 500;   // 100 seconds
 
   GeneticReload(kw::Project& project, kw::Messages& messages, GeneticReloadHost& host,
-                ProgramStarter& starter, PollTimer& timer, std::string programFolder);
+                kw::ProgramStarter& starter, kw::PollTimer& timer, std::string programFolder);
   ~GeneticReload();
 
   enum class Result {
@@ -104,8 +104,8 @@ class GeneticReload {
   kw::Project& project_;
   kw::Messages& messages_;
   GeneticReloadHost& host_;
-  ProgramStarter& starter_;
-  PollTimer& timer_;
+  kw::ProgramStarter& starter_;
+  kw::PollTimer& timer_;
   std::string programFolder_;
 
   std::string workFolder_;

@@ -38,44 +38,37 @@ QString displayText(const std::string& s) {
 
 MainWindowHost::~MainWindowHost() { setBusy(false); }
 
-void MainWindowHost::unloadStartScreen() {
-  if (MDIForm1* m = MDIForm1::instance()) m->unloadWindow("frmIntro");
-}
+void MainWindowHost::unloadStartScreen() { main_.unloadWindow("frmIntro"); }
 
 void MainWindowHost::closeProject() {
-  if (MDIForm1* m = MDIForm1::instance()) m->session().closeProject();
+  main_.session().closeProject();
 }
 
 bool MainWindowHost::initProject(const std::string& name, const std::string& folder,
                                  const std::string& comments) {
-  MDIForm1* m = MDIForm1::instance();
-  return m && m->session().initProject(name, folder, comments);
+  return main_.session().initProject(name, folder, comments);
 }
 
 void MainWindowHost::setToolbarHeight() {
-  if (MDIForm1* m = MDIForm1::instance()) m->setToolbarHeight();
+  main_.setToolbarHeight();
 }
 
 void MainWindowHost::showProjectCommands() {
-  MDIForm1* m = MDIForm1::instance();
-  if (!m) return;
-  m->showProjectCommands();
-  m->lblHelp->setText(QString::fromStdString(text::kHelpLine));
+  main_.showProjectCommands();
+  main_.lblHelp->setText(QString::fromStdString(text::kHelpLine));
 }
 
 void MainWindowHost::showWait(const std::string& text) {
-  MDIForm1* m = MDIForm1::instance();
-  if (!m) return;
-  auto* w = qobject_cast<frmWait*>(m->window("frmWait"));
+  auto* w = qobject_cast<frmWait*>(main_.window("frmWait"));
   if (!w) return;
   w->Label1->setText(QString::fromStdString(text));
   frameOf(w)->show();
   w->show();
-  w->place();
+  w->place(main_);
 }
 
 void MainWindowHost::unloadWait() {
-  if (MDIForm1* m = MDIForm1::instance()) m->unloadWindow("frmWait");
+  main_.unloadWindow("frmWait");
 }
 
 void MainWindowHost::setBusy(bool busy) {
@@ -88,28 +81,23 @@ void MainWindowHost::setBusy(bool busy) {
 }
 
 void MainWindowHost::hideViewerAndOverview() {
-  MDIForm1* m = MDIForm1::instance();
-  if (!m) return;
   for (const char* name : {"frmViewer", "frmPVW"})
-    if (QWidget* w = m->window(name, false)) frameOf(w)->hide();
+    if (QWidget* w = main_.window(name, false)) frameOf(w)->hide();
 }
 
 void MainWindowHost::fitReportViewer() {
-  if (MDIForm1* m = MDIForm1::instance()) m->fitReportViewer();
+  main_.fitReportViewer();
 }
 
 void MainWindowHost::showViewer() {
-  MDIForm1* m = MDIForm1::instance();
-  if (!m) return;
-  if (QWidget* w = m->window("frmViewer")) {
+  if (QWidget* w = main_.window("frmViewer")) {
     frameOf(w)->show();
     w->show();
   }
 }
 
 void MainWindowHost::appendToReport(const std::string& text) {
-  MDIForm1* m = MDIForm1::instance();
-  QWidget* viewer = m ? m->window("frmViewer") : nullptr;
+  QWidget* viewer = main_.window("frmViewer");
   auto* rtf = viewer ? viewer->findChild<QTextEdit*>("rtfReport") : nullptr;
   if (!rtf) return;
   // At the end of the text, in the format found there.

@@ -1,5 +1,6 @@
 // The creation's host in the program: the main window, its session and
-// windows, and the workspaces' procedures.
+// windows, and the workspaces' procedures. Made by the composition root's
+// install function with the main window it serves.
 #pragma once
 
 #include "create/CreationServices.h"
@@ -10,12 +11,8 @@ namespace creation {
 
 class MainWindowHost : public CreationHost {
  public:
+  explicit MainWindowHost(MDIForm1& main) : main_(main) {}
   ~MainWindowHost() override;
-
-  // The window's own hiding and showing are the window's business.
-  void hideCreationWindow() override {}
-  void showCreationWindowAgain() override {}
-  void unloadCreationWindow() override {}
 
   void unloadStartScreen() override;
   void closeProject() override;
@@ -38,6 +35,7 @@ class MainWindowHost : public CreationHost {
   void setKincalcFlags(const std::string& flags) override;
 
  private:
+  MDIForm1& main_;
   bool busy_ = false;
 };
 

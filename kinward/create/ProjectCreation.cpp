@@ -96,10 +96,11 @@ struct CreationFailed : std::runtime_error {
 
 }  // namespace
 
-ProjectCreation::ProjectCreation(kw::Project& project, kw::Messages& messages, CreationHost& host,
-                                 ProgramStarter& starter, PollTimer& timer, Clock& clock,
+ProjectCreation::ProjectCreation(kw::Project& project, kw::Messages& messages,
+                                 CreationWindow& window, CreationHost& host,
+                                 kw::ProgramStarter& starter, kw::PollTimer& timer, kw::Clock& clock,
                                  CreationEnv env)
-    : project_(project), messages_(messages), host_(host), starter_(starter), timer_(timer),
+    : project_(project), messages_(messages), window_(window), host_(host), starter_(starter), timer_(timer),
       clock_(clock), env_(std::move(env)) {}
 
 ProjectCreation::~ProjectCreation() {
@@ -153,7 +154,7 @@ ProjectCreation::Result ProjectCreation::fail(const std::string& message) {
   if (!message.empty()) messages_.show(message);
   host_.setBusy(false);
   host_.unloadWait();
-  host_.showCreationWindowAgain();
+  window_.showCreationWindowAgain();
   return Result::Reshown;
 }
 
@@ -170,7 +171,7 @@ ProjectCreation::Result ProjectCreation::create(NewProjectEntries& e) {
   staged_ = kw::ProjectState{};
   stagedNoDemog_ = e.noDemog;
   stagedNoGenes_ = e.noGenes;
-  host_.hideCreationWindow();
+  window_.hideCreationWindow();
   host_.showWait(text::kWait);
   staged_.calcDate = toDate(*parseDateText(e.date, env_.locale));
 
@@ -384,7 +385,7 @@ bool ProjectCreation::finish(HeaderForm form) {
   host_.writeVx();
   host_.setKincalcFlags("X");
   if (!delayed) {
-    host_.unloadCreationWindow();
+    window_.unloadCreationWindow();
     host_.showProjectCommands();
   }
   host_.unloadWait();
@@ -408,7 +409,7 @@ bool ProjectCreation::finish(HeaderForm form) {
   v.geneticFilter = geneticFilter_;
   host_.appendToReport(reportHeaderInsertion(v, form));
   if (delayed) {
-    host_.unloadCreationWindow();
+    window_.unloadCreationWindow();
     host_.setBusy(false);
   }
   return true;

@@ -63,8 +63,9 @@ class ProjectCreation {
   static constexpr int kPollMs = 100;
   static constexpr int kPollLimit = 50;
 
-  ProjectCreation(kw::Project& project, kw::Messages& messages, CreationHost& host,
-                  ProgramStarter& starter, PollTimer& timer, Clock& clock, CreationEnv env);
+  ProjectCreation(kw::Project& project, kw::Messages& messages, CreationWindow& window,
+                  CreationHost& host,
+                  kw::ProgramStarter& starter, kw::PollTimer& timer, kw::Clock& clock, CreationEnv env);
   ~ProjectCreation();
 
   enum class Result {
@@ -113,10 +114,11 @@ class ProjectCreation {
 
   kw::Project& project_;
   kw::Messages& messages_;
+  CreationWindow& window_;
   CreationHost& host_;
-  ProgramStarter& starter_;
-  PollTimer& timer_;
-  Clock& clock_;
+  kw::ProgramStarter& starter_;
+  kw::PollTimer& timer_;
+  kw::Clock& clock_;
   CreationEnv env_;
 
   NewProjectEntries entries_;   // as validated, for the delayed finish

@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "create/FormSupport.h"
 #include "create/MainWindowHost.h"
 #include "create/NewProjectModel.h"
-#include "create/QtCreationServices.h"
+#include "shell/QtSeams.h"
 #include "create/frmSetFolder.h"
 #include "create/frmWait.h"
 #include "shell/FileBoxes.h"
@@ -58,9 +59,6 @@ QPushButton* button(QPushButton*& member, QWidget* parent, const char* name, con
 
 }  // namespace
 
-frmCreateNewProject::frmCreateNewProject(QWidget* parent)
-    : frmCreateNewProject(Services(), parent) {}
-
 frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
     : QDialog(parent), services_(std::move(services)) {
   setObjectName("frmCreateNewProject");
@@ -69,18 +67,17 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
   setWindowModality(Qt::ApplicationModal);
 
   programFolder_ = services_.programFolder.empty() ? creation::programFolder() : services_.programFolder;
-  if (!services_.host) ownHost_ = std::make_unique<creation::MainWindowHost>();
-  host_ = services_.host ? services_.host : ownHost_.get();
-  if (!services_.starter) ownStarter_ = std::make_unique<creation::ProcessStarter>();
-  if (!services_.timer) ownTimer_ = std::make_unique<creation::QtPollTimer>();
-  if (!services_.clock) ownClock_ = std::make_unique<creation::SystemClock>();
+  // The composition root (or a test) says what the window works on; there
+  // is no main window of its own to fall back on.
+  if (!services_.host || !services_.project || !services_.messages)
+    throw std::invalid_argument("the new-project window needs its host, project and messages");
+  if (!services_.starter) ownStarter_ = std::make_unique<kw::QtProgramStarter>();
+  if (!services_.timer) ownTimer_ = std::make_unique<kw::QtPollTimer>();
+  if (!services_.clock) ownClock_ = std::make_unique<kw::SystemClock>();
   clock_ = services_.clock ? services_.clock : ownClock_.get();
-  kw::Project* project = services_.project;
-  static kw::Project noProject;
-  if (!project) project = MDIForm1::instance() ? &MDIForm1::instance()->project() : &noProject;
-  kw::Messages& messages = services_.messages ? *services_.messages : creation::formMessages();
   creation_ = std::make_unique<creation::ProjectCreation>(
-      *project, messages, static_cast<creation::CreationHost&>(*this), services_.starter ? *services_.starter : *ownStarter_,
+      *services_.project, *services_.messages, static_cast<creation::CreationWindow&>(*this),
+      *services_.host, services_.starter ? *services_.starter : *ownStarter_,
       services_.timer ? *services_.timer : *ownTimer_, *clock_,
       creation::CreationEnv{programFolder_, QLocale()});
   if (!services_.chooseFile)
@@ -106,6 +103,21 @@ std::string frmCreateNewProject::today() const {
 }
 
 void frmCreateNewProject::build() {
+  buildNamePanel();
+  buildReportPanel();
+  buildGeneticPanel();
+  buildCommentPanel();
+  auto* layout = new QVBoxLayout(this);
+  for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) layout->addWidget(p);
+  setMinimumWidth(680);
+  resize(680, 660);
+
+  connectControls();
+  attachHelp();
+}
+
+// The project's name, folder and calculation date.
+void frmCreateNewProject::buildNamePanel() {
   SSPanel1 = panel(this, "SSPanel1");
   auto* g1 = new QGridLayout(SSPanel1);
   g1->addWidget(label(Label2, SSPanel1, "Label2", "Project Name:"), 0, 0);
@@ -117,40 +129,62 @@ void frmCreateNewProject::build() {
   g1->addWidget(make(txtDate, SSPanel1, "txtDate"), 2, 1);
   g1->setColumnStretch(1, 1);
 
+}
+
+// The two demographic reports, each with its species and filter lines.
+void frmCreateNewProject::buildReportPanel() {
   SSPanel2 = panel(this, "SSPanel2");
   auto* g2 = new QGridLayout(SSPanel2);
   make(chkNoDemog, SSPanel2, "chkNoDemog")
       ->setText("Check this box if no demographic data will be imported for this project.");
   g2->addWidget(chkNoDemog, 0, 0, 1, 3);
-  auto reportRows = [&](int row, QLabel*& head, const char* headName, const char* headText,
-                        QLineEdit*& box, const char* boxName, QPushButton*& browse,
-                        const char* browseName, QLabel*& l1, const char* l1Name, QLabel*& species,
-                        const char* speciesName, QLabel*& l2, const char* l2Name, QLabel*& filter,
-                        const char* filterName) {
-    g2->addWidget(label(head, SSPanel2, headName, headText), row, 0, 1, 3);
-    g2->addWidget(make(box, SSPanel2, boxName), row + 1, 0, 1, 2);
-    g2->addWidget(button(browse, SSPanel2, browseName, "Browse"), row + 1, 2);
-    g2->addWidget(label(l1, SSPanel2, l1Name, "Species: "), row + 2, 0);
-    // Empty until a report is chosen, as for a report that does not exist.
-    g2->addWidget(label(species, SSPanel2, speciesName, ""), row + 2, 1, 1, 2);
-    g2->addWidget(label(l2, SSPanel2, l2Name, "Filter conditions:"), row + 3, 0, Qt::AlignTop);
-    label(filter, SSPanel2, filterName, "")->setWordWrap(true);
-    // Room for two lines of conditions, which is what a report usually holds.
-    filter->setMinimumHeight(2 * filter->fontMetrics().lineSpacing() + 4);
-    filter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    g2->addWidget(filter, row + 3, 1, 1, 2);
-  };
-  reportRows(1, Label9, "Label9",
-             "The following file will be used for gathering demographic information on females:",
-             txtFemale, "txtFemale", cmdBrowseFemale, "cmdBrowseFemale", Label6, "Label6",
-             lblFemaleSpecies, "lblFemaleSpecies", Label1, "Label1", lblFemaleFilter,
-             "lblFemaleFilter");
-  reportRows(5, Label8, "Label8",
-             "The following file will be used for gathering demographic information on males:",
-             txtMale, "txtMale", cmdBrowseMale, "cmdBrowseMale", Label5, "Label5", lblMaleSpecies,
-             "lblMaleSpecies", Label7, "Label7", lblMaleFilter, "lblMaleFilter");
+  addReportRows(g2, 1, true);
+  addReportRows(g2, 5, false);
   g2->setColumnStretch(1, 1);
+}
 
+// One report's rows from `row` on: its heading, its box with Browse, and its
+// species and filter conditions.
+void frmCreateNewProject::addReportRows(QGridLayout* g2, int row, bool female) {
+  struct Names {
+    const char *head, *headText, *box, *browse, *speciesLabel, *species, *filterLabel, *filter;
+  };
+  const Names n =
+      female ? Names{"Label9",
+                     "The following file will be used for gathering demographic information on "
+                     "females:",
+                     "txtFemale", "cmdBrowseFemale", "Label6", "lblFemaleSpecies", "Label1",
+                     "lblFemaleFilter"}
+             : Names{"Label8",
+                     "The following file will be used for gathering demographic information on "
+                     "males:",
+                     "txtMale", "cmdBrowseMale", "Label5", "lblMaleSpecies", "Label7",
+                     "lblMaleFilter"};
+  QLabel*& head = female ? Label9 : Label8;
+  QLineEdit*& box = female ? txtFemale : txtMale;
+  QPushButton*& browse = female ? cmdBrowseFemale : cmdBrowseMale;
+  QLabel*& speciesLabel = female ? Label6 : Label5;
+  QLabel*& species = female ? lblFemaleSpecies : lblMaleSpecies;
+  QLabel*& filterLabel = female ? Label1 : Label7;
+  QLabel*& filter = female ? lblFemaleFilter : lblMaleFilter;
+
+  g2->addWidget(label(head, SSPanel2, n.head, n.headText), row, 0, 1, 3);
+  g2->addWidget(make(box, SSPanel2, n.box), row + 1, 0, 1, 2);
+  g2->addWidget(button(browse, SSPanel2, n.browse, "Browse"), row + 1, 2);
+  g2->addWidget(label(speciesLabel, SSPanel2, n.speciesLabel, "Species: "), row + 2, 0);
+  // Empty until a report is chosen, as for a report that does not exist.
+  g2->addWidget(label(species, SSPanel2, n.species, ""), row + 2, 1, 1, 2);
+  g2->addWidget(label(filterLabel, SSPanel2, n.filterLabel, "Filter conditions:"), row + 3, 0,
+                Qt::AlignTop);
+  label(filter, SSPanel2, n.filter, "")->setWordWrap(true);
+  // Room for two lines of conditions, which is what a report usually holds.
+  filter->setMinimumHeight(2 * filter->fontMetrics().lineSpacing() + 4);
+  filter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  g2->addWidget(filter, row + 3, 1, 1, 2);
+}
+
+// The genetic data file.
+void frmCreateNewProject::buildGeneticPanel() {
   SSPanel3 = panel(this, "SSPanel3");
   auto* g3 = new QGridLayout(SSPanel3);
   make(chkNoGenes, SSPanel3, "chkNoGenes")
@@ -163,6 +197,10 @@ void frmCreateNewProject::build() {
   g3->addWidget(button(Command1, SSPanel3, "Command1", "Browse"), 2, 1);
   g3->setColumnStretch(0, 1);
 
+}
+
+// The comments, Create and Cancel.
+void frmCreateNewProject::buildCommentPanel() {
   SSPanel4 = panel(this, "SSPanel4");
   auto* g4 = new QGridLayout(SSPanel4);
   g4->addWidget(label(Label3, SSPanel4, "Label3", "Comments:"), 0, 0);
@@ -171,11 +209,11 @@ void frmCreateNewProject::build() {
   g4->addWidget(button(cmdCancel, SSPanel4, "cmdCancel", "Cancel"), 1, 3);
   g4->setColumnStretch(1, 1);
 
-  auto* layout = new QVBoxLayout(this);
-  for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) layout->addWidget(p);
-  setMinimumWidth(680);
-  resize(680, 660);
+}
 
+// What the controls do: the proposals, the report scans, the check boxes,
+// the choosers and the two buttons.
+void frmCreateNewProject::connectControls() {
   for (QLineEdit* box : {txtFemale, txtMale, txtComments}) box->installEventFilter(this);
 
   connect(txtProjectName, &QLineEdit::textChanged, this, [this] { nameChanged(); });
@@ -213,6 +251,10 @@ void frmCreateNewProject::build() {
   connect(cmdCreate, &QPushButton::clicked, this, [this] { create(); });
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
+}
+
+// The help line's text over each control.
+void frmCreateNewProject::attachHelp() {
   HoverHelp::attachBackground(this);
   for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) HoverHelp::attachBackground(p);
   HoverHelp::attach(txtProjectName, "Type a name for the new project; it becomes the name of its folder and files.");
@@ -287,16 +329,14 @@ bool frmCreateNewProject::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == txtFemale || watched == txtMale) && event->type() == QEvent::KeyRelease &&
       chkNoDemog->isChecked()) {
     static_cast<QLineEdit*>(watched)->clear();
-    creation::formMessages().show(kNoDemogTyping);
+    services_.messages->show(kNoDemogTyping);
   }
   return QDialog::eventFilter(watched, event);
 }
 
 void frmCreateNewProject::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  // Centred on the main window's client area, and wholly inside it even
-  // when the main window is small.
-  if (MDIForm1* m = MDIForm1::instance()) m->keepInsideClientArea(this, true);
+  if (services_.place) services_.place(this);
 }
 
 void frmCreateNewProject::hideCreationWindow() { hide(); }
@@ -313,13 +353,23 @@ namespace creation {
 
 void installProjectCreation(MDIForm1& main) {
   main.registerWindow("frmWait", [] { return new frmWait; }, true);
-  main.calls().showNewProject = [] { showNewProject(false); };
+  main.calls().showNewProject = [&main] { showNewProject(main, false); };
 }
 
-frmCreateNewProject* showNewProject(bool closeProjectFirst) {
-  MDIForm1* m = MDIForm1::instance();
-  frmCreateNewProject* w = m ? m->findChild<frmCreateNewProject*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  if (!w) w = new frmCreateNewProject(m);
+frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst) {
+  auto* w = main.findChild<frmCreateNewProject*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!w) {
+    auto host = std::make_unique<MainWindowHost>(main);
+    frmCreateNewProject::Services s;
+    s.messages = &main.messages();
+    s.host = host.get();
+    s.project = &main.project();
+    // Centred on the main window's client area, and wholly inside it even
+    // when the main window is small.
+    s.place = [&main](QWidget* window) { main.keepInsideClientArea(window, true); };
+    w = new frmCreateNewProject(std::move(s), &main);
+    w->keepHost(std::move(host));
+  }
   if (closeProjectFirst) w->setCloseProjectFirst(true);
   w->show();
   w->raise();

@@ -17,25 +17,28 @@
 class MDIForm1;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmCreateNewProject : public QDialog, private creation::CreationHost {
+class frmCreateNewProject : public QDialog, private creation::CreationWindow {
   Q_OBJECT
  public:
-  // What the window uses besides its controls. Left empty, each is the
-  // program's own: the main window's messages and windows, QProcess, a
-  // QTimer, the system clock, the program folder, the studbook program's
-  // data folder and the standard open-file box.
+  // What the window uses besides its controls. The messages, the host and
+  // the project must be given; the others, left empty, are the program's
+  // own: QProcess, a QTimer, the system clock, the program folder, the
+  // studbook program's data folder and the standard open-file box.
   struct Services {
     kw::Messages* messages = nullptr;
-    creation::ProgramStarter* starter = nullptr;
-    creation::PollTimer* timer = nullptr;
-    creation::Clock* clock = nullptr;
+    kw::ProgramStarter* starter = nullptr;
+    kw::PollTimer* timer = nullptr;
+    kw::Clock* clock = nullptr;
     // The main program around the window (its own hiding and showing stay
     // with the window).
     creation::CreationHost* host = nullptr;
+    // Places the window when it is shown; left empty, where Qt puts it.
+    std::function<void(QWidget* window)> place;
     kw::Project* project = nullptr;
     std::string programFolder;
     std::string dataFolder;
@@ -43,7 +46,6 @@ class frmCreateNewProject : public QDialog, private creation::CreationHost {
     std::function<std::optional<QString>(const QString& folder, const QString& filter)> chooseFile;
   };
 
-  explicit frmCreateNewProject(QWidget* parent = nullptr);
   frmCreateNewProject(Services services, QWidget* parent);
   ~frmCreateNewProject() override;
 
@@ -53,6 +55,8 @@ class frmCreateNewProject : public QDialog, private creation::CreationHost {
   bool closeProjectFirst() const { return creation_->closeProjectFirst; }
   const std::string& dataFolder() const { return dataFolder_; }
   creation::ProjectCreation& creation() { return *creation_; }
+  // The window keeps the host it was given, e.g. the one made for it.
+  void keepHost(std::unique_ptr<creation::CreationHost> host) { ownHost_ = std::move(host); }
 
   // Controls, by their names in the window's design.
   QFrame* SSPanel1;            // frame of the name, folder and date
@@ -100,46 +104,32 @@ class frmCreateNewProject : public QDialog, private creation::CreationHost {
 
  private:
   void build();
+  void buildNamePanel();
+  void buildReportPanel();
+  void addReportRows(QGridLayout* grid, int row, bool female);
+  void buildGeneticPanel();
+  void buildCommentPanel();
+  void connectControls();
+  void attachHelp();
   void nameChanged();
   void reportChanged(bool female);
   void browseFile(QLineEdit* box, const QString& filter);
   void create();
   std::string today() const;
 
-  // creation::CreationHost: the window's own part here, the rest passed on.
+  // creation::CreationWindow
   void hideCreationWindow() override;
   void showCreationWindowAgain() override;
   void unloadCreationWindow() override;
-  void unloadStartScreen() override { host_->unloadStartScreen(); }
-  void closeProject() override { host_->closeProject(); }
-  bool initProject(const std::string& n, const std::string& f, const std::string& c) override {
-    return host_->initProject(n, f, c);
-  }
-  void setToolbarHeight() override { host_->setToolbarHeight(); }
-  void showProjectCommands() override { host_->showProjectCommands(); }
-  void showWait(const std::string& text) override { host_->showWait(text); }
-  void unloadWait() override { host_->unloadWait(); }
-  void setBusy(bool busy) override { host_->setBusy(busy); }
-  void hideViewerAndOverview() override { host_->hideViewerAndOverview(); }
-  void fitReportViewer() override { host_->fitReportViewer(); }
-  void showViewer() override { host_->showViewer(); }
-  void appendToReport(const std::string& text) override { host_->appendToReport(text); }
-  void demogInit(const std::string& f, const std::string& m) override { host_->demogInit(f, m); }
-  void demogInit1a() override { host_->demogInit1a(); }
-  std::string demogFilter() const override { return host_->demogFilter(); }
-  void genesInit(const std::string& g) override { host_->genesInit(g); }
-  void writeVx() override { host_->writeVx(); }
-  void setKincalcFlags(const std::string& f) override { host_->setKincalcFlags(f); }
 
   Services services_;
   std::string programFolder_;
   std::string dataFolder_;
   std::unique_ptr<creation::CreationHost> ownHost_;
-  std::unique_ptr<creation::ProgramStarter> ownStarter_;
-  std::unique_ptr<creation::PollTimer> ownTimer_;
-  std::unique_ptr<creation::Clock> ownClock_;
-  creation::CreationHost* host_ = nullptr;
-  creation::Clock* clock_ = nullptr;
+  std::unique_ptr<kw::ProgramStarter> ownStarter_;
+  std::unique_ptr<kw::PollTimer> ownTimer_;
+  std::unique_ptr<kw::Clock> ownClock_;
+  kw::Clock* clock_ = nullptr;
   std::unique_ptr<creation::ProjectCreation> creation_;
 };
 
@@ -149,8 +139,9 @@ namespace creation {
 // way to open the new-project window.
 void installProjectCreation(MDIForm1& main);
 
-// Opens the new-project window modally (making it when there is none);
-// closeProjectFirst as the New Project command sets it.
-frmCreateNewProject* showNewProject(bool closeProjectFirst);
+// Opens the new-project window of main modally (making it, with a host on
+// main, when there is none); closeProjectFirst as the New Project command
+// sets it.
+frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst);
 
 }  // namespace creation

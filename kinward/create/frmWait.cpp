@@ -20,7 +20,7 @@ frmWait::frmWait(QWidget* parent) : QWidget(parent) {
   resize(420, 110);
 }
 
-void frmWait::place() {
+void frmWait::place(MDIForm1& main) {
   QWidget* frame = this;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) frame = sub;
   // Wide enough for the text in three lines, and tall enough for the whole
@@ -32,12 +32,10 @@ void frmWait::place() {
   const QSize border = frame->size() - size();
   resize(kWidth, wanted);
   frame->resize(QSize(kWidth, wanted) + border);
-  MDIForm1* main = MDIForm1::instance();
-  if (!main) return;
   // Across the client area (the tool bar may not be laid out yet), and above
   // its middle: the set-up's messages are centred on the main window and
   // must not hide the text.
-  const QWidget* client = main->mdiArea()->viewport();
+  const QWidget* client = main.mdiArea()->viewport();
   const int left = (client->width() - frame->width()) / 2;
   const int top = client->height() / 2 - frame->height() - 90;
   frame->move(std::max(left, 0), std::max(top, 8));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class MDIForm1;
 class QLabel;
 
 class frmWait : public QWidget {
@@ -13,5 +14,5 @@ class frmWait : public QWidget {
   QLabel* Label1;
 
   // Centres the window between the main window's tool bar and status strip.
-  void place();
+  void place(MDIForm1& main);
 };

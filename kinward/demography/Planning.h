@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/Result.h"
+
 #include "demography/LifeTable.h"
 
 namespace demography {
@@ -27,11 +29,9 @@ struct PlanInputs {
   float probPairBreeds = 0;
 };
 
-struct PlanResult {
-  // False when a divisor of the births would be 0: a model table whose
-  // first-year midpoint survivorship is 0 or less. message says so.
-  bool ok = true;
-  std::string message;
+// Not ok when a divisor of the births would be 0: a model table whose
+// first-year midpoint survivorship is 0 or less. message says so.
+struct PlanResult : kw::Result {
   std::vector<float> sizes;            // S(0) to S(100)
   std::vector<float> births;           // B(j), j = 0 to 99
   std::vector<std::string> pairs;      // "0.0", or "---" without a litter size or probability

@@ -93,7 +93,7 @@ bool AnalysisRun::genesInit2(const std::string& /*name*/, bool rerun) {
   window_.rerunLoad = rerun;
   pending_ = true;
   graceTicks_ = 0;
-  timer_.start(kPollIntervalMs);
+  timer_.start(kPollIntervalMs, [this] { tick(); });
   return true;
 }
 
@@ -182,7 +182,7 @@ bool AnalysisRun::loadResults(std::string* why) {
   std::vector<IndividualRec> inbreeding;
   std::vector<FounderRec> founders;
   KinshipViewer kinship;
-  ReadResult r = readHisFile(p.file(".his"), history);
+  kw::Result r = readHisFile(p.file(".his"), history);
   if (r) r = readGenFile(p.file(".gen"), summary);
   double fokeN = window_.fokeN;
   bool fokeNReset = window_.fokeNReset;

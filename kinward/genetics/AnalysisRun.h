@@ -18,6 +18,7 @@
 #include "genetics/DemographyLink.h"
 #include "genetics/GenesProject.h"
 #include "completion_marker.h"
+#include "shell/Seams.h"
 #include "genetics/GenesRecords.h"
 #include "genetics/GenesSetup.h"
 #include "genetics/KinshipViewer.h"
@@ -38,31 +39,6 @@ inline constexpr const char* kCalcErrorMessage =
     "selection.";
 inline constexpr const char* kRunPendingMessage =
     "The genetic calculations are still running. Please wait until they have finished.";
-
-// The analysis engine as a started program.
-class EngineProcess {
- public:
-  virtual ~EngineProcess() = default;
-  // Starts program with the arguments (no shell) in folder, without waiting
-  // for it. False, with *error, when it could not be started.
-  virtual bool start(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& folder, std::string* error) = 0;
-  // Started and not yet ended.
-  virtual bool running() = 0;
-  // The lines the program printed since the last call (a last line without
-  // its end is handed over once the program has ended).
-  virtual std::vector<std::string> takeOutput() = 0;
-  // Ends the program if it runs, and returns once it has ended.
-  virtual void stop() = 0;
-};
-
-class PollTimer {
- public:
-  virtual ~PollTimer() = default;
-  virtual void start(int intervalMs) = 0;
-  virtual void stop() = 0;
-  virtual bool active() const = 0;
-};
 
 // The library session as the run and the replay call it. Answers are the
 // library's texts; a library that cannot be loaded answers "Error: ...".
@@ -136,8 +112,8 @@ struct RunProject {
 
 class AnalysisRun {
  public:
-  AnalysisRun(GenesModel& model, GenesWindowState& window, DemographyLink& demog, EngineProcess& engine,
-              PollTimer& timer, KinlibSession& session, PairingScreens& pairing, GenesRunHost& host)
+  AnalysisRun(GenesModel& model, GenesWindowState& window, DemographyLink& demog, kw::ProgramStarter& engine,
+              kw::PollTimer& timer, KinlibSession& session, PairingScreens& pairing, GenesRunHost& host)
       : model_(model), window_(window), demog_(demog), engine_(engine), timer_(timer),
         session_(session), pairing_(&pairing), host_(host) {}
 
@@ -180,8 +156,8 @@ class AnalysisRun {
   GenesModel& model_;
   GenesWindowState& window_;
   DemographyLink& demog_;
-  EngineProcess& engine_;
-  PollTimer& timer_;
+  kw::ProgramStarter& engine_;
+  kw::PollTimer& timer_;
   KinlibSession& session_;
   PairingScreens* pairing_;
   GenesRunHost& host_;

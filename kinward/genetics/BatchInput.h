@@ -13,6 +13,7 @@
 #include "genetics/DemographyLink.h"
 #include "genetics/GenesProject.h"
 #include "genetics/GenesRecords.h"
+#include "shell/Result.h"
 
 namespace genetics {
 
@@ -40,10 +41,10 @@ struct StudbookLine {
 // is refused: *error then says why and out is unchanged.
 bool writeToStudbook(std::string& out, const StudbookLine& line, std::string* error);
 
-struct BatchInputResult {
-  bool ok = false;
+// message: why the file was not written.
+struct BatchInputResult : kw::Result {
+  BatchInputResult() { ok = false; }
   int16_t count = 0;      // the animal count written into line 2
-  std::string message;    // why the file was not written
 };
 
 // Writes <projectFolder>/<name>.tmp from the pedigree file project.geneticFile

@@ -8,6 +8,7 @@
 #include "genetics/DemographyLink.h"
 #include "genetics/GenesProject.h"
 #include "genetics/GenesRecords.h"
+#include "shell/Result.h"
 #include "genetics/SelectionLists.h"
 
 namespace genetics {
@@ -20,9 +21,8 @@ class LibrarySession {
   virtual void close() = 0;
 };
 
-struct SetupResult {
-  bool ok = false;
-  std::string message;          // for the user when ok is false
+struct SetupResult : kw::Result {
+  SetupResult() { ok = false; }
   SelectionLists selection;     // the selection screen's two lists
   std::string selectionStudbookName;
 };

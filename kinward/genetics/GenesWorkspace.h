@@ -25,8 +25,8 @@ namespace genetics {
 
 // The services the run uses; the program passes the Qt ones, tests stand-ins.
 struct GenesServices {
-  EngineProcess* engine = nullptr;
-  PollTimer* timer = nullptr;
+  kw::ProgramStarter* engine = nullptr;
+  kw::PollTimer* timer = nullptr;
   KinlibSession* session = nullptr;
   DemographyLink* demog = nullptr;
 };

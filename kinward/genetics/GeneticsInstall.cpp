@@ -6,6 +6,7 @@
 #include "genetics/EngineConsole.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
+#include "shell/QtSeams.h"
 #include "shell/MDIForm1.h"
 #include "textio.h"
 
@@ -33,7 +34,6 @@ struct GeneticsParts : QObject {
       : QObject(&main),
         messages(main),
         library(textio::programFolder()),
-        timer([this] { workspace->tick(); }),
         console(nullptr) {
     workspace = std::make_unique<GenesWorkspace>(main.session().project(), messages,
                                                  GenesServices{&engine, &timer, &library, demog},
@@ -49,9 +49,9 @@ struct GeneticsParts : QObject {
   }
 
   MainMessages messages;
-  QtEngineProcess engine;
+  kw::QtProgramStarter engine;
   QtKinlibSession library;
-  QtPollTimer timer;
+  kw::QtPollTimer timer;
   EngineConsole console;
   std::unique_ptr<GenesWorkspace> workspace;
 };

@@ -65,8 +65,8 @@ class KinLines {
 
 bool blankLine(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-ReadResult refuse(const std::string& path, int lineNo, const std::string& why) {
-  ReadResult r;
+kw::Result refuse(const std::string& path, int lineNo, const std::string& why) {
+  kw::Result r;
   r.ok = false;
   r.message = "The kinship report " + textio::baseName(path) + " cannot be read" +
               (lineNo > 0 ? " (line " + std::to_string(lineNo) + ")" : std::string()) + ": " + why + ".";
@@ -100,7 +100,7 @@ bool KinshipViewer::shaded(int row, int column) {
   return (column % 10 >= 5 && row >= 1) || (row % 10 >= 5 && column >= 1);
 }
 
-ReadResult KinshipViewer::setUp(const std::string& path) {
+kw::Result KinshipViewer::setUp(const std::string& path) {
   clear();
   KinLines in(path);
   if (!in.isOpen()) return refuse(path, 0, "the file is missing");

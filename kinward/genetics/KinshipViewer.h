@@ -24,7 +24,7 @@ class KinshipViewer {
  public:
   // setUpKinshipViewer: counts the animals and loads the grid or the lists.
   // On a bad file the viewer is empty and the result says why.
-  ReadResult setUp(const std::string& path);
+  kw::Result setUp(const std::string& path);
   void clear();
 
   int kinCount() const { return static_cast<int>(ids_.size()); }

@@ -1,85 +1,11 @@
 #include "genetics/QtGenesServices.h"
 
-#include <QStringList>
+#include <cstdio>
 
 #include "genetics/TextBridge.h"
 #include "textio.h"
 
 namespace genetics {
-
-// ------------------------------------------------------------------ engine
-
-QtEngineProcess::~QtEngineProcess() { stop(); }
-
-bool QtEngineProcess::start(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& folder, std::string* error) {
-  stop();
-  pending_.clear();
-  process_ = std::make_unique<QProcess>();
-  QStringList list;
-  for (const std::string& a : args) list << QString::fromStdString(a);
-  process_->setProgram(QString::fromStdString(program));
-  process_->setArguments(list);
-  process_->setWorkingDirectory(QString::fromStdString(folder));
-  process_->setProcessChannelMode(QProcess::MergedChannels);
-  process_->setStandardInputFile(QProcess::nullDevice());
-  process_->start(QIODevice::ReadOnly);
-  if (!process_->waitForStarted(10000)) {
-    if (error) *error = process_->errorString().toStdString();
-    process_->kill();
-    process_->waitForFinished(2000);
-    process_.reset();
-    return false;
-  }
-  return true;
-}
-
-bool QtEngineProcess::running() {
-  if (!process_) return false;
-  // Lets the process object notice an end without an event loop (tests).
-  if (process_->state() == QProcess::Running) process_->waitForFinished(0);
-  return process_->state() != QProcess::NotRunning;
-}
-
-std::vector<std::string> QtEngineProcess::takeOutput() {
-  std::vector<std::string> lines;
-  if (!process_) return lines;
-  pending_ += process_->readAll();
-  qsizetype nl;
-  while ((nl = pending_.indexOf('\n')) >= 0) {
-    QByteArray line = pending_.left(nl);
-    if (line.endsWith('\r')) line.chop(1);
-    lines.push_back(QString::fromLatin1(line).toStdString());
-    pending_.remove(0, nl + 1);
-  }
-  if (process_->state() == QProcess::NotRunning && !pending_.isEmpty()) {
-    lines.push_back(QString::fromLatin1(pending_).toStdString());
-    pending_.clear();
-  }
-  return lines;
-}
-
-void QtEngineProcess::stop() {
-  if (!process_) return;
-  if (process_->state() != QProcess::NotRunning) {
-    process_->kill();
-    process_->waitForFinished(5000);
-  }
-  process_.reset();
-}
-
-// ------------------------------------------------------------------ timer
-
-QtPollTimer::QtPollTimer(std::function<void()> onTick) {
-  QObject::connect(&timer_, &QTimer::timeout, [f = std::move(onTick)] { f(); });
-}
-
-void QtPollTimer::start(int intervalMs) {
-  timer_.setInterval(intervalMs);
-  timer_.start();
-}
-
-void QtPollTimer::stop() { timer_.stop(); }
 
 // ------------------------------------------------------------------ library
 

@@ -1,44 +1,15 @@
-// The program's own implementations of the analysis run's services: the
-// engine started with QProcess (an argument list, never a shell), the poll
-// timer on QTimer, and the genetic management library loaded by name from the
-// program folder with QLibrary.
+// The program's own genetic management library session: libkinlib.so loaded
+// by name from the program folder with QLibrary. The engine's start and the
+// poll timer are the shell's seams (shell/QtSeams.h).
 #pragma once
 
-#include <QByteArray>
 #include <QLibrary>
-#include <QProcess>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "genetics/AnalysisRun.h"
 
 namespace genetics {
-
-class QtEngineProcess : public EngineProcess {
- public:
-  ~QtEngineProcess() override;
-  bool start(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-             std::string* error) override;
-  bool running() override;
-  std::vector<std::string> takeOutput() override;
-  void stop() override;
-
- private:
-  std::unique_ptr<QProcess> process_;
-  QByteArray pending_;
-};
-
-class QtPollTimer : public PollTimer {
- public:
-  explicit QtPollTimer(std::function<void()> onTick);
-  void start(int intervalMs) override;
-  void stop() override;
-  bool active() const override { return timer_.isActive(); }
-
- private:
-  QTimer timer_;
-};
 
 // libkinlib.so in the program folder, loaded on the first call. A library or
 // an export that cannot be found is an "Error: ..." answer naming it; while

@@ -33,7 +33,7 @@ class ResultFile {
  public:
   explicit ResultFile(const std::string& path) : path_(path), name_(textio::baseName(path)) {}
 
-  bool open(ReadResult& r) {
+  bool open(kw::Result& r) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path_, ec);
     if (ec || !textio::fileExists(path_)) return fail(r, 0, "the file is missing");
@@ -48,7 +48,7 @@ class ResultFile {
   size_t size() const { return lines_.size(); }
   const std::string& line(size_t i) const { return lines_[i]; }
 
-  bool fail(ReadResult& r, size_t lineNo, const std::string& why) const {
+  bool fail(kw::Result& r, size_t lineNo, const std::string& why) const {
     r.ok = false;
     r.message = "The result file " + name_ + " cannot be read" +
                 (lineNo > 0 ? " (line " + std::to_string(lineNo) + ")" : std::string()) + ": " + why + ".";
@@ -95,7 +95,7 @@ std::string firstWord(std::string_view line) {
 // Converters that record the first failure on the line they read.
 struct FieldReader {
   const ResultFile& file;
-  ReadResult& result;
+  kw::Result& result;
   size_t lineNo;
   bool good = true;
 
@@ -117,8 +117,8 @@ struct FieldReader {
 
 }  // namespace
 
-ReadResult readHisFile(const std::string& path, HistoryRec& history) {
-  ReadResult r;
+kw::Result readHisFile(const std::string& path, HistoryRec& history) {
+  kw::Result r;
   ResultFile f(path);
   if (!f.open(r)) return r;
   if (f.size() < 4) return f.fail(r, 0, "the title lines are missing"), r;
@@ -140,8 +140,8 @@ ReadResult readHisFile(const std::string& path, HistoryRec& history) {
   return r;
 }
 
-ReadResult readGenFile(const std::string& path, GenSummaryRec& summary) {
-  ReadResult r;
+kw::Result readGenFile(const std::string& path, GenSummaryRec& summary) {
+  kw::Result r;
   ResultFile f(path);
   if (!f.open(r)) return r;
   if (f.size() < 20) return f.fail(r, 0, "the summary has fewer than 20 lines"), r;
@@ -180,8 +180,8 @@ ReadResult readGenFile(const std::string& path, GenSummaryRec& summary) {
   return r;
 }
 
-ReadResult readDatFile(const std::string& path, double fokeN, std::vector<IndividualRec>& individuals) {
-  ReadResult r;
+kw::Result readDatFile(const std::string& path, double fokeN, std::vector<IndividualRec>& individuals) {
+  kw::Result r;
   ResultFile f(path);
   if (!f.open(r)) return r;
   if (f.size() < 3) return f.fail(r, 0, "the title lines are missing"), r;
@@ -227,8 +227,8 @@ ReadResult readDatFile(const std::string& path, double fokeN, std::vector<Indivi
   return r;
 }
 
-ReadResult readFdrFile(const std::string& path, std::vector<FounderRec>& founders) {
-  ReadResult r;
+kw::Result readFdrFile(const std::string& path, std::vector<FounderRec>& founders) {
+  kw::Result r;
   ResultFile f(path);
   if (!f.open(r)) return r;
   if (f.size() < 3) return f.fail(r, 0, "the title lines are missing"), r;
@@ -256,8 +256,8 @@ ReadResult readFdrFile(const std::string& path, std::vector<FounderRec>& founder
   return r;
 }
 
-ReadResult readInbFile(const std::string& path, std::vector<IndividualRec>& rows) {
-  ReadResult r;
+kw::Result readInbFile(const std::string& path, std::vector<IndividualRec>& rows) {
+  kw::Result r;
   ResultFile f(path);
   if (!f.open(r)) return r;
   std::vector<IndividualRec> recs(1);

@@ -16,34 +16,30 @@
 #include <vector>
 
 #include "genetics/GenesProject.h"
+#include "shell/Result.h"
 #include "genetics/GenesRecords.h"
 
 namespace genetics {
 
-struct ReadResult {
-  bool ok = true;
-  std::string message;   // why the file was refused; or a note for the user when ok
-  explicit operator bool() const { return ok; }
-};
 
 // <path> read into history: one element per year line, in file order.
-ReadResult readHisFile(const std::string& path, HistoryRec& history);
+kw::Result readHisFile(const std::string& path, HistoryRec& history);
 
 // <path> read into summary. The file must hold its 20 leading lines.
-ReadResult readGenFile(const std::string& path, GenSummaryRec& summary);
+kw::Result readGenFile(const std::string& path, GenSummaryRec& summary);
 
 // <path> read into individuals: record 0 and the last record are empty, the
 // animals are 1 .. N. FOKE is MK x 4 x fokeN. The line the engine writes when
 // no animal is alive gives an empty table and a note in the message.
-ReadResult readDatFile(const std::string& path, double fokeN, std::vector<IndividualRec>& individuals);
+kw::Result readDatFile(const std::string& path, double fokeN, std::vector<IndividualRec>& individuals);
 
 // <path> read into founders: record 0 is empty, the founders are 1 .. N. The
 // engine's placeholder line for "no founder" gives no founder.
-ReadResult readFdrFile(const std::string& path, std::vector<FounderRec>& founders);
+kw::Result readFdrFile(const std::string& path, std::vector<FounderRec>& founders);
 
 // <path> (the inbreeding list) read into records holding ID, Sex, Age,
 // Location, Known and F; the ID of a dead animal keeps its square brackets.
-ReadResult readInbFile(const std::string& path, std::vector<IndividualRec>& rows);
+kw::Result readInbFile(const std::string& path, std::vector<IndividualRec>& rows);
 
 // The lines the "other information" panel shows: the filter conditions copy
 // <geneticFolder>/<projectName>.txt, or <geneticFolder>/exchange.txt when

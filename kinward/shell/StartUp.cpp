@@ -25,7 +25,7 @@ MDIForm1* StartUp(const Installer& install) {
   main->picToolBar->hide();
   main->show();
 
-  auto* intro = new frmIntro;
+  auto* intro = new frmIntro(main);
   QMdiSubWindow* sub = main->addChild(intro, Qt::FramelessWindowHint);
   sub->setObjectName("frmIntroFrame");
   main->centreStartScreen();

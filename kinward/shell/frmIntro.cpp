@@ -28,7 +28,7 @@ QFrame* panel(QWidget* parent, const char* name, int top, int height) {
 
 }  // namespace
 
-frmIntro::frmIntro(QWidget* parent) : QWidget(parent) {
+frmIntro::frmIntro(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName("frmIntro");
   setFixedSize(px(10470), px(7215));
   QPalette pal = palette();
@@ -105,27 +105,27 @@ frmIntro::frmIntro(QWidget* parent) : QWidget(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{ssWizard, SSPanel4, Label7, lblVersion, Image1})
     HoverHelp::silence(w);
 
-  connect(ssCreateNew, &QPushButton::clicked, this, [] {
-    MDIForm1* main = MDIForm1::instance();
+  connect(ssCreateNew, &QPushButton::clicked, this, [this] {
+    MDIForm1* main = main_;
     if (main && main->calls().showNewProject) main->calls().showNewProject();
   });
-  connect(ssOpen, &QPushButton::clicked, this, [] {
-    MDIForm1* main = MDIForm1::instance();
+  connect(ssOpen, &QPushButton::clicked, this, [this] {
+    MDIForm1* main = main_;
     if (main && main->calls().showProjectOpen) main->calls().showProjectOpen();
   });
-  connect(ssAbout, &QPushButton::clicked, this, [] {
-    MDIForm1* main = MDIForm1::instance();
+  connect(ssAbout, &QPushButton::clicked, this, [this] {
+    MDIForm1* main = main_;
     if (!main) return;
     QPointer<QWidget> about = main->window("frmAbout");
     if (auto* d = qobject_cast<QDialog*>(about.data())) d->exec();
   });
   connect(ssQuit, &QPushButton::clicked, this, [this] {
-    MDIForm1* main = MDIForm1::instance();
+    MDIForm1* main = main_;
     unload();
     if (main) main->close();
   });
   connect(ssWizard, &QPushButton::clicked, this, [this] {
-    MDIForm1* main = MDIForm1::instance();
+    MDIForm1* main = main_;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
     if (main && main->calls().startGuidedMode) main->calls().startGuidedMode(0);
     unload();
@@ -133,7 +133,7 @@ frmIntro::frmIntro(QWidget* parent) : QWidget(parent) {
 }
 
 void frmIntro::unload() {
-  if (MDIForm1* main = MDIForm1::instance())
+  if (MDIForm1* main = main_)
     main->unloadWindow("frmIntro");
   else
     close();

@@ -3,16 +3,21 @@
 // before any project is open.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
+class MDIForm1;
+
 class frmIntro : public QWidget {
   Q_OBJECT
  public:
-  explicit frmIntro(QWidget* parent = nullptr);
+  // main: the window whose client area shows the start screen and whose
+  // commands its buttons run; null in a test of the screen alone.
+  explicit frmIntro(MDIForm1* main = nullptr, QWidget* parent = nullptr);
 
   QLabel* Image1;
   QFrame* SSPanel1;
@@ -28,5 +33,6 @@ class frmIntro : public QWidget {
   QPushButton* SSCommand1;
 
  private:
+  QPointer<MDIForm1> main_;
   void unload();
 };

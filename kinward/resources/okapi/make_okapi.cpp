@@ -24,7 +24,7 @@
 
 #include "create/NewProjectModel.h"
 #include "create/ProjectCreation.h"
-#include "create/QtCreationServices.h"
+#include "shell/QtSeams.h"
 #include "demography/DemogWorkspace.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
@@ -56,7 +56,7 @@ struct Recorded : kw::Messages {
 
 // The main program's part in creation, without windows: the session, the
 // demography and genetics workspaces and the report box.
-class Host : public creation::CreationHost {
+class Host : public creation::CreationWindow, public creation::CreationHost {
  public:
   Host(kw::ProjectSession& session, demography::DemogWorkspace& demog, genetics::GenesWorkspace& genes,
        QTextEdit& report)
@@ -100,7 +100,7 @@ class Host : public creation::CreationHost {
 };
 
 // A shipped project carries the date it describes, not the day it was built.
-struct FixedClock : creation::Clock {
+struct FixedClock : kw::Clock {
   QDateTime now() const override { return QDateTime(kCalcDate, QTime(12, 0)); }
 };
 
@@ -149,25 +149,23 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   reports::ReportDocument report([&box] { return &box; });
   session.workspaces().report = &report;
 
-  genetics::QtEngineProcess engine;
+  kw::QtProgramStarter engine;
   genetics::QtKinlibSession library(programFolder);
   library.setMessageHandler([&messages](const std::string& t) { messages.shown.push_back(t); });
   demography::DemogWorkspace demog(session.project(), messages);
   session.workspaces().demography = &demog;
-  genetics::GenesWorkspace* ws = nullptr;
-  genetics::QtPollTimer poll([&ws] { ws->tick(); });
+  kw::QtPollTimer poll;
   genetics::GenesWorkspace genes(session.project(), messages,
                                  genetics::GenesServices{&engine, &poll, &library, &demog.model()}, programFolder);
-  ws = &genes;
   session.workspaces().genetics = &genes;
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
 
   Host host(session, demog, genes, box);
-  creation::ProcessStarter starter;
-  creation::QtPollTimer wait;
+  kw::QtProgramStarter starter;
+  kw::QtPollTimer wait;
   FixedClock clock;
   const QLocale locale(QLocale::English, QLocale::UnitedStates);
-  creation::ProjectCreation create(session.project(), messages, host, starter, wait, clock,
+  creation::ProjectCreation create(session.project(), messages, host, host, starter, wait, clock,
                                    {programFolder, locale});
   creation::NewProjectEntries e;
   e.name = kName;

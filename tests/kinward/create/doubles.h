@@ -1,6 +1,6 @@
-// Test doubles for project creation: a recording program starter, a timer
-// ticked by hand, a fixed clock, recorded messages with scripted answers and
-// a host that records what the creation asks of the main program.
+// Test doubles for project creation: the seams' doubles, recorded messages
+// with scripted answers and a host that records what the creation asks of
+// the main program.
 #pragma once
 
 #include <deque>
@@ -9,53 +9,18 @@
 #include <vector>
 
 #include "create/CreationServices.h"
+#include "seam_doubles.h"
 #include "shell/Messages.h"
 #include "shell/Project.h"
 
 namespace doubles {
 
-struct Started {
-  std::string program;
-  std::vector<std::string> args;
-  std::string workingFolder;
-};
+// The seams' doubles, shared with every area's tests.
+using Started = kwtest::Started;
+using RecordingStarter = kwtest::ScriptedStarter;
+using ManualTimer = kwtest::ManualTimer;
 
-struct RecordingStarter : creation::ProgramStarter {
-  std::vector<Started> started;
-  bool succeed = true;
-  // Runs after a start is recorded, e.g. to play the started program's part.
-  std::function<void(const Started&)> onStart;
-  bool start(const std::string& program, const std::vector<std::string>& args,
-             const std::string& workingFolder) override {
-    started.push_back({program, args, workingFolder});
-    if (onStart) onStart(started.back());
-    return succeed;
-  }
-};
-
-struct ManualTimer : creation::PollTimer {
-  int interval = 0;
-  int starts = 0;
-  bool on = false;
-  std::function<void()> tickFn;
-  void start(int intervalMs, std::function<void()> onTick) override {
-    interval = intervalMs;
-    tickFn = std::move(onTick);
-    on = true;
-    ++starts;
-  }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-  // One tick, as the timer would fire it; false when the timer is off.
-  bool fire() {
-    if (!on) return false;
-    std::function<void()> f = tickFn;
-    f();
-    return true;
-  }
-};
-
-struct FixedClock : creation::Clock {
+struct FixedClock : kw::Clock {
   QDateTime at{QDate(2026, 3, 5), QTime(10, 15, 0)};
   QDateTime now() const override { return at; }
 };
@@ -81,7 +46,7 @@ inline std::vector<std::string> withoutBusy(const std::vector<std::string>& call
   return v;
 }
 
-struct RecordingHost : creation::CreationHost {
+struct RecordingHost : creation::CreationWindow, creation::CreationHost {
   std::vector<std::string> calls;
   std::string report;
   std::string filter = "demog filter ";

@@ -51,7 +51,7 @@ class Creation : public ::testing::Test {
   doubles::RecordingStarter starter;
   doubles::ManualTimer timer;
   doubles::FixedClock clock;
-  ProjectCreation creation{project, messages, host, starter, timer, clock,
+  ProjectCreation creation{project, messages, host, host, starter, timer, clock,
                            {program, QLocale(QLocale::English, QLocale::UnitedStates)}};
 
   void SetUp() override {

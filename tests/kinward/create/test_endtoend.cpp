@@ -51,7 +51,7 @@ TEST(CreatingAProject, FromTheStudbookTableThroughPedprepToTheReport) {
   main->setMessages(&messages);
   QApplication::processEvents();
 
-  frmCreateNewProject* form = creation::showNewProject(true);
+  frmCreateNewProject* form = creation::showNewProject(*main, true);
   ASSERT_TRUE(form);
   QPointer<frmCreateNewProject> alive = form;
   EXPECT_TRUE(form->closeProjectFirst());

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "create/ProjectCreation.h"
-#include "create/QtCreationServices.h"
+#include "shell/QtSeams.h"
 #include "doubles.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -28,7 +28,7 @@ TEST(StartingPrograms, ArgumentsArriveWholeInTheGivenFolder) {
   const std::string work = d.path() + "/work folder";
   fs::create_directory(work);
   const std::vector<std::string> args = {"/a b/it's \"x\"; rm -rf ~", "$(touch pwned)", "plain"};
-  creation::ProcessStarter starter;
+  kw::QtProgramStarter starter;
   ASSERT_TRUE(starter.start(KW_ARGRECORDER, args, work));
   ASSERT_TRUE(waitFor(work + "/args.txt"));
   EXPECT_EQ(kwtest::readBytes(work + "/args.txt"), args[0] + "\n" + args[1] + "\n" + args[2] + "\n");
@@ -47,10 +47,10 @@ TEST(StartingPrograms, RealPedprepConvertsTheLorisTableAndTheWaitFinishesTheProj
   doubles::ScriptedMessages messages;
   doubles::RecordingHost host;
   host.project = &project;
-  creation::ProcessStarter starter;
+  kw::QtProgramStarter starter;
   doubles::ManualTimer timer;
   doubles::FixedClock clock;
-  ProjectCreation creation(project, messages, host, starter, timer, clock,
+  ProjectCreation creation(project, messages, host, host, starter, timer, clock,
                            {kwtest::programDir(), QLocale(QLocale::English, QLocale::UnitedStates)});
   creation::NewProjectEntries e;
   e.name = "loris";

@@ -8,10 +8,11 @@
 #include <filesystem>
 
 #include "create/GeneticReload.h"
-#include "create/QtCreationServices.h"
+#include "shell/QtSeams.h"
 #include "doubles.h"
 #include "genetics/GenesWorkspace.h"
 #include "reload_doubles.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -20,23 +21,8 @@ using creation::GeneticReload;
 
 namespace {
 
-struct Engine : genetics::EngineProcess {
-  bool on = false;
-  bool start(const std::string&, const std::vector<std::string>&, const std::string&,
-             std::string*) override {
-    on = true;
-    return true;
-  }
-  bool running() override { return on; }
-  std::vector<std::string> takeOutput() override { return {}; }
-  void stop() override { on = false; }
-};
-struct Timer : genetics::PollTimer {
-  bool on = false;
-  void start(int) override { on = true; }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-};
+using Engine = kwtest::ScriptedStarter;
+using Timer = kwtest::ManualTimer;
 struct Library : genetics::KinlibSession {
   std::string openwg2(const std::string&, const std::string&) override { return "Results: 0"; }
   void close() override {}
@@ -59,7 +45,7 @@ struct Rig {
   kw::Project project;
   doubles::ScriptedMessages messages;
   WorkspaceHost host;
-  creation::ProcessStarter starter;
+  kw::QtProgramStarter starter;
   doubles::ManualTimer timer;
   Engine engine;
   Timer engineTimer;
@@ -165,13 +151,13 @@ TEST(ReloadIntoTheWorkspace, AnAnalysisUnderWayOnTheOldDataEndsOnlyWhenNewDataAr
   r.host.chosen = r.d.write("other/loris.ped", "not a pedigree");
   EXPECT_EQ(r.reload->menuGenesNew(), GeneticReload::Result::Failed);
   EXPECT_TRUE(r.ws->run().pending());
-  EXPECT_TRUE(r.engine.on);
+  EXPECT_TRUE(r.engine.isRunning);
 
   // New data taken: the old run's results can never load over them.
   r.host.chosen = r.data + "/loris.ped";
   EXPECT_EQ(r.reload->menuGenesNew(), GeneticReload::Result::Loaded);
   EXPECT_FALSE(r.ws->run().pending());
-  EXPECT_FALSE(r.engine.on);
+  EXPECT_FALSE(r.engine.isRunning);
   EXPECT_FALSE(r.engineTimer.on);
 }
 

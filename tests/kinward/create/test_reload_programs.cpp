@@ -8,7 +8,7 @@
 
 #include "create/DemogReload.h"
 #include "create/GeneticReload.h"
-#include "create/QtCreationServices.h"
+#include "shell/QtSeams.h"
 #include "doubles.h"
 #include "reload_doubles.h"
 #include "testsupport.h"
@@ -24,7 +24,7 @@ struct RealReload {
   kw::Project project;
   doubles::ScriptedMessages messages;
   doubles::RecordingReloadHost host;
-  creation::ProcessStarter starter;
+  kw::QtProgramStarter starter;
   doubles::ManualTimer timer;
   std::string data, oldPed;
   GeneticReload reload{project, messages, host, starter, timer, kwtest::programDir()};
@@ -94,7 +94,7 @@ TEST(ReloadPrograms, TheReportConverterGetsThePathAsOneArgument) {
   kw::Project project;
   doubles::ScriptedMessages messages;
   doubles::RecordingReloadHost host;
-  creation::ProcessStarter starter;
+  kw::QtProgramStarter starter;
   creation::DemogReload reload(project, messages, host, starter, program);
   ASSERT_TRUE(reload.load(female, male, true));
   // The female report's converter starts last; its arguments stay.

@@ -127,7 +127,7 @@ TEST(KinshipViewer, DamagedReportsLeaveTheViewerEmpty) {
   for (const auto& [name, bytes] : cases) {
     KinshipViewer v;
     std::string path = std::string(name) == "missing file" ? dir.file("none.kin") : dir.write("d.kin", bytes);
-    ReadResult r = v.setUp(path);
+    kw::Result r = v.setUp(path);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_NE(r.message.find("kinship report"), std::string::npos) << name;
     EXPECT_EQ(v.kinCount(), 0) << name;

@@ -90,7 +90,7 @@ TEST(ResultReadersOnEngineOutput, EveryFileReadsAndAgrees) {
   GenSummaryRec s;
   ASSERT_TRUE(readGenFile(p.file(".gen"), s)) << readGenFile(p.file(".gen"), s).message;
   std::vector<IndividualRec> ind;
-  ReadResult r = readDatFile(p.file(".dat"), s.livingDesc, ind);
+  kw::Result r = readDatFile(p.file(".dat"), s.livingDesc, ind);
   ASSERT_TRUE(r.ok) << r.message;
   std::vector<FounderRec> f;
   ASSERT_TRUE(readFdrFile(p.file(".fdr"), f));

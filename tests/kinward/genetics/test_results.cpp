@@ -64,7 +64,7 @@ TEST(ResultReaders, AnimalStatisticsByColumnMapWithFokeAndEmptyEnds) {
 
 TEST(ResultReaders, NoLivingAnimalGivesEmptyTableAndNote) {
   std::vector<IndividualRec> ind(7);
-  ReadResult r = readDatFile(hand("none.dat"), 1.0, ind);
+  kw::Result r = readDatFile(hand("none.dat"), 1.0, ind);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.message, "There are no living animals in the analysis.");
   ASSERT_EQ(ind.size(), 2u);
@@ -168,7 +168,7 @@ TEST(ResultReaders, DamagedFilesAreRefusedAndChangeNothing) {
     GenSummaryRec s;
     s.nAnimals = 42;
     std::vector<IndividualRec> ind(3);
-    ReadResult r = std::string(c.name).ends_with(".gen") ? readGenFile(path, s) : readDatFile(path, 1, ind);
+    kw::Result r = std::string(c.name).ends_with(".gen") ? readGenFile(path, s) : readDatFile(path, 1, ind);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.message.find(c.name), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;

@@ -8,6 +8,7 @@
 
 #include "genetics/AnalysisRun.h"
 #include "genetics/SessionDecisions.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -15,47 +16,8 @@ using namespace genetics;
 
 namespace {
 
-struct FakeEngine : EngineProcess {
-  bool startOk = true;
-  bool isRunning = false;
-  int starts = 0;
-  int stops = 0;
-  std::string program;
-  std::vector<std::string> args;
-  std::deque<std::string> output;
-  bool start(const std::string& p, const std::vector<std::string>& a, const std::string&,
-             std::string* error) override {
-    ++starts;
-    program = p;
-    args = a;
-    if (!startOk) {
-      *error = "No such file or directory";
-      return false;
-    }
-    isRunning = true;
-    return true;
-  }
-  bool running() override { return isRunning; }
-  std::vector<std::string> takeOutput() override {
-    std::vector<std::string> v(output.begin(), output.end());
-    output.clear();
-    return v;
-  }
-  void stop() override {
-    ++stops;
-    isRunning = false;
-  }
-};
-
-struct FakeTimer : PollTimer {
-  bool on = false;
-  void start(int ms) override {
-    EXPECT_EQ(ms, 100);
-    on = true;
-  }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-};
+using FakeEngine = kwtest::ScriptedStarter;
+using FakeTimer = kwtest::ManualTimer;
 
 // Records every call; refuses any call but openwg2/close while no session is open.
 struct FakeSession : KinlibSession {
@@ -145,6 +107,7 @@ TEST(AnalysisRun, ReloadOfASavedProjectLoadsOnTheFirstTickHiddenAndReplaysRemova
   EXPECT_EQ(f.engine.starts, 0);
   EXPECT_EQ(kwtest::readBytes(f.dir.file("kincalc.fin")), "\r\nnot rerun at startup...\r\n");
   EXPECT_TRUE(f.timer.active());
+  EXPECT_EQ(f.timer.interval, 100);
   EXPECT_TRUE(f.run.project().genesDone);
   f.run.tick();
   EXPECT_FALSE(f.timer.active());
@@ -215,7 +178,7 @@ TEST(AnalysisRun, FailedRunsLoadNothing) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    f.engine.startOk = c.startOk;
+    f.engine.succeed = c.startOk;
     f.window.fokeN = 12;
     f.run.genesInit2("hand", false);
     f.engine.isRunning = false;

@@ -13,6 +13,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "shell/ProjectSession.h"
 #include "genetics/QtGenesServices.h"
+#include "shell/QtSeams.h"
 #include "genetics/SessionDecisions.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -38,8 +39,8 @@ struct Rig {
   GenesModel model;
   GenesWindowState window;
   NoDemography demog;
-  QtEngineProcess engine;
-  std::unique_ptr<QtPollTimer> timer;
+  kw::QtProgramStarter engine;
+  std::unique_ptr<kw::QtPollTimer> timer;
   QtKinlibSession session;
   Host host;
   SessionDecisions decisions{model, window, session, host};
@@ -47,7 +48,7 @@ struct Rig {
 
   explicit Rig(const std::string& programFolder, const std::string& name = "hand")
       : session(programFolder.empty() ? programs.path() : programFolder) {
-    timer = std::make_unique<QtPollTimer>([this] { run->tick(); });
+    timer = std::make_unique<kw::QtPollTimer>();
     run = std::make_unique<AnalysisRun>(model, window, demog, engine, *timer, session, decisions, host);
     RunProject& p = run->project();
     p.project = {project.path(), name, kwtest::fixture("genetics/batch/parents.ped"), {2025, 12, 31}};
@@ -151,14 +152,14 @@ struct ProjectRig {
   RecordingMessages messages;
   kw::ShellHost host;
   kw::ProjectSession session{messages, host};
-  QtEngineProcess engine;
-  std::unique_ptr<QtPollTimer> timer;
+  kw::QtProgramStarter engine;
+  std::unique_ptr<kw::QtPollTimer> timer;
   QtKinlibSession library{kwtest::programDir()};
   NoDemography demog;
   std::unique_ptr<GenesWorkspace> ws;
 
   ProjectRig() {
-    timer = std::make_unique<QtPollTimer>([this] { ws->tick(); });
+    timer = std::make_unique<kw::QtPollTimer>();
     ws = std::make_unique<GenesWorkspace>(session.project(), messages,
                                           GenesServices{&engine, timer.get(), &library, &demog},
                                           kwtest::programDir());

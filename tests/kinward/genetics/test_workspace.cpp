@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "genetics/GenesWorkspace.h"
+#include "seam_doubles.h"
 #include "shell/ProjectSession.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -13,27 +14,8 @@ using namespace genetics;
 
 namespace {
 
-struct Engine : EngineProcess {
-  bool on = false;
-  int stops = 0;
-  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
-    on = true;
-    return true;
-  }
-  bool running() override { return on; }
-  std::vector<std::string> takeOutput() override { return {}; }
-  void stop() override {
-    ++stops;
-    on = false;
-  }
-};
-
-struct Timer : PollTimer {
-  bool on = false;
-  void start(int) override { on = true; }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-};
+using Engine = kwtest::ScriptedStarter;
+using Timer = kwtest::ManualTimer;
 
 struct Session : KinlibSession {
   bool open = false;
@@ -107,7 +89,7 @@ TEST(GenesWorkspace, SavedProjectOpensStagedReloadsAndReplays) {
   EXPECT_TRUE(r.ws.window().replayPending);
   EXPECT_FALSE(r.session.project().flags.genesReload);
   EXPECT_TRUE(r.ws.run().pending());
-  EXPECT_FALSE(r.engine.on);
+  EXPECT_FALSE(r.engine.isRunning);
   r.ws.tick();
   EXPECT_FALSE(r.ws.run().pending());
   EXPECT_EQ(m.lists.pairIDs, (TextList{"101", "12"}));
@@ -146,7 +128,7 @@ TEST(GenesWorkspace, ClosingTheProjectEndsTheRunAndTheSession) {
   EXPECT_FALSE(r.ws.run().pending());
   EXPECT_FALSE(r.timer.on);
   EXPECT_GE(r.engine.stops, 1);
-  EXPECT_FALSE(r.engine.on);
+  EXPECT_FALSE(r.engine.isRunning);
   // The library goes on numbering offspring in this process.
   EXPECT_EQ(r.ws.window().nextOffspring, 4);
   r.dir.write("kincalc.fin", "\r\nKINCALC is done.\r\n");

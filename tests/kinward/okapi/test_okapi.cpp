@@ -24,6 +24,7 @@
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
+#include "shell/QtSeams.h"
 #include "genetics/ResultReaders.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
@@ -52,7 +53,7 @@ struct Recorder : kw::Messages {
 // there, and the engine and the library are found beside the program.
 struct Genetics : QObject {
   Genetics(MDIForm1& main, kw::Messages& messages, genetics::DemographyLink* demog)
-      : QObject(&main), library(kwtest::programDir()), timer([this] { workspace->tick(); }) {
+      : QObject(&main), library(kwtest::programDir()) {
     workspace = std::make_unique<genetics::GenesWorkspace>(
         main.session().project(), messages,
         genetics::GenesServices{&engine, &timer, &library, demog}, kwtest::programDir());
@@ -63,9 +64,9 @@ struct Genetics : QObject {
   }
   ~Genetics() override { workspace->genesClose(); }
 
-  genetics::QtEngineProcess engine;
+  kw::QtProgramStarter engine;
   genetics::QtKinlibSession library;
-  genetics::QtPollTimer timer;
+  kw::QtPollTimer timer;
   std::unique_ptr<genetics::GenesWorkspace> workspace;
 };
 
@@ -201,8 +202,8 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   ASSERT_TRUE(textio::atomicReplace(folder + "/okapi.kwf", bytes));
   ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
-  reports::fileCommands(*main_)->showNewProject = [](bool closeFirst) {
-    creation::showNewProject(closeFirst);
+  reports::fileCommands(*main_)->showNewProject = [this](bool closeFirst) {
+    creation::showNewProject(*main_, closeFirst);
   };
   main_->menuItem("menuSave")->trigger();
   const std::optional<std::string> saved = textio::readFile(folder + "/okapi.kwf");
