@@ -244,6 +244,165 @@ bool writeToStudbook(std::string& out, const StudbookLine& a, std::string* error
   return true;
 }
 
+namespace {
+
+// The animal count of the pedigree's second line; nullopt when the line holds
+// none. A count the converter has not filled in yet (blanks) means the file is
+// still being written; an empty batch input would then look like success.
+std::optional<long long> headerAnimalCount(const std::string& header2) {
+  std::string_view countText = header2.size() > 18 ? std::string_view(header2).substr(18) : "";
+  size_t used = 0;
+  long long count = textio::leadingInt(countText, &used);
+  if (used == 0 || count < 0 || count > kMaxAnimals) return std::nullopt;
+  return count;
+}
+
+// The comment is the rest of the line after the tenth ";", so that a ";"
+// inside it (the converter writes comments unchanged) loses nothing.
+std::string commentOf(const std::string& raw) {
+  size_t pos = 0;
+  int seen = 0;
+  while (seen < 10 && (pos = raw.find(';', pos)) != std::string::npos) {
+    ++seen;
+    ++pos;
+  }
+  return seen == 10 ? std::string(trimBlanks(std::string_view(raw).substr(pos))) : std::string();
+}
+
+// One pedigree record read into its batch line (all but the line numbers and
+// parents' resolution) and its dates. False with *error (naming the line) for
+// a record the engine cannot take.
+struct Record {
+  StudbookLine line;
+  Parent sire;
+  Parent dam;
+  PedDate birth;
+  PedDate out;
+  bool selected = false;
+};
+
+bool readRecord(const std::string& raw, int pedLine, Record& r, std::string* error) {
+  std::vector<std::string> f = splitTrim(raw, ';');
+  std::string idText = f.empty() ? std::string() : std::string(trimBlanks(f[0]));
+  if (f.size() < 9) {
+    *error = lineRef(pedLine, idText) + "the record has too few fields.";
+    return false;
+  }
+  StudbookLine& a = r.line;
+  a.id = idText.empty() ? std::string("   UNK") : idText;
+  r.sire = Parent{std::string(trimBlanks(f[1])), 0};
+  r.dam = Parent{std::string(trimBlanks(f[2])), 0};
+  if (r.sire.text.empty()) r.sire.text = "   UNK";
+  if (r.dam.text.empty()) r.dam.text = "   UNK";
+
+  auto sex = textio::parseInt(f[3]);
+  if (!sex) {
+    *error = lineRef(pedLine, a.id) + "the sex code \"" + std::string(trimBlanks(f[3])) +
+             "\" is not a number.";
+    return false;
+  }
+  a.sex = static_cast<int>(*sex);
+  if (*sex < 0 || *sex > 9) {
+    *error = lineRef(pedLine, a.id) + "the sex code " + std::to_string(*sex) + " is not a single digit.";
+    return false;
+  }
+  a.selected = std::string(trimBlanks(f[4]));
+  a.dead = std::string(trimBlanks(f[5]));
+
+  auto birth = parsePedDate(f[6]);
+  auto out = parsePedDate(f[7]);
+  if (!birth) {
+    *error = lineRef(pedLine, a.id) + "the birth date \"" + f[6] + "\" is not a date.";
+    return false;
+  }
+  if (!out) {
+    *error = lineRef(pedLine, a.id) + "the date out \"" + f[7] + "\" is not a date.";
+    return false;
+  }
+  r.birth = *birth;
+  r.out = *out;
+  r.selected = a.selected == "T" || a.selected == "t";
+
+  a.location = trimBlanks(f[8]).empty() ? std::string("UNKNOWN") : f[8];
+  std::string localRaw = f.size() > 9 ? f[9] : std::string();
+  a.localId = trimBlanks(localRaw).empty() ? std::string("UNK") : localRaw;
+  a.otherId = commentOf(raw);
+  return true;
+}
+
+// The record's age, and the age distribution of the selected living animals
+// (an animal of unknown sex counts half to each).
+void takeAge(Record& r, long long calcDays, AgeStructure& ages) {
+  StudbookLine& a = r.line;
+  auto count = [&](float& male, float& female) {
+    if (a.sex == 1) male += 1;
+    else if (a.sex == 0) female += 1;
+    else {
+      male += 0.5f;
+      female += 0.5f;
+    }
+  };
+  if (a.dead == "T") {
+    a.age = r.birth.present && r.out.present ? clampAge(r.out.year - r.birth.year) : 0;
+  } else if (!r.birth.present) {
+    a.age = 0;
+    if (r.selected) count(ages.unknownAgeMales, ages.unknownAgeFemales);
+  } else {
+    long long days = calcDays - daysFromCivil(r.birth.year, r.birth.month, r.birth.day);
+    a.age = clampAge(std::llround(static_cast<double>(days) / 365.25));
+    if (r.selected) {
+      size_t x = static_cast<size_t>(a.age);
+      count(ages.AxMale[x], ages.AxFemale[x]);
+    }
+  }
+}
+
+// A parent's line: an earlier line, else WILD/UNK, else a pseudo-founder.
+// WILD and UNK are never looked up, as the engine never looks them up either.
+bool resolveParent(Conversion& conv, Parent& p, int sexCode, std::string* why) {
+  p.line = isWildOrUnk(p.text) ? -1 : conv.find(p.text);
+  if (p.line != -1) return true;
+  if (contains(p.text, "?")) p.text = "  WILD";
+  if (contains(p.text, "|-")) p.text = "   UNK";
+  if (isWildOrUnk(p.text)) {
+    p.line = 0;
+    return true;
+  }
+  if (conv.nextLine() + 1 > kMaxAnimals) {
+    *why = "the studbook has more than 32767 lines with its pseudo-founders.";
+    return false;
+  }
+  p.line = conv.writePseudo(p.text, contains(p.text, "wW?"), sexCode, "Pseudo-founder", why);
+  return p.line != -1;
+}
+
+// One known parent: the missing one becomes the known parent's pseudo-mate,
+// shared by all its offspring whose other parent is missing.
+bool givePseudoMate(Conversion& conv, Parent& sire, Parent& dam, std::string* why) {
+  if ((sire.line == 0) == (dam.line == 0)) return true;
+  const bool sireMissing = sire.line == 0;
+  Parent& known = sireMissing ? dam : sire;
+  Parent& missing = sireMissing ? sire : dam;
+  int mate = conv.pseudoMateOf(known.line);
+  if (mate == 0) {
+    std::string k(trimBlanks(known.text));
+    std::string mateId = (k.size() <= 5 ? k : k.substr(k.size() - 5)) + "P";
+    if (conv.nextLine() + 1 > kMaxAnimals) {
+      *why = "the studbook has more than 32767 lines with its pseudo-founders.";
+      return false;
+    }
+    mate = conv.writePseudo(mateId, contains(missing.text, "wW?"), sireMissing ? 1 : 0,
+                            "Pseudo-founder", why);
+    if (mate == -1) return false;
+    conv.setPseudoMate(known.line, mate);
+  }
+  missing.line = mate;
+  missing.text = conv.idOfLine(mate);
+  return true;
+}
+
+}  // namespace
+
 BatchInputResult readExchangeWriteStudbook2(const GenesProject& project, const std::string& name,
                                             GenesModel& model, DemographyLink& demog) {
   BatchInputResult result;
@@ -252,6 +411,8 @@ BatchInputResult readExchangeWriteStudbook2(const GenesProject& project, const s
     result.message = std::move(message);
     return result;
   };
+  // The inputs: a name that is one file name, a calculation date, and a
+  // pedigree file with its header.
   if (!textio::isValidProjectName(name))
     return fail("The project name \"" + name + "\" cannot be used as a file name.");
 
@@ -263,161 +424,48 @@ BatchInputResult readExchangeWriteStudbook2(const GenesProject& project, const s
   if (!lines) return fail("The pedigree file " + project.geneticFile + " cannot be read.");
   if (lines->size() < 2)
     return fail("The pedigree file " + project.geneticFile + " has no header.");
-
-  // A count the converter has not filled in yet (blanks) means the file is
-  // still being written; an empty batch input would then look like success.
-  const std::string& header2 = (*lines)[1];
-  std::string_view countText = header2.size() > 18 ? std::string_view(header2).substr(18) : "";
-  size_t used = 0;
-  long long headerCount = textio::leadingInt(countText, &used);
-  if (used == 0 || headerCount < 0 || headerCount > kMaxAnimals)
+  std::optional<long long> headerCount = headerAnimalCount((*lines)[1]);
+  if (!headerCount)
     return fail("The pedigree file " + project.geneticFile +
                 " is incomplete or damaged: its second line holds no animal count.");
 
+  // The animals, each after the pseudo-founders its parents need.
   AgeStructure ages;
   int16_t nAdjust = 0;
   const long long calcDays =
       daysFromCivil(project.calcDate.year, project.calcDate.month, project.calcDate.day);
-
   Conversion conv;
   std::string why;
   long long recordsRead = 0;
-  for (size_t li = 2; li < lines->size() && recordsRead < headerCount; ++li, ++recordsRead) {
-    const std::string& raw = (*lines)[li];
+  for (size_t li = 2; li < lines->size() && recordsRead < *headerCount; ++li, ++recordsRead) {
     const int pedLine = static_cast<int>(li) + 1;
-    std::vector<std::string> f = splitTrim(raw, ';');
-    std::string idText = f.empty() ? std::string() : std::string(trimBlanks(f[0]));
-    if (f.size() < 9)
-      return fail(lineRef(pedLine, idText) + "the record has too few fields.");
+    Record r;
+    if (!readRecord((*lines)[li], pedLine, r, &why)) return fail(why);
+    StudbookLine& a = r.line;
+    takeAge(r, calcDays, ages);
+    if (!resolveParent(conv, r.sire, 1, &why))
+      return fail(lineRef(pedLine, a.id) + "sire " + r.sire.text + ": " + why);
+    if (!resolveParent(conv, r.dam, 0, &why))
+      return fail(lineRef(pedLine, a.id) + "dam " + r.dam.text + ": " + why);
+    if (!givePseudoMate(conv, r.sire, r.dam, &why)) return fail(lineRef(pedLine, a.id) + why);
 
-    // The comment is the rest of the line after the tenth ";", so that a ";"
-    // inside it (the converter writes comments unchanged) loses nothing.
-    std::string comment;
-    {
-      size_t pos = 0;
-      int seen = 0;
-      while (seen < 10 && (pos = raw.find(';', pos)) != std::string::npos) {
-        ++seen;
-        ++pos;
-      }
-      if (seen == 10) comment = std::string(trimBlanks(std::string_view(raw).substr(pos)));
-    }
-
-    StudbookLine a;
-    a.id = idText.empty() ? std::string("   UNK") : idText;
-    Parent sire{std::string(trimBlanks(f[1])), 0};
-    Parent dam{std::string(trimBlanks(f[2])), 0};
-    if (sire.text.empty()) sire.text = "   UNK";
-    if (dam.text.empty()) dam.text = "   UNK";
-
-    auto sex = textio::parseInt(f[3]);
-    if (!sex)
-      return fail(lineRef(pedLine, a.id) + "the sex code \"" + std::string(trimBlanks(f[3])) +
-                  "\" is not a number.");
-    a.sex = static_cast<int>(*sex);
-    if (*sex < 0 || *sex > 9)
-      return fail(lineRef(pedLine, a.id) + "the sex code " + std::to_string(*sex) +
-                  " is not a single digit.");
-    a.selected = std::string(trimBlanks(f[4]));
-    a.dead = std::string(trimBlanks(f[5]));
-
-    auto birth = parsePedDate(f[6]);
-    auto out = parsePedDate(f[7]);
-    if (!birth) return fail(lineRef(pedLine, a.id) + "the birth date \"" + f[6] + "\" is not a date.");
-    if (!out) return fail(lineRef(pedLine, a.id) + "the date out \"" + f[7] + "\" is not a date.");
-
-    // Age, and the age distribution of the selected living animals.
-    const bool selected = a.selected == "T" || a.selected == "t";
-    if (a.dead == "T") {
-      a.age = birth->present && out->present ? clampAge(out->year - birth->year) : 0;
-    } else if (!birth->present) {
-      a.age = 0;
-      if (selected) {
-        if (a.sex == 1) ages.unknownAgeMales += 1;
-        else if (a.sex == 0) ages.unknownAgeFemales += 1;
-        else {
-          ages.unknownAgeMales += 0.5f;
-          ages.unknownAgeFemales += 0.5f;
-        }
-      }
-    } else {
-      long long days = calcDays - daysFromCivil(birth->year, birth->month, birth->day);
-      a.age = clampAge(std::llround(static_cast<double>(days) / 365.25));
-      if (selected) {
-        size_t x = static_cast<size_t>(a.age);
-        if (a.sex == 1) ages.AxMale[x] += 1;
-        else if (a.sex == 0) ages.AxFemale[x] += 1;
-        else {
-          ages.AxMale[x] += 0.5f;
-          ages.AxFemale[x] += 0.5f;
-        }
-      }
-    }
-
-    a.location = trimBlanks(f[8]).empty() ? std::string("UNKNOWN") : f[8];
-    std::string localRaw = f.size() > 9 ? f[9] : std::string();
-    a.localId = trimBlanks(localRaw).empty() ? std::string("UNK") : localRaw;
-
-    // Parents: an earlier line, else WILD/UNK, else a pseudo-founder. WILD and
-    // UNK are never looked up, as the engine never looks them up either.
-    auto resolve = [&](Parent& p, int sexCode) -> bool {
-      p.line = isWildOrUnk(p.text) ? -1 : conv.find(p.text);
-      if (p.line != -1) return true;
-      if (contains(p.text, "?")) p.text = "  WILD";
-      if (contains(p.text, "|-")) p.text = "   UNK";
-      if (isWildOrUnk(p.text)) {
-        p.line = 0;
-        return true;
-      }
-      if (conv.nextLine() + 1 > kMaxAnimals) {
-        why = "the studbook has more than 32767 lines with its pseudo-founders.";
-        return false;
-      }
-      p.line = conv.writePseudo(p.text, contains(p.text, "wW?"), sexCode, "Pseudo-founder", &why);
-      return p.line != -1;
-    };
-    if (!resolve(sire, 1)) return fail(lineRef(pedLine, a.id) + "sire " + sire.text + ": " + why);
-    if (!resolve(dam, 0)) return fail(lineRef(pedLine, a.id) + "dam " + dam.text + ": " + why);
-
-    // One known parent: the missing one becomes the known parent's pseudo-mate,
-    // shared by all its offspring whose other parent is missing.
-    if ((sire.line == 0) != (dam.line == 0)) {
-      const bool sireMissing = sire.line == 0;
-      Parent& known = sireMissing ? dam : sire;
-      Parent& missing = sireMissing ? sire : dam;
-      int mate = conv.pseudoMateOf(known.line);
-      if (mate == 0) {
-        std::string k(trimBlanks(known.text));
-        std::string mateId = (k.size() <= 5 ? k : k.substr(k.size() - 5)) + "P";
-        if (conv.nextLine() + 1 > kMaxAnimals)
-          return fail(lineRef(pedLine, a.id) +
-                      "the studbook has more than 32767 lines with its pseudo-founders.");
-        mate = conv.writePseudo(mateId, contains(missing.text, "wW?"), sireMissing ? 1 : 0,
-                                "Pseudo-founder", &why);
-        if (mate == -1) return fail(lineRef(pedLine, a.id) + why);
-        conv.setPseudoMate(known.line, mate);
-      }
-      missing.line = mate;
-      missing.text = conv.idOfLine(mate);
-    }
-
-    a.sire = sire.text;
-    a.dam = dam.text;
+    a.sire = r.sire.text;
+    a.dam = r.dam.text;
     a.lineNo = conv.nextLine();
-    a.sireLine = sire.line;
-    a.damLine = dam.line;
-    a.birthYear = birth->present ? birth->year : 0;
-    a.yearOut = out->present ? out->year : 0;
-    a.otherId = comment;
+    a.sireLine = r.sire.line;
+    a.damLine = r.dam.line;
+    a.birthYear = r.birth.present ? r.birth.year : 0;
+    a.yearOut = r.out.present ? r.out.year : 0;
     if (a.lineNo > kMaxAnimals)
       return fail(lineRef(pedLine, a.id) +
                   "the studbook has more than 32767 lines with its pseudo-founders.");
     if (!conv.write(a, &why)) return fail(lineRef(pedLine, a.id) + why);
 
-    if (selected && (a.dead == "F" || a.dead == "f")) ++nAdjust;
+    if (r.selected && (a.dead == "F" || a.dead == "f")) ++nAdjust;
   }
 
-  const long long total = headerCount + conv.pseudoCount();
+  // The file, written whole, and the model's values only once it is.
+  const long long total = *headerCount + conv.pseudoCount();
   if (total > kMaxAnimals)
     return fail("The studbook has more than 32767 lines with its pseudo-founders.");
 
