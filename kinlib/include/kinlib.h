@@ -60,7 +60,9 @@ typedef struct KinlibText {
  * L=<n> (case ignored). Success: "Results: <n> animals processed." with the
  * number of animals in the kinship matrix. Appends removals to <baseName>.cul,
  * which is created when missing; a culling file that is a link, or not a
- * plain file, refuses the session. After a failure no session is open. */
+ * plain file, refuses the session. A summary of more animals than kincalc
+ * analyses (32000) is refused with a text that names the limit. After a
+ * failure no session is open. */
 KINLIB_API KinlibText openwg2(const char* baseName, const char* options);
 
 /* Closes the session and its culling file. Answers the culling file's close
@@ -70,12 +72,15 @@ KINLIB_API int16_t closewg2(void);
 /* ---------------------------------------------------------------- pairings */
 
 /* What-if: the summary after the session's offspring per pairing (option L)
- * of this pair, changing nothing. "Results: F;GD;GV;FGE;meanF;N;meanKnown". */
+ * of this pair, changing nothing. "Results: F;GD;GV;FGE;meanF;N;meanKnown".
+ * With no offspring per pairing (0 or less) it answers vbaddn's error. An
+ * UNK first parent of a known second one counts as WILD, as for vbaddn. */
 KINLIB_API KinlibText tryn(const char* firstId, const char* secondId);
 
 /* Adds the session's offspring per pairing of this pair as hypothetical
  * animals "H-<n>" and answers the summary after the last one (same seven
- * values as tryn, N after the addition). Stops at the first refused one. */
+ * values as tryn, N after the addition). Stops at the first refused one. An
+ * UNK sire of a known dam counts as WILD, as in the analysis. */
 KINLIB_API KinlibText vbaddn(const char* sireId, const char* damId);
 
 /* The inbreeding coefficient an offspring of the pair would have, with the
