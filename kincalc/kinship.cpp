@@ -119,12 +119,226 @@ void setYearCase(Analysis& a, int year, int n) {
   }
 }
 
-// One year's statistics over animals 1..n.
+// One year's statistics over animals 1..n, every sum taken afresh.
 void tallyPass(Analysis& a, int year, int n);
+
+// The year-by-year passes carry their sums from one year to the next: an
+// animal enters them once, when it is first present and placed, and its
+// pairs with the animals already in are added then, each scheduled to leave
+// in the year the first of the two exits. Exit years are known in advance,
+// so leaving costs nothing. A year then costs what its arrivals cost, and
+// the whole tally grows with the animals, not with animals x years.
+//
+// The carried sums are exact (integers: cells, weights in fixed point), so
+// they may differ from a fresh pass's rounded sums in the last bits. Where
+// that could change a printed figure (a value within the two sums' error
+// bound of a rounding boundary), the year is tallied afresh instead.
+class CarriedTally {
+ public:
+  // After a compaction: rows are renumbered; an entered animal whose row was
+  // released takes every sum back to empty (the next year rebuilds them).
+  void afterCompaction(const Analysis& a) {
+    bool lost = false;
+    for (Member& m : members_) {
+      m.row = a.animal(m.animal).row;
+      lost = lost || m.row < 1;
+    }
+    if (lost) clear();
+  }
+
+  void tallyYear(Analysis& a, int year, int n);
+
+ private:
+  struct Member {
+    int animal;
+    int row;
+    int end;        // index of the exit year; kTallyYears when never within the tables
+    double source;  // weight as a source (known in mode 2)
+    double target;  // weight as a counted target (0 for a negligible known in mode 2)
+    bool descendant;  // status 'A': counts for the founders with descendants present
+  };
+  using Wide = __int128;
+  static constexpr double kFix = 1152921504606846976.0;  // 2^60: pair weights in fixed point
+
+  void clear() {
+    members_.clear();
+    std::fill(entered_.begin(), entered_.end(), 0);
+    std::fill(due_.begin(), due_.end(), Wide(0));
+    std::fill(dueAbs_.begin(), dueAbs_.end(), Wide(0));
+    std::fill(withDescendant_.begin(), withDescendant_.end(), 0);
+    sum_ = sumAbs_ = 0;
+    foundersWithDescendants_ = 0;
+  }
+  void enter(const Analysis& a, Member m, bool mode2);
+  void countFounders(const Analysis& a, const Member& m, int delta);
+
+  std::vector<Member> members_;
+  std::vector<char> entered_;
+  std::vector<int> founderSlot_;     // per animal: its place among the founders, or -1
+  std::vector<int> withDescendant_;  // per founder: descendants present
+  int foundersWithDescendants_ = 0;
+  // Sum over ordered pairs of entered animals of cell x target weight x
+  // source weight, in units of 2^-60 cells; and of its terms' magnitudes.
+  Wide sum_ = 0, sumAbs_ = 0;
+  std::array<Wide, kTallyYears + 1> due_{}, dueAbs_{};  // leaving in each year
+  int lastYear_ = 0;
+  bool started_ = false;
+};
+
+void CarriedTally::countFounders(const Analysis& a, const Member& m, int delta) {
+  const int32_t* rowp = a.matrix->row(m.row);
+  for (int k : a.founders) {
+    if (k >= m.animal) break;
+    const int rk = a.animal(k).row;
+    if (rk < 1 || rowp[rk] <= 0) continue;
+    int& c = withDescendant_[static_cast<size_t>(founderSlot_[static_cast<size_t>(k)])];
+    if (c == 0) ++foundersWithDescendants_;
+    c += delta;
+    if (c == 0) --foundersWithDescendants_;
+  }
+}
+
+void CarriedTally::enter(const Analysis& a, Member j, bool mode2) {
+  const KinshipMatrix& m = *a.matrix;
+  const int32_t* rowj = m.row(j.row);
+  Wide add = 0, addAbs = 0;
+  auto pair = [&](const Member& i, Wide v) {
+    const Wide mag = v < 0 ? -v : v;
+    add += v;
+    addAbs += mag;
+    const int end = std::min(i.end, j.end);
+    due_[static_cast<size_t>(end)] += v;
+    dueAbs_[static_cast<size_t>(end)] += mag;
+  };
+  if (!mode2) {
+    // Weights of 1: each pair is the cell twice (both orders), in fixed point.
+    for (const Member& i : members_) {
+      const int32_t c = i.row <= j.row ? rowj[i.row] : m.row(i.row)[j.row];
+      pair(i, Wide(2 * static_cast<int64_t>(c)) << 60);
+    }
+    pair(j, Wide(rowj[j.row]) << 60);
+  } else {
+    for (const Member& i : members_) {
+      const int32_t c = i.row <= j.row ? rowj[i.row] : m.row(i.row)[j.row];
+      const auto w = static_cast<int64_t>(std::llround((i.target * j.source + j.target * i.source) * kFix));
+      pair(i, Wide(c) * w);
+    }
+    pair(j, Wide(rowj[j.row]) * static_cast<int64_t>(std::llround(j.target * j.source * kFix)));
+  }
+  sum_ += add;
+  sumAbs_ += addAbs;
+  members_.push_back(j);
+  entered_[static_cast<size_t>(j.animal)] = 1;
+  if (j.descendant) countFounders(a, j, +1);
+}
+
+// Whether a value printed with four decimals could print otherwise when it
+// is off by up to err.
+bool nearRounding(double v, double err) {
+  const double s = v * 1e4;
+  const double dist = std::fabs(s - std::floor(s) - 0.5) * 1e-4;
+  return dist <= err + std::fabs(v) * 1e-15;
+}
+
+void CarriedTally::tallyYear(Analysis& a, int year, int n) {
+  const bool mode2 = a.unknownMode == 2;
+  if (entered_.size() < a.table.size()) {
+    entered_.assign(a.table.size(), 0);
+    founderSlot_.assign(a.table.size(), -1);
+    for (size_t q = 0; q < a.founders.size(); ++q) founderSlot_[static_cast<size_t>(a.founders[q])] = static_cast<int>(q);
+    withDescendant_.assign(a.founders.size(), 0);
+  }
+  const int y = year - kTallyFirstYear;
+  // Pairs that leave in the years since the last pass.
+  for (int k = started_ ? lastYear_ + 1 : y; k <= y; ++k) {
+    sum_ -= due_[static_cast<size_t>(k)];
+    sumAbs_ -= dueAbs_[static_cast<size_t>(k)];
+  }
+  started_ = true;
+  lastYear_ = y;
+  // Animals that left: their pairs are gone already; only the founder counts follow.
+  size_t kept = 0;
+  for (const Member& m : members_) {
+    if (m.end <= y) {
+      entered_[static_cast<size_t>(m.animal)] = 0;
+      if (m.descendant) countFounders(a, m, -1);
+    } else {
+      members_[kept++] = m;
+    }
+  }
+  members_.resize(kept);
+
+  double T = 0.0, fSum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (!isUpper(r.status) || !a.counted(r)) continue;
+    if (mode2) {
+      if (r.known > 0.0001) T += r.known;
+    } else {
+      T += 1.0;
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (!isUpper(r.status) || r.row < 1) continue;
+    const bool small = mode2 && r.known <= 0.0001;
+    if (!small && a.counted(r)) fSum += mode2 ? r.F * r.known : r.F;
+    if (!a.counted(r) || entered_[static_cast<size_t>(i)]) continue;
+    Member m;
+    m.animal = i;
+    m.row = r.row;
+    m.end = std::clamp(r.exitYear - kTallyFirstYear, 0, kTallyYears);
+    m.source = mode2 ? r.known : 1.0;
+    m.target = small ? 0.0 : m.source;
+    m.descendant = r.status == 'A';
+    enter(a, m, mode2);
+  }
+
+  double mk, meanF, gd, fge;
+  if (T > 0.0001) {
+    const double scale = 1e-6 / kFix;
+    mk = static_cast<double>(sum_) * scale / T / T;
+    // The fresh pass adds up to about 2n + 16 rounded terms along any path
+    // to MK; both results lie within that many roundings of the exact value.
+    const double bound = (2.0 * n + 16.0) * 2.3e-16 * static_cast<double>(sumAbs_) * scale / T / T +
+                         static_cast<double>(members_.size()) * static_cast<double>(members_.size()) * 4.3e6 *
+                             (1.0 / kFix) * 1e-6 / T / T;
+    if (mk <= 1e-6 + bound || nearRounding(1.0 - mk * 0.5, bound) ||
+        nearRounding(1.0 / mk, bound / (mk * (mk - bound)) + 1e-15 / mk)) {
+      tallyPass(a, year, n);
+      return;
+    }
+    meanF = fSum / T;
+    gd = 1.0 - mk * 0.5;
+    fge = 1.0 / mk;
+  } else {
+    mk = 2.0;
+    meanF = 1.0;
+    gd = 0.0;
+    fge = 0.5;
+  }
+  YearTally& t = a.tally.years[static_cast<size_t>(y)];
+  t.founders = static_cast<int16_t>(foundersWithDescendants_);
+  t.weight = T;
+  t.fge = fge;
+  t.gd = gd;
+  t.meanF = meanF;
+  a.tally.mk = mk;
+  a.tally.gd = gd;
+  a.tally.fge = fge;
+  a.tally.meanF = meanF;
+  a.tally.foundersWithDescendants = foundersWithDescendants_;
+}
 
 void tally(Analysis& a, int year, int n) {
   const auto t0 = std::chrono::steady_clock::now();
   tallyPass(a, year, n);
+  a.timings.tallySeconds += secondsSince(t0);
+}
+
+void tally(Analysis& a, CarriedTally& carried, int year, int n) {
+  const auto t0 = std::chrono::steady_clock::now();
+  carried.tallyYear(a, year, n);
   a.timings.tallySeconds += secondsSince(t0);
 }
 
@@ -420,6 +634,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
   const auto buildStart = std::chrono::steady_clock::now();
   const int analysisYear = clampYear(a.analysisYear);
   a.tally.lastYear = analysisYear;
+  CarriedTally carried;
 
   say("\nCalculating kinship matrix ...");
   const double step = count > 100 ? count * 0.01 : 1.0;
@@ -465,7 +680,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       } else {
         while (a.tally.currentYear < b) {
           setYearCase(a, a.tally.currentYear, i - 1);
-          tally(a, a.tally.currentYear, i - 1);
+          tally(a, carried, a.tally.currentYear, i - 1);
           ++a.tally.currentYear;
         }
       }
@@ -475,6 +690,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       const bool last = i == count;
       if (!(last && (a.settings.allAnimals || a.settings.deadAnimals))) {
         const int kept = compact(a, i);
+        carried.afterCompaction(a);
         if (kept == r && !last) {
           // Only a matrix that memory made smaller than asked for is short of
           // memory; a full one at its capacity holds as many rows as a run can
@@ -492,7 +708,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
   if (a.tally.firstYear == 0) a.tally.currentYear = a.tally.firstYear = analysisYear;
   while (a.tally.currentYear < analysisYear) {
     setYearCase(a, a.tally.currentYear, count);
-    tally(a, a.tally.currentYear, count);
+    tally(a, carried, a.tally.currentYear, count);
     ++a.tally.currentYear;
   }
   for (int i = 1; i <= count; ++i) {

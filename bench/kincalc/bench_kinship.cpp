@@ -1,22 +1,35 @@
-// The kinship phase on synthetic studbooks of 2000, 4000 and 8000 animals
-// (40 birth years, overlapping generations, half of them dead): matrix time,
-// tally time and peak memory against the matrix's own size.
+// The kinship phase on synthetic studbooks (overlapping generations, half of
+// the animals dead): what a kincalc run pays for the matrix, the tally and
+// peak memory, at 2000, 4000 and 8000 animals over 40 birth years and at
+// 8000 over 130.
 //
-// Each size runs in a process of its own, so that its peak memory is its own.
-//   bench_kincalc_kinship            all sizes
-//   bench_kincalc_kinship N [reps]   one size
+// A run builds the matrix once, in a process of its own, so the figure that
+// counts is the first build in a fresh process (its memory included): each
+// size runs in several fresh processes, reported as median, range and spread
+// (slowest / fastest). Beside it the warm figure, the best of 3 builds in one
+// process. When python3 with numpy is present, a dense numpy build of the same
+// pedigree runs in the same rounds, alternating with kincalc's first builds.
+//
+//   bench_kincalc_kinship [rounds]           everything (7 rounds by default)
+//   bench_kincalc_kinship --cold N years     one first build; prints its figures
+//   bench_kincalc_kinship --warm N years     best of 3 builds; prints its figures
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine.h"
 #include "synthped.h"
+
+#ifndef KW_BENCH_SOURCE_DIR
+#define KW_BENCH_SOURCE_DIR "."
+#endif
 
 namespace {
 
@@ -26,59 +39,197 @@ long peakKiB() {
   return ru.ru_maxrss;
 }
 
-int runSize(int animals, int reps) {
+synthped::Params params(int animals, int years) {
   synthped::Params p;
   p.animals = animals;
   p.founders = std::max(20, animals / 40);
-  p.years = 40;
+  p.years = years;
   p.living = 0.5;
   p.seed = 7;
-  const std::string text = synthped::generate(p);
-  double matrix = 1e30, tally = 1e30, stats = 1e30;
-  size_t matrixBytes = 0;
+  return p;
+}
+
+struct Build {
+  double matrix = 0;  // allocation and build, without the tally
+  double tally = 0;
+  double stats = 0;
   int living = 0;
-  const long before = peakKiB();
-  for (int r = 0; r < reps; ++r) {
-    kincalc::Analysis a;
-    kincalc::setConsole(nullptr);
-    kincalc::readBatchInput(a, text);
-    kincalc::findFounders(a);
-    kincalc::readVxTexts(a, nullptr, nullptr);
-    kincalc::normaliseStatus(a);
-    kincalc::allocateMatrix(a);
-    matrixBytes = a.matrix->bytes();
-    kincalc::buildKinship(a);
-    matrix = std::min(matrix, a.timings.matrixSeconds);
-    tally = std::min(tally, a.timings.tallySeconds);
-    stats = std::min(stats, a.timings.statisticsSeconds);
-    living = 0;
-    for (int i = 1; i <= a.count; ++i) living += a.animal(i).living != 0;
+};
+
+Build buildOnce(const std::string& text) {
+  kincalc::Analysis a;
+  kincalc::setConsole(nullptr);
+  kincalc::readBatchInput(a, text);
+  kincalc::findFounders(a);
+  kincalc::readVxTexts(a, nullptr, nullptr);
+  kincalc::normaliseStatus(a);
+  const auto t0 = std::chrono::steady_clock::now();
+  kincalc::allocateMatrix(a);
+  const double alloc = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  kincalc::buildKinship(a);
+  Build b;
+  b.matrix = alloc + a.timings.matrixSeconds;
+  b.tally = a.timings.tallySeconds;
+  b.stats = a.timings.statisticsSeconds;
+  for (int i = 1; i <= a.count; ++i) b.living += a.animal(i).living != 0;
+  return b;
+}
+
+// Child modes: one line "matrix tally statistics living peakKiB".
+int child(bool warm, int animals, int years) {
+  const std::string text = synthped::generate(params(animals, years));
+  Build best;
+  best.matrix = best.tally = best.stats = 1e30;
+  for (int r = 0; r < (warm ? 3 : 1); ++r) {
+    Build b = buildOnce(text);
+    best.matrix = std::min(best.matrix, b.matrix);
+    best.tally = std::min(best.tally, b.tally);
+    best.stats = std::min(best.stats, b.stats);
+    best.living = b.living;
   }
-  const long peak = peakKiB();
-  std::printf("%6d animals (%5d living): matrix %7.3f s  tally %7.3f s  statistics %6.3f s  "
-              "peak %7.1f MB (before %5.1f MB)  matrix %6.1f MB  peak/matrix %.2f\n",
-              animals, living, matrix, tally, stats, peak / 1024.0, before / 1024.0, matrixBytes / 1048576.0,
-              peak * 1024.0 / static_cast<double>(matrixBytes));
-  std::fflush(stdout);
+  std::printf("%.6f %.6f %.6f %d %ld\n", best.matrix, best.tally, best.stats, best.living, peakKiB());
   return 0;
+}
+
+std::string selfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+// Runs a command and answers its first line of output split into numbers;
+// empty when it failed.
+std::vector<double> numbersFrom(const std::string& command) {
+  std::fflush(stdout);
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return {};
+  char line[512] = {};
+  bool got = std::fgets(line, sizeof line, p) != nullptr;
+  // Read the rest so that the child never blocks on a full pipe.
+  char rest[512];
+  while (std::fgets(rest, sizeof rest, p)) {
+  }
+  int status = pclose(p);
+  if (!got || status != 0) return {};
+  std::vector<double> out;
+  char* s = line;
+  char* end = nullptr;
+  for (double v = std::strtod(s, &end); end != s; v = std::strtod(s, &end)) {
+    out.push_back(v);
+    s = end;
+  }
+  return out;
+}
+
+struct Spread {
+  double median = 0, min = 0, max = 0;
+};
+
+Spread spreadOf(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  s.median = n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+  s.min = v.front();
+  s.max = v.back();
+  return s;
+}
+
+std::string describe(const Spread& s) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%6.3f s [%6.3f-%6.3f] x%.2f", s.median, s.min, s.max, s.min > 0 ? s.max / s.min : 0.0);
+  return buf;
+}
+
+// The parents of every table animal, one "dam sire" line each in table
+// order (0: wild or unknown), for the numpy build.
+std::string writeParents(int animals, int years) {
+  kincalc::Analysis a;
+  kincalc::setConsole(nullptr);
+  kincalc::readBatchInput(a, synthped::generate(params(animals, years)));
+  char name[] = "/tmp/kw_bench_parentsXXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return {};
+  std::string text;
+  for (int i = 1; i <= a.count; ++i)
+    text += std::to_string(a.animal(i).dam) + " " + std::to_string(a.animal(i).sire) + "\n";
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok ? std::string(name) : std::string();
+}
+
+// A python3 that has numpy: the one on the path, else the system's.
+std::string numpyPython() {
+  for (const char* py : {"python3", "/usr/bin/python3"}) {
+    if (std::system((std::string(py) + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0) return py;
+  }
+  return {};
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc > 1) return runSize(std::atoi(argv[1]), argc > 2 ? std::atoi(argv[2]) : 3);
-  std::printf("kinship phase, best of 3 runs per size (times), peak resident memory of the process\n");
+  if (argc == 4 && (std::strcmp(argv[1], "--cold") == 0 || std::strcmp(argv[1], "--warm") == 0))
+    return child(std::strcmp(argv[1], "--warm") == 0, std::atoi(argv[2]), std::atoi(argv[3]));
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const std::string self = selfPath();
+  const std::string python = numpyPython();
+  const bool numpy = !python.empty();
+  const std::string script = std::string(KW_BENCH_SOURCE_DIR) + "/dense_numpy.py";
+
+  std::printf("kinship phase: %d fresh processes per size (first build: what a run pays), warm = best of 3 in one process\n",
+              rounds);
+  std::printf("matrix times include its allocation; spread = slowest / fastest\n");
+  if (!numpy) std::printf("(no python3 with numpy here: the dense numpy comparison is left out)\n");
   std::fflush(stdout);
-  for (int n : {2000, 4000, 8000}) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      std::string size = std::to_string(n);
-      execl("/proc/self/exe", argv[0], size.c_str(), "3", static_cast<char*>(nullptr));
-      _exit(127);
+
+  struct Size {
+    int animals, years;
+  } sizes[] = {{2000, 40}, {4000, 40}, {8000, 40}, {8000, 130}};
+  for (const Size& z : sizes) {
+    const std::string args = std::to_string(z.animals) + " " + std::to_string(z.years);
+    const bool compare = numpy && z.animals == 8000 && z.years == 40;
+    const std::string parents = compare ? writeParents(z.animals, z.years) : std::string();
+    std::vector<double> cold, tally, dense, ratio;
+    int living = 0;
+    for (int r = 0; r < rounds; ++r) {
+      std::vector<double> c = numbersFrom("'" + self + "' --cold " + args);
+      if (c.size() < 5) {
+        std::printf("the first-build process failed\n");
+        return 1;
+      }
+      cold.push_back(c[0]);
+      tally.push_back(c[1]);
+      living = static_cast<int>(c[3]);
+      if (!parents.empty()) {
+        std::vector<double> d = numbersFrom(python + " '" + script + "' '" + parents + "'");
+        if (!d.empty()) {
+          dense.push_back(d[0]);
+          ratio.push_back(d[0] / c[0]);
+        }
+      }
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    if (!parents.empty()) std::remove(parents.c_str());
+    std::vector<double> w = numbersFrom("'" + self + "' --warm " + args);
+    if (w.size() < 5) {
+      std::printf("the warm process failed\n");
+      return 1;
+    }
+    std::printf("%5d animals (%4d living), %3d years\n", z.animals, living, z.years);
+    std::printf("  matrix, first build:  %s\n", describe(spreadOf(cold)).c_str());
+    std::printf("  matrix, warm:         %6.3f s\n", w[0]);
+    std::printf("  tally, first build:   %s   warm %6.3f s   statistics %6.3f s\n", describe(spreadOf(tally)).c_str(),
+                w[1], w[2]);
+    std::printf("  tally / matrix (medians of first builds): %.2f   peak memory %.1f MB\n",
+                spreadOf(tally).median / spreadOf(cold).median, w[4] / 1024.0);
+    if (!dense.empty()) {
+      std::printf("  dense numpy, same rounds: %s\n", describe(spreadOf(dense)).c_str());
+      const Spread rs = spreadOf(ratio);
+      std::printf("  numpy / kincalc first build, per round: median %.2f [%.2f-%.2f]\n", rs.median, rs.min, rs.max);
+    }
+    std::fflush(stdout);
   }
   return 0;
 }
