@@ -53,12 +53,16 @@ bool loadReport(QTextEdit* box, const std::string& path, std::string* error) {
   return true;
 }
 
-bool ReportDocument::save(const std::string& path, std::string* error) {
-  return saveReport(box_ ? box_() : nullptr, path, error);
+kw::Result ReportDocument::save(const std::string& path) {
+  std::string error;
+  if (!saveReport(box_ ? box_() : nullptr, path, &error)) return kw::Result::failure(error);
+  return kw::Result::success();
 }
 
-bool ReportDocument::load(const std::string& path, std::string* error) {
-  return loadReport(box_ ? box_() : nullptr, path, error);
+kw::Result ReportDocument::load(const std::string& path) {
+  std::string error;
+  if (!loadReport(box_ ? box_() : nullptr, path, &error)) return kw::Result::failure(error);
+  return kw::Result::success();
 }
 
 }  // namespace reports

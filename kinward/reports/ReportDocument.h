@@ -20,10 +20,10 @@ class ReportDocument : public kw::ReportWorkspace {
 
   // Writes the whole document to path as Rich Text, replacing the file
   // atomically. A project file's name (".kwf") is refused.
-  bool save(const std::string& path, std::string* error) override;
+  kw::Result save(const std::string& path) override;
   // Reads path into a fresh document and puts it in the box only when the
   // whole file was read; on failure the report stays as it was.
-  bool load(const std::string& path, std::string* error) override;
+  kw::Result load(const std::string& path) override;
 
  private:
   std::function<QTextEdit*()> box_;

@@ -103,7 +103,11 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
   bool ok = false;
   if (target == SaveTarget::Report) {
     if (!workspaces_.report) error = "there is no report document";
-    else ok = workspaces_.report->save(path, &error);
+    else {
+      Result saved = workspaces_.report->save(path);
+      ok = saved.ok;
+      error = saved.message;
+    }
   } else {
     try {
       std::string bytes = writeProjectFile(project_, workspaces_);
@@ -192,9 +196,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
   for (Workspace* w : all) w->commitRead(project_);
   const std::string& report = project_.state.reportFile;
   if (NonEmptyFileExists(report) && workspaces_.report) {
-    std::string error;
-    if (!workspaces_.report->load(report, &error))
-      messages_.show("There was an error opening the report " + report + ": " + sentence(error),
+    if (Result loaded = workspaces_.report->load(report); !loaded)
+      messages_.show("There was an error opening the report " + report + ": " + sentence(loaded.message),
                      Messages::Icon::Exclamation);
   }
   setUpProject();

@@ -22,6 +22,7 @@
 
 #include "shell/Project.h"
 #include "shell/ProjectFileStream.h"
+#include "shell/Result.h"
 
 namespace kw {
 
@@ -97,11 +98,11 @@ class MetapopulationWorkspace : public Workspace {
 // project is opened.
 class ReportWorkspace : public Workspace {
  public:
-  // Saves the whole document to path (replacing it atomically). False and
-  // *error on failure.
-  virtual bool save(const std::string& path, std::string* error) = 0;
-  // Loads the document at path. False and *error on failure.
-  virtual bool load(const std::string& path, std::string* error) = 0;
+  // Saves the whole document to path (replacing it atomically); a failure
+  // says why.
+  virtual Result save(const std::string& path) = 0;
+  // Loads the document at path; a failure says why.
+  virtual Result load(const std::string& path) = 0;
 };
 
 struct Workspaces {

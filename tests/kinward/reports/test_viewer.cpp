@@ -217,11 +217,12 @@ TEST(ReportDocument, SavedAndLoadedThroughTheProjectsSession) {
   EXPECT_EQ(saved.rfind("{\\rtf1", 0), 0u);
 
   frmViewer::fillStartDocument(m.viewer()->rtfReport);
-  std::string error;
-  ASSERT_TRUE(report->load(path, &error)) << error;
+  kw::Result loaded = report->load(path);
+  ASSERT_TRUE(loaded) << loaded.message;
   EXPECT_EQ(m.viewer()->rtfReport->toPlainText(), "Kinward\nCustomized report\nGene diversity\t0.95");
   // Saved again unchanged, the file is the same.
-  ASSERT_TRUE(report->save(path, &error)) << error;
+  kw::Result saved2 = report->save(path);
+  ASSERT_TRUE(saved2) << saved2.message;
   EXPECT_EQ(kwtest::readBytes(path), saved);
 }
 
@@ -231,12 +232,11 @@ TEST(ReportDocument, AFailedLoadKeepsTheReportAndAReportNeverOverwritesAProjectF
   kw::ReportWorkspace* report = m.main.session().workspaces().report;
   const std::string notRtf = dir.write("notes.rtf", "plain words");
   const std::string project = dir.write("okapi.kwf", "okapi\r\n1.201\r\n");
-  std::string error;
-  EXPECT_FALSE(report->load(notRtf, &error));
-  EXPECT_FALSE(report->load(dir.file("missing.rtf"), &error));
+  EXPECT_FALSE(report->load(notRtf));
+  EXPECT_FALSE(report->load(dir.file("missing.rtf")));
   EXPECT_EQ(m.viewer()->rtfReport->toPlainText(), "Kinward\nCustomized report");
 
-  EXPECT_FALSE(report->save(project, &error));
+  EXPECT_FALSE(report->save(project));
   EXPECT_EQ(kwtest::readBytes(project), "okapi\r\n1.201\r\n");
 }
 

@@ -52,11 +52,12 @@ struct ScriptedMessages : kw::Messages {
 
 // A report document that writes a small file.
 struct FakeReport : kw::ReportWorkspace {
-  bool save(const std::string& path, std::string* error) override {
-    bool ok = textio::atomicReplace(path, "{\\rtf1 report}", error);
-    return ok;
+  kw::Result save(const std::string& path) override {
+    std::string error;
+    if (!textio::atomicReplace(path, "{\\rtf1 report}", &error)) return kw::Result::failure(error);
+    return kw::Result::success();
   }
-  bool load(const std::string&, std::string*) override { return true; }
+  kw::Result load(const std::string&) override { return kw::Result::success(); }
 };
 
 // A started program with scripted messages; closing it never quits the test.

@@ -141,16 +141,14 @@ struct FakeGoals : kw::GoalsWorkspace {
 struct FakeReport : kw::ReportWorkspace {
   std::vector<std::string> saved, loaded;
   bool saveOk = true;
-  bool save(const std::string& path, std::string* error) override {
+  kw::Result save(const std::string& path) override {
     saved.push_back(path);
-    if (!saveOk && error) *error = "disk full";
-    return saveOk;
+    return saveOk ? kw::Result::success() : kw::Result::failure("disk full");
   }
   std::string loadError;  // not empty: the load fails with this text
-  bool load(const std::string& path, std::string* error) override {
+  kw::Result load(const std::string& path) override {
     loaded.push_back(path);
-    if (!loadError.empty() && error) *error = loadError;
-    return loadError.empty();
+    return loadError.empty() ? kw::Result::success() : kw::Result::failure(loadError);
   }
 };
 
