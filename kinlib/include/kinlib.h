@@ -73,14 +73,16 @@ KINLIB_API int16_t closewg2(void);
 
 /* What-if: the summary after the session's offspring per pairing (option L)
  * of this pair, changing nothing. "Results: F;GD;GV;FGE;meanF;N;meanKnown".
- * With no offspring per pairing (0 or less) it answers vbaddn's error. An
- * UNK first parent of a known second one counts as WILD, as for vbaddn. */
+ * With no offspring per pairing (0 or less) it answers vbaddn's error.
+ * Parents from outside the studbook are taken as vbaddn takes them, the
+ * first as the sire and the second as the dam. */
 KINLIB_API KinlibText tryn(const char* firstId, const char* secondId);
 
 /* Adds the session's offspring per pairing of this pair as hypothetical
  * animals "H-<n>" and answers the summary after the last one (same seven
- * values as tryn, N after the addition). Stops at the first refused one. An
- * UNK sire of a known dam counts as WILD, as in the analysis. */
+ * values as tryn, N after the addition). Stops at the first refused one. As
+ * in the analysis, an UNK sire of a known dam counts as WILD, and an
+ * offspring of a WILD or UNK dam is a founder related to no one. */
 KINLIB_API KinlibText vbaddn(const char* sireId, const char* damId);
 
 /* The inbreeding coefficient an offspring of the pair would have, with the

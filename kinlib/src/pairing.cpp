@@ -21,8 +21,10 @@ std::string Session::pairSummary(double f) const {
 std::string Session::tryn(std::string_view first, std::string_view second) {
   int p1 = lookup(first), p2 = lookup(second);
   if (p1 < 0 || p2 < 0) return "Error: Cannot find parent.";
-  // As for the addition: an unknown sire of a known dam is a wild one.
+  // As for the addition: an unknown sire of a known dam is a wild one, and
+  // an offspring of an outside dam is a founder, whatever its sire.
   if (p1 == unkRow() && isTableAnimal(p2)) p1 = 0;
+  if (!isTableAnimal(p2)) p1 = p2;
   const int L = opt_.offspring;
   // Otherwise UNK stands for no parent at all: known 0 and no relationships.
   const bool t1 = isTableAnimal(p1), t2 = isTableAnimal(p2);
@@ -131,9 +133,13 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
   const int d = lookup(damId);
   if (s < 0 || d < 0) return "Error: Cannot find parent,";
   // The analysis reads an unknown sire of a known dam as a wild one: an
-  // unrelated founder of known ancestry. The offspring then has the same
-  // proportion known and state as there.
+  // unrelated founder of known ancestry. An animal of a WILD or UNK dam is
+  // a founder there, related to no one whatever its sire (which it still
+  // records). The offspring then has the same proportion known, state and
+  // relationships as there.
+  const int recordedSire = s;
   if (s == unkRow() && isTableAnimal(d)) s = 0;
+  if (!isTableAnimal(d)) s = d;
   const bool ts = isTableAnimal(s), td = isTableAnimal(d);
   const double ks = s == unkRow() ? 0.0 : table_[static_cast<size_t>(s)].known;
   const double kd = d == unkRow() ? 0.0 : table_[static_cast<size_t>(d)].known;
@@ -161,7 +167,7 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
   o.age = -1;
   o.living = 1;
   o.dam = static_cast<int16_t>(d);
-  o.sire = static_cast<int16_t>(s);
+  o.sire = static_cast<int16_t>(isTableAnimal(recordedSire) ? recordedSire : s);
   o.mrow = static_cast<int16_t>(r);
   o.F = a * 5e-7;
   o.known = K / 2.0;

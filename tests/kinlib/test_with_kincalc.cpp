@@ -289,10 +289,10 @@ TEST_P(WithKincalc, DecisionsAgreeWithAFreshRun) {
 INSTANTIATE_TEST_SUITE_P(Pedigrees, WithKincalc, ::testing::Range<size_t>(0, scenarios().size()));
 
 // Pairings with a parent from outside the studbook. The analysis reads an
-// UNK sire of a known dam as a WILD one, and the siblings of a litter share
-// nothing through a WILD sire (each is an unrelated animal): the preview and
-// the addition must give what a fresh run gives on the pedigree with the
-// litter added.
+// UNK sire of a known dam as a WILD one, the siblings of a litter share
+// nothing through a WILD sire (each is an unrelated animal), and an animal
+// of a WILD or UNK dam is a founder: the preview and the addition must give
+// what a fresh run gives on the pedigree with the litter added.
 class OutsideParents : public SessionTest {
  protected:
   void SetUp() override {
@@ -317,6 +317,11 @@ TEST_F(OutsideParents, PreviewAndAdditionAgreeWithAFreshRun) {
       {"UNK sire, litter of two", family(), "X", "L=2", "UNK", "ab1", 2},
       {"WILD sire, half-known ancestry, litter of two", halfKnown(), "X", "L=2", "WILD", "22", 2},
       {"UNK sire, half-known ancestry", halfKnown(), "X", "", "UNK", "21", 1},
+      // An animal of an outside dam is a founder in the analysis, whatever
+      // its sire.
+      {"WILD dam", family(), "X", "", "12", "WILD", 1},
+      {"UNK dam", family(), "X", "", "12", "UNK", 1},
+      {"WILD dam, half-known ancestry, founders counted", halfKnown(), "XF", "F", "20", "WILD", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,12 +330,14 @@ TEST_F(OutsideParents, PreviewAndAdditionAgreeWithAFreshRun) {
     ASSERT_TRUE(runKincalc(d.path(), c.ped, c.kincalcOptions, {}, {}));
     ASSERT_EQ(str(openwg2("pop", c.kinlibOptions)).rfind("Results: ", 0), 0u);
     std::vector<PedAnimal> next = c.ped;
-    int dam = 0;
-    for (size_t i = 0; i < c.ped.size(); ++i)
+    int dam = 0, sire = 0;
+    for (size_t i = 0; i < c.ped.size(); ++i) {
       if (c.ped[i].id == c.dam) dam = static_cast<int>(i) + 1;
-    ASSERT_GT(dam, 0);
+      if (c.ped[i].id == c.sire) sire = static_cast<int>(i) + 1;
+    }
+    if (dam == 0) dam = std::string(c.dam) == "UNK" ? kUnk : kWild;
     for (int k = 0; k < c.litter; ++k)
-      next.push_back({"H-" + std::to_string(k), kWild, dam, 'U', true, 0, c.ped[static_cast<size_t>(dam - 1)].location});
+      next.push_back({"H-" + std::to_string(k), sire ? sire : kWild, dam, 'U', true, 0, "ZOO"});
     kwtest::TempDir fresh;
     ASSERT_TRUE(runKincalc(fresh.path(), next, c.kincalcOptions, {}, {}));
     const KincalcResult r = readResults(fresh.path());
