@@ -28,9 +28,9 @@ DataReloads::DataReloads(MDIForm1& main, ReloadCalls calls, std::string programF
     : QObject(&main), main_(main), calls_(std::move(calls)) {
   GeneticReloadHost& genesHost = *this;
   DemogReloadHost& demogHost = *this;
-  genetic_ = std::make_unique<GeneticReload>(main.project(), main.messages(), genesHost, starter_,
+  genetic_ = std::make_unique<GeneticReload>(main.project(), main.messages(), genesHost, pedprep_,
                                              timer_, programFolder);
-  demog_ = std::make_unique<DemogReload>(main.project(), main.messages(), demogHost, starter_,
+  demog_ = std::make_unique<DemogReload>(main.project(), main.messages(), demogHost, converters_,
                                          programFolder);
   if (QAction* a = main.menuItem("menuGenesNew"))
     connect(a, &QAction::triggered, this, [this] { genetic_->menuGenesNew(); });

@@ -79,7 +79,9 @@ class DataReloads : public QObject, private GeneticReloadHost, private DemogRelo
 
   MDIForm1& main_;
   ReloadCalls calls_;
-  kw::QtProgramStarter starter_;
+  // Apart, so that ending pedprep never ends a report converter.
+  kw::QtProgramStarter pedprep_;
+  kw::QtProgramStarter converters_;
   kw::QtPollTimer timer_;
   std::unique_ptr<GeneticReload> genetic_;
   std::unique_ptr<DemogReload> demog_;

@@ -27,7 +27,10 @@ GeneticReload::GeneticReload(kw::Project& project, kw::Messages& messages, Genet
       programFolder_(std::move(programFolder)) {}
 
 GeneticReload::~GeneticReload() {
-  if (timer_.active()) timer_.stop();
+  if (timer_.active()) {
+    timer_.stop();
+    starter_.stop();
+  }
   removeWorkFolder();
 }
 
@@ -103,6 +106,7 @@ GeneticReload::Result GeneticReload::convertTable(const std::string& table,
     return failWith(text::cannotStart(pedigree_, program));
   }
   tickCount_ = 0;
+  graceTicks_ = 0;
   timer_.start(kPollMs, [this] { tick(); });
   host_.showConversionWait([this] { cancel(); });
   return Result::Converting;
@@ -129,6 +133,9 @@ bool GeneticReload::exchangeContinue(const std::string& table, bool setFolder) {
 void GeneticReload::tick() {
   host_.setBusy(true);
   ++tickCount_;
+  // Whether pedprep had ended is asked before its marker is read: a marker
+  // written just before the end is then never missed.
+  const bool ended = !starter_.running();
   std::string status;
   if (std::optional<std::vector<std::string>> m =
           textio::readLines(workFolder_ + "/" + completion::kPedprep))
@@ -147,16 +154,29 @@ void GeneticReload::tick() {
     removeWorkFolder();
     return;
   }
-  if (tickCount_ >= kPollLimit) {
+  // A pedprep that ended without its marker has failed; the wait need not
+  // run to its limit.
+  if (ended && ++graceTicks_ > kMarkerGraceTicks) {
     endWait();
     removeWorkFolder();
+    messages_.show(text::convertFailed(pedigree_, text::kConversionEnded));
+    return;
+  }
+  if (tickCount_ >= kPollLimit) {
+    stopPedprep();
     messages_.show(text::convertTimeout(pedigree_));
   }
 }
 
 void GeneticReload::cancel() {
   if (!waiting()) return;
+  stopPedprep();
+}
+
+void GeneticReload::stopPedprep() {
   endWait();
+  // Nothing is left running to write into a folder that is gone.
+  starter_.stop();
   removeWorkFolder();
 }
 

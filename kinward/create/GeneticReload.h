@@ -8,8 +8,9 @@
 // Cancel during the wait, a pedigree the workspace refuses) leaves the
 // project as it was: its genetic file and folder, its pedigree file, its
 // batch input and analysis results, and the genetics window. The wait ends
-// after kPollLimit polls or on Cancel; pedprep writes into a folder of its
-// own and its pedigree replaces the project's only once it is complete.
+// after kPollLimit polls or on Cancel, which also end pedprep, and soon after
+// a pedprep that ended without its marker; pedprep writes into a folder of
+// its own and its pedigree replaces the project's only once it is complete.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,7 @@ namespace creation {
 
 namespace text {
 inline const std::string kDbfOnly = "Please select only files of type *.dbf!";
+inline const std::string kConversionEnded = "The conversion ended without finishing the file.";
 }  // namespace text
 
 // The main program around the reload: its view switch, the genetics
@@ -61,6 +63,8 @@ class GeneticReload {
  public:
   static constexpr int kPollMs = 200;
   static constexpr int kPollLimit = 500;   // 100 seconds
+  // Polls granted to a marker after pedprep has ended.
+  static constexpr int kMarkerGraceTicks = 5;
 
   GeneticReload(kw::Project& project, kw::Messages& messages, GeneticReloadHost& host,
                 kw::ProgramStarter& starter, kw::PollTimer& timer, std::string programFolder);
@@ -98,6 +102,8 @@ class GeneticReload {
   Result takePedigree(const std::string& file);
   void finishConversion();
   void endWait();
+  // Ends the wait and pedprep with it (Cancel, the limit).
+  void stopPedprep();
   void removeWorkFolder();
   Result failWith(const std::string& message);
 
@@ -112,6 +118,7 @@ class GeneticReload {
   std::string workPedigree_;     // what pedprep writes
   std::string pedigree_;         // where the complete pedigree goes
   int tickCount_ = 0;
+  int graceTicks_ = 0;
 };
 
 // A genetic data file is a studbook table when its name ends in "dbf",

@@ -179,6 +179,7 @@ TEST(GeneticReload, AFailedConversionLeavesTheProjectAsItWas) {
     bool starts = true;
     int ticks = 1;
     std::string message;   // what the user is told; empty: nothing
+    bool endsAtOnce = false;   // pedprep has ended by the first poll
   };
   Case cases[] = {
       {"pedprep reports an error", "Error: Cannot open studbook.dbf file.", "", false, true, 1, "error"},
@@ -186,6 +187,8 @@ TEST(GeneticReload, AFailedConversionLeavesTheProjectAsItWas) {
       {"the workspace refuses the pedigree", "PEDPREP is done.", kNewPedigree, true, true, 1, ""},
       {"pedprep never finishes", "", kNewPedigree, false, true, GeneticReload::kPollLimit, "timeout"},
       {"pedprep cannot be started", "", "", false, false, 0, "start"},
+      {"pedprep ends without its marker", "", kNewPedigree, false, true,
+       GeneticReload::kMarkerGraceTicks + 1, "ended", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +199,7 @@ TEST(GeneticReload, AFailedConversionLeavesTheProjectAsItWas) {
     f.starter.succeed = c.starts;
     f.pedprepWrites(c.marker, c.pedigree);
     f.reload->menuGenesNew();
+    if (c.endsAtOnce) f.starter.isRunning = false;
     std::string work = f.reload->workFolder();
     for (int i = 0; i < c.ticks; ++i) {
       EXPECT_TRUE(f.timer.active()) << i;
@@ -213,6 +217,9 @@ TEST(GeneticReload, AFailedConversionLeavesTheProjectAsItWas) {
     if (c.message == "missing") expected = creation::text::convertFailed(target, "The converted file is missing.");
     if (c.message == "timeout") expected = creation::text::convertTimeout(target);
     if (c.message == "start") expected = creation::text::cannotStart(target, f.program + "/pedprep");
+    if (c.message == "ended") expected = creation::text::convertFailed(target, creation::text::kConversionEnded);
+    // pedprep is ended when the wait gives up on it.
+    EXPECT_EQ(f.starter.stops, c.message == "timeout" ? 1 : 0);
     EXPECT_EQ(f.messages.shown, expected.empty() ? std::vector<std::string>{}
                                                  : std::vector<std::string>{expected});
     if (c.starts) {
@@ -235,6 +242,8 @@ TEST(GeneticReload, CancelEndsTheWaitAndAnotherReloadMayStart) {
   ASSERT_TRUE(f.host.cancelWait);
   f.host.cancelWait();
   EXPECT_FALSE(f.timer.active());
+  EXPECT_EQ(f.starter.stops, 1);
+  EXPECT_FALSE(f.starter.isRunning);
   EXPECT_FALSE(fs::exists(work));
   EXPECT_EQ(f.host.calls.back(), "endConversionWait");
   EXPECT_TRUE(f.messages.shown.empty());
