@@ -217,7 +217,13 @@ TEST_F(Dialogs, SetFolderWritesTheOpenedFolderAndCancelKeepsTheText) {
     w->load(&target, root.path() + "/Projects");
     EXPECT_EQ(w->windowTitle(), "Set Folder");
     EXPECT_EQ(w->Dir1->path(), qs(root.path() + "/Projects"));
+    // The drive box names the drive of the folder the list shows, and
+    // choosing it so leaves the list where it is.
+    EXPECT_EQ(w->Drive1->drive(), creation::DriveList::driveOf(w->Dir1->path(), w->Drive1->drives()));
+    EXPECT_FALSE(w->Drive1->drive().isEmpty());
     w->Dir1->setPath(qs(root.path() + "/Projects/sub"));
+    EXPECT_EQ(w->Drive1->drive(), creation::DriveList::driveOf(w->Dir1->path(), w->Drive1->drives()));
+    EXPECT_EQ(w->Dir1->path(), qs(root.path() + "/Projects/sub"));
     QTest::mouseClick(cancel ? w->cmdCancel : w->cmdSetFolder, Qt::LeftButton);
     EXPECT_EQ(target.text(), cancel ? QString("before") : qs(root.path() + "/Projects/sub"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
