@@ -139,8 +139,9 @@ class CarriedTally {
   // released takes every sum back to empty (the next year rebuilds them).
   void afterCompaction(const Analysis& a) {
     bool lost = false;
-    for (Member& m : members_) {
-      m.row = a.animal(m.animal).row;
+    for (size_t q = 0; q < members_.size(); ++q) {
+      Member& m = members_[q];
+      m.row = rows_[q] = a.animal(m.animal).row;
       lost = lost || m.row < 1;
     }
     if (lost) clear();
@@ -159,9 +160,12 @@ class CarriedTally {
   };
   using Wide = __int128;
   static constexpr double kFix = 1152921504606846976.0;  // 2^60: pair weights in fixed point
+  static constexpr Wide kOne = Wide(1) << 60;
 
   void clear() {
     members_.clear();
+    rows_.clear();
+    ends_.clear();
     std::fill(entered_.begin(), entered_.end(), 0);
     std::fill(due_.begin(), due_.end(), Wide(0));
     std::fill(dueAbs_.begin(), dueAbs_.end(), Wide(0));
@@ -173,6 +177,7 @@ class CarriedTally {
   void countFounders(const Analysis& a, const Member& m, int delta);
 
   std::vector<Member> members_;
+  std::vector<int> rows_, ends_;  // the members' rows and exit indices, for the pair loop
   std::vector<char> entered_;
   std::vector<int> founderSlot_;     // per animal: its place among the founders, or -1
   std::vector<int> withDescendant_;  // per founder: descendants present
@@ -211,12 +216,28 @@ void CarriedTally::enter(const Analysis& a, Member j, bool mode2) {
     dueAbs_[static_cast<size_t>(end)] += mag;
   };
   if (!mode2) {
-    // Weights of 1: each pair is the cell twice (both orders), in fixed point.
-    for (const Member& i : members_) {
-      const int32_t c = i.row <= j.row ? rowj[i.row] : m.row(i.row)[j.row];
-      pair(i, Wide(2 * static_cast<int64_t>(c)) << 60);
+    // Weights of 1: each pair is the cell twice (both orders). Whole cells
+    // add up exactly in 64 bits; they join the fixed-point sums per year.
+    std::array<int64_t, kTallyYears + 1> part{}, partAbs{};
+    const size_t nm = rows_.size();
+    for (size_t q = 0; q < nm; ++q) {
+      const int ri = rows_[q];
+      const int64_t v = 2 * static_cast<int64_t>(ri <= j.row ? rowj[ri] : m.row(ri)[j.row]);
+      const size_t end = static_cast<size_t>(std::min(ends_[q], j.end));
+      part[end] += v;
+      partAbs[end] += v < 0 ? -v : v;
     }
-    pair(j, Wide(rowj[j.row]) << 60);
+    const int64_t own = rowj[j.row];
+    part[static_cast<size_t>(j.end)] += own;
+    partAbs[static_cast<size_t>(j.end)] += own < 0 ? -own : own;
+    for (size_t e = 0; e <= static_cast<size_t>(j.end); ++e) {
+      if (part[e] == 0 && partAbs[e] == 0) continue;
+      const Wide v = Wide(part[e]) * kOne, mag = Wide(partAbs[e]) * kOne;
+      add += v;
+      addAbs += mag;
+      due_[e] += v;
+      dueAbs_[e] += mag;
+    }
   } else {
     for (const Member& i : members_) {
       const int32_t c = i.row <= j.row ? rowj[i.row] : m.row(i.row)[j.row];
@@ -228,6 +249,8 @@ void CarriedTally::enter(const Analysis& a, Member j, bool mode2) {
   sum_ += add;
   sumAbs_ += addAbs;
   members_.push_back(j);
+  rows_.push_back(j.row);
+  ends_.push_back(j.end);
   entered_[static_cast<size_t>(j.animal)] = 1;
   if (j.descendant) countFounders(a, j, +1);
 }
@@ -263,10 +286,14 @@ void CarriedTally::tallyYear(Analysis& a, int year, int n) {
       entered_[static_cast<size_t>(m.animal)] = 0;
       if (m.descendant) countFounders(a, m, -1);
     } else {
+      rows_[kept] = m.row;
+      ends_[kept] = m.end;
       members_[kept++] = m;
     }
   }
   members_.resize(kept);
+  rows_.resize(kept);
+  ends_.resize(kept);
 
   double T = 0.0, fSum = 0.0;
   for (int i = 1; i <= n; ++i) {
@@ -554,7 +581,10 @@ void allocateMatrix(Analysis& a) {
   say("\nPreparing memory for kinship calculations ...");
   int capacity = requestedCapacity(a);
   a.matrix = std::make_unique<KinshipMatrix>();
-  if (a.matrix->allocate(capacity)) return;
+  if (a.matrix->allocate(capacity)) {
+    a.matrix->populateAhead();
+    return;
+  }
   // The first row that can't be had: the largest triangle that can, plus one.
   int lo = 0, hi = capacity;  // rows 0..lo can be had, 0..hi can't
   KinshipMatrix probe;
@@ -571,6 +601,7 @@ void allocateMatrix(Analysis& a) {
   }
   capacity = hi - 20;
   if (capacity < 1 || !a.matrix->allocate(capacity)) errexit("Error: Can't allocate memory for additive matrix");
+  a.matrix->populateAhead();
   say("\nMemory might limit analysis.");
   sayRaw(textio::format("Maximum number of living animals allowable is %hd", static_cast<short>(capacity)));
   say("\nProgram will abort if maximum is exceeded.");

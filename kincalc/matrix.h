@@ -2,14 +2,18 @@
 // one block, row r holding r + 1 signed 32-bit cells (relationship x 1e6,
 // rounded). Row 0 and column 0 belong to no animal and stay 0.
 //
-// One block rather than one allocation per row: the build reads parents'
-// columns across many rows, and a single block lets the kernel back it with
-// huge pages, which keeps those reads from missing the TLB on every row.
-// Pages are touched only as rows are filled.
+// One block rather than one allocation per row, in small pages: a kincalc
+// run builds the matrix once, in a fresh process, so what counts is the
+// first build, page faults included. Huge pages would spare the build's
+// column reads their TLB misses, but their first touch is erratic on virtual
+// machines (from a few hundredths of a second to most of one for 8000 rows);
+// small pages fault at a steady cost. populateAhead() takes that cost off the
+// build: a helper thread faults the pages in ahead of the rows being filled.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 namespace kincalc {
 
@@ -22,6 +26,11 @@ class KinshipMatrix {
 
   // Allocates rows 0..capacity, all cells 0. False when the block can't be had.
   bool allocate(int capacity);
+  // Starts faulting the block's pages in on a thread of its own, front to
+  // back, while the caller fills rows; their contents are never touched.
+  // Without the means to (an old kernel, no thread to be had) the pages fault
+  // in as rows are filled, as they would anyway.
+  void populateAhead();
   void release();
   bool allocated() const { return data_ != nullptr; }
 
@@ -46,6 +55,7 @@ class KinshipMatrix {
   int32_t* data_ = nullptr;
   std::size_t mappedBytes_ = 0;
   int capacity_ = 0;
+  std::thread populating_;
 };
 
 }  // namespace kincalc

@@ -187,6 +187,21 @@ std::vector<double> definitionKinships(const Analysis& a) {
   return f;
 }
 
+TEST(KinshipMatrix, PagesFaultedInAheadKeepEveryCellAsWritten) {
+  // Rows are written while the pages are being faulted in: every other row
+  // gets its own values, the rest stay 0.
+  kincalc::KinshipMatrix m;
+  const int capacity = 3000;
+  ASSERT_TRUE(m.allocate(capacity));
+  m.populateAhead();
+  for (int r = 0; r <= capacity; r += 2)
+    for (int k = 0; k <= r; ++k) m.row(r)[k] = r * 7 + k + 1;
+  int wrong = 0;
+  for (int r = 0; r <= capacity; ++r)
+    for (int k = 0; k <= r; ++k) wrong += m.row(r)[k] != (r % 2 ? 0 : r * 7 + k + 1);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(KinshipMatrix, WholePedigreesAgreeWithTheDefinition) {
   struct Case {
     const char* name;
