@@ -2,6 +2,8 @@
 
 #include "genetics/GenesSetup.h"
 #include "genetics/ReproValues.h"
+#include "genetics/BatchInput.h"
+#include "textio.h"
 
 namespace genetics {
 
@@ -46,13 +48,21 @@ void GenesWorkspace::genesReset(bool chkOffspring, bool chkCull) {
   live_.flags.genesDone = run_->project().genesDone;
 }
 
+void GenesWorkspace::genesReset() {
+  genesReset(live_.windows.chkOffspring == 1, live_.windows.chkCull == 1);
+}
+
 void GenesWorkspace::genesClose() { run_->genesClose(); }
 
 SetupResult GenesWorkspace::genesInit(const std::string& /*geneticFile*/) {
   // The pedigree read is always the project's own genetic file.
   syncProject(live_);
   SetupResult setup = run_->setUp();
-  if (!setup.ok) showMessage(setup.message);
+  if (!setup.ok) {
+    showMessage(setup.message);
+    return setup;
+  }
+  takeSetup(setup);
   return setup;
 }
 
@@ -61,6 +71,76 @@ SetupResult GenesWorkspace::takeNewData(const std::string& geneticFile) {
   SetupResult setup = genesInit(geneticFile);
   if (setup.ok && running) run_->genesClose();
   return setup;
+}
+
+void GenesWorkspace::takeSetup(const SetupResult& setup) {
+  selection_.fill(setup.selection);
+  selection_.studbookName = setup.selectionStudbookName;
+  selection_.startPending(model_.lists);
+  creation_ = CreationGrid{};
+}
+
+bool GenesWorkspace::readSelectionData(const std::string& name) {
+  syncProject(live_);
+  SelectionLists lists;
+  std::string error;
+  if (!genetics::readSelectionData(run_->project().project, name, lists, &error)) {
+    showMessage(error);
+    return false;
+  }
+  selection_.fill(lists);
+  if (selection_.studbookName.empty()) selection_.studbookName = name;
+  return true;
+}
+
+std::set<std::string> GenesWorkspace::studbookIds() const {
+  std::vector<std::string> ids;
+  if (auto lines = textio::readLines(run_->project().project.file(".tmp")))
+    for (size_t i = 2; i < lines->size(); ++i) {
+      std::vector<std::string> f = splitTrim((*lines)[i], ';');
+      if (!f.empty()) ids.push_back(f[0]);
+    }
+  return idKeys(ids);
+}
+
+CreateResult GenesWorkspace::createIndividuals() {
+  syncProject(live_);
+  return genetics::createIndividuals(creation_, selection_, model_.lists, studbookIds(),
+                                     run_->project().project, live_.flags.noGenes);
+}
+
+AcceptOutcome GenesWorkspace::acceptIt() {
+  // The engine reads the batch input while it runs.
+  if (run_->pending()) {
+    showMessage(kRunPendingMessage);
+    return {};
+  }
+  syncProject(live_);
+  const std::string name = selection_.studbookName.empty() ? live_.state.projectName : selection_.studbookName;
+  AcceptOutcome out = acceptSelection(run_->project().project, live_.state.projectName, selection_,
+                                      creation_, model_);
+  if (!out.ok) {
+    showMessage(out.message);
+    return out;
+  }
+  // The accepted selection is read afresh the next time the screen is shown.
+  selection_.current.clear();
+  selection_.out.clear();
+  selection_.loaded = false;
+  selection_.createdCount = 0;
+  creation_ = CreationGrid{};
+  if (window_.libOpen) {
+    services_.session->close();
+    window_.libOpen = false;
+  }
+  genesInit2(name, false);
+  return out;
+}
+
+std::string GenesWorkspace::neRatioLine() const {
+  if (model_.individuals.size() >= 2) return model_.genSummary.NeRatioLine;
+  auto it = restored_.find("lblNeNRatio");
+  return it == restored_.end() ? std::string() : it->second;
 }
 
 void GenesWorkspace::writeVx() {
@@ -91,6 +171,8 @@ void GenesWorkspace::close() {
   window_.nextOffspring = next;
   model_ = GenesModel{};
   options_ = OptionControls{};
+  selection_ = SelectionScreen{};
+  creation_ = CreationGrid{};
   restored_.clear();
   decisions_->clearDecisionLists();
   staged_.reset();
@@ -212,6 +294,7 @@ void GenesWorkspace::resetWindow() {
 }
 
 void GenesWorkspace::backToSelection(const SetupResult& setup) {
+  takeSetup(setup);
   if (view_) view_->backToSelection(setup);
 }
 

@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "genetics/AcceptSelection.h"
 #include "genetics/AnalysisRun.h"
 #include "genetics/GenesBlock.h"
 #include "genetics/GenesOptions.h"
@@ -64,9 +66,39 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   // ---- the genetics window's and menus' operations
   bool genesInit2(const std::string& name, bool rerun);
   void genesReset(bool chkOffspring, bool chkCull);
+  // With the genetics window's two age-structure boxes as the project holds them.
+  void genesReset();
   void genesClose();
   // The poll's tick (the Qt timer calls it; tests may too).
   void tick();
+
+  // ---- the selection screen and the creation window
+  SelectionScreen& selection() { return selection_; }
+  CreationGrid& creation() { return creation_; }
+  // Fills the selection tables from <projectFolder>/<name>.tmp; a failure is shown.
+  bool readSelectionData(const std::string& name);
+  int calcYear() const { return static_cast<int>(live_.state.calcDate.year()); }
+  bool selectionListsEmpty() const { return selection_.current.empty(); }
+  // The identifiers of the batch input file (new animals must not take them).
+  std::set<std::string> studbookIds() const;
+  CreateResult createIndividuals();
+  // Accept: the pending changes into the batch input file, then the run. An
+  // open library session is closed first: the engine rewrites its files.
+  AcceptOutcome acceptIt();
+  // "Apply cullings to age structure data" is offered when the selection
+  // also drives the age structure.
+  bool chkCullVisible() const { return model_.selectionFlag; }
+  // The genetics window's "Include offspring in age structure data" (offspring)
+  // and "Apply cullings to age structure data" boxes, kept with the project.
+  bool ageStructureBox(bool offspring) const {
+    return (offspring ? live_.windows.chkOffspring : live_.windows.chkCull) == 1;
+  }
+  void setAgeStructureBox(bool offspring, bool on) {
+    (offspring ? live_.windows.chkOffspring : live_.windows.chkCull) = on ? 1 : 0;
+  }
+  // The Ne/N line of the genetic summary: the loaded results' or, before the
+  // reload of an opened project, the one saved with it.
+  std::string neRatioLine() const;
 
   void setView(GenesRunHost* view) { view_ = view; }
   // The engine's progress lines go here too (EngineConsole).
@@ -93,6 +125,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void resultsShown(const GenesDisplay& display, bool showWindow) override;
 
   void syncProject(const kw::Project& p);
+  void takeSetup(const SetupResult& setup);
   GenesBlockState blockState() const;
 
   kw::Project& live_;
@@ -102,6 +135,8 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   GenesModel model_;
   GenesWindowState window_;
   OptionControls options_;
+  SelectionScreen selection_;
+  CreationGrid creation_;
   Captions restored_;
   std::unique_ptr<SessionDecisions> decisions_;
   std::unique_ptr<AnalysisRun> run_;

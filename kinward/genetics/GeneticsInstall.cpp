@@ -1,13 +1,24 @@
 #include "genetics/GeneticsInstall.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
 
 #include "genetics/EngineConsole.h"
+#include "genetics/GenesFormsHost.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
 #include "shell/QtSeams.h"
+#include "genetics/frmCreateIndividual.h"
+#include "genetics/frmGenes.h"
+#include "genetics/frmGenesOptions.h"
+#include "genetics/frmSelection.h"
+#include "reports/ReportInserter.h"
 #include "shell/MDIForm1.h"
+#include "shell/Views.h"
 #include "textio.h"
 
 namespace genetics {
@@ -29,18 +40,19 @@ class MainMessages : public kw::Messages {
   QPointer<MDIForm1> main_;
 };
 
-struct GeneticsParts : QObject {
-  GeneticsParts(MDIForm1& main, DemographyLink* demog)
-      : QObject(&main),
-        messages(main),
-        library(textio::programFolder()),
+struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
+  GeneticsParts(MDIForm1& m, DemographyLink* demog, const std::string& folder)
+      : QObject(&m),
+        main(m),
+        messagesToMain(m),
+        library(folder),
         console(nullptr) {
-    workspace = std::make_unique<GenesWorkspace>(main.session().project(), messages,
-                                                 GenesServices{&engine, &timer, &library, demog},
-                                                 textio::programFolder());
+    workspace = std::make_unique<GenesWorkspace>(main.session().project(), messagesToMain,
+                                                 GenesServices{&engine, &timer, &library, demog}, folder);
     workspace->setConsole(&console);
+    workspace->setView(this);
     library.setMessageHandler([this](const std::string& text) {
-      messages.show(text, kw::Messages::Icon::Critical);
+      messagesToMain.show(text, kw::Messages::Icon::Critical);
     });
   }
   ~GeneticsParts() override {
@@ -48,20 +60,146 @@ struct GeneticsParts : QObject {
     if (workspace) workspace->genesClose();
   }
 
-  MainMessages messages;
-  kw::QtProgramStarter engine;
+  template <class W>
+  W* loaded(const char* name) {
+    return qobject_cast<W*>(main.window(name, false));
+  }
+
+  // ---- GenesFormsHost
+  kw::Messages& messages() override { return messagesToMain; }
+  void sendText(const QString& text, int16_t fontSize) override {
+    SendToReport(reports::ReportSource(text), reports::kText, nullptr, 0, fontSize);
+  }
+  void sendGrid(const reports::GridSource& grid) override {
+    SendToReport(reports::ReportSource(grid), reports::kVSGrid, nullptr, 0, -1);
+  }
+  void sendGraph(const QImage& graph) override {
+    SendToReport(reports::ReportSource(graph), reports::kGraph, nullptr, 0, -1);
+  }
+  void showWindow(const std::string& name) override {
+    QWidget* w = main.window(name);
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      // A window first shown takes its own size, within the client area,
+      // centred in it.
+      if (!sub->property("placed").toBool()) {
+        sub->setProperty("placed", true);
+        const QSize area = main.mdiArea()->viewport()->size();
+        const QSize want = sub->sizeHint().boundedTo(area);
+        sub->resize(want.expandedTo(sub->minimumSizeHint()));
+        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+      }
+      sub->show();
+      sub->raise();
+      main.mdiArea()->setActiveSubWindow(sub);
+    }
+    w->show();
+    w->raise();
+  }
+  void hideWindow(const std::string& name) override {
+    QWidget* w = main.window(name, false);
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->hide();
+    else w->hide();
+  }
+  void selectionChanged() override {
+    if (auto* s = loaded<frmSelection>("frmSelection")) s->refresh();
+  }
+  bool wizardMode() const override { return main.project().wizardMode; }
+  bool noGenes() const override { return main.project().flags.noGenes; }
+  bool genesDone() const override { return main.project().flags.genesDone; }
+  void setBusy(bool busy) override {
+    if (busy) {
+      if (!busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_) {
+      QApplication::restoreOverrideCursor();
+    }
+    busy_ = busy;
+  }
+
+  // ---- GenesRunHost (the workspace's view)
+  void showMessage(const std::string& text) override { static_cast<kw::Messages&>(messagesToMain).show(text); }
+  void resetWindow() override {
+    if (auto* g = loaded<frmGenes>("frmGenes")) g->clearResults();
+  }
+  void backToSelection(const SetupResult&) override {
+    hideWindow("frmGenes");
+    main.switchView(views::kGenes);
+    showWindow("frmSelection");
+  }
+  void resultsShown(const GenesDisplay&, bool show) override {
+    if (auto* g = loaded<frmGenes>("frmGenes")) g->showResults();
+    if (show) {
+      main.switchView(views::kGenes);
+      showWindow("frmGenes");
+    }
+  }
+
+  MDIForm1& main;
+  MainMessages messagesToMain;
+  QtEngineProcess engine;
   QtKinlibSession library;
   kw::QtPollTimer timer;
   EngineConsole console;
   std::unique_ptr<GenesWorkspace> workspace;
+  bool busy_ = false;
 };
+
+// Data > Genetics > New Selection.
+void newSelection(GeneticsParts& g) {
+  GenesWorkspace& ws = *g.workspace;
+  kw::Project& p = g.main.project();
+  if (ws.run().pending()) {
+    g.messages().show(kRunPendingMessage);
+    return;
+  }
+  if (p.flags.genesDone) {
+    // The selection starts over from the pedigree; the results of the last
+    // analysis stay on show until the next one replaces them.
+    p.flags.genesReload = false;
+    if (!ws.genesInit(p.state.geneticFile).ok) return;
+  } else if (ws.selectionListsEmpty()) {
+    ws.readSelectionData(p.state.projectName);
+  }
+  g.hideWindow("frmGenes");
+  g.main.switchView(views::kGenes);
+  g.showWindow("frmSelection");
+}
 
 }  // namespace
 
-GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog) {
-  auto* parts = new GeneticsParts(main, demog);
-  main.session().workspaces().genetics = parts->workspace.get();
-  return *parts->workspace;
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std::string& programFolder) {
+  auto* parts = new GeneticsParts(main, demog, programFolder.empty() ? textio::programFolder() : programFolder);
+  GenesWorkspace& ws = *parts->workspace;
+  main.session().workspaces().genetics = &ws;
+
+  GenesFormsHost& host = *parts;
+  main.registerWindow("frmGenes", [&ws, &host] { return new frmGenes(ws, host); }, true);
+  main.registerWindow("frmSelection", [&ws, &host] { return new frmSelection(ws, host); }, true);
+  main.registerWindow("frmCreateIndividual", [&ws, &host] { return new frmCreateIndividual(ws, host); }, true);
+  main.registerWindow("frmGenesOptions", [&ws, &host, &main] { return new frmGenesOptions(ws, host, &main); },
+                      false);
+
+  MDIForm1::WorkspaceCalls& calls = main.calls();
+  calls.genesRerun = [&ws, &main] { ws.genesInit2(main.project().state.projectName, false); };
+  calls.selectionListsEmpty = [&ws] { return ws.selectionListsEmpty(); };
+  calls.readSelectionData = [&ws, &main] { ws.readSelectionData(main.project().state.projectName); };
+  calls.genesReset = [&ws] { ws.genesReset(); };
+  calls.neRatioLine = [&ws] { return ws.neRatioLine(); };
+  calls.genesSelectPanel = [parts](int panel) {
+    if (auto* g = qobject_cast<frmGenes*>(parts->main.window("frmGenes"))) g->showPanel(panel - 1);
+  };
+
+  if (QAction* a = main.menuItem("menuGenesSelection"))
+    QObject::connect(a, &QAction::triggered, parts, [parts] { newSelection(*parts); });
+  if (QAction* a = main.menuItem("menuCensusNew"))
+    QObject::connect(a, &QAction::triggered, parts, [parts] {
+      CensusModel& c = parts->workspace->run().census();
+      c.censusLoaded = false;
+      c.prepCensus();
+      if (auto* g = parts->loaded<frmGenes>("frmGenes")) g->showCensus();
+    });
+  return ws;
 }
 
 }  // namespace genetics

@@ -1,8 +1,13 @@
 // Puts the genetics workspace into the main window: the engine started by
 // QProcess, the 100 ms poll on a QTimer, the library loaded from the program
-// folder, the engine's progress window, and the workspace registered with the
-// project session so that saving, opening, set-up and closing reach it.
+// folder, the engine's progress window, the workspace registered with the
+// project session so that saving, opening, set-up and closing reach it, and
+// the workspace's windows (genetics window, selection, new individuals,
+// options) with the menu items, tool bar button and overview panel calls
+// that show them.
 #pragma once
+
+#include <string>
 
 class MDIForm1;
 
@@ -13,7 +18,9 @@ class GenesWorkspace;
 
 // The workspace lives as long as the main window. `demog` is the demography
 // workspace whose age tables the analysis recounts (null: a stand-in of the
-// workspace's own).
-GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog = nullptr);
+// workspace's own). The engine and the library are found in programFolder
+// (empty: the program's own folder).
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog = nullptr,
+                                const std::string& programFolder = {});
 
 }  // namespace genetics

@@ -75,6 +75,7 @@ void PvwValueLabel::setText(const QString& text) {
   if (text == QLabel::text()) return;
   QLabel::setText(text);
   emit changed();
+  emit captionChanged();
 }
 
 void PvwValueLabel::setColour(std::int32_t bgr) {
@@ -158,7 +159,8 @@ frmPVW::frmPVW(kw::OverviewLabels* labels, QWidget* parent)
   }
   // The descriptors lie above the values, so a long caption stays readable.
   for (const Row& r : kRows) (this->*r.descriptor)->raise();
-  connect(lblN, &PvwValueLabel::changed, this, &frmPVW::nChanged);
+  // The estimate follows the population size's caption, not its colour.
+  connect(lblN, &PvwValueLabel::captionChanged, this, &frmPVW::nChanged);
 
   Label1 = new QLabel("Click on any descriptor to determine values or make changes.", this);
   Label1->setObjectName("Label1");
@@ -187,16 +189,15 @@ PvwValueLabel* frmPVW::valueLabel(kw::OverviewLabel which) const {
 void frmPVW::loadValues() {
   kw::OverviewLabels fresh;
   const kw::OverviewLabels& from = labels_ ? *labels_ : fresh;
+  // The saved captions are shown as they are: neither the project's copy
+  // nor the effective-size estimate changes while they are taken.
   loading_ = true;
   for (const Row& r : kRows) {
     PvwValueLabel* v = this->*r.value;
-    if (r.which == kw::OverviewLabel::lblN) continue;  // last: its change reaches lblNe
     v->setColour(from[r.which].colour);
     v->setText(QString::fromStdString(from[r.which].caption));
   }
   loading_ = false;
-  lblN->setColour(from[kw::OverviewLabel::lblN].colour);
-  lblN->setText(QString::fromStdString(from[kw::OverviewLabel::lblN].caption));
 }
 
 void frmPVW::store(kw::OverviewLabel which) {
@@ -206,6 +207,7 @@ void frmPVW::store(kw::OverviewLabel which) {
 }
 
 void frmPVW::nChanged() {
+  if (loading_) return;
   MDIForm1* main = MDIForm1::instance();
   if (!main) return;
   const std::string ratioLine = main->calls().neRatioLine ? main->calls().neRatioLine() : "";

@@ -25,6 +25,8 @@ class PvwValueLabel : public QLabel {
 
  signals:
   void changed();
+  // The caption alone changed.
+  void captionChanged();
 
  private:
   std::int32_t colour_ = kw::kBlack;

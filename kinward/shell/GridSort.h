@@ -1,0 +1,25 @@
+// The two sorts of a grid that the result and selection tables offer: by a
+// heading label standing over a grid without a heading row (each click turns
+// the order round, remembered in the label's "Tag" property), and by a click
+// on a grid's own heading row. Rows keep their cells' colours; the grid's
+// generic order puts numbers (by value) before texts (by character codes).
+#pragma once
+
+class QLabel;
+class QTableWidget;
+
+namespace gridsort {
+
+// Sorts grid by column (the heading label's index): descending when the
+// label's Tag reads 1, then Tag "2"; otherwise ascending, then Tag "1". Row 0
+// becomes the current row and the indicator reads "Currently sorted by " &
+// the label's caption & ".". A grid without rows is left as it is.
+void SortByLabel(QTableWidget* grid, QLabel* label, int column, QLabel* indicator);
+
+// A click on the heading of column: sorts by it, descending when the first
+// row's text is smaller than the last row's, else ascending; the current
+// row and column stay where they were. With showCaption the indicator reads
+// "Currently sorted by " & the heading.
+void SortByHeader(QTableWidget* grid, int column, bool showCaption, QLabel* indicator);
+
+}  // namespace gridsort

@@ -1,0 +1,87 @@
+// Saves pictures of the genetics windows for a look by eye, over the sample
+// project of the build's program folder: the genetics window at each tab, the
+// Kinship Finder, the options, the selection and the new-individual window.
+// Usage: kinward_genetics_shots <program folder> <picture folder>.
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "create/FormSupport.h"
+#include "create/CreationWorkspaces.h"
+#include "create/frmCreateNewProject.h"
+#include "genetics/GeneticsInstall.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/frmGenes.h"
+#include "genetics/frmGenesOptions.h"
+#include "genetics/frmKinFinder.h"
+#include "reports/FileCommands.h"
+#include "reports/ReportsInstall.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) return 2;
+  const std::string program = argv[1];
+  const QString dir = argv[2];
+  auto settle = [&] {
+    for (int i = 0; i < 20; ++i) app.processEvents();
+  };
+  auto save = [&](QWidget* w, const QString& name) { w->grab().save(dir + "/" + name + ".png"); };
+
+  creation::setProgramFolder(program);
+  genetics::GenesWorkspace* genes = nullptr;
+  MDIForm1* main = StartUp([&](MDIForm1& m) {
+    reports::installReports(m);
+    creation::installProjectCreation(m);
+    genes = &genetics::installGenetics(m, nullptr, program);
+  });
+  main->setEndProgram([] {});
+  reports::fileCommands(*main)->programFolder = program;
+  main->resize(1500, 950);
+  settle();
+  QWidget* intro = main->window("frmIntro", false);
+  QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000);
+  QTest::mouseClick(main->ssGenetics, Qt::LeftButton);
+  settle();
+  auto* g = qobject_cast<genetics::frmGenes*>(main->window("frmGenes"));
+  for (int k = 1; k <= g->tabs->count(); ++k) {
+    g->TabStrip1_Click(k);
+    settle();
+    save(main, QString("genes-tab%1").arg(k));
+  }
+  g->showPanel(6);
+  settle();
+  save(main, "genes-panel6");
+  g->TabStrip1_Click(10);
+  g->showPanel(9);
+  QTest::mouseClick(g->PickCensusGraph, Qt::LeftButton);
+  settle();
+  save(main, "genes-census-birthtype");
+  auto* finder = g->kinFinder();
+  finder->show();
+  settle();
+  save(finder, "kinfinder");
+  finder->hide();
+  auto* options = qobject_cast<QDialog*>(main->window("frmGenesOptions"));
+  options->show();
+  settle();
+  save(options, "options");
+  options->hide();
+  main->setMenuVisible("menuGenesSelection", true);
+  main->setMenuEnabled("menuGenesSelection", true);
+  main->menuItem("menuGenesSelection")->trigger();
+  settle();
+  save(main, "selection");
+  QWidget* sel = main->window("frmSelection");
+  QTest::mouseClick(sel->findChild<QPushButton*>("SSCommand1"), Qt::LeftButton);
+  settle();
+  save(main, "create");
+  save(main->window("frmCreateIndividual"), "create-window");
+  genes->genesClose();
+  return 0;
+}

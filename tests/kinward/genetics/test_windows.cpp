@@ -1,0 +1,368 @@
+// The genetics windows in the real main window, with the real installers,
+// table converter, analysis engine and library: a keeper's path from a
+// studbook table to the analysed population, a run that fails, and the
+// sample project's results shown in the windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "create/CreationWorkspaces.h"
+#include "create/FormSupport.h"
+#include "create/frmCreateNewProject.h"
+#include "genetics/BatchInput.h"
+#include "genetics/GeneticsInstall.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/ResultReaders.h"
+#include "genetics/frmCreateIndividual.h"
+#include "genetics/frmGenes.h"
+#include "genetics/frmGenesOptions.h"
+#include "genetics/frmSelection.h"
+#include "reports/FileCommands.h"
+#include "reports/ReportsInstall.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "shell/frmPVW.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace fs = std::filesystem;
+using namespace genetics;
+
+namespace {
+
+struct Recorder : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    shown.push_back(text);
+    return Answer::Yes;
+  }
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The main window as the program puts it together, over the build's program folder.
+class GeneticsWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    creation::setProgramFolder(kwtest::programDir());
+    main_ = StartUp([this](MDIForm1& m) {
+      reports::installReports(m);
+      creation::installProjectCreation(m);
+      genes_ = &installGenetics(m, nullptr, kwtest::programDir());
+      auto& created = creation::creationWorkspaces();
+      created.genesInit = [this](const std::string& file) { genes_->genesInit(file); };
+      created.writeVx = [this] { genes_->writeVx(); };
+      created.setKincalcFlags = [this](const std::string& flags) { genes_->model().kincalcFlags = flags; };
+    });
+    main_->setAttribute(Qt::WA_DeleteOnClose, false);
+    main_->setMessages(&messages_);
+    reports::fileCommands(*main_)->programFolder = kwtest::programDir();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    auto& created = creation::creationWorkspaces();
+    created.genesInit = {};
+    created.writeVx = {};
+    created.setKincalcFlags = {};
+    delete main_.data();
+    QApplication::processEvents();
+  }
+
+  template <class W>
+  W* win(const char* name) {
+    return qobject_cast<W*>(main_->window(name, false));
+  }
+  bool shown(const char* name) {
+    QWidget* w = main_->window(name, false);
+    return w && w->isVisibleTo(main_);
+  }
+  bool analysed() {
+    return QTest::qWaitFor([&] { return !genes_->run().pending(); }, 60000);
+  }
+
+  // A new project from the loris studbook table, made in the New Project window.
+  void newLorisProject() {
+    const std::string data = root_.path() + "/loris";
+    fs::create_directories(data);
+    fs::create_directories(root_.path() + "/Projects");
+    for (const char* f : {"exchange.dbf", "mloris.prn", "floris.prn"})
+      fs::copy_file(kwtest::sharedData(std::string("loris/") + f), data + "/" + f);
+    frmCreateNewProject* form = creation::showNewProject(false);
+    ASSERT_TRUE(form);
+    QPointer<frmCreateNewProject> alive = form;
+    QTest::keyClicks(form->txtProjectName, "loris");
+    form->txtDirectory->setText(q(root_.path() + "/Projects/loris"));
+    form->txtMale->setText(q(data + "/mloris.prn"));
+    form->txtFemale->setText(q(data + "/floris.prn"));
+    form->txtFName->setText(q(data + "/exchange.dbf"));
+    QTest::mouseClick(form->cmdCreate, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 15000)) << ::testing::PrintToString(messages_.shown);
+    ASSERT_EQ(main_->windowTitle(), "Kinward - loris");
+    messages_.shown.clear();
+  }
+
+  std::string projectFile(const char* ext) { return main_->project().projectPath(ext); }
+
+  kwtest::TempDir root_;
+  Recorder messages_;
+  QPointer<MDIForm1> main_;
+  GenesWorkspace* genes_ = nullptr;
+};
+
+std::string cell(QTableWidget* g, int r, int c) {
+  return g->item(r, c) ? g->item(r, c)->text().toStdString() : std::string();
+}
+
+// Every row of a window's grid against the rows the result file gives.
+void expectGrid(QTableWidget* g, const ResultGrid& want, const char* what) {
+  ASSERT_EQ(g->rowCount(), static_cast<int>(want.rows.size())) << what;
+  for (size_t r = 0; r < want.rows.size(); ++r)
+    for (size_t c = 0; c < want.rows[r].size(); ++c)
+      ASSERT_EQ(cell(g, int(r), int(c)), want.rows[r][c]) << what << " row " << r << " column " << c;
+}
+
+TEST_F(GeneticsWindows, FromTheStudbookTableToTheAnalysedPopulation) {
+  ASSERT_NO_FATAL_FAILURE(newLorisProject());
+  // The Genetics button leads to the selection before any analysis.
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  auto* sel = win<frmSelection>("frmSelection");
+  ASSERT_TRUE(sel);
+  ASSERT_TRUE(shown("frmSelection"));
+  ASSERT_GT(sel->VSCullCurrent->rowCount(), 10);
+  const int before = sel->VSCullCurrent->rowCount();
+  EXPECT_EQ(sel->lblCurPopSize->text(), QString("Current Population (Size = %1)").arg(before));
+
+  // One animal out; a male and a female of the studbook become parents of a new one.
+  const std::string removed = cell(sel->VSCullCurrent, 0, 0);
+  std::string sire, dam;
+  for (int r = 1; r < before; ++r) {
+    if (sire.empty() && cell(sel->VSCullCurrent, r, 1) == "M") sire = cell(sel->VSCullCurrent, r, 0);
+    if (dam.empty() && cell(sel->VSCullCurrent, r, 1) == "F") dam = cell(sel->VSCullCurrent, r, 0);
+  }
+  ASSERT_FALSE(sire.empty() || dam.empty());
+  sel->VSCullCurrent->selectRow(0);
+  QTest::mouseClick(sel->cmdRemove, Qt::LeftButton);
+  EXPECT_EQ(sel->VSCullCurrent->rowCount(), before - 1);
+  EXPECT_EQ(cell(sel->VSCullOut, sel->VSCullOut->rowCount() - 1, 0), removed);
+
+  QTest::mouseClick(sel->SSCommand1, Qt::LeftButton);
+  auto* create = win<frmCreateIndividual>("frmCreateIndividual");
+  ASSERT_TRUE(create);
+  ASSERT_TRUE(shown("frmCreateIndividual"));
+  const std::pair<int, std::string> entries[] = {
+      {kColID, "HYP1"}, {kColSire, sire}, {kColDam, dam}, {kColSex, "Female"}, {kColBirth, "2022"}};
+  for (const auto& [col, text] : entries) create->VSCreateNew->item(0, col)->setText(q(text));
+  QTest::mouseClick(create->cmdCreate, Qt::LeftButton);
+  EXPECT_FALSE(shown("frmCreateIndividual"));
+  ASSERT_EQ(sel->VSCullCurrent->rowCount(), before);
+  EXPECT_EQ(cell(sel->VSCullCurrent, before - 1, 0), "HYP1");
+  EXPECT_EQ(sel->VSCullCurrent->item(before - 1, 0)->foreground().color(), QColor(0, 0, 255));
+
+  QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
+  EXPECT_FALSE(shown("frmSelection"));
+  ASSERT_TRUE(analysed());
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(shown("frmGenes"));
+  EXPECT_TRUE(g->Picture1[0]->isVisible());
+
+  // Every label and grid as the engine's result files give them.
+  GenSummaryRec s;
+  ASSERT_TRUE(readGenFile(projectFile(".gen"), s));
+  std::vector<IndividualRec> ind;
+  ASSERT_TRUE(readDatFile(projectFile(".dat"), s.livingDesc, ind));
+  std::vector<FounderRec> fdr;
+  ASSERT_TRUE(readFdrFile(projectFile(".fdr"), fdr));
+  std::vector<IndividualRec> inb;
+  ASSERT_TRUE(readInbFile(projectFile(".inb"), inb));
+  const int living = static_cast<int>(ind.size()) - 2;
+  Captions want = fillSummaryLabels(s, {0, genes_->model().nAdjust, 0, 0});
+  for (const auto& [name, text] : want) {
+    if (name.rfind("frmPVW.", 0) == 0) continue;
+    auto* l = g->findChild<QLabel*>(q(name));
+    ASSERT_TRUE(l) << name;
+    EXPECT_EQ(l->text().toStdString(), text) << name;
+  }
+  EXPECT_EQ(g->lblGenesN->text(), QString("Current N = %1").arg(living));
+  EXPECT_EQ(g->lblGD->text().toStdString(), "GD = " + formatFixed(s.GD, 4));
+  expectGrid(g->vsIndividual, fillIndividualGrid(ind), "vsIndividual");
+  expectGrid(g->VSFounderStats, fillFounderGrid(fdr), "VSFounderStats");
+  expectGrid(g->VSInbreeding, fillInbreedingGrid(inb), "VSInbreeding");
+  EXPECT_EQ(g->lblBar->text().toStdString(), "Genetic Analyses for " + main_->project().state.species);
+
+  // The new animal is analysed with its studbook parents; the removed one is not.
+  bool hyp = false;
+  for (int r = 0; r < g->vsIndividual->rowCount(); ++r) {
+    EXPECT_NE(cell(g->vsIndividual, r, 0), removed);
+    if (cell(g->vsIndividual, r, 0) == "HYP1") {
+      hyp = true;
+      EXPECT_EQ(cell(g->vsIndividual, r, 2), sire);
+      EXPECT_EQ(cell(g->vsIndividual, r, 3), dam);
+    }
+  }
+  EXPECT_TRUE(hyp);
+  // The kinship viewer holds every living animal.
+  EXPECT_EQ(g->gridKinship->rowCount(), living + 1);
+
+  // A header click sorts the grid by that column and says so.
+  g->TabStrip1_Click(3);
+  EXPECT_TRUE(g->Picture1[2]->isVisible());
+  EXPECT_FALSE(g->Picture1[0]->isVisible());
+  const int col = 1;  // Sex
+  QApplication::processEvents();
+  QTest::mouseClick(g->vsIndividual->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(g->vsIndividual->horizontalHeader()->sectionViewportPosition(col) + 5, 5));
+  EXPECT_EQ(g->lblIndividualStatsSorted->text(), "Currently sorted by Sex");
+
+  // The window closed and opened again shows the same results.
+  main_->unloadWindow("frmGenes");
+  QApplication::processEvents();
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  expectGrid(g->VSFounderStats, fillFounderGrid(fdr), "VSFounderStats after reopening");
+  EXPECT_EQ(g->lblGD->text().toStdString(), "GD = " + formatFixed(s.GD, 4));
+
+  // An option changed after the analysis runs it again.
+  auto* options = qobject_cast<frmGenesOptions*>(main_->window("frmGenesOptions"));
+  ASSERT_TRUE(options);
+  options->show();
+  options->chkFounders->setChecked(true);
+  QTest::mouseClick(options->Command1, Qt::LeftButton);
+  EXPECT_EQ(genes_->model().kincalcFlags, "FX");
+  EXPECT_TRUE(genes_->run().pending());
+  ASSERT_TRUE(analysed());
+  // OK without a change does not.
+  options->show();
+  QTest::mouseClick(options->Command1, Qt::LeftButton);
+  EXPECT_FALSE(genes_->run().pending());
+}
+
+TEST_F(GeneticsWindows, AFailingRunReturnsToTheSelectionWithNoStaleResults) {
+  ASSERT_NO_FATAL_FAILURE(newLorisProject());
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  auto* sel = win<frmSelection>("frmSelection");
+  ASSERT_TRUE(sel);
+  QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  ASSERT_GT(g->vsIndividual->rowCount(), 0);
+
+  // The batch input edited by hand: an animal's line moved above its parent's.
+  auto lines = *textio::readLines(projectFile(".tmp"));
+  size_t child = 0, parent = 0;
+  for (size_t i = 2; i < lines.size() && !child; ++i) {
+    auto f = splitTrim(lines[i], ';');
+    if (f.size() < 9 || f[7] == "0") continue;
+    child = i;
+    parent = static_cast<size_t>(std::stoi(f[7])) + 1;
+  }
+  ASSERT_GT(child, parent);
+  std::string moved = lines[child];
+  lines.erase(lines.begin() + long(child));
+  lines.insert(lines.begin() + long(parent), moved);
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  { std::ofstream(projectFile(".tmp"), std::ios::binary) << text; }
+
+  main_->menuItem("menuGeneticsResetData")->trigger();
+  ASSERT_TRUE(analysed());
+  ASSERT_FALSE(messages_.shown.empty());
+  EXPECT_EQ(messages_.shown.back(), kCalcErrorMessage);
+  EXPECT_TRUE(shown("frmSelection"));
+  EXPECT_FALSE(shown("frmGenes"));
+  EXPECT_EQ(g->vsIndividual->rowCount(), 0);
+  EXPECT_EQ(g->VSFounderStats->rowCount(), 0);
+  EXPECT_EQ(g->lblGD->text(), "GD = ");
+  EXPECT_GT(sel->VSCullCurrent->rowCount(), 0);
+}
+
+TEST_F(GeneticsWindows, TheSampleProjectShowsItsResultsAndItsOverviewLabels) {
+  const std::string folder = kwtest::programDir() + "/Projects/okapi";
+  ASSERT_TRUE(fs::is_regular_file(folder + "/okapi.kwf"));
+  QWidget* intro = main_->window("frmIntro", false);
+  ASSERT_TRUE(intro);
+  QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  const kw::OverviewLabels saved = main_->project().labels;
+
+  // The overview panel shows the saved captions as they are.
+  auto* pvw = qobject_cast<frmPVW*>(main_->window("frmPVW"));
+  ASSERT_TRUE(pvw);
+  EXPECT_EQ(pvw->lblN->text().toStdString(), saved[kw::OverviewLabel::lblN].caption);
+  EXPECT_EQ(pvw->lblNe->text().toStdString(), saved[kw::OverviewLabel::lblNe].caption);
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblN].caption, saved[kw::OverviewLabel::lblN].caption);
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblNe].caption, saved[kw::OverviewLabel::lblNe].caption);
+
+  // A new population size gives the effective size by the analysis' Ne/N ratio.
+  GenSummaryRec s;
+  ASSERT_TRUE(readGenFile(folder + "/okapi.gen", s));
+  EXPECT_EQ(main_->calls().neRatioLine(), s.NeRatioLine);
+  const double ratio = textio::leadingDouble(s.NeRatioLine);
+  ASSERT_GT(ratio, 0.0);
+  pvw->lblN->setText("20");
+  EXPECT_EQ(pvw->lblNe->text().toStdString(), textio::format("%.1f", std::round(20 * ratio * 10) / 10));
+  EXPECT_NE(pvw->lblNe->text(), "0.0");
+
+  // The Genetics button shows the reloaded results.
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(shown("frmGenes"));
+  EXPECT_EQ(g->lblGD->text().toStdString(), "GD = " + formatFixed(s.GD, 4));
+  std::vector<FounderRec> fdr;
+  ASSERT_TRUE(readFdrFile(folder + "/okapi.fdr", fdr));
+  expectGrid(g->VSFounderStats, fillFounderGrid(fdr), "VSFounderStats");
+
+  // The shell's calls reach the workspace.
+  MDIForm1::WorkspaceCalls& calls = main_->calls();
+  ASSERT_TRUE(calls.readSelectionData && calls.selectionListsEmpty && calls.genesRerun && calls.genesReset);
+  calls.readSelectionData();
+  EXPECT_FALSE(calls.selectionListsEmpty());
+  EXPECT_EQ(genes_->selection().current.size() + 0u, size_t(genes_->model().individuals.size() - 2));
+  main_->menuItem("menuGeneticsResetData")->trigger();
+  EXPECT_TRUE(genes_->run().pending());
+  ASSERT_TRUE(analysed());
+  calls.genesRerun();
+  EXPECT_TRUE(genes_->run().pending());
+  ASSERT_TRUE(analysed());
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  EXPECT_EQ(g->lblGD->text().toStdString(), "GD = " + formatFixed(s.GD, 4));
+
+  // Census > New Data marks the census as not loaded.
+  genes_->run().census().censusLoaded = true;
+  genes_->run().census().censusUnkSex = true;
+  main_->menuItem("menuCensusNew")->trigger();
+  EXPECT_FALSE(genes_->run().census().censusLoaded);
+  EXPECT_FALSE(genes_->run().census().censusUnkSex);
+
+  // New Selection (shown and enabled here: the menu's design hides it), once
+  // an analysis exists, starts the selection over.
+  main_->setMenuVisible("menuGenesSelection", true);
+  main_->setMenuEnabled("menuGenesSelection", true);
+  main_->menuItem("menuGenesSelection")->trigger();
+  EXPECT_TRUE(shown("frmSelection"));
+  EXPECT_FALSE(shown("frmGenes"));
+}
+
+}  // namespace
