@@ -12,6 +12,8 @@
 #include "create/FormSupport.h"
 #include "create/CreationWorkspaces.h"
 #include "create/frmCreateNewProject.h"
+#include "demography/DemogWorkspace.h"
+#include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
   MDIForm1* main = StartUp([&](MDIForm1& m) {
     reports::installReports(m);
     creation::installProjectCreation(m);
-    genes = &genetics::installGenetics(m, nullptr, program);
+    demography::DemogWorkspace& demog = demography::installDemography(m);
+    genes = &genetics::installGenetics(m, &demog.model(), program);
   });
   main->setEndProgram([] {});
   reports::fileCommands(*main)->programFolder = program;
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
   settle();
   QWidget* intro = main->window("frmIntro", false);
   QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
-  QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000);
+  if (!QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000)) return 1;
   QTest::mouseClick(main->ssGenetics, Qt::LeftButton);
   settle();
   auto* g = qobject_cast<genetics::frmGenes*>(main->window("frmGenes"));

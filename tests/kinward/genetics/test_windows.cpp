@@ -25,6 +25,8 @@
 #include "create/FormSupport.h"
 #include "create/frmCreateNewProject.h"
 #include "genetics/BatchInput.h"
+#include "demography/DemogWorkspace.h"
+#include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/ResultReaders.h"
@@ -64,7 +66,8 @@ class GeneticsWindows : public ::testing::Test {
     main_ = StartUp([this](MDIForm1& m) {
       reports::installReports(m);
       creation::installProjectCreation(m);
-      genes_ = &installGenetics(m, nullptr, kwtest::programDir());
+      demography::DemogWorkspace& demog = demography::installDemography(m);
+      genes_ = &installGenetics(m, &demog.model(), kwtest::programDir());
       auto& created = creation::creationWorkspaces();
       created.genesInit = [this](const std::string& file) { genes_->genesInit(file); };
       created.writeVx = [this] { genes_->writeVx(); };

@@ -1,0 +1,342 @@
+// The genetics windows over a workspace with stand-in services: tabs and
+// panels, the send buttons' report texts, the options' OK, the selection's
+// edits, sorts and send buttons, the Kinship Finder, and the grid sorts.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "genetics/FormParts.h"
+#include "genetics/GenesFormsHost.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/frmGenes.h"
+#include "genetics/frmGenesOptions.h"
+#include "genetics/frmKinFinder.h"
+#include "genetics/frmSelection.h"
+#include "reports/ReportText.h"
+#include "shell/GridSort.h"
+#include "shell/ProjectSession.h"
+#include "testsupport.h"
+#include "textio.h"
+
+using namespace genetics;
+
+namespace {
+
+struct Engine : EngineProcess {
+  int starts = 0;
+  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
+    ++starts;
+    return true;
+  }
+  bool running() override { return false; }
+  std::vector<std::string> takeOutput() override { return {}; }
+  void stop() override {}
+};
+
+struct Timer : PollTimer {
+  bool on = false;
+  void start(int) override { on = true; }
+  void stop() override { on = false; }
+  bool active() const override { return on; }
+};
+
+struct Session : KinlibSession {
+  std::string openwg2(const std::string&, const std::string&) override { return "Results: 3 animals processed."; }
+  void close() override {}
+  std::string vbtake1(const std::string&) override { return "Error"; }
+  std::string vbaddn(const std::string&, const std::string&) override { return "Error"; }
+  std::string vbadd0(const std::string&, const std::string&) override { return "Error"; }
+};
+
+struct Messages : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
+
+// What the windows sent and asked for.
+struct Host : GenesFormsHost {
+  Messages msgs;
+  std::vector<std::pair<QString, int>> texts;
+  std::vector<QString> grids;
+  int graphs = 0;
+  int busy = 0;
+  int selectionChanges = 0;
+  bool done = false;
+  kw::Messages& messages() override { return msgs; }
+  void sendText(const QString& t, int16_t size) override { texts.emplace_back(t, size); }
+  void sendGrid(const reports::GridSource& g) override { grids.push_back(*reports::gridText(g)); }
+  void sendGraph(const QImage&) override { ++graphs; }
+  void showWindow(const std::string&) override {}
+  void hideWindow(const std::string&) override {}
+  void selectionChanged() override { ++selectionChanges; }
+  bool wizardMode() const override { return false; }
+  bool noGenes() const override { return false; }
+  bool genesDone() const override { return done; }
+  void setBusy(bool b) override { busy += b ? 1 : 0; }
+};
+
+// The hand-made results of a small pedigree, loaded as an opened project's are.
+struct Rig {
+  kwtest::TempDir dir;
+  Messages messages;
+  kw::ShellHost shell;
+  kw::ProjectSession session{messages, shell};
+  Engine engine;
+  Timer timer;
+  Session library;
+  GenesWorkspace ws{session.project(), messages, GenesServices{&engine, &timer, &library, nullptr}, "/opt/kw"};
+  Host host;
+
+  Rig() {
+    session.workspaces().genetics = &ws;
+    session.initProject("hand", dir.path(), "");
+    session.project().state.geneticFile = kwtest::fixture("genetics/batch/parents.ped");
+    for (const char* ext : {".his", ".gen", ".dat", ".fdr", ".inb", ".kin"})
+      dir.write(std::string("hand") + ext,
+                kwtest::readBytes(kwtest::fixture(std::string("genetics/results/hand") + ext)));
+  }
+  void load() {
+    ws.genesInit2("hand", true);
+    ws.tick();
+  }
+};
+
+}  // namespace
+
+TEST(GenesWindow, TabsShowOnePanelUnderTheStrip) {
+  Rig rig;
+  rig.load();
+  frmGenes g(rig.ws, rig.host);
+  g.resize(1000, 700);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  EXPECT_FALSE(g.Picture1[0]->isHidden());
+  ASSERT_GT(g.vsIndividual->rowCount(), 0);
+
+  // The tab already shown changes nothing.
+  g.TabStrip1_Click(1);
+  EXPECT_EQ(rig.host.busy, 0);
+  for (int k : {3, 5, 9, 2}) {
+    g.TabStrip1_Click(k);
+    int visible = 0;
+    for (QWidget* p : g.Picture1) visible += p->isHidden() ? 0 : 1;
+    EXPECT_EQ(visible, 1) << k;
+  }
+  EXPECT_FALSE(g.Picture1[1]->isHidden());
+  EXPECT_EQ(g.Picture1[1]->x(), twips(120));
+  EXPECT_EQ(g.Picture1[1]->width(), g.TabStrip1->width() - twips(240));
+  EXPECT_EQ(rig.ws.window().currentTab, 2);
+  // A panel without a tab of its own.
+  g.showPanel(6);
+  EXPECT_FALSE(g.Picture1[6]->isHidden());
+  EXPECT_TRUE(g.Picture1[1]->isHidden());
+}
+
+TEST(GenesWindow, SendButtonsComposeTheirReportTexts) {
+  Rig rig;
+  rig.load();
+  frmGenes g(rig.ws, rig.host);
+  Host& h = rig.host;
+
+  QTest::mouseClick(g.btnPopStats, Qt::LeftButton);
+  ASSERT_EQ(h.texts.size(), 1u);
+  EXPECT_EQ(h.texts[0].first, g.lblGenesN->text() + "\n" + g.lblPercentKnown->text() + "\n" + g.lblMK->text() +
+                                  "\n" + g.lblGD->text() + "\n" + g.lblMeanF->text() + "\n" + g.lblfge->text() +
+                                  "\n" + g.lblNumPairs->text() + "\n");
+  EXPECT_EQ(h.texts[0].second, -1);
+  QTest::mouseClick(g.btnPopPermanentStats, Qt::LeftButton);
+  EXPECT_TRUE(h.texts[1].first.startsWith("Founders = " + g.omitLabels.at("lblFoundersCurrentOmit")->text() +
+                                          "\nPotential Founders = "));
+  EXPECT_TRUE(h.texts[1].first.endsWith("\nMean F = " + g.omitLabels.at("lblMeanFCurrentOmit")->text() + "\n"));
+
+  // Sire rows beyond the dam rows carry sire cells only, and the other way
+  // round seven tabs come first; the mates go in at size 8.
+  struct Case {
+    int sires, dams;
+    QString row5;
+  } cases[] = {{10, 4, "s5a\ts5b\t\n"}, {4, 10, "\t\t\t\t\t\t\td5a\td5b\t\n"}, {3, 3, ""}};
+  for (const Case& c : cases) {
+    for (auto [grid, n, p] : {std::tuple{g.VSMate1, c.sires, "s"}, std::tuple{g.VSMate2, c.dams, "d"}}) {
+      grid->setColumnCount(2);
+      grid->setRowCount(n);
+      for (int r = 0; r < n; ++r)
+        for (int k = 0; k < 2; ++k) grid->setItem(r, k, new QTableWidgetItem(QString("%1%2%3").arg(p).arg(r).arg(QChar('a' + k))));
+    }
+    QTest::mouseClick(g.btnMate1, Qt::LeftButton);
+    const QStringList lines = h.texts.back().first.split('\n');
+    EXPECT_EQ(h.texts.back().second, 8);
+    EXPECT_EQ(lines[0], "s0a\ts0b\t\td0a\td0b\t");
+    if (!c.row5.isEmpty()) EXPECT_EQ(lines[5] + "\n", c.row5);
+    EXPECT_EQ(lines.size(), std::max(c.sires, c.dams) + 1);
+  }
+
+  QTest::mouseClick(g.btnCulled, Qt::LeftButton);
+  EXPECT_EQ(h.texts.back().first, "\n");
+  g.listCulled->addItems({"12", "H-1"});
+  QTest::mouseClick(g.btnCulled, Qt::LeftButton);
+  EXPECT_EQ(h.texts.back().first, "12; H-1; \n");
+  for (QLabel* l : g.lblOtherInfo) l->hide();
+  QTest::mouseClick(g.btnOtherInfo, Qt::LeftButton);
+  EXPECT_EQ(h.texts.back().first, "");
+  QTest::mouseClick(g.btnEffPopSize, Qt::LeftButton);
+  EXPECT_EQ(h.texts.back().first,
+            g.lbMeanNe->text() + "\n" + g.lblCurrentNe->text() + "\n" + g.lblNeNRatio->text() + "\n");
+
+  // Result grids go as grids, heading row first.
+  QTest::mouseClick(g.btnFounderStats, Qt::LeftButton);
+  ASSERT_EQ(h.grids.size(), 1u);
+  EXPECT_TRUE(h.grids[0].startsWith("Studbook #\tSex\tAge\tRepresentation\t"));
+
+  // A census of the heading row alone is refused, table and graph alike.
+  QTest::mouseClick(g.btnCensus, Qt::LeftButton);
+  QTest::mouseClick(g.SuperButtonShape1, Qt::LeftButton);
+  EXPECT_EQ(h.msgs.shown, std::vector<std::string>(2, "You have no census data to send to the clipboard."));
+  EXPECT_EQ(h.grids.size(), 1u);
+  EXPECT_EQ(h.graphs, 0);
+  CensusModel& c = rig.ws.run().census();
+  c.rows = {CensusRow{"2020", "5", "2", "3", "0", "1", "4", "0"}, CensusRow{"2021", "6", "3", "3", "0", "1", "5", "0"}};
+  c.censusLoaded = true;
+  c.prepCensusGraph();
+  g.showCensus();
+  QTest::mouseClick(g.btnCensus, Qt::LeftButton);
+  QTest::mouseClick(g.SuperButtonShape1, Qt::LeftButton);
+  EXPECT_EQ(h.grids.size(), 2u);
+  EXPECT_TRUE(h.grids[1].startsWith("Year\tTotal\tMales\t"));
+  EXPECT_EQ(h.graphs, 1);
+  // Two clicks on the switch come back to the graph by sex.
+  QTest::mouseClick(g.PickCensusGraph, Qt::LeftButton);
+  EXPECT_EQ(g.PickCensusGraph->text(), "Show census graph by sex");
+  QTest::mouseClick(g.PickCensusGraph, Qt::LeftButton);
+  EXPECT_EQ(g.PickCensusGraph->text(), "Show census graph by birth type");
+}
+
+TEST(GenesOptionsWindow, OkChecksTheGeneDropAndRerunsOnlyOnAChange) {
+  Rig rig;
+  rig.load();
+  rig.ws.model().kincalcFlags = "X";
+  rig.host.done = true;
+  frmGenesOptions o(rig.ws, rig.host);
+  o.chkGenedrop->setChecked(true);
+  for (const char* bad : {"abc", "", "0", "30001"}) {
+    o.txtGenedrop->setText(bad);
+    QTest::mouseClick(o.Command1, Qt::LeftButton);
+    EXPECT_EQ(rig.host.msgs.shown.back(), kGenedropMessage) << bad;
+  }
+  EXPECT_EQ(rig.ws.model().kincalcFlags, "X");
+  o.chkGenedrop->setChecked(false);
+  QTest::mouseClick(o.Command1, Qt::LeftButton);
+  EXPECT_EQ(rig.engine.starts, 0);
+  o.chkFounders->setChecked(true);
+  QTest::mouseClick(o.Command1, Qt::LeftButton);
+  EXPECT_EQ(rig.ws.model().kincalcFlags, "FX");
+  EXPECT_EQ(rig.engine.starts, 1);
+}
+
+TEST(SelectionWindow, EditsSortsAndSends) {
+  Rig rig;
+  SelectionScreen& s = rig.ws.selection();
+  s.current = {{"12", "M", "3", "ZOO", RowColour::Default},
+               {"7", "F", "10", "ZOO", RowColour::Red},
+               {"9", "U", "1", "ZOO", RowColour::Default}};
+  frmSelection w(rig.ws, rig.host);
+  ASSERT_EQ(w.VSCullCurrent->rowCount(), 3);
+  EXPECT_EQ(w.VSCullCurrent->item(1, 0)->foreground().color(), kRed);
+
+  // The identifier cannot be typed over; the age is taken.
+  w.VSCullCurrent->item(0, 0)->setText("99");
+  EXPECT_EQ(rig.host.msgs.shown.back(), kStudbookNumberMessage);
+  EXPECT_EQ(w.VSCullCurrent->item(0, 0)->text(), "12");
+  w.VSCullCurrent->item(0, 2)->setText("4");
+  EXPECT_EQ(s.current[0].age, "4");
+  EXPECT_EQ(s.editedCount, 1);
+
+  // A heading click sorts by that column, alternating, and the table's rows follow.
+  QTest::mouseClick(w.lblCullCurrent[2], Qt::LeftButton);
+  EXPECT_EQ(w.lblCullCurrentSorted->text(), "Currently sorted by Age.");
+  EXPECT_EQ(s.current[0].id, "9");
+  EXPECT_EQ(s.current[2].id, "7");
+  EXPECT_EQ(w.VSCullCurrent->item(2, 0)->foreground().color(), kRed);
+  QTest::mouseClick(w.lblCullCurrent[2], Qt::LeftButton);
+  EXPECT_EQ(s.current[0].id, "7");
+
+  QTest::mouseClick(w.btnCullCurrent, Qt::LeftButton);
+  EXPECT_EQ(rig.host.texts.back().first, "7\t12\t9\t");
+  w.VSCullCurrent->selectRow(1);
+  QTest::mouseClick(w.cmdRemove, Qt::LeftButton);
+  EXPECT_EQ(w.VSCullOut->rowCount(), 1);
+  EXPECT_EQ(w.lblUnselected->text(), "Unselected Individuals (1)");
+  EXPECT_TRUE(w.cmdAcceptSelect->isEnabled());
+}
+
+TEST(KinFinder, ReadsTheValueOfTheTwoChosenAnimalsFromTheGrid) {
+  QTableWidget grid(3, 3);
+  const char* cells[3][3] = {{"", "A", "BU"}, {"A", "0.5000", "0.1250"}, {"BU", "0.1250", "0.5313"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) grid.setItem(r, c, new QTableWidgetItem(cells[r][c]));
+  frmKinFinder f;
+  f.fill(&grid);
+  EXPECT_EQ(f.listInd1->count(), 2);
+  EXPECT_EQ(f.listInd2->item(1)->text(), "BU");
+  EXPECT_EQ(f.lblKinFound->text(), "Kinship = 0.5000");
+  f.listInd2->setCurrentRow(1);
+  EXPECT_EQ(f.lblKinFound->text(), "Kinship = 0.1250");
+  f.listInd1->setCurrentRow(1);
+  EXPECT_EQ(f.lblKinFound->text(), "Kinship = 0.5313");
+}
+
+TEST(GridSort, ByLabelAlternatesAndKeepsColours) {
+  QTableWidget g(4, 2);
+  const char* ids[] = {"10", "9", "abc", "100"};
+  for (int r = 0; r < 4; ++r) {
+    g.setItem(r, 0, new QTableWidgetItem(ids[r]));
+    g.setItem(r, 1, new QTableWidgetItem(QString::number(r)));
+  }
+  g.item(1, 0)->setForeground(QColor(255, 0, 0));
+  QLabel label("Studbook #"), indicator;
+  label.setProperty("Tag", "0");
+  g.setCurrentCell(3, 1);
+  gridsort::SortByLabel(&g, &label, 0, &indicator);
+  // Numbers by value before texts; the row's colour goes with it.
+  EXPECT_EQ(g.item(0, 0)->text(), "9");
+  EXPECT_EQ(g.item(0, 0)->foreground().color(), QColor(255, 0, 0));
+  EXPECT_EQ(g.item(0, 1)->text(), "1");
+  EXPECT_EQ(g.item(3, 0)->text(), "abc");
+  EXPECT_EQ(label.property("Tag").toString(), "1");
+  EXPECT_EQ(indicator.text(), "Currently sorted by Studbook #.");
+  EXPECT_EQ(g.currentRow(), 0);
+  EXPECT_EQ(g.selectionMode(), QAbstractItemView::ExtendedSelection);
+  gridsort::SortByLabel(&g, &label, 0, &indicator);
+  EXPECT_EQ(g.item(0, 0)->text(), "abc");
+  EXPECT_EQ(label.property("Tag").toString(), "2");
+
+  // A grid without rows is left alone.
+  QTableWidget empty(0, 2);
+  gridsort::SortByLabel(&empty, &label, 0, &indicator);
+  EXPECT_EQ(label.property("Tag").toString(), "2");
+}
+
+TEST(GridSort, ByHeaderChoosesTheOrderFromTheFirstAndLastRows) {
+  QTableWidget g(3, 1);
+  g.setHorizontalHeaderLabels({"mk"});
+  const char* v[] = {"0.1", "0.3", "0.2"};
+  for (int r = 0; r < 3; ++r) g.setItem(r, 0, new QTableWidgetItem(v[r]));
+  g.setCurrentCell(2, 0);
+  QLabel indicator;
+  // "0.1" below "0.2": descending.
+  gridsort::SortByHeader(&g, 0, true, &indicator);
+  EXPECT_EQ(g.item(0, 0)->text(), "0.3");
+  EXPECT_EQ(g.item(2, 0)->text(), "0.1");
+  EXPECT_EQ(g.currentRow(), 2);
+  EXPECT_EQ(indicator.text(), "Currently sorted by mk");
+  gridsort::SortByHeader(&g, 0, false, nullptr);
+  EXPECT_EQ(g.item(0, 0)->text(), "0.1");
+}
