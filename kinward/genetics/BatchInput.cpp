@@ -357,10 +357,13 @@ void takeAge(Record& r, long long calcDays, AgeStructure& ages) {
   }
 }
 
-// A parent's line: an earlier line, else WILD/UNK, else a pseudo-founder.
-// WILD and UNK are never looked up, as the engine never looks them up either.
+// A parent's line among the lines written before the record's own
+// pseudo-founders. WILD and UNK are never looked up, as the engine never
+// looks them up either.
+void lookUpParent(const Conversion& conv, Parent& p) { p.line = isWildOrUnk(p.text) ? -1 : conv.find(p.text); }
+
+// A parent that was not found: WILD/UNK, else a pseudo-founder.
 bool resolveParent(Conversion& conv, Parent& p, int sexCode, std::string* why) {
-  p.line = isWildOrUnk(p.text) ? -1 : conv.find(p.text);
   if (p.line != -1) return true;
   if (contains(p.text, "?")) p.text = "  WILD";
   if (contains(p.text, "|-")) p.text = "   UNK";
@@ -443,6 +446,10 @@ BatchInputResult readExchangeWriteStudbook2(const GenesProject& project, const s
     if (!readRecord((*lines)[li], pedLine, r, &why)) return fail(why);
     StudbookLine& a = r.line;
     takeAge(r, calcDays, ages);
+    // Both parents are looked up first: a sire and dam of the same unwritten
+    // identifier get one pseudo-founder each, sire first.
+    lookUpParent(conv, r.sire);
+    lookUpParent(conv, r.dam);
     if (!resolveParent(conv, r.sire, 1, &why))
       return fail(lineRef(pedLine, a.id) + "sire " + r.sire.text + ": " + why);
     if (!resolveParent(conv, r.dam, 0, &why))

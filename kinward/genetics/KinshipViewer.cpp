@@ -132,7 +132,15 @@ kw::Result KinshipViewer::setUp(const std::string& path) {
   }
   if (in.tooLong()) return bad("");
   const int n = static_cast<int>(ids.size());
-  if (n == 0) return bad("it lists no animal");
+  if (n == 0) {
+    // A run without a living animal writes one block naming nobody: there is
+    // nothing to show, which is no fault of the file.
+    if (firstHeading.empty()) {
+      clear();
+      return {};
+    }
+    return bad("it lists no animal");
+  }
   const size_t w0 = static_cast<size_t>(std::min(n, kKinColumnsPerBlock));
   if (firstHeading.size() != w0) return bad("the first heading does not match the rows");
   for (size_t c = 0; c < w0; ++c)

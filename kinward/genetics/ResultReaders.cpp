@@ -248,8 +248,8 @@ kw::Result readFdrFile(const std::string& path, std::vector<FounderRec>& founder
     a.PotRet = fr.single(p[6], "potential retention");
     a.Desc = fr.int16(p[7], "number of descendants");
     if (!fr.good) return r;
-    // The engine's line for "no founder" is not a founder.
-    if (trimBoth(a.ID) == "UNK" && trimBoth(a.LD) == "D" && a.Contrib == 0 && recs.size() == 1) break;
+    // The engine's placeholder line for "no founder" is read as it stands:
+    // one founder "UNK".
     recs.push_back(std::move(a));
   }
   founders = std::move(recs);

@@ -61,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchGolden,
                                            GoldenCase{"short", 6, 3}, GoldenCase{"long", 2, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A sire and a dam of the same identifier that has no line yet: one
+// pseudo-founder each, the sire's first, and the count grows by two.
+TEST(BatchInput, SameUnwrittenSireAndDamGetTwoPseudoFounders) {
+  kwtest::TempDir dir;
+  GenesProject p = projectIn(
+      dir, dir.write("studbook.ped", pedHeader(1) + "     A;     X;     X;1;T;F;20100101;        ;ZOO      ;L1    ;\r\n"));
+  GenesModel model;
+  NoDemography demog;
+  BatchInputResult r = readExchangeWriteStudbook2(p, "studbook", model, demog);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.count, 3);
+  auto lines = *textio::readLines(p.file(".tmp"));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "Number of animals:   3");
+  auto f1 = splitTrim(lines[2], ';'), f2 = splitTrim(lines[3], ';'), a = splitTrim(lines[4], ';');
+  EXPECT_EQ(f1[0], "X");
+  EXPECT_EQ(f1[3], "1");
+  EXPECT_EQ(f2[0], "X");
+  EXPECT_EQ(f2[3], "0");
+  EXPECT_EQ(a[0], "A");
+  EXPECT_EQ(a[7], "1");
+  EXPECT_EQ(a[8], "2");
+}
+
 // ------------------------------------------------------------ age distribution
 
 TEST(BatchInput, AgeDistributionCountsSelectedLivingAnimals) {

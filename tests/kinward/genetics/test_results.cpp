@@ -70,9 +70,13 @@ TEST(ResultReaders, NoLivingAnimalGivesEmptyTableAndNote) {
   ASSERT_EQ(ind.size(), 2u);
   EXPECT_TRUE(fillIndividualGrid(ind).rows.empty());
 
+  // The engine's placeholder founder line is read as the founder "UNK".
   std::vector<FounderRec> f(4);
   ASSERT_TRUE(readFdrFile(hand("none.fdr"), f));
-  EXPECT_EQ(f.size(), 1u);
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[1].ID, "UNK");
+  EXPECT_EQ(f[1].LD, "D");
+  EXPECT_EQ(fillFounderGrid(f).rows.size(), 1u);
 }
 
 TEST(ResultReaders, FoundersTallyAndInbreeding) {

@@ -256,6 +256,28 @@ TEST(RunEndToEnd, SaveReopenAndReplayGiveIdenticalFigures) {
   r.session.closeProject();
 }
 
+// No living animal: the real engine's files, its empty kinship block
+// included, load as an empty table with the note; the founder placeholder
+// line is the founder "UNK".
+TEST(RunEndToEnd, NoLivingAnimalLoadsAsAnEmptyTable) {
+  ProjectRig r;
+  ASSERT_TRUE(r.session.initProject("nobody", r.dir.path(), ""));
+  r.dir.write("nobody.tmp", kwtest::readBytes(kwtest::fixture("kincalc/files/nobody/nobody.tmp")));
+  r.ws->model().kincalcFlags = "X";
+  ASSERT_TRUE(r.ws->genesInit2("nobody", false));
+  ASSERT_TRUE(r.wait());
+  ASSERT_FALSE(r.messages.shown.empty());
+  EXPECT_EQ(r.messages.shown.back(), "There are no living animals in the analysis.")
+      << ::testing::PrintToString(r.messages.shown);
+  const GenesModel& m = r.ws->model();
+  EXPECT_EQ(m.individuals.size(), 2u);
+  ASSERT_EQ(m.founders.size(), 2u);
+  EXPECT_EQ(m.founders[1].ID, "UNK");
+  EXPECT_EQ(r.ws->run().kinship().kinCount(), 0);
+  EXPECT_TRUE(r.ws->run().display().individuals.rows.empty());
+  r.session.closeProject();
+}
+
 // The library is asked nothing while no session is open, and a failed open
 // leaves none open; a library that is not there is an answer, not a crash.
 TEST(KinlibSessionByName, FailedOpensAndMissingLibrary) {
