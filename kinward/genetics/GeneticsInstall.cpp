@@ -137,7 +137,7 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
 
   MDIForm1& main;
   MainMessages messagesToMain;
-  QtEngineProcess engine;
+  kw::QtProgramStarter engine;
   QtKinlibSession library;
   kw::QtPollTimer timer;
   EngineConsole console;

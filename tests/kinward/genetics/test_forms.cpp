@@ -23,6 +23,7 @@
 #include "reports/ReportText.h"
 #include "shell/GridSort.h"
 #include "shell/ProjectSession.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -30,23 +31,8 @@ using namespace genetics;
 
 namespace {
 
-struct Engine : EngineProcess {
-  int starts = 0;
-  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
-    ++starts;
-    return true;
-  }
-  bool running() override { return false; }
-  std::vector<std::string> takeOutput() override { return {}; }
-  void stop() override {}
-};
-
-struct Timer : PollTimer {
-  bool on = false;
-  void start(int) override { on = true; }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-};
+using Engine = kwtest::ScriptedStarter;
+using Timer = kwtest::ManualTimer;
 
 struct Session : KinlibSession {
   std::string openwg2(const std::string&, const std::string&) override { return "Results: 3 animals processed."; }

@@ -106,7 +106,7 @@ class GeneticsWindows : public ::testing::Test {
     fs::create_directories(root_.path() + "/Projects");
     for (const char* f : {"exchange.dbf", "mloris.prn", "floris.prn"})
       fs::copy_file(kwtest::sharedData(std::string("loris/") + f), data + "/" + f);
-    frmCreateNewProject* form = creation::showNewProject(false);
+    frmCreateNewProject* form = creation::showNewProject(*main_, false);
     ASSERT_TRUE(form);
     QPointer<frmCreateNewProject> alive = form;
     QTest::keyClicks(form->txtProjectName, "loris");
