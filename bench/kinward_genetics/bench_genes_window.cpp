@@ -1,0 +1,132 @@
+// The time from the analysis engine's completion marker to a filled genetics
+// window: the synthetic pedigree (8000 animals by default) is analysed once by
+// the real engine; then, several times over, the marker is written as a
+// reload writes it, one poll tick loads every result file and opens the
+// library session, and the genetics window is made and filled from the
+// workspace. Prints the median of each phase and the window's share.
+// Usage: bench_genes_window [animals] [living share] [runs]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "genetics/GenesFormsHost.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/QtGenesServices.h"
+#include "genetics/frmGenes.h"
+#include "shell/ProjectSession.h"
+#include "shell/Seams.h"
+#include "synthped.h"
+
+namespace {
+
+struct NoStarter : kw::ProgramStarter {
+  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
+    return false;
+  }
+  bool running() override { return false; }
+  std::vector<std::string> takeOutput() override { return {}; }
+  void stop() override {}
+};
+
+// The poll is driven by hand: one tick is the load.
+struct HandTimer : kw::PollTimer {
+  bool on = false;
+  void start(int, std::function<void()>) override { on = true; }
+  void stop() override { on = false; }
+  bool active() const override { return on; }
+};
+
+struct Quiet : kw::Messages {
+  int shown = 0;
+  void show(const std::string& text, Icon) override {
+    ++shown;
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+  }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
+
+struct Host : genetics::GenesFormsHost {
+  Quiet q;
+  kw::Messages& messages() override { return q; }
+  void sendText(const QString&, int16_t) override {}
+  void sendGrid(const reports::GridSource&) override {}
+  void sendGraph(const QImage&) override {}
+  void showWindow(const std::string&) override {}
+  void hideWindow(const std::string&) override {}
+  void selectionChanged() override {}
+  bool wizardMode() const override { return false; }
+  bool noGenes() const override { return false; }
+  bool genesDone() const override { return true; }
+  void setBusy(bool) override {}
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  synthped::Params p;
+  p.animals = argc > 1 ? std::atoi(argv[1]) : 8000;
+  p.living = argc > 2 ? std::atof(argv[2]) : 0.5;
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const std::string program = KW_PROGRAM_DIR;
+  const std::string folder = synthped::writeInNewFolder(p, "synth");
+  if (folder.empty()) return 1;
+  synthped::ChildRun engine = synthped::runQuiet(program + "/kincalc", folder, {"synth", "X"});
+  std::printf("pedigree: %d animals, living share %.2f; engine run %.2f s (exit %d)\n", p.animals, p.living,
+              engine.seconds, engine.exitCode);
+  if (engine.exitCode != 0) return 1;
+
+  Quiet messages;
+  kw::ShellHost shellHost;
+  kw::ProjectSession session(messages, shellHost);
+  session.initProject("synth", folder, "");
+  session.project().state.species = "Synthetica";
+  NoStarter starter;
+  HandTimer timer;
+  genetics::QtKinlibSession library(program);
+  genetics::GenesWorkspace ws(session.project(), messages,
+                              genetics::GenesServices{&starter, &timer, &library, nullptr}, program);
+  Host host;
+
+  std::vector<double> load, window, total;
+  size_t animals = 0;
+  int rows = 0;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    ws.genesInit2("synth", true);   // the marker, as a reload writes it
+    ws.tick();                       // every result file read, the session opened
+    const double a = t.nsecsElapsed() / 1e9;
+    auto* g = new genetics::frmGenes(ws, host);
+    g->show();
+    app.processEvents();
+    const double b = t.nsecsElapsed() / 1e9;
+    rows = g->vsIndividual->rowCount();
+    animals = ws.model().individuals.size() - 2;
+    delete g;
+    load.push_back(a);
+    window.push_back(b - a);
+    total.push_back(b);
+  }
+  ws.genesClose();
+  std::printf("living animals loaded: %zu (individual grid rows %d), messages %d\n", animals, rows,
+              messages.shown);
+  std::printf("marker to loaded workspace (files, session, lists): median %.3f s\n", median(load));
+  std::printf("window made and filled:                           median %.3f s\n", median(window));
+  std::printf("marker to filled genetics window:                  median %.3f s (target < 1 s)\n",
+              median(total));
+  std::printf("window share of the whole: %.0f %%\n", 100.0 * median(window) / median(total));
+  std::string cmd = "rm -rf '" + folder + "'";
+  return std::system(cmd.c_str()) == 0 ? 0 : 0;
+}
