@@ -34,7 +34,8 @@ class MainMessages : public kw::Messages {
 // What help keeps for as long as the main window lives.
 class HelpState : public QObject {
  public:
-  explicit HelpState(MDIForm1& main) : QObject(&main), messages(main), glossary(glossaryPath()) {}
+  HelpState(MDIForm1& main, const std::string& folder)
+      : QObject(&main), messages(main), glossary(glossaryPath(folder)) {}
   MainMessages messages;
   kw::Glossary glossary;
 };
@@ -49,12 +50,15 @@ QString selectedText(QWidget* w) {
 
 }  // namespace
 
-std::string glossaryPath() { return textio::joinPath(textio::programFolder(), "gendict.db"); }
+std::string glossaryPath(const std::string& programFolder) {
+  return textio::joinPath(programFolder, "gendict.db");
+}
 
-void installHelp(MDIForm1& main) {
-  auto* state = new HelpState(main);
+void installHelp(MDIForm1& main) { installHelp(main, textio::programFolder()); }
+
+void installHelp(MDIForm1& main, const std::string& folder) {
+  auto* state = new HelpState(main, folder);
   state->setObjectName("helpState");
-  const std::string folder = textio::programFolder();
   kw::SaveTkResFilesHelp(folder, state->messages);
 
   MDIForm1* m = &main;

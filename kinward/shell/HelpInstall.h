@@ -14,10 +14,12 @@ class Glossary;
 
 namespace help {
 
-// The glossary database: <program folder>/gendict.db
-std::string glossaryPath();
+// The glossary database: <programFolder>/gendict.db
+std::string glossaryPath(const std::string& programFolder);
 
+// The program folder is the running program's unless a test gives its own.
 void installHelp(MDIForm1& main);
+void installHelp(MDIForm1& main, const std::string& programFolder);
 
 // The Definition item: shows the glossary window, then looks up the text
 // selected in the focused text box of the active child window, if any.

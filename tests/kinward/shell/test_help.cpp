@@ -25,6 +25,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/Resources.h"
 #include "shell/frmHelp.h"
+#include "shell/Helpers.h"
 #include "testsupport.h"
 
 namespace {
@@ -273,4 +274,76 @@ TEST(GlossaryWindow, TheDefinitionItemLooksUpTheSelectionOfTheActiveWindow) {
   EXPECT_TRUE(def->isVisible());
   EXPECT_EQ(def->Text1->text(), "Mean kinship");
   EXPECT_TRUE(g.messages.shown.empty());
+}
+
+// ------------------------------------------------------------ in the main window
+
+namespace {
+
+// A program folder with the small glossary, or without any.
+struct ProgramFolder {
+  explicit ProgramFolder(bool withGlossary) {
+    if (!withGlossary) return;
+    std::string error;
+    auto terms = kw::parseGlossarySource("Term: Mean kinship\nSearch: MK\nAverage kinship, self included.\n", &error);
+    EXPECT_TRUE(kw::writeGlossaryDatabase(dir.file("gendict.db"), terms, &error)) << error;
+  }
+  kwtest::TempDir dir;
+};
+
+// A child window whose text box holds a selection.
+QLineEdit* selectInChild(MDIForm1& main, const QString& text, int from, int length) {
+  auto* box = new QLineEdit(text);
+  QMdiSubWindow* sub = main.addChild(box);
+  sub->show();
+  main.mdiArea()->setActiveSubWindow(sub);
+  box->setFocus();
+  box->setSelection(from, length);
+  return box;
+}
+
+}  // namespace
+
+TEST(HelpInMainWindow, StartWritesTheHelpLoadsItsWindowHiddenAndTheMenuItemsShowThem) {
+  ProgramFolder folder(true);
+  Recorded messages;
+  MDIForm1 main;
+  main.setMessages(&messages);
+  help::installHelp(main, folder.dir.path());
+  EXPECT_TRUE(kw::FileExists(folder.dir.file("help/kwhelp.rtf")));
+  auto* h = qobject_cast<frmHelp*>(main.window("frmHelp", false));
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(h->isVisible());
+  EXPECT_EQ(h->VSIndex->rowCount(), 19);
+  main.show();
+  main.menuItem("menuHelpFile")->trigger();
+  EXPECT_TRUE(h->isVisible());
+
+  EXPECT_TRUE(main.calls().openGlossary());
+  selectInChild(main, "the MK of an animal", 4, 2);
+  main.menuItem("menuDefinition")->trigger();
+  auto* def = qobject_cast<FormDef*>(main.window("FormDef", false));
+  ASSERT_NE(def, nullptr);
+  EXPECT_TRUE(def->isVisible());
+  EXPECT_EQ(def->Text1->text(), "Mean kinship");
+  EXPECT_TRUE(messages.shown.empty());
+  main.calls().closeGlossary();
+}
+
+TEST(HelpInMainWindow, WithoutAGlossaryTheDefinitionItemSaysSoAndHelpStillWorks) {
+  ProgramFolder folder(false);
+  Recorded messages;
+  MDIForm1 main;
+  main.setMessages(&messages);
+  help::installHelp(main, folder.dir.path());
+  main.show();
+  EXPECT_FALSE(main.calls().openGlossary());  // project set-up goes on without it
+  selectInChild(main, "the MK of an animal", 4, 2);
+  main.menuItem("menuDefinition")->trigger();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].rfind("The glossary cannot be used, so no definitions can be shown.", 0), 0u);
+  EXPECT_FALSE(main.window("FormDef")->isVisible());
+  EXPECT_FALSE(kw::FileExists(folder.dir.file("gendict.db")));
+  main.menuItem("menuHelpFile")->trigger();
+  EXPECT_TRUE(main.window("frmHelp", false)->isVisible());
 }
