@@ -85,6 +85,11 @@ KINLIB_API KinlibText tryn(const char* firstId, const char* secondId);
  * offspring of a WILD or UNK dam is a founder related to no one. */
 KINLIB_API KinlibText vbaddn(const char* sireId, const char* damId);
 
+/* The IDs of the hypothetical offspring the last vbaddn added, in order:
+ * "Results: H-12;H-13" ("Results: " alone when it added none). Offspring IDs
+ * are "H-" and a number that counts on over the whole process; they never
+ * repeat. */
+KINLIB_API KinlibText vboffspring(void);
 /* The inbreeding coefficient an offspring of the pair would have, with the
  * session's unchanged summary (same seven values as tryn). */
 KINLIB_API KinlibText vbadd0(const char* firstId, const char* secondId);

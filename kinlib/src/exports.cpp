@@ -144,11 +144,20 @@ KinlibText vbaddn(const char* sireId, const char* damId) {
     int n = s.settings().offspring;
     if (n <= 0) return std::string(kNoOffspring);
     std::string last;
+    s.clearAdded();
     for (int k = 0; k < n; ++k) {
       last = s.addOffspring(textOf(sireId), textOf(damId));
       if (last.empty() || last[0] == 'E') break;
     }
     return last;
+  });
+}
+
+KinlibText vboffspring(void) {
+  return withSession([&](kinlib::Session& s) {
+    std::string t = "Results: ";
+    for (size_t i = 0; i < s.added().size(); ++i) t += (i ? ";" : "") + s.added()[i];
+    return t;
   });
 }
 

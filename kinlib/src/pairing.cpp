@@ -34,7 +34,7 @@ std::string Session::tryn(std::string_view first, std::string_view second) {
 
   double trialKnown = meanKnown_;
   if (t1 || t2 || opt_.countAll || (opt_.weighted && K == 0.0))
-    trialKnown = (meanKnown_ * knownCount_ + K * L / 2.0) / (knownCount_ + L);
+    trialKnown = (meanKnown_ * knownCount_ + knownShare(K / 2.0) * L) / (knownCount_ + L);
 
   if ((!t1 && !t2 && !opt_.countAll) || (opt_.weighted && K < 0.0001)) {
     lastPairF_ = 0.0;
@@ -152,9 +152,12 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
     a = rel(s, d);
   }
 
+  // Every offspring of the process keeps an ID of its own: the whole number,
+  // never cut to a few digits, so that a later withdrawal finds exactly it.
+  const std::string id = "H-" + std::to_string(offspringCounter);
+  if (id.size() >= sizeof(Animal::id)) return "Error: Cannot select any more pairs.";
   // The ID goes into the index first: if that fails, nothing has changed.
   const int c = tableCount_ + 1;
-  const std::string id = "H-" + std::to_string(offspringCounter).substr(0, 4);
   index_.try_emplace(idKey(id), static_cast<int16_t>(c));
   ++offspringCounter;
   tableCount_ = c;
@@ -204,7 +207,7 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
   }
   if (o.state == 'A' || opt_.countAll || (opt_.weighted && o.state == 'U')) {
     ++knownCount_;
-    meanKnown_ = (meanKnown_ * (knownCount_ - 1) + o.known) / knownCount_;
+    meanKnown_ = (meanKnown_ * (knownCount_ - 1) + knownShare(o.known)) / knownCount_;
   }
   if (ts) {
     table_[static_cast<size_t>(s)].guDesc *= 0.5;
@@ -256,6 +259,16 @@ std::string Session::addOffspring(std::string_view sireId, std::string_view damI
   }
   o.rel = N_ > 0.0001 ? relC / N_ : 1.0;
   if (vxFlag_) o.val = W_ > 0.000001 ? valC / W_ : 1.0;
+  // Weighted, an offspring with nothing known of its ancestry is what the
+  // analysis makes of any such animal: a founder row of its own (kinship 0.5
+  // with itself) and the mean kinship it gives every animal of unknown
+  // ancestry, not a kinship of 0 with everyone.
+  if (opt_.weighted && o.known <= 0.0001) {
+    cellRef(r, r) = 1000000;
+    o.rel = 1.0;
+    if (vxFlag_) o.val = 1.0;
+  }
+  added_.push_back(id);
 
   double gdSum = 0.0, gvSum = 0.0;
   for (int j = 1; j <= c; ++j) {

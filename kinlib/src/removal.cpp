@@ -53,7 +53,7 @@ std::string Session::take(std::string_view id, void (*showMessage)(const char* t
   const double fSum = meanF_ * N_;
 
   if (a.state == 'A' || opt_.countAll || (opt_.weighted && a.state == 'U')) {
-    meanKnown_ = meanKnownWithout(meanKnown_, knownCount_, a.known);
+    meanKnown_ = meanKnownWithout(meanKnown_, knownCount_, knownShare(a.known));
     --knownCount_;
   }
   a.state = toLower(a.state);
@@ -125,7 +125,7 @@ std::string Session::cullWhatIf(std::string_view id) {
 
   double trialKnown = meanKnown_;
   if (a.state == 'A' || opt_.countAll || (opt_.weighted && a.state == 'U'))
-    trialKnown = meanKnownWithout(meanKnown_, knownCount_, a.known);
+    trialKnown = meanKnownWithout(meanKnown_, knownCount_, knownShare(a.known));
   auto unchanged = [&] {
     return textio::format("Results: %.4lf;%.4lf;%.4lf;%.4lf;%.4lf;%.4lf", GD_, GV_, FGE_, meanF_, N_,
                           trialKnown);

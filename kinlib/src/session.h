@@ -97,6 +97,9 @@ class Session {
   std::string tryn(std::string_view first, std::string_view second);
   std::string addOffspring(std::string_view sire, std::string_view dam);
   std::string pairF(std::string_view first, std::string_view second);
+  // The IDs of the offspring added since the last clearAdded, in order.
+  const std::vector<std::string>& added() const { return added_; }
+  void clearAdded() { added_.clear(); }
   // Removals. showMessage receives the three errors that are reported to the
   // user rather than in the answer.
   std::string take(std::string_view id, void (*showMessage)(const char* text));
@@ -122,6 +125,10 @@ class Session {
     return isUpper(a.state) && (a.state == 'A' || opt_.countAll);
   }
   double weight(const Animal& a) const { return opt_.weighted ? a.known : 1.0; }
+  // What one counted animal adds to the mean proportion known. With unknowns
+  // counted as founders every ancestry ends in founders, so the analysis
+  // counts each animal whole; weighted, it is the animal's known fraction.
+  double knownShare(double known) const { return opt_.weighted ? known : 1.0; }
   // The kinship matrix cell of two matrix rows (2 x kinship x 1e6).
   int32_t cell(int r1, int r2) const {
     if (r1 < r2) std::swap(r1, r2);
@@ -181,6 +188,7 @@ class Session {
   double N_ = 0, W_ = 0, GD_ = 0, GV_ = 0, FGE_ = 0, meanF_ = 0, meanKnown_ = 0;
   uint16_t knownCount_ = 0;
   double lastPairF_ = 0;
+  std::vector<std::string> added_;
 
   std::vector<int16_t> livingList_;  // rows with the living flag, in file order
   std::vector<double> scratchT_, scratchU_;

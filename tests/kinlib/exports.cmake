@@ -13,7 +13,7 @@ endforeach()
 list(SORT found)
 set(expected Varnel addpop closewg2 getpopstats kinlib_set_message_handler kinlib_set_random_seed
              modifypop openwg2 redrop tryn vbadd0 vbaddn vbcull1 vbgetkinvalue vbgetmeankin
-             vbgetprloss vbgetuniq vbgetuniq1 vblookupid vbtake1)
+             vbgetprloss vbgetuniq vbgetuniq1 vblookupid vboffspring vbtake1)
 list(SORT expected)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")

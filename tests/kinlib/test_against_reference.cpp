@@ -97,7 +97,7 @@ class Reference : public SessionTest, public ::testing::WithParamInterface<size_
   // process, so it is found rather than assumed.
   std::string offspringId(int row) {
     for (int n = 0; n < 20000; ++n) {
-      std::string id = "H-" + std::to_string(n).substr(0, 4);
+      std::string id = "H-" + std::to_string(n);
       if (vblookupid(id.c_str()) == row) return id;
     }
     ADD_FAILURE() << "no offspring in row " << row;

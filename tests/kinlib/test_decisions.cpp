@@ -26,7 +26,7 @@ class Decisions : public SessionTest {
   }
   std::string offspringId(int row) {
     for (int n = 0; n < 20000; ++n) {
-      std::string id = "H-" + std::to_string(n).substr(0, 4);
+      std::string id = "H-" + std::to_string(n);
       if (vblookupid(id.c_str()) == row) return id;
     }
     return "";
@@ -257,11 +257,11 @@ TEST_F(Decisions, RemovingTheLastCountedAnimal) {
   EXPECT_EQ(str(vbtake1("1")), "Error: No animals to cull.");
 }
 
-// The offspring IDs keep the first four digits of the counter: the
-// 10,000th offspring of the process is "H-1000" again. The counter belongs to
-// the process, so this runs in a child process of its own and leaves this
-// one's counter as it was.
-TEST_F(Decisions, OffspringIdsKeepFourDigits) {
+// Offspring IDs never repeat: the 10,000th offspring of the process is
+// "H-10000", not a second "H-1000", and vboffspring names exactly the ones
+// the last vbaddn made. The counter belongs to the process, so this runs in
+// a child process of its own and leaves this one's counter as it was.
+TEST_F(Decisions, OffspringIdsNeverRepeat) {
   write(family());
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -272,22 +272,27 @@ TEST_F(Decisions, OffspringIdsKeepFourDigits) {
     vbaddn("12", "4");
     const std::string first = offspringId(10);
     if (first.rfind("H-", 0) != 0) _exit(3);
+    if (str(vboffspring()) != "Results: " + first) _exit(9);
     long counter = std::stol(first.substr(2)) + 1;
     if (counter >= 10000) _exit(4);
     int row = 10;
+    int rowOf1000 = -1;
     while (counter <= 10000) {
       if (row == 9 + 250) {
         if (!reopen()) _exit(2);
         row = 9;
+        rowOf1000 = -1;
       }
       if (str(vbaddn("12", "4")).rfind("Results: ", 0) != 0) _exit(5);
       ++row;
+      if (counter == 1000) rowOf1000 = row;
       ++counter;
     }
-    // The last addition was number 10000.
-    if (vblookupid("H-1000") != row) _exit(6);
+    // The last addition was number 10000, under its own whole number.
+    if (vblookupid("H-10000") != row) _exit(6);
+    if (str(vboffspring()) != "Results: H-10000") _exit(10);
     if (row > 10 && vblookupid("H-9999") != row - 1) _exit(7);
-    if (vblookupid("H-10000") != -1) _exit(8);
+    if (vblookupid("H-1000") == row || vblookupid("H-1000") != rowOf1000) _exit(8);
     closewg2();
     _exit(0);
   }

@@ -209,6 +209,7 @@ TEST_F(Pairwell, TheSessionGoesOnAsBefore) {
   kinlib_set_message_handler([](const char*, const char*, void*) {}, nullptr);
   ASSERT_EQ(str(vbtake1("13")).rfind("Results: ", 0), 0u);
   ASSERT_EQ(str(vbaddn("12", "ab1")).rfind("Results: ", 0), 0u);
+  const std::string offspring = str(vboffspring()).substr(9);
   const int row = vblookupid("ab1");
   const std::string what = str(tryn("ab1", "21"));
   ASSERT_EQ(str(Varnel()), "Pairwell files are ready");
@@ -220,7 +221,7 @@ TEST_F(Pairwell, TheSessionGoesOnAsBefore) {
   EXPECT_EQ(first.find("    20 "), std::string::npos);
   ASSERT_EQ(lines.size(), 1 + 1 + 3 + 1 + 3 + 1 + 1 + 1 + 9u);
   EXPECT_EQ(lines[9], "Unknown sex MKs");
-  EXPECT_EQ(lines[10].substr(0, 5), "   H-");
+  EXPECT_EQ(lines[10].substr(0, 6), textio::format("%6s", offspring.c_str()));
   EXPECT_EQ(lines[10].substr(6, 8), " ZOO -1 ") << "the dam's location, no age yet";
   // IDs are found as before, and the what-if answers as before.
   EXPECT_EQ(vblookupid("ab1"), row);

@@ -303,7 +303,7 @@ TEST_F(SessionOptions, OffspringPerPairing) {
       // Rows 10, 11, ... hold the offspring; their IDs come from the counter.
       bool found = false;
       for (int n = 0; n < 20000 && !found; ++n)
-        found = vblookupid(("H-" + std::to_string(n).substr(0, 4)).c_str()) == 9 + k;
+        found = vblookupid(("H-" + std::to_string(n)).c_str()) == 9 + k;
       EXPECT_EQ(found, k <= c.added) << "offspring " << k;
     }
   }

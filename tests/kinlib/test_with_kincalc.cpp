@@ -147,13 +147,21 @@ std::vector<Scenario> scenarios() {
                                      {'P', "#2", "#1"}, {'T', "#1", ""},    {'P', "12", "4"}};
   const std::vector<Op> halfOps = {{'P', "20", "21"}, {'P', "12", "22"}, {'T', "11", ""},
                                    {'P', "#1", "13"}, {'T', "3", ""},    {'T', "#2", ""}};
+  const std::vector<Op> unknownOps = {{'P', "3", "5"}, {'P', "#1", "13"}, {'P', "20", "#1"}, {'T', "#1", ""}};
   return {
       {"family", family(), "X", "", false, true, familyOps},
       {"family, founders counted", family(), "XF", "F", false, true, familyOps},
       {"family, reproductive values", family(), "X", "", true, true, familyOps},
       {"half-known ancestry", halfKnown(), "X", "", false, true, halfOps},
       {"half-known ancestry, reproductive values", halfKnown(), "X", "", true, true, halfOps},
-      {"half-known ancestry, unknowns as founders", halfKnown(), "XU", "U", false, false, halfOps},
+      {"half-known ancestry, unknowns as founders", halfKnown(), "XU", "U", false, true, halfOps},
+      // Weighted, an offspring of two parents of unknown ancestry knows nothing
+      // either; the analysis treats it as any such animal.
+      {"half-known ancestry, offspring of unknowns", halfKnown(), "X", "", false, true, unknownOps},
+      {"half-known ancestry, offspring of unknowns, reproductive values", halfKnown(), "X", "", true, true,
+       unknownOps},
+      {"half-known ancestry, unknowns as founders, founders counted", halfKnown(), "XUF", "UF", false, true,
+       halfOps},
   };
 }
 
@@ -165,7 +173,7 @@ class WithKincalc : public SessionTest, public ::testing::WithParamInterface<siz
   }
   std::string offspringId(int row) {
     for (int n = 0; n < 20000; ++n) {
-      std::string id = "H-" + std::to_string(n).substr(0, 4);
+      std::string id = "H-" + std::to_string(n);
       if (vblookupid(id.c_str()) == row) return id;
     }
     return "?";
