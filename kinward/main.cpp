@@ -9,6 +9,7 @@
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "graphs/GraphsInstall.h"
+#include "pairing/PairingInstall.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "reports/frmSaveFileAs.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     creation::installProjectCreation(main);
     demography::DemogWorkspace& demog = demography::installDemography(main);
     genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model());
+    pairing::installPairing(main, genes, demog.model());
     demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
     auto& created = creation::creationWorkspaces();
     created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };

@@ -48,6 +48,25 @@ class KinlibSession : public LibrarySession {
   virtual std::string vbtake1(const std::string& id) = 0;
   virtual std::string vbaddn(const std::string& sire, const std::string& dam) = 0;
   virtual std::string vbadd0(const std::string& sire, const std::string& dam) = 0;
+  // The previews, the offspring the last vbaddn made and the per-animal
+  // figures, as the pairing screens ask them. A session without them answers
+  // errors and no values.
+  virtual std::string tryn(const std::string& sire, const std::string& dam) {
+    (void)sire, (void)dam;
+    return "Error: No analysis session is open.";
+  }
+  virtual std::string vbcull1(const std::string& id) {
+    (void)id;
+    return "Error: No analysis session is open.";
+  }
+  virtual std::string vboffspring() { return "Error: No analysis session is open."; }
+  virtual double vbgetmeankin(const std::string& id) { return (void)id, -1.0; }
+  virtual double vbgetkinvalue(const std::string& id) { return (void)id, -1.0; }
+  virtual double vbgetuniq1(const std::string& id) { return (void)id, -1.0; }
+  virtual double vbgetprloss(const std::string& id) { return (void)id, -1.0; }
+  // How many messages the library has raised for the user so far: a call
+  // during which this grows was refused, whatever its answer says.
+  virtual long alertCount() const { return 0; }
 };
 
 // What the run asks of the pairing and removal screens.

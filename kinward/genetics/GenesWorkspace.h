@@ -110,6 +110,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   GenesWindowState& window() { return window_; }
   AnalysisRun& run() { return *run_; }
   OptionControls& options() { return options_; }
+  KinlibSession& library() { return *services_.session; }
   SessionDecisions& decisions() { return *decisions_; }
   // Captions restored from the block (lblCurrentNe, lblNeNRatio, lblGD) until the reload replaces them.
   const Captions& restoredCaptions() const { return restored_; }

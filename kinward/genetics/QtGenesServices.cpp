@@ -30,6 +30,7 @@ bool QtKinlibSession::load(std::string* error) {
 
 void QtKinlibSession::messageTrampoline(const char* text, const char* caption, void* context) {
   auto* self = static_cast<QtKinlibSession*>(context);
+  if (self) ++self->alerts_;
   std::string t = text ? text : "";
   if (self && self->onMessage_) self->onMessage_(t);
   else std::fprintf(stderr, "%s: %s\n", caption ? caption : "", t.c_str());
@@ -80,5 +81,34 @@ std::string QtKinlibSession::vbadd0(const std::string& sire, const std::string& 
   if (!open_) return "Error: No analysis session is open.";
   return call2("vbadd0", sire, dam);
 }
+
+std::string QtKinlibSession::tryn(const std::string& sire, const std::string& dam) {
+  if (!open_) return "Error: No analysis session is open.";
+  return call2("tryn", sire, dam);
+}
+
+std::string QtKinlibSession::vbcull1(const std::string& id) {
+  if (!open_) return "Error: No analysis session is open.";
+  return call1("vbcull1", id);
+}
+
+std::string QtKinlibSession::vboffspring() {
+  if (!open_) return "Error: No analysis session is open.";
+  auto fn = reinterpret_cast<TextFn0>(library_.resolve("vboffspring"));
+  if (!fn) return "Error: The genetic management library has no export vboffspring.";
+  return CodesToStr(fn());
+}
+
+double QtKinlibSession::value(const char* name, ValueFn& cached, const std::string& id) {
+  if (!open_) return -1.0;
+  if (!cached) cached = reinterpret_cast<ValueFn>(library_.resolve(name));
+  if (!cached) return -1.0;
+  return cached(CodesToCText(StrToCodes(id)).c_str());
+}
+
+double QtKinlibSession::vbgetmeankin(const std::string& id) { return value("vbgetmeankin", meankin_, id); }
+double QtKinlibSession::vbgetkinvalue(const std::string& id) { return value("vbgetkinvalue", kinvalue_, id); }
+double QtKinlibSession::vbgetuniq1(const std::string& id) { return value("vbgetuniq1", uniq1_, id); }
+double QtKinlibSession::vbgetprloss(const std::string& id) { return value("vbgetprloss", prloss_, id); }
 
 }  // namespace genetics

@@ -24,10 +24,18 @@ class QtKinlibSession : public KinlibSession {
   std::string vbtake1(const std::string& id) override;
   std::string vbaddn(const std::string& sire, const std::string& dam) override;
   std::string vbadd0(const std::string& sire, const std::string& dam) override;
+  std::string tryn(const std::string& sire, const std::string& dam) override;
+  std::string vbcull1(const std::string& id) override;
+  std::string vboffspring() override;
+  double vbgetmeankin(const std::string& id) override;
+  double vbgetkinvalue(const std::string& id) override;
+  double vbgetuniq1(const std::string& id) override;
+  double vbgetprloss(const std::string& id) override;
 
   // The library's own messages (caption "KINLIB ERROR") go here.
   void setMessageHandler(std::function<void(const std::string&)> handler) { onMessage_ = std::move(handler); }
   bool isOpen() const { return open_; }
+  long alertCount() const override { return alerts_; }
 
  private:
   struct Text {
@@ -37,6 +45,9 @@ class QtKinlibSession : public KinlibSession {
   using TextFn1 = Text (*)(const char*);
   using TextFn2 = Text (*)(const char*, const char*);
   using CloseFn = int16_t (*)();
+  using ValueFn = double (*)(const char*);
+  using TextFn0 = Text (*)();
+  double value(const char* name, ValueFn& cached, const std::string& id);
 
   bool load(std::string* error);
   std::string call1(const char* name, const std::string& a);
@@ -47,6 +58,9 @@ class QtKinlibSession : public KinlibSession {
   QLibrary library_;
   bool open_ = false;
   std::function<void(const std::string&)> onMessage_;
+  long alerts_ = 0;
+  // The refresh asks four values per animal: the exports are looked up once.
+  ValueFn meankin_ = nullptr, kinvalue_ = nullptr, uniq1_ = nullptr, prloss_ = nullptr;
 };
 
 }  // namespace genetics

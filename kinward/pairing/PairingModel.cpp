@@ -1,0 +1,554 @@
+#include "pairing/PairingModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "genetics/BatchInput.h"
+#include "genetics/ResultReaders.h"
+#include "shell/Helpers.h"
+#include "textio.h"
+
+namespace pairing {
+
+using genetics::IndividualRec;
+
+std::string fixed(double value, int decimals) { return genetics::formatFixed(value, decimals); }
+
+std::string difference(float now, float shown, int decimals) {
+  const float scale = static_cast<float>(std::pow(10.0, decimals));
+  // nearbyint rounds halves to the even digit in the default rounding mode.
+  const float rounded = std::nearbyint((now - shown) * scale) / scale;
+  return fixed(rounded, decimals);
+}
+
+namespace {
+
+bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// The values after "Results:", split at ";" and trimmed.
+std::vector<std::string> answerValues(const std::string& answer) {
+  if (answer.size() < 8) return {};
+  return genetics::splitTrim(std::string_view(answer).substr(8), ';');
+}
+
+std::vector<Heading> headings(std::initializer_list<const char*> captions) {
+  std::vector<Heading> h;
+  for (const char* c : captions) h.push_back({c, "0"});
+  return h;
+}
+
+bool isMale(char c) { return c == 'M' || c == 'm'; }
+bool isFemale(char c) { return c == 'F' || c == 'f'; }
+bool isUnknown(char c) { return c == 'U' || c == 'u'; }
+
+}  // namespace
+
+PairingModel::PairingModel(GenesModel& model, GenesWindowState& window, KinlibSession& session,
+                           DemographyLink& demog, kw::OverviewLabels& overview, PairingHost& host)
+    : model_(model), window_(window), session_(session), demog_(demog), overview_(overview), host_(host) {
+  lblMate1 = headings({"Studbk. #", "mk", "%Known", "age", "location"});
+  lblMate2 = lblMate1;
+  lblCullCurrent = headings(
+      {"Studbk. #", "Sex", "mk", "kv", "GU", "P(Lost)", "FOKE", "Rel mk", "%Known", "Age", "Location"});
+  for (const char* n : {"lblMateF", "lblMateKnown", "lblMateDKnown", "lblMateGD", "lblMateDGD", "lblMateGV",
+                        "lblMateDGV", "lblMatefge", "lblMateDfge"})
+    labels[n] = "";
+  labels["lblCullKnown"] = labels["lblCullDKnown"] = "% Known =";
+  labels["lblCullGD"] = labels["lblCullDGD"] = "GD =";
+  labels["lblCullGV"] = labels["lblCullDGV"] = "GV =";
+  labels["lblCullFGE"] = labels["lblCullDFGE"] = "fge =";
+}
+
+bool PairingModel::ready() const { return window_.libOpen && model_.individuals.size() >= 2; }
+
+bool PairingModel::booked(const std::string& answer, long alertsBefore) const {
+  return startsWith(answer, "Results: ") && session_.alertCount() == alertsBefore;
+}
+
+int PairingModel::indexOfID(const std::string& id) const {
+  for (size_t i = 0; i < model_.individuals.size(); ++i)
+    if (model_.individuals[i].ID == id && !(i == 0 && id.empty())) return static_cast<int>(i);
+  return -1;
+}
+
+// ------------------------------------------------------------------ lists
+
+float PairingModel::largestMK() const {
+  float m = 0;
+  for (size_t i = 1; i + 1 < model_.individuals.size(); ++i) m = std::max(m, model_.individuals[i].MK);
+  return m;
+}
+
+std::string PairingModel::cellText(const IndividualRec& a, const std::string& measure, float maxMK) const {
+  if (measure == "mk") return fixed(a.MK, 3);
+  if (measure == "kv") return fixed(a.KV, 3);
+  if (measure == "GU") return fixed(a.GUAll, 3);
+  if (measure == "P(Lost)") return fixed(a.PrLoss, 3);
+  if (measure == "FOKE") return fixed(a.FOKE, 2);
+  if (measure == "Rel mk") return maxMK == 0 ? "NA" : fixed(a.MK / maxMK, 3);
+  return "";
+}
+
+void PairingModel::fillMateGrids() {
+  const std::string measure = lblMate1[1].caption;
+  const float maxMK = measure == "Rel mk" ? largestMK() : 0.0f;
+  window_.fillingMateLists = true;
+  VSMate1.clear();
+  VSMate2.clear();
+  for (size_t i = 1; i + 1 < model_.individuals.size(); ++i) {
+    const IndividualRec& a = model_.individuals[i];
+    const char sex = a.Sex.empty() ? ' ' : a.Sex[0];
+    std::string value = cellText(a, measure, maxMK);
+    if (a.MK == 0.5f && measure != "mk") value = "---";
+    const std::string age = isUnknown(sex) ? "U" + std::to_string(a.Age) : std::to_string(a.Age);
+    const std::vector<std::string> row = {a.ID, value, fixed(a.Known * 100.0, 1), age, a.Location};
+    if (isMale(sex) || isUnknown(sex)) {
+      VSMate1.rows.push_back(row);
+      VSMate1.red.push_back(a.pairCount > 0);
+    }
+    if (isFemale(sex) || isUnknown(sex)) {
+      VSMate2.rows.push_back(row);
+      VSMate2.red.push_back(a.pairCount > 0);
+    }
+  }
+  for (ListGrid* g : {&VSMate1, &VSMate2}) g->current = g->rows.empty() ? -1 : 0;
+  window_.fillingMateLists = false;
+}
+
+void PairingModel::fillCullGrid() {
+  const float maxMK = largestMK();
+  window_.fillingCullList = true;
+  VSCullCurrent.clear();
+  for (size_t i = 1; i + 1 < model_.individuals.size(); ++i) {
+    const IndividualRec& a = model_.individuals[i];
+    std::vector<std::string> row = {a.ID, a.Sex, fixed(a.MK, 3)};
+    if (a.MK >= 0.5f) {
+      row.insert(row.end(), 5, "---+");
+    } else {
+      row.insert(row.end(), {fixed(a.KV, 3), fixed(a.GUAll, 3), fixed(a.PrLoss, 3), fixed(a.FOKE, 2),
+                             maxMK == 0 ? std::string("NA") : fixed(a.MK / maxMK, 3)});
+    }
+    row.insert(row.end(), {fixed(a.Known * 100.0, 1), std::to_string(a.Age), a.Location});
+    VSCullCurrent.rows.push_back(std::move(row));
+    VSCullCurrent.red.push_back(false);
+  }
+  VSCullCurrent.current = VSCullCurrent.rows.empty() ? -1 : 0;
+  window_.fillingCullList = false;
+}
+
+void PairingModel::sortByLabel(ListGrid& grid, Heading& heading, int column, std::string& indicator) {
+  const kw::LabelSort step = kw::SortByLabelStep(heading.tag);
+  // Rows move whole, with their colour: sort them with their old position.
+  std::vector<std::vector<std::string>> rows = grid.rows;
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].push_back(std::to_string(i));
+  std::vector<std::vector<std::string>> keyed;
+  keyed.reserve(rows.size());
+  for (auto& r : rows) {
+    std::vector<std::string> k = {column < static_cast<int>(r.size()) - 1 ? r[size_t(column)] : std::string()};
+    k.push_back(r.back());
+    keyed.push_back(std::move(k));
+  }
+  kw::SortRows(keyed, 0, step.order, 0);
+  ListGrid sorted;
+  for (const auto& k : keyed) {
+    const size_t from = std::stoul(k[1]);
+    sorted.rows.push_back(std::move(grid.rows[from]));
+    sorted.red.push_back(grid.red[from]);
+  }
+  sorted.current = sorted.rows.empty() ? -1 : 0;
+  grid = std::move(sorted);
+  heading.tag = step.newTag;
+  indicator = kw::SortByLabelStatus(heading.caption);
+}
+
+void PairingModel::headingClick(int list, int index) {
+  ListGrid& g = list == 1 ? VSMate1 : list == 2 ? VSMate2 : VSCullCurrent;
+  std::vector<Heading>& h = list == 1 ? lblMate1 : list == 2 ? lblMate2 : lblCullCurrent;
+  std::string& ind = list == 1 ? lblMate1Sorted : list == 2 ? lblMate2Sorted : lblCullCurrentSorted;
+  if (g.rows.empty() || index < 0 || index >= static_cast<int>(h.size())) return;
+  sortByLabel(g, h[size_t(index)], index, ind);
+  host_.changed();
+}
+
+void PairingModel::resort(ListGrid& grid, std::vector<Heading>& headings, std::string& indicator) {
+  for (size_t i = 0; i < headings.size(); ++i) {
+    if (indicator.find(headings[i].caption) == std::string::npos) continue;
+    if (grid.rows.empty()) return;
+    headings[i].tag = headings[i].tag == "2" ? "1" : "2";
+    sortByLabel(grid, headings[i], static_cast<int>(i), indicator);
+    return;
+  }
+}
+
+void PairingModel::fillMateLists() {
+  window_.numPairs = 0;
+  window_.numOffspring = 0;
+  // A load starts the decisions afresh; the replay books the saved ones again.
+  listOffspring.clear();
+  offspringIds.clear();
+  listCulled.clear();
+  genetics::SummaryCounts counts{0, model_.nAdjust, 0, 0};
+  const genetics::Captions c = genetics::fillSummaryLabels(model_.genSummary, counts);
+  for (const char* n : {"lblGenesN", "lblNumPairs", "lblGD", "lblMK", "lblMeanF", "lblfge", "lblPercentKnown"})
+    labels[n] = c.at(n);
+  fillMateGrids();
+  if (!VSMate1.rows.empty()) sortByLabel(VSMate1, lblMate1[0], 0, lblMate1Sorted);
+  if (!VSMate2.rows.empty()) sortByLabel(VSMate2, lblMate2[0], 0, lblMate2Sorted);
+  if (!VSMate1.rows.empty() && !VSMate2.rows.empty()) previewMating(0, 0);
+  host_.changed();
+}
+
+void PairingModel::fillCullList() {
+  fillCullGrid();
+  if (!VSCullCurrent.rows.empty()) {
+    sortByLabel(VSCullCurrent, lblCullCurrent[0], 0, lblCullCurrentSorted);
+    previewCull(0);
+  }
+  host_.changed();
+}
+
+void PairingModel::chooseMeasure(const std::string& measure) {
+  lblMate1[1].caption = lblMate2[1].caption = measure;
+  lblMate1Sorted = lblMate2Sorted = kw::SortByLabelStatus(measure);
+  refillPairings();
+}
+
+// ------------------------------------------------------------------ refresh
+
+void PairingModel::refreshTable() {
+  for (size_t i = 1; i + 1 < model_.individuals.size(); ++i) {
+    IndividualRec& a = model_.individuals[i];
+    a.MK = static_cast<float>(session_.vbgetmeankin(a.ID));
+    a.KV = static_cast<float>(session_.vbgetkinvalue(a.ID));
+    a.GUAll = static_cast<float>(session_.vbgetuniq1(a.ID));
+    a.PrLoss = static_cast<float>(session_.vbgetprloss(a.ID));
+    a.FOKE = static_cast<float>(a.MK * 4 * window_.fokeN);
+  }
+}
+
+void PairingModel::refillCulling() {
+  if (!ready()) return;
+  refreshTable();
+  fillCullGrid();
+  resort(VSCullCurrent, lblCullCurrent, lblCullCurrentSorted);
+  host_.changed();
+}
+
+void PairingModel::refillPairings() {
+  if (!ready()) return;
+  refreshTable();
+  fillMateGrids();
+  resort(VSMate1, lblMate1, lblMate1Sorted);
+  resort(VSMate2, lblMate2, lblMate2Sorted);
+  host_.changed();
+}
+
+// ------------------------------------------------------------------ previews
+
+std::string PairingModel::caption(const std::string& name) const {
+  auto it = labels.find(name);
+  return it == labels.end() ? std::string() : it->second;
+}
+
+float PairingModel::shown(const std::string& name, size_t prefix) const {
+  const std::string c = caption(name);
+  return kw::ToSingle(c.size() > prefix ? std::string_view(c).substr(prefix) : std::string_view());
+}
+
+void PairingModel::mateRowChanged() {
+  if (!window_.libOpen || window_.fillingMateLists) return;
+  if (VSMate1.current < 0 || VSMate2.current < 0) return;
+  previewMating(VSMate1.current, VSMate2.current);
+}
+
+void PairingModel::cullRowChanged() {
+  if (!window_.libOpen || window_.fillingCullList || VSCullCurrent.current < 0) return;
+  previewCull(VSCullCurrent.current);
+}
+
+void PairingModel::previewMating(int sireRow, int damRow) {
+  if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return;
+  const std::string answer = session_.tryn(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0]);
+  const auto v = answerValues(answer);
+  if (startsWith(answer, "Error") || v.size() < 7) {
+    host_.showMessage(kTrynErrorMessage);
+    return;
+  }
+  const float known = kw::ToSingle(v[6]) * 100.0f;
+  labels["lblMateF"] = "F = " + v[0];
+  labels["lblMateKnown"] = "% Known = " + fixed(kw::ToDouble(v[6]) * 100.0, 1);
+  labels["lblMateDKnown"] = "% Known = " + difference(known, shown("lblPercentKnown", 10), 1);
+  labels["lblMateGD"] = "GD = " + fixed(kw::ToDouble(v[1]), 4);
+  labels["lblMateDGD"] = "GD = " + difference(kw::ToSingle(v[1]), shown("lblGD", 5), 4);
+  labels["lblMateGV"] = "GV = " + fixed(kw::ToDouble(v[2]), 4);
+  labels["lblMateDGV"] = "GV = " + difference(kw::ToSingle(v[2]), shown("lblMeanF", 5), 4);
+  labels["lblMatefge"] = "fge = " + fixed(kw::ToDouble(v[3]), 2);
+  labels["lblMateDfge"] = "fge = " + difference(kw::ToSingle(v[3]), shown("lblfge", 6), 2);
+  host_.changed();
+}
+
+void PairingModel::previewCull(int row) {
+  if (row < 0 || row >= VSCullCurrent.rowCount()) return;
+  const std::string answer = session_.vbcull1(VSCullCurrent.rows[size_t(row)][0]);
+  const auto v = answerValues(answer);
+  if (startsWith(answer, "Error") || v.size() < 6) {
+    host_.showMessage(kCull1ErrorMessage);
+    return;
+  }
+  labels["lblCullKnown"] = "% Known = " + fixed(kw::ToDouble(v[5]) * 100.0, 1);
+  labels["lblCullDKnown"] = "% Known = " + difference(kw::ToSingle(v[5]) * 100.0f, shown("lblPercentKnown", 10), 1);
+  labels["lblCullGD"] = "GD = " + fixed(kw::ToDouble(v[0]), 4);
+  labels["lblCullDGD"] = "GD = " + difference(kw::ToSingle(v[0]), shown("lblGD", 5), 4);
+  labels["lblCullGV"] = "GV = " + fixed(kw::ToDouble(v[1]), 4);
+  labels["lblCullDGV"] = "GV = " + difference(kw::ToSingle(v[1]), shown("lblMeanF", 5), 4);
+  labels["lblCullFGE"] = "fge = " + fixed(kw::ToDouble(v[2]), 2);
+  labels["lblCullDFGE"] = "fge = " + difference(kw::ToSingle(v[2]), shown("lblfge", 6), 2);
+  host_.changed();
+}
+
+// ------------------------------------------------------------------ matings and pairings
+
+bool PairingModel::bookMating(const std::string& sire, const std::string& dam, int16_t litter,
+                              bool withOffspring) {
+  if (sire.empty() || dam.empty()) return false;
+  const long alerts = session_.alertCount();
+  const std::string answer = withOffspring ? session_.vbaddn(sire, dam) : session_.vbadd0(sire, dam);
+  const auto v = answerValues(answer);
+  if (!booked(answer, alerts) || v.size() < 7) {
+    host_.showMessage(kAcceptErrorMessage);
+    return false;
+  }
+  // The offspring the library made, by the names it gave them.
+  std::vector<std::string> ids;
+  int16_t first = 0;
+  if (withOffspring) {
+    const std::string made = session_.vboffspring();
+    first = window_.nextOffspring;
+    if (startsWith(made, "Results: ")) {
+      ids = answerValues(made);
+      std::erase(ids, std::string());
+      litter = static_cast<int16_t>(ids.size());
+      if (!ids.empty()) {
+        const long n = std::strtol(ids[0].c_str() + std::min<size_t>(2, ids[0].size()), nullptr, 10);
+        first = static_cast<int16_t>(std::clamp<long>(n, 0, INT16_MAX));
+      }
+    }
+  }
+  for (const std::string& id : {sire, dam}) {
+    const int i = indexOfID(id);
+    if (i >= 0) ++model_.individuals[size_t(i)].pairCount;
+  }
+  const std::string F = fixed(kw::ToDouble(v[0]), 3);
+  if (withOffspring)
+    listOffspring.push_back(sire + " & " + dam + (litter > 1 ? " x " + std::to_string(litter) : "") + "; F = " + F);
+  else
+    listOffspring.push_back(sire + " & " + dam + ";    F = " + F);
+  offspringIds.push_back(ids);
+  ++window_.numPairs;
+  genetics::TextList& pairs = model_.lists.pairIDs;
+  genetics::IntList& counts = model_.lists.pairOffspring;
+  const int16_t n = withOffspring ? litter : 0;
+  if (pairs.empty() || pairs[0].empty()) {
+    pairs = {sire, dam};
+    counts = {n, withOffspring ? first : int16_t(0)};
+  } else {
+    pairs.insert(pairs.end(), {sire, dam});
+    counts.insert(counts.end(), {n, withOffspring ? first : int16_t(0)});
+  }
+  labels["lblNumPairs"] = "# Pairs = " + std::to_string(window_.numPairs);
+  if (withOffspring) {
+    window_.numOffspring = static_cast<int16_t>(window_.numOffspring + litter);
+    window_.nextOffspring = static_cast<int16_t>(std::max<int>(window_.nextOffspring, first + litter));
+    const double gd = kw::ToDouble(v[1]);
+    labels["lblGenesN"] =
+        "Current N = " + std::to_string(window_.numOffspring + model_.nAdjust - culledCount());
+    labels["lblGD"] = "GD = " + fixed(gd, 4);
+    overview_[kw::OverviewLabel::lblGD].caption = fixed(gd, 3);
+    labels["lblMK"] = "MK = " + fixed(1.0 - gd, 4);
+    labels["lblMeanF"] = "GV = " + fixed(kw::ToDouble(v[2]), 4);
+    labels["lblfge"] = "fge = " + fixed(kw::ToDouble(v[3]), 2);
+    labels["lblPercentKnown"] = "% Known = " + fixed(kw::ToDouble(v[6]) * 100.0, 1);
+    window_.fokeN = kw::ToDouble(v[5]);
+  }
+  return true;
+}
+
+bool PairingModel::acceptMating(int sireRow, int damRow) {
+  if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], model_.litterSize, true))
+    return false;
+  refillPairings();
+  return true;
+}
+
+bool PairingModel::acceptPairing(int sireRow, int damRow) {
+  if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], 0, false)) return false;
+  refillPairings();
+  return true;
+}
+
+void PairingModel::cmdAcceptMating_Click() {
+  if (VSMate1.rows.empty() || VSMate2.rows.empty()) return;
+  const int16_t before = window_.numOffspring;
+  // A refused mating books nothing, so nothing else follows it either.
+  if (!acceptMating(VSMate1.current, VSMate2.current)) return;
+  previewMating(0, 0);
+  if (chkOffspring) {
+    const float half = static_cast<float>(window_.numOffspring - before) * 0.5f;
+    genetics::AgeStructure& a = demog_.ageStructure();
+    a.AxMale[0] += half;
+    a.AxMaleChange[0] += half;
+    a.AxFemale[0] += half;
+    a.AxFemaleChange[0] += half;
+    demog_.ageDistChanged();
+  }
+  overview_[kw::OverviewLabel::lblRecommend] = {"done!", kGreen};
+  host_.changed();
+}
+
+void PairingModel::cmdAcceptPairing_Click() {
+  if (VSMate1.rows.empty() || VSMate2.rows.empty()) return;
+  if (!acceptPairing(VSMate1.current, VSMate2.current)) return;
+  previewMating(0, 0);
+  overview_[kw::OverviewLabel::lblRecommend] = {"done!", kGreen};
+  host_.changed();
+}
+
+void PairingModel::addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) {
+  (void)litter;  // the session adds its own number of offspring per mating
+  bookMating(sire, dam, model_.litterSize, true);
+}
+
+void PairingModel::addTypedPairing(const std::string& sire, const std::string& dam) {
+  bookMating(sire, dam, 0, false);
+}
+
+void PairingModel::chkOffspring_Click(bool ticked) {
+  chkOffspring = ticked;
+  const float half = static_cast<float>(window_.numOffspring) * 0.5f * (ticked ? 1.0f : -1.0f);
+  genetics::AgeStructure& a = demog_.ageStructure();
+  a.AxMale[0] += half;
+  a.AxMaleChange[0] += half;
+  a.AxFemale[0] += half;
+  a.AxFemaleChange[0] += half;
+  demog_.ageDistChanged();
+}
+
+// ------------------------------------------------------------------ removals
+
+void PairingModel::changeAges(int age, char sex, float sign) {
+  // An age class the tables do not hold cannot be changed.
+  if (!genetics::AgeStructure::validAgeClass(age)) return;
+  genetics::AgeStructure& a = demog_.ageStructure();
+  const size_t i = static_cast<size_t>(age);
+  if (isMale(sex)) {
+    a.AxMale[i] += sign;
+    a.AxMaleChange[i] += sign;
+  } else if (isFemale(sex)) {
+    a.AxFemale[i] += sign;
+    a.AxFemaleChange[i] += sign;
+  } else {
+    for (auto* t : {&a.AxMale, &a.AxMaleChange, &a.AxFemale, &a.AxFemaleChange}) (*t)[i] += sign * 0.5f;
+  }
+}
+
+void PairingModel::removalSummary(const std::vector<std::string>& v) {
+  const double gd = kw::ToDouble(v[0]);
+  labels["lblGenesN"] = "Current N = " + std::to_string(window_.numOffspring + model_.nAdjust - culledCount());
+  labels["lblNumPairs"] = "# Pairs = " + std::to_string(window_.numPairs);
+  labels["lblGD"] = "GD = " + fixed(gd, 4);
+  overview_[kw::OverviewLabel::lblGD].caption = fixed(gd, 3);
+  labels["lblMK"] = "MK = " + fixed(1.0 - gd, 4);
+  labels["lblMeanF"] = "GV = " + fixed(kw::ToDouble(v[1]), 4);
+  labels["lblfge"] = "fge = " + fixed(kw::ToDouble(v[2]), 2);
+  labels["lblPercentKnown"] = "% Known = " + fixed(kw::ToDouble(v[5]) * 100.0, 1);
+  window_.fokeN = kw::ToDouble(v[4]);
+}
+
+bool PairingModel::bookRemoval(const std::string& id) {
+  // Only an animal of the table is removed: a stray identifier (a withdrawn
+  // offspring, another population's file) would book a removal of nothing.
+  const int i = id.empty() ? -1 : indexOfID(id);
+  if (i < 0) {
+    host_.showMessage(kNoRecordMessage + id + ".");
+    return false;
+  }
+  const long alerts = session_.alertCount();
+  const std::string answer = session_.vbtake1(id);
+  if (startsWith(answer, "Error")) {
+    host_.showMessage(kCulledTooManyMessage);
+    return false;
+  }
+  const auto v = answerValues(answer);
+  // The library has shown its own message: nothing was removed.
+  if (!booked(answer, alerts) || v.size() < 6) return false;
+  const IndividualRec& a = model_.individuals[size_t(i)];
+  listCulled.push_back({id, a.Age * 1000 + (a.Sex.empty() ? 0 : static_cast<unsigned char>(a.Sex[0]))});
+  removalSummary(v);
+  model_.individuals.erase(model_.individuals.begin() + i);
+  genetics::TextList& culls = model_.lists.cullIDs;
+  if (!culls.empty() && culls[0].empty()) culls[0] = id;
+  else culls.push_back(id);
+  return true;
+}
+
+bool PairingModel::cullRow(int row) {
+  if (row < 0 || row >= VSCullCurrent.rowCount()) return false;
+  return bookRemoval(VSCullCurrent.rows[size_t(row)][0]);
+}
+
+void PairingModel::cullById(const std::string& id) { bookRemoval(id); }
+
+void PairingModel::cmdCull_Click(const std::vector<int>& selectedRows) {
+  if (VSCullCurrent.rows.empty()) return;
+  std::vector<int> rows = selectedRows;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  bool any = false;
+  for (int r : rows) {
+    if (r < 0 || r >= VSCullCurrent.rowCount()) continue;
+    const std::string id = VSCullCurrent.rows[size_t(r)][0];
+    const int i = indexOfID(id);
+    const int age = i >= 0 ? model_.individuals[size_t(i)].Age : -1;
+    const char sex = i >= 0 && !model_.individuals[size_t(i)].Sex.empty() ? model_.individuals[size_t(i)].Sex[0] : 'U';
+    if (!cullRow(r)) continue;
+    any = true;
+    // Only a booked removal leaves the age structure.
+    if (chkCull) {
+      changeAges(age, sex, -1.0f);
+      demog_.ageDistChanged();
+    }
+  }
+  if (!any) return;
+  refillCulling();
+  refillPairings();
+  if (listOffspring.empty()) overview_[kw::OverviewLabel::lblRecommend] = {"no", kRed};
+  host_.changed();
+}
+
+void PairingModel::chkCull_Click(bool ticked) {
+  chkCull = ticked;
+  for (const CulledEntry& e : listCulled) {
+    if (e.code < 0) continue;
+    const int age = e.code / 1000;
+    changeAges(age, static_cast<char>(e.code - age * 1000), ticked ? -1.0f : 1.0f);
+  }
+  demog_.ageDistChanged();
+}
+
+std::vector<int> PairingModel::cullSexAgeCodes() const {
+  std::vector<int> codes;
+  for (const CulledEntry& e : listCulled) codes.push_back(e.code);
+  return codes;
+}
+
+void PairingModel::clearDecisionLists() {
+  listCulled.clear();
+  listOffspring.clear();
+  offspringIds.clear();
+  window_.numPairs = 0;
+  window_.numOffspring = 0;
+}
+
+}  // namespace pairing

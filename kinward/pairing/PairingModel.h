@@ -1,0 +1,175 @@
+// The pairing and removal screens as plain data: the sire, dam and current
+// population lists with their measures, colours and header sorts; the
+// previews of a mating and of a removal against the summary on show;
+// accepted matings and pairings, removals, and the refresh of the lists from
+// the library session after each decision.
+//
+// Every decision is booked (ledger, lists, counts, age structure, summary
+// and overview) only when the library answered "Results: " and raised no
+// message of its own during the call; anything else changes nothing here.
+// The windows show what this model holds and call its handlers; the analysis
+// run calls it through PairingScreens.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "genetics/AnalysisRun.h"
+#include "genetics/DemographyLink.h"
+#include "genetics/GenesRecords.h"
+#include "shell/Project.h"
+
+namespace pairing {
+
+using genetics::GenesModel;
+using genetics::GenesWindowState;
+using genetics::KinlibSession;
+using genetics::DemographyLink;
+
+inline constexpr std::int32_t kRed = 255;
+inline constexpr std::int32_t kGreen = 49152;
+
+inline constexpr const char* kTrynErrorMessage =
+    "There is a strange error! Function tryn() in kinlib returned an error.";
+inline constexpr const char* kCull1ErrorMessage =
+    "There is a strange error! Function cull1() in kinlib returned an error.";
+inline constexpr const char* kAcceptErrorMessage = "There is a strange error!!";
+inline constexpr const char* kCulledTooManyMessage = "You have culled too many animals!";
+inline constexpr const char* kNoRecordMessage = "There is no animal with the identifier ";
+
+// The measures of the mate lists, in menu order.
+inline const std::vector<std::string>& measures() {
+  static const std::vector<std::string> m = {"mk", "kv", "GU", "P(Lost)", "FOKE", "Rel mk"};
+  return m;
+}
+
+// A list without heading rows: row 0 is the first animal.
+struct ListGrid {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<bool> red;   // the whole row's text in red
+  int current = -1;        // -1 when the list is empty
+  int rowCount() const { return static_cast<int>(rows.size()); }
+  void clear() {
+    rows.clear();
+    red.clear();
+    current = -1;
+  }
+};
+
+// A heading label over a list's column: its caption and the direction of
+// the last sort by it ("0" never, "1" ascending, "2" descending).
+struct Heading {
+  std::string caption;
+  std::string tag = "0";
+};
+
+struct CulledEntry {
+  std::string id;
+  int code = 0;   // age class x 1000 + the sex letter's code; -1 without a record
+};
+
+// What the screens tell the rest of the program.
+class PairingHost {
+ public:
+  virtual ~PairingHost() = default;
+  virtual void showMessage(const std::string& text) = 0;
+  // The summary labels, the overview panel or the lists changed.
+  virtual void changed() {}
+};
+
+class PairingModel : public genetics::PairingScreens {
+ public:
+  PairingModel(GenesModel& model, GenesWindowState& window, KinlibSession& session, DemographyLink& demog,
+               kw::OverviewLabels& overview, PairingHost& host);
+
+  // ---- PairingScreens (the analysis run)
+  void fillMateLists() override;
+  void fillCullList() override;
+  void refillCulling() override;
+  void refillPairings() override;
+  void cullById(const std::string& id) override;
+  void addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) override;
+  void addTypedPairing(const std::string& sire, const std::string& dam) override;
+  int culledCount() const override { return static_cast<int>(listCulled.size()); }
+  std::vector<int> cullSexAgeCodes() const override;
+  void clearDecisionLists() override;
+
+  // ---- the lists
+  void fillMateGrids();
+  void fillCullGrid();
+  // A click on heading `index` of the sire list (list 1), the dam list (2) or
+  // the removal list (3).
+  void headingClick(int list, int index);
+  // The main window's measure menus: the measure heads both mate lists, the
+  // lists are sorted by it on the refresh that follows.
+  void chooseMeasure(const std::string& measure);
+  // The position of the first record with exactly this identifier, -1 when none.
+  int indexOfID(const std::string& id) const;
+
+  // ---- previews (the lists' row changes)
+  void mateRowChanged();
+  void cullRowChanged();
+  void previewMating(int sireRow, int damRow);
+  void previewCull(int row);
+
+  // ---- decisions
+  void cmdAcceptMating_Click();
+  void cmdAcceptPairing_Click();
+  bool acceptMating(int sireRow, int damRow);
+  bool acceptPairing(int sireRow, int damRow);
+  // Removes the animals of the given rows of the removal list, in list order.
+  void cmdCull_Click(const std::vector<int>& selectedRows);
+  bool cullRow(int row);
+  void chkOffspring_Click(bool ticked);
+  void chkCull_Click(bool ticked);
+
+  // ---- what the windows show
+  ListGrid VSMate1, VSMate2, VSCullCurrent;
+  std::vector<Heading> lblMate1, lblMate2, lblCullCurrent;
+  std::string lblMate1Sorted = "Currently sorted by Studbk. #";
+  std::string lblMate2Sorted = "Currently sorted by Studbk. #";
+  std::string lblCullCurrentSorted = "Unsorted";
+  // Summary and preview labels by name ("lblGD", "lblMateDGD", ...).
+  std::map<std::string, std::string> labels;
+  std::vector<std::string> listOffspring;
+  std::vector<CulledEntry> listCulled;
+  bool chkOffspring = false;
+  bool chkCull = false;
+
+  // The offspring IDs of each accepted pair (empty for a pairing), parallel to listOffspring.
+  std::vector<std::vector<std::string>> offspringIds;
+
+ private:
+  bool ready() const;
+  // The library's answer to a decision, when it may be booked: "Results: "
+  // and no message raised during the call.
+  bool booked(const std::string& answer, long alertsBefore) const;
+  std::string cellText(const genetics::IndividualRec& a, const std::string& measure, float maxMK) const;
+  float largestMK() const;
+  void refreshTable();
+  void resort(ListGrid& grid, std::vector<Heading>& headings, std::string& indicator);
+  void sortByLabel(ListGrid& grid, Heading& heading, int column, std::string& indicator);
+  std::string caption(const std::string& name) const;
+  float shown(const std::string& name, size_t prefix) const;
+  bool bookMating(const std::string& sire, const std::string& dam, int16_t litter, bool withOffspring);
+  bool bookRemoval(const std::string& id);
+  void removalSummary(const std::vector<std::string>& v);
+  void changeAges(int age, char sex, float sign);
+
+  GenesModel& model_;
+  GenesWindowState& window_;
+  KinlibSession& session_;
+  DemographyLink& demog_;
+  kw::OverviewLabels& overview_;
+  PairingHost& host_;
+};
+
+// "0.000"-style text of a value: exactly `decimals` decimals, no "-0".
+std::string fixed(double value, int decimals);
+// A difference as the previews show it: computed in single precision and
+// rounded to the shown decimals, halves to the even digit.
+std::string difference(float now, float shown, int decimals);
+
+}  // namespace pairing

@@ -1,0 +1,302 @@
+#include "pairing/PairingPages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "pairing/PairingModel.h"
+
+namespace pairing {
+
+namespace {
+
+// The design widths are in twips at 15 a pixel; the widgets' font is larger
+// than the design's, so columns get half as much again.
+constexpr int kTwipsPerPixel = 10;
+
+QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+
+// A heading label that reports its clicks.
+class HeadingLabel : public QLabel {
+ public:
+  HeadingLabel(const QString& text, std::function<void()> click, QWidget* parent)
+      : QLabel(text, parent), click_(std::move(click)) {
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && click_) click_();
+  }
+
+ private:
+  std::function<void()> click_;
+};
+
+QTableWidget* list(const char* name, const std::vector<int>& widthsTwips, QWidget* parent) {
+  auto* t = new QTableWidget(0, static_cast<int>(widthsTwips.size()), parent);
+  t->setObjectName(name);
+  t->horizontalHeader()->hide();
+  t->verticalHeader()->hide();
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (size_t c = 0; c < widthsTwips.size(); ++c) t->setColumnWidth(int(c), widthsTwips[c] / kTwipsPerPixel);
+  t->verticalHeader()->setDefaultSectionSize(18);
+  int w = 0;
+  for (int x : widthsTwips) w += x / kTwipsPerPixel;
+  t->setFixedWidth(w + t->verticalScrollBar()->sizeHint().width() + 2 * t->frameWidth());
+  return t;
+}
+
+// The grid as the model holds it: rows, colours, current row.
+void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftColumns) {
+  t->setUpdatesEnabled(false);
+  t->setRowCount(g.rowCount());
+  for (int r = 0; r < g.rowCount(); ++r) {
+    const auto& row = g.rows[size_t(r)];
+    for (int c = 0; c < t->columnCount(); ++c) {
+      auto* item = new QTableWidgetItem(c < int(row.size()) ? q(row[size_t(c)]) : QString());
+      const bool left = std::find(leftColumns.begin(), leftColumns.end(), c) != leftColumns.end();
+      item->setTextAlignment((left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+      if (g.red[size_t(r)]) item->setForeground(Qt::red);
+      t->setItem(r, c, item);
+    }
+  }
+  if (g.current >= 0) t->setCurrentCell(g.current, 0);
+  t->setUpdatesEnabled(true);
+}
+
+QLabel* label(const char* name, const std::string& text, QWidget* parent) {
+  auto* l = new QLabel(q(text), parent);
+  l->setObjectName(name);
+  return l;
+}
+
+std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h, const std::vector<int>& widthsTwips,
+                                std::function<void(int)> click, QWidget* parent, QHBoxLayout* row) {
+  std::vector<QLabel*> labels;
+  for (size_t i = 0; i < h.size(); ++i) {
+    auto* l = new HeadingLabel(q(h[i].caption), [click, i] { click(int(i)); }, parent);
+    l->setObjectName(QString("%1_%2").arg(name).arg(i));
+    l->setFixedWidth(widthsTwips[i] / kTwipsPerPixel);
+    row->addWidget(l);
+    labels.push_back(l);
+  }
+  row->addStretch(1);
+  return labels;
+}
+
+const std::vector<int> kMateWidths = {570, 600, 600, 390, 1110};
+const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 630, 390, 1110};
+
+}  // namespace
+
+// ------------------------------------------------------------------ pairing page
+
+PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setObjectName("PairingPage");
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(new QLabel(
+      "Select a sire and a dam from the tables.  Information about the offspring and changes to the population "
+      "as a result of the potential mating are displayed in the box at the right.  Click \"Create Pair\" to "
+      "select the pair. ",
+      this));
+  static_cast<QLabel*>(top->itemAt(0)->widget())->setWordWrap(true);
+  auto* lists = new QHBoxLayout;
+  top->addLayout(lists, 1);
+  auto side = [&](const char* grid, const char* heads, const char* sorted, QTableWidget*& t,
+                  std::vector<QLabel*>& labels, QLabel*& indicator, const std::vector<Heading>& h, int which) {
+    auto* v = new QVBoxLayout;
+    indicator = label(sorted, "", this);
+    v->addWidget(indicator);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    labels = headingRow(heads, h, kMateWidths, [this, which](int i) { model_.headingClick(which, i); }, this, row);
+    labels[2]->hide();   // the known-ancestry column stays hidden
+    v->addLayout(row);
+    t = list(grid, kMateWidths, this);
+    t->setColumnHidden(2, true);
+    v->addWidget(t, 1);
+    lists->addLayout(v);
+  };
+  side("VSMate1", "lblMate1", "lblMate1Sorted", VSMate1, lblMate1, lblMate1Sorted, model.lblMate1, 1);
+  side("VSMate2", "lblMate2", "lblMate2Sorted", VSMate2, lblMate2, lblMate2Sorted, model.lblMate2, 2);
+
+  auto* box = new QGridLayout;
+  lblMateF = label("lblMateF", "", this);
+  lblMateKnown = label("lblMateKnown", "", this);
+  lblMateDKnown = label("lblMateDKnown", "", this);
+  lblMateGD = label("lblMateGD", "", this);
+  lblMateDGD = label("lblMateDGD", "", this);
+  lblMateGV = label("lblMateGV", "", this);
+  lblMateDGV = label("lblMateDGV", "", this);
+  lblMatefge = label("lblMatefge", "", this);
+  lblMateDfge = label("lblMateDfge", "", this);
+  box->addWidget(new QLabel("<b>Offspring</b>", this), 0, 0, 1, 3);
+  box->addWidget(lblMateF, 1, 0, 1, 3);
+  box->addWidget(new QLabel("<b>Population</b>", this), 2, 0, 1, 3);
+  int r = 3;
+  for (auto [v, d] : {std::pair{lblMateGD, lblMateDGD}, {lblMateGV, lblMateDGV}, {lblMatefge, lblMateDfge},
+                      {lblMateKnown, lblMateDKnown}}) {
+    box->addWidget(v, r, 0);
+    box->addWidget(new QLabel(QString::fromUtf8("\u0394"), this), r, 1);
+    box->addWidget(d, r, 2);
+    ++r;
+  }
+  cmdAcceptMating = new QPushButton("Create offspring", this);
+  cmdAcceptMating->setObjectName("cmdAcceptMating");
+  cmdAcceptPairing = new QPushButton("Create Pair", this);
+  cmdAcceptPairing->setObjectName("cmdAcceptPairing");
+  chkOffspring = new QCheckBox("Include offspring in age structure data", this);
+  chkOffspring->setObjectName("chkOffspring");
+  box->addWidget(cmdAcceptMating, r++, 0, 1, 3);
+  box->addWidget(cmdAcceptPairing, r++, 0, 1, 3);
+  box->addWidget(chkOffspring, r++, 0, 1, 3);
+  box->setRowStretch(r, 1);
+  lists->addLayout(box);
+
+  listOffspring = new QListWidget(this);
+  listOffspring->setObjectName("listOffspring");
+  listOffspring->setMaximumHeight(110);
+  top->addWidget(listOffspring);
+
+  auto rowChanged = [this] {
+    if (showing_) return;
+    model_.VSMate1.current = VSMate1->currentRow();
+    model_.VSMate2.current = VSMate2->currentRow();
+    model_.mateRowChanged();
+    showModel();
+  };
+  connect(VSMate1, &QTableWidget::itemSelectionChanged, this, rowChanged);
+  connect(VSMate2, &QTableWidget::itemSelectionChanged, this, rowChanged);
+  connect(cmdAcceptMating, &QPushButton::clicked, this, [this] {
+    model_.cmdAcceptMating_Click();
+    showModel();
+  });
+  connect(cmdAcceptPairing, &QPushButton::clicked, this, [this] {
+    model_.cmdAcceptPairing_Click();
+    showModel();
+  });
+  connect(chkOffspring, &QCheckBox::toggled, this, [this](bool on) { model_.chkOffspring_Click(on); });
+  showModel();
+}
+
+void PairingPage::showModel() {
+  showing_ = true;
+  for (size_t i = 0; i < lblMate1.size(); ++i) {
+    lblMate1[i]->setText(q(model_.lblMate1[i].caption));
+    lblMate2[i]->setText(q(model_.lblMate2[i].caption));
+  }
+  lblMate1Sorted->setText(q(model_.lblMate1Sorted));
+  lblMate2Sorted->setText(q(model_.lblMate2Sorted));
+  showGrid(VSMate1, model_.VSMate1, {4});
+  showGrid(VSMate2, model_.VSMate2, {4});
+  for (QLabel* l : {lblMateF, lblMateKnown, lblMateDKnown, lblMateGD, lblMateDGD, lblMateGV, lblMateDGV, lblMatefge,
+                    lblMateDfge})
+    l->setText(q(model_.labels[l->objectName().toStdString()]));
+  listOffspring->clear();
+  for (const std::string& e : model_.listOffspring) listOffspring->addItem(q(e));
+  chkOffspring->blockSignals(true);
+  chkOffspring->setChecked(model_.chkOffspring);
+  chkOffspring->blockSignals(false);
+  showing_ = false;
+}
+
+// ------------------------------------------------------------------ removal page
+
+CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setObjectName("CullPage");
+  auto* top = new QVBoxLayout(this);
+  auto* help = new QLabel(
+      "Select an individual or group of individuals from the Current Population table at left and click the Cull "
+      "Button to cull them from the population.  You can cull multiple animals at once even though the preview of "
+      "the changes to the population stats will not reflect this.",
+      this);
+  help->setWordWrap(true);
+  top->addWidget(help);
+  auto* body = new QHBoxLayout;
+  top->addLayout(body, 1);
+  auto* v = new QVBoxLayout;
+  lblCullCurrentSorted = label("lblCullCurrentSorted", "", this);
+  v->addWidget(lblCullCurrentSorted);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  lblCullCurrent = headingRow("lblCullCurrent", model.lblCullCurrent, kCullWidths,
+                              [this](int i) { model_.headingClick(3, i); showModel(); }, this, row);
+  v->addLayout(row);
+  VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
+  VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  v->addWidget(VSCullCurrent, 1);
+  body->addLayout(v);
+
+  auto* box = new QGridLayout;
+  lblCullKnown = label("lblCullKnown", "", this);
+  lblCullDKnown = label("lblCullDKnown", "", this);
+  lblCullGD = label("lblCullGD", "", this);
+  lblCullDGD = label("lblCullDGD", "", this);
+  lblCullGV = label("lblCullGV", "", this);
+  lblCullDGV = label("lblCullDGV", "", this);
+  lblCullFGE = label("lblCullFGE", "", this);
+  lblCullDFGE = label("lblCullDFGE", "", this);
+  box->addWidget(new QLabel("<b>Population without the animal</b>", this), 0, 0, 1, 3);
+  int r = 1;
+  for (auto [a, d] : {std::pair{lblCullGD, lblCullDGD}, {lblCullGV, lblCullDGV}, {lblCullFGE, lblCullDFGE},
+                      {lblCullKnown, lblCullDKnown}}) {
+    box->addWidget(a, r, 0);
+    box->addWidget(new QLabel(QString::fromUtf8("\u0394"), this), r, 1);
+    box->addWidget(d, r, 2);
+    ++r;
+  }
+  cmdCull = new QPushButton("Cull", this);
+  cmdCull->setObjectName("cmdCull");
+  chkCull = new QCheckBox("Apply cullings to age structure data", this);
+  chkCull->setObjectName("chkCull");
+  box->addWidget(cmdCull, r++, 0, 1, 3);
+  box->addWidget(chkCull, r++, 0, 1, 3);
+  box->addWidget(new QLabel("Culled Individuals:", this), r++, 0, 1, 3);
+  listCulled = new QListWidget(this);
+  listCulled->setObjectName("listCulled");
+  box->addWidget(listCulled, r++, 0, 1, 3);
+  body->addLayout(box);
+
+  connect(VSCullCurrent, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (showing_) return;
+    model_.VSCullCurrent.current = VSCullCurrent->currentRow();
+    model_.cullRowChanged();
+    showModel();
+  });
+  connect(cmdCull, &QPushButton::clicked, this, [this] {
+    std::vector<int> rows;
+    for (const QModelIndex& i : VSCullCurrent->selectionModel()->selectedRows()) rows.push_back(i.row());
+    model_.cmdCull_Click(rows);
+    showModel();
+  });
+  connect(chkCull, &QCheckBox::toggled, this, [this](bool on) { model_.chkCull_Click(on); });
+  showModel();
+}
+
+void CullPage::showModel() {
+  showing_ = true;
+  for (size_t i = 0; i < lblCullCurrent.size(); ++i) lblCullCurrent[i]->setText(q(model_.lblCullCurrent[i].caption));
+  lblCullCurrentSorted->setText(q(model_.lblCullCurrentSorted));
+  showGrid(VSCullCurrent, model_.VSCullCurrent, {10});
+  for (QLabel* l : {lblCullKnown, lblCullDKnown, lblCullGD, lblCullDGD, lblCullGV, lblCullDGV, lblCullFGE, lblCullDFGE})
+    l->setText(q(model_.labels[l->objectName().toStdString()]));
+  listCulled->clear();
+  for (const CulledEntry& e : model_.listCulled) listCulled->addItem(q(e.id));
+  chkCull->blockSignals(true);
+  chkCull->setChecked(model_.chkCull);
+  chkCull->blockSignals(false);
+  showing_ = false;
+}
+
+}  // namespace pairing

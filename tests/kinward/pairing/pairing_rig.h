@@ -1,0 +1,89 @@
+// A project whose analysis ran on the real engine, with the library session
+// open and the pairing model filled from it.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <map>
+#include <memory>
+
+#include "genetics/BatchInput.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/QtGenesServices.h"
+#include "pairing/PairingModel.h"
+#include "shell/ProjectSession.h"
+#include "shell/QtSeams.h"
+#include "testsupport.h"
+
+namespace pairingtest {
+
+using namespace genetics;
+using namespace pairing;
+
+struct RecordingMessages : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
+
+struct Host : PairingHost {
+  std::vector<std::string> messages;
+  void showMessage(const std::string& t) override { messages.push_back(t); }
+};
+
+// Counts the session's per-animal queries on their way to the real library.
+struct CountingSession : QtKinlibSession {
+  using QtKinlibSession::QtKinlibSession;
+  std::map<std::string, int> asked;
+  double vbgetmeankin(const std::string& id) override { return ++asked["mk " + id], QtKinlibSession::vbgetmeankin(id); }
+  double vbgetkinvalue(const std::string& id) override { return ++asked["kv " + id], QtKinlibSession::vbgetkinvalue(id); }
+  double vbgetuniq1(const std::string& id) override { return ++asked["gu " + id], QtKinlibSession::vbgetuniq1(id); }
+  double vbgetprloss(const std::string& id) override { return ++asked["pl " + id], QtKinlibSession::vbgetprloss(id); }
+};
+
+struct Rig {
+  kwtest::TempDir dir;
+  RecordingMessages messages;
+  kw::ShellHost shellHost;
+  kw::ProjectSession session{messages, shellHost};
+  kw::QtProgramStarter engine;
+  std::unique_ptr<kw::QtPollTimer> timer;
+  CountingSession library{kwtest::programDir()};
+  NoDemography demog;
+  std::unique_ptr<GenesWorkspace> ws;
+  Host host;
+  std::unique_ptr<PairingModel> model;
+
+  Rig() {
+    timer = std::make_unique<kw::QtPollTimer>();
+    ws = std::make_unique<GenesWorkspace>(session.project(), messages,
+                                          GenesServices{&engine, timer.get(), &library, &demog},
+                                          kwtest::programDir());
+    model = std::make_unique<PairingModel>(ws->model(), ws->window(), library, demog, session.project().labels, host);
+    ws->setPairingScreens(model.get());
+    library.setMessageHandler([this](const std::string& t) { messages.shown.push_back(t); });
+    session.workspaces().genetics = ws.get();
+  }
+
+  // Runs the engine on the pedigree and waits for the load.
+  bool analyse(const std::string& pedigree) {
+    if (!session.initProject("pop", dir.path(), "")) return false;
+    kw::ProjectState& st = session.project().state;
+    st.geneticFile = dir.write("pop.ped", kwtest::readBytes(pedigree));
+    st.calcDate = kw::Date{std::chrono::year(2025), std::chrono::December, std::chrono::day(31)};
+    GenesProject gp{dir.path(), "pop", st.geneticFile, {2025, 12, 31}};
+    if (!readExchangeWriteStudbook2(gp, "pop", ws->model(), demog).ok) return false;
+    ws->model().kincalcFlags = "X";
+    if (!ws->genesInit2("pop", false)) return false;
+    QElapsedTimer t;
+    t.start();
+    while (ws->run().pending() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !ws->run().pending() && ws->window().libOpen;
+  }
+};
+
+inline std::string pedigreeOf(const std::string& name) {
+  return kwtest::fixture(name == "loris" ? "genetics/loris/loris.ped" : "genetics/batch/parents.ped");
+}
+
+}  // namespace pairingtest

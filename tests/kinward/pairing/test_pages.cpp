@@ -1,0 +1,100 @@
+// The pairing and removal pages driven through their controls, by
+// objectName, over a real session on the loris studbook: a heading click
+// sorts, choosing a row previews, Create offspring and Cull book their
+// decisions and refresh the lists on show. KW_SHOTS=<folder> also saves a
+// picture of each page.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "pairing/PairingPages.h"
+#include "pairing_rig.h"
+
+using namespace pairingtest;
+
+namespace {
+
+template <class T>
+T* find(QWidget& w, const char* name) {
+  T* c = w.findChild<T*>(name);
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+void shoot(QWidget& w, const char* name) {
+  if (const char* dir = std::getenv("KW_SHOTS")) w.grab().save(QString(dir) + "/" + name + ".png");
+}
+
+}  // namespace
+
+TEST(PairingPages, ClickPathOnTheLorisStudbook) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingPage mates(*r.model);
+  CullPage culls(*r.model);
+  mates.resize(900, 600);
+  culls.resize(1100, 600);
+  mates.show();
+  culls.show();
+  mates.showModel();
+  culls.showModel();
+
+  auto* VSMate1 = find<QTableWidget>(mates, "VSMate1");
+  auto* VSMate2 = find<QTableWidget>(mates, "VSMate2");
+  ASSERT_EQ(VSMate1->rowCount(), r.model->VSMate1.rowCount());
+  ASSERT_GT(VSMate1->rowCount(), 2);
+  EXPECT_TRUE(VSMate1->isColumnHidden(2));
+  EXPECT_EQ(find<QLabel>(mates, "lblMate1Sorted")->text(), "Currently sorted by Studbk. #.");
+
+  // A heading click sorts by age, ascending.
+  QTest::mouseClick(find<QLabel>(mates, "lblMate1_3"), Qt::LeftButton);
+  mates.showModel();
+  EXPECT_EQ(find<QLabel>(mates, "lblMate1Sorted")->text(), "Currently sorted by age.");
+  // Numbers by value, and an unknown-sex animal's "U" age after them.
+  for (int i = 1; i < VSMate1->rowCount(); ++i) {
+    bool a = false, b = false;
+    const int x = VSMate1->item(i - 1, 3)->text().toInt(&a), y = VSMate1->item(i, 3)->text().toInt(&b);
+    EXPECT_TRUE(a || !b) << "a text before a number in row " << i;
+    if (a && b) {
+      EXPECT_LE(x, y);
+    }
+  }
+
+  // Choosing a dam previews the pair.
+  VSMate2->setCurrentCell(1, 0);
+  const QString preview = find<QLabel>(mates, "lblMateGD")->text();
+  EXPECT_TRUE(preview.startsWith("GD = ")) << preview.toStdString();
+  shoot(mates, "pairing");
+
+  // Create offspring books the mating of the rows on show and refreshes the lists.
+  const QString sire = VSMate1->item(VSMate1->currentRow(), 0)->text();
+  const QString dam = VSMate2->item(VSMate2->currentRow(), 0)->text();
+  QTest::mouseClick(find<QPushButton>(mates, "cmdAcceptMating"), Qt::LeftButton);
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  auto* listOffspring = find<QListWidget>(mates, "listOffspring");
+  ASSERT_EQ(listOffspring->count(), 1);
+  EXPECT_TRUE(listOffspring->item(0)->text().startsWith(sire + " & " + dam + "; F = "));
+  EXPECT_EQ(find<QLabel>(mates, "lblMate1Sorted")->text(), "Currently sorted by age.") << "the sort stays";
+  bool red = false;
+  for (int i = 0; i < VSMate1->rowCount(); ++i)
+    if (VSMate1->item(i, 0)->text() == sire) red = VSMate1->item(i, 0)->foreground().color() == Qt::red;
+  EXPECT_TRUE(red) << "the sire of an accepted pair is shown in red";
+
+  // Cull removes the selected animals.
+  culls.showModel();
+  auto* VSCullCurrent = find<QTableWidget>(culls, "VSCullCurrent");
+  const int rows = VSCullCurrent->rowCount();
+  const QString gone = VSCullCurrent->item(2, 0)->text();
+  VSCullCurrent->setCurrentCell(2, 0);
+  EXPECT_TRUE(find<QLabel>(culls, "lblCullDGD")->text().startsWith("GD = "));
+  QTest::mouseClick(find<QPushButton>(culls, "cmdCull"), Qt::LeftButton);
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  EXPECT_EQ(VSCullCurrent->rowCount(), rows - 1);
+  ASSERT_EQ(find<QListWidget>(culls, "listCulled")->count(), 1);
+  EXPECT_EQ(find<QListWidget>(culls, "listCulled")->item(0)->text(), gone);
+  shoot(culls, "removal");
+}
