@@ -125,6 +125,8 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
     v->addLayout(row);
     t = list(grid, kMateWidths, this);
     t->setColumnHidden(2, true);
+    // The hidden column takes no room beside the others.
+    t->setFixedWidth(t->width() - kMateWidths[2] / kTwipsPerPixel);
     v->addWidget(t, 1);
     lists->addLayout(v);
   };
