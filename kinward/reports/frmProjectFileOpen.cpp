@@ -31,7 +31,10 @@ void showViewer(MDIForm1& main) {
 }  // namespace
 
 frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), main_(main) {
+    : QWidget(parent, Qt::Dialog),
+      main_(main),
+      stack_(main.dialogStack()),
+      stackAlive_(stack_.lifetime()) {
   setObjectName("frmProjectFileOpen");
   setWindowTitle("Open Project File");
   auto* column = new QVBoxLayout(this);
@@ -49,8 +52,8 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
 }
 
 frmProjectFileOpen::~frmProjectFileOpen() {
-  // A main window that is being destroyed has no stack left to tidy.
-  if (stacked_ && MDIForm1::instance() == &main_) main_.dialogStack().forget(this);
+  // A main window that is being destroyed may have no stack left to tidy.
+  if (stacked_ && !stackAlive_.expired()) stack_.forget(this);
 }
 
 void frmProjectFileOpen::ShowFileOpen(MDIForm1& main) { ShowFileOpen(main, textio::programFolder()); }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/DialogStack.h"
@@ -44,5 +45,7 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   void load(const std::string& programFolder);
   void unload();
   MDIForm1& main_;
+  DialogStack& stack_;
+  std::weak_ptr<const void> stackAlive_;
   bool stacked_ = false;
 };

@@ -41,7 +41,10 @@ QString plainNameBox(QWidget* parent, const QString& below) {
 }  // namespace
 
 frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), main_(main) {
+    : QWidget(parent, Qt::Dialog),
+      main_(main),
+      stack_(main.dialogStack()),
+      stackAlive_(stack_.lifetime()) {
   setObjectName("frmSaveFileAs");
   setWindowTitle("Save File As");
   auto* grid = new QGridLayout(this);
@@ -111,8 +114,8 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
 }
 
 frmSaveFileAs::~frmSaveFileAs() {
-  // A main window that is being destroyed has no stack left to tidy.
-  if (stacked_ && MDIForm1::instance() == &main_) main_.dialogStack().forget(this);
+  // A main window that is being destroyed may have no stack left to tidy.
+  if (stacked_ && !stackAlive_.expired()) stack_.forget(this);
 }
 
 frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& description,

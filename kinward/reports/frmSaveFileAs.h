@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/DialogStack.h"
@@ -68,6 +69,8 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
  private:
   void unload();
   MDIForm1& main_;
+  DialogStack& stack_;
+  std::weak_ptr<const void> stackAlive_;
   bool stacked_ = false;
   bool endFlag_ = false;
   std::function<void(bool)> onClosed_;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -47,7 +48,12 @@ class DialogStack {
 
   void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
+  // Expires with the stack, so that a window destroyed after its owner (the
+  // main window's children go last) leaves the stack alone.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
+
  private:
+  std::shared_ptr<const void> alive_ = std::make_shared<const int>(0);
   std::array<StackedWindow*, kSlots> slots_{};
   int top_ = -1;
   std::function<void()> beep_;

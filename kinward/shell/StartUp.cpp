@@ -13,13 +13,10 @@ void SubMain(Installer install) {
 }
 
 MDIForm1* StartUp(const Installer& install) {
-  MDIForm1* main = MDIForm1::instance();
-  if (!main) {
-    main = new MDIForm1;
-    // The program ends with its main window.
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    if (install) install(*main);
-  }
+  auto* main = new MDIForm1;
+  // The program ends with its main window.
+  main->setAttribute(Qt::WA_DeleteOnClose);
+  if (install) install(*main);
   main->menuState().applyStartUp();
   main->syncMenus();
   main->picToolBar->hide();

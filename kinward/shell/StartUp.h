@@ -13,6 +13,7 @@ using Installer = std::function<void(MDIForm1&)>;
 // Shows the splash; its activation runs StartUp and closes it.
 void SubMain(Installer install = {});
 
-// The start-up body. Makes the main window (when there is none yet), shows
-// it with the start screen, and sets the start values. Returns the window.
+// The start-up body. Makes the main window, puts the other parts into it,
+// shows it with the start screen and sets the start values. Returns the
+// window; the program runs it once, a test once per main window it wants.
 MDIForm1* StartUp(const Installer& install = {});
