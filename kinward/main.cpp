@@ -3,6 +3,7 @@
 #include "create/frmCreateFolder.h"
 #include "create/CreationWorkspaces.h"
 #include "create/DataReloadInstall.h"
+#include "create/MainWindowHost.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
@@ -68,9 +69,10 @@ int main(int argc, char** argv) {
     reports::fileCommands(main)->showNewProject = [&main](bool closeFirst) {
       creation::showNewProject(main, closeFirst);
     };
-    frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below,
-                                     std::function<void(const QString&)> made) {
-      frmCreateFolder::showCreateFolderBelow(parent, below, std::move(made));
+    frmSaveFileAs::createFolder = [&main](QWidget* parent, const QString& below,
+                                          std::function<void(const QString&)> made) {
+      frmCreateFolder::showCreateFolderBelow(creation::dialogHostOf(main), parent, below,
+                                             std::move(made));
     };
   });
   return app.exec();

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 
 #include "create/FormSupport.h"
+#include "create/MainWindowHost.h"
 #include "create/frmExchangeLoad.h"
 #include "create/frmprnLoad.h"
 #include "shell/MDIForm1.h"
@@ -47,7 +48,7 @@ frmprnLoad* DataReloads::prnLoad() {
   const kw::ProjectState& s = main_.project().state;
   const ReportPaths paths =
       defaultReportPaths(s.projectName, QDir::homePath().toStdString() + "/studline/" + s.projectName);
-  auto* w = new frmprnLoad(*demog_, &main_.dialogStack(), &main_);
+  auto* w = new frmprnLoad(*demog_, dialogHostOf(main_), &main_);
   w->txtFemale->setText(QString::fromStdString(paths.female));
   w->txtMale->setText(QString::fromStdString(paths.male));
   w->show();
@@ -57,7 +58,7 @@ frmprnLoad* DataReloads::prnLoad() {
 }
 
 frmExchangeLoad* DataReloads::showExchangeLoad(const std::string& path) {
-  auto* w = new frmExchangeLoad(*genetic_, &main_.dialogStack(), &main_);
+  auto* w = new frmExchangeLoad(*genetic_, dialogHostOf(main_), &main_);
   w->txtFName->setText(QString::fromStdString(path));
   w->show();
   w->raise();

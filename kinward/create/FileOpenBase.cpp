@@ -7,11 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "create/FormSupport.h"
-
 namespace creation {
 
-FileOpenBase::FileOpenBase(const char* objectName, QWidget* parent) : QDialog(parent) {
+FileOpenBase::FileOpenBase(DialogHost host, const char* objectName, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)) {
   setObjectName(objectName);
   setWindowTitle("Open File");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -61,13 +60,13 @@ void FileOpenBase::prepare(QWidget* caller, QLineEdit* target, const QString& pa
   caller_ = caller;
   target_ = target;
   showPattern(pattern);
-  if (Dir1->path().isEmpty()) Dir1->setPath(QString::fromStdString(openProjectFolder()));
+  if (Dir1->path().isEmpty()) Dir1->setPath(QString::fromStdString(host_.startFolder()));
 }
 
 void FileOpenBase::openAction() {
   QString name = File1->fileName();
   if (name.isEmpty()) {
-    formMessages().show(kSelectFile);
+    host_.messagesOrBoxes().show(kSelectFile);
     return;
   }
   if (target_) target_->setText(Dir1->path() + "/" + name);

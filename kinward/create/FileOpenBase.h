@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "create/FolderWidgets.h"
+#include "create/FormSupport.h"
 
 class QLineEdit;
 class QVBoxLayout;
@@ -25,13 +26,15 @@ class FileOpenBase : public QDialog, public kw::OpenFileControls {
   void prepare(QWidget* caller, QLineEdit* target, const QString& pattern);
 
  protected:
-  FileOpenBase(const char* objectName, QWidget* parent);
+  FileOpenBase(DialogHost host, const char* objectName, QWidget* parent);
+  const DialogHost& dialogHost() const { return host_; }
   // Room for a window's own controls, between the lists and the buttons.
   QVBoxLayout* extraArea() const { return extra_; }
   virtual void folderChanged() {}
   void openAction();
 
  private:
+  DialogHost host_;
   QPointer<QWidget> caller_;
   QPointer<QLineEdit> target_;
   QVBoxLayout* extra_;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
 #include "textio.h"
@@ -10,7 +9,6 @@
 namespace creation {
 
 namespace {
-kw::Messages* testMessages = nullptr;
 std::string programFolderOverride;
 }
 
@@ -20,28 +18,25 @@ std::string programFolder() {
 
 void setProgramFolder(const std::string& folder) { programFolderOverride = folder; }
 
-kw::Messages& formMessages() {
-  if (testMessages) return *testMessages;
-  if (MDIForm1* main = MDIForm1::instance()) return main->messages();
+kw::Messages& DialogHost::messagesOrBoxes() const {
+  if (messages) return messages();
   static QtMessages boxes;
   return boxes;
 }
 
-void setFormMessages(kw::Messages* messages) { testMessages = messages; }
-
-DialogStack* dialogStack() {
-  MDIForm1* main = MDIForm1::instance();
-  return main ? &main->dialogStack() : nullptr;
+std::string DialogHost::startFolder() const {
+  std::string folder = projectFolder ? projectFolder() : std::string();
+  return folder.empty() ? QDir::homePath().toStdString() : folder;
 }
 
-void pushDialog(QWidget* dialog) {
-  if (DialogStack* stack = dialogStack()) new PseudoModal(dialog, *stack);
+void DialogHost::push(QWidget* dialog) const {
+  if (stack) new PseudoModal(dialog, *stack);
 }
 
-std::string openProjectFolder() {
-  if (MDIForm1* main = MDIForm1::instance())
-    if (!main->project().state.projectFolder.empty()) return main->project().state.projectFolder;
-  return QDir::homePath().toStdString();
+DialogHost standaloneHost(kw::Messages& messages) {
+  DialogHost host;
+  host.messages = [&messages]() -> kw::Messages& { return messages; };
+  return host;
 }
 
 }  // namespace creation

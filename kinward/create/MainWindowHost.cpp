@@ -36,6 +36,14 @@ QString displayText(const std::string& s) {
 
 }  // namespace
 
+DialogHost dialogHostOf(MDIForm1& main) {
+  DialogHost host;
+  host.messages = [&main]() -> kw::Messages& { return main.messages(); };
+  host.stack = &main.dialogStack();
+  host.projectFolder = [&main] { return main.project().state.projectFolder; };
+  return host;
+}
+
 MainWindowHost::~MainWindowHost() { setBusy(false); }
 
 void MainWindowHost::unloadStartScreen() { main_.unloadWindow("frmIntro"); }

@@ -4,10 +4,15 @@
 #pragma once
 
 #include "create/CreationServices.h"
+#include "create/FormSupport.h"
 
 class MDIForm1;
 
 namespace creation {
+
+// The creation dialogs' host on main: its messages (as they are at each
+// message), its dialog stack and its open project's folder.
+DialogHost dialogHostOf(MDIForm1& main);
 
 class MainWindowHost : public CreationHost {
  public:

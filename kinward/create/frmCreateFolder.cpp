@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "create/FileDialogsModel.h"
-#include "create/FormSupport.h"
 
-frmCreateFolder::frmCreateFolder(QWidget* parent) : QDialog(parent) {
+frmCreateFolder::frmCreateFolder(creation::DialogHost host, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)) {
   setObjectName("frmCreateFolder");
   setWindowTitle("Create Folder");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -52,7 +52,7 @@ void frmCreateFolder::load(const std::string& baseFolder, creation::FolderList* 
 
 void frmCreateFolder::load(const std::string& baseFolder,
                            std::function<void(const QString&)> onCreated) {
-  creation::pushDialog(this);
+  host_.push(this);
   base_ = baseFolder;
   created_ = [onCreated](const QString& deepest) {
     if (onCreated) onCreated(deepest);
@@ -69,29 +69,31 @@ void frmCreateFolder::create() {
     close();
     return;
   }
-  creation::formMessages().show(creation::kCreateFolderFailed);
+  host_.messagesOrBoxes().show(creation::kCreateFolderFailed);
 }
 
-QString frmCreateFolder::createFolderBelow(QWidget* parent, const QString& baseFolder) {
+QString frmCreateFolder::createFolderBelow(const creation::DialogHost& host, QWidget* parent,
+                                           const QString& baseFolder) {
   QString made;
-  auto* w = new frmCreateFolder(parent);
+  auto* w = new frmCreateFolder(host, parent);
   w->load(baseFolder.toStdString(), [&made](const QString& deepest) { made = deepest; });
   w->exec();
   return made;
 }
 
-frmCreateFolder* frmCreateFolder::showCreateFolderBelow(QWidget* parent, const QString& baseFolder,
+frmCreateFolder* frmCreateFolder::showCreateFolderBelow(const creation::DialogHost& host,
+                                                       QWidget* parent, const QString& baseFolder,
                                                        std::function<void(const QString&)> made) {
-  auto* w = new frmCreateFolder(parent);
+  auto* w = new frmCreateFolder(host, parent);
   w->load(baseFolder.toStdString(), std::move(made));
   w->show();
   return w;
 }
 
-void frmCreateFolder::ShowCreateFolder(const std::string& baseFolder,
+void frmCreateFolder::ShowCreateFolder(const creation::DialogHost& host, const std::string& baseFolder,
                                        creation::FolderList* callerList) {
   QWidget* modal = QApplication::activeModalWidget();
-  auto* w = new frmCreateFolder(modal ? modal : (callerList ? callerList->window() : nullptr));
+  auto* w = new frmCreateFolder(host, modal ? modal : (callerList ? callerList->window() : nullptr));
   w->load(baseFolder, callerList);
   if (modal) {
     w->exec();

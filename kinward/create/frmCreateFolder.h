@@ -8,6 +8,7 @@
 #include <string>
 
 #include "create/FolderWidgets.h"
+#include "create/FormSupport.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,20 +17,23 @@ class QPushButton;
 class frmCreateFolder : public QDialog {
   Q_OBJECT
  public:
-  explicit frmCreateFolder(QWidget* parent = nullptr);
+  explicit frmCreateFolder(creation::DialogHost host, QWidget* parent = nullptr);
 
   // Shows the dialog and returns at once, as a pseudo-modal dialog; above a
   // modal caller (the Set Folder dialog) it is shown modally so that the
   // user can work in it.
-  static void ShowCreateFolder(const std::string& baseFolder, creation::FolderList* callerList);
+  static void ShowCreateFolder(const creation::DialogHost& host, const std::string& baseFolder,
+                               creation::FolderList* callerList);
 
   // Shows the dialog modally and answers the deepest folder made, or an
   // empty text when the user cancelled; for callers whose folder list is of
   // another kind (the Save File As dialog).
-  static QString createFolderBelow(QWidget* parent, const QString& baseFolder);
+  static QString createFolderBelow(const creation::DialogHost& host, QWidget* parent,
+                                   const QString& baseFolder);
   // Shows the dialog pseudo-modal above a pseudo-modal caller (the Save File
   // As window) and returns at once; made hears of the deepest folder made.
-  static frmCreateFolder* showCreateFolderBelow(QWidget* parent, const QString& baseFolder,
+  static frmCreateFolder* showCreateFolderBelow(const creation::DialogHost& host, QWidget* parent,
+                                                const QString& baseFolder,
                                                 std::function<void(const QString&)> made);
 
   // What the call stores before the window shows.
@@ -45,6 +49,7 @@ class frmCreateFolder : public QDialog {
 
  private:
   void create();
+  creation::DialogHost host_;
   std::string base_;
   std::function<bool(const QString&)> created_;   // false: the caller's list is gone
 };

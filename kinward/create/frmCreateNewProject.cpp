@@ -241,7 +241,9 @@ void frmCreateNewProject::connectControls() {
     txtFemale->setText(qs(p.female.value_or("")));
   });
   connect(cmdBrowse, &QPushButton::clicked, this,
-          [this] { frmSetFolder::ShowSetFolder(txtDirectory, programFolder_ + "/Projects"); });
+          [this] {
+            frmSetFolder::ShowSetFolder(services_.dialogs, txtDirectory, programFolder_ + "/Projects");
+          });
   const QString prn = "Demographic Data Files (*.prn *.PRN)";
   connect(cmdBrowseFemale, &QPushButton::clicked, this, [this, prn] { browseFile(txtFemale, prn); });
   connect(cmdBrowseMale, &QPushButton::clicked, this, [this, prn] { browseFile(txtMale, prn); });
@@ -296,7 +298,7 @@ void frmCreateNewProject::reportChanged(bool female) {
 
 void frmCreateNewProject::browseFile(QLineEdit* box, const QString& filter) {
   std::string folder =
-      kw::FolderExists(dataFolder_) ? dataFolder_ : creation::openProjectFolder();
+      kw::FolderExists(dataFolder_) ? dataFolder_ : services_.dialogs.startFolder();
   if (std::optional<QString> path = services_.chooseFile(qs(folder), filter)) box->setText(*path);
 }
 
@@ -364,6 +366,7 @@ frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst) {
     s.messages = &main.messages();
     s.host = host.get();
     s.project = &main.project();
+    s.dialogs = dialogHostOf(main);
     // Centred on the main window's client area, and wholly inside it even
     // when the main window is small.
     s.place = [&main](QWidget* window) { main.keepInsideClientArea(window, true); };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "create/CreationServices.h"
+#include "create/FormSupport.h"
 #include "create/ProjectCreation.h"
 #include "shell/Messages.h"
 
@@ -40,6 +41,9 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
     // Places the window when it is shown; left empty, where Qt puts it.
     std::function<void(QWidget* window)> place;
     kw::Project* project = nullptr;
+    // What the Set Folder window and the file choosers take from the main
+    // window; left empty, they stand alone.
+    creation::DialogHost dialogs;
     std::string programFolder;
     std::string dataFolder;
     // The open-file box: start folder and filter; nullopt when cancelled.

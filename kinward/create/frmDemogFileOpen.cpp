@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 
 #include "create/FileDialogsModel.h"
-#include "create/FormSupport.h"
 
 namespace {
 // Report lines are single-byte text.
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
-frmDemogFileOpen::frmDemogFileOpen(QWidget* parent) : FileOpenBase("frmDemogFileOpen", parent) {
+frmDemogFileOpen::frmDemogFileOpen(creation::DialogHost host, QWidget* parent)
+    : FileOpenBase(std::move(host), "frmDemogFileOpen", parent) {
   auto label = [this](QLabel*& l, const char* name, const char* text) {
     l = new QLabel(text, this);
     l->setObjectName(name);
@@ -38,7 +38,7 @@ frmDemogFileOpen::frmDemogFileOpen(QWidget* parent) : FileOpenBase("frmDemogFile
   grid->setColumnStretch(1, 1);
   extraArea()->addLayout(grid);
   connect(File1, &QListWidget::itemClicked, this, [this] { preview(); });
-  creation::pushDialog(this);
+  dialogHost().push(this);
 }
 
 void frmDemogFileOpen::clearPreview() {
@@ -65,9 +65,9 @@ void frmDemogFileOpen::preview() {
   lblFilter->setText(latin1(p.filter));
 }
 
-frmDemogFileOpen* frmDemogFileOpen::ShowFileOpen(QWidget* caller, QLineEdit* target,
-                                                 const QString& pattern) {
-  auto* w = new frmDemogFileOpen(caller);
+frmDemogFileOpen* frmDemogFileOpen::ShowFileOpen(const creation::DialogHost& host, QWidget* caller,
+                                                 QLineEdit* target, const QString& pattern) {
+  auto* w = new frmDemogFileOpen(host, caller);
   w->prepare(caller, target, pattern);
   w->show();
   return w;

@@ -7,9 +7,10 @@
 class frmDemogFileOpen : public creation::FileOpenBase {
   Q_OBJECT
  public:
-  explicit frmDemogFileOpen(QWidget* parent = nullptr);
+  explicit frmDemogFileOpen(creation::DialogHost host, QWidget* parent = nullptr);
   // Shows the window and returns at once.
-  static frmDemogFileOpen* ShowFileOpen(QWidget* caller, QLineEdit* target, const QString& pattern);
+  static frmDemogFileOpen* ShowFileOpen(const creation::DialogHost& host, QWidget* caller,
+                                        QLineEdit* target, const QString& pattern);
 
   QLabel* Label4;
   QLabel* Label1;

@@ -10,7 +10,8 @@
 #include "create/frmFileOpen.h"
 #include "shell/PseudoModal.h"
 
-frmExchangeLoad::frmExchangeLoad(creation::GeneticReload& reload, DialogStack* stack, QWidget* parent)
+frmExchangeLoad::frmExchangeLoad(creation::GeneticReload& reload, const creation::DialogHost& host,
+                                 QWidget* parent)
     : QDialog(parent), reload_(reload) {
   setObjectName("frmExchangeLoad");
   setWindowTitle("Genetic Information File");
@@ -44,14 +45,14 @@ frmExchangeLoad::frmExchangeLoad(creation::GeneticReload& reload, DialogStack* s
   layout->addSpacing(8);
   layout->addLayout(buttons);
 
-  browse = [this](QLineEdit* box) { frmFileOpen::ShowFileOpen(this, box, "*.dbf"); };
+  browse = [this, host](QLineEdit* box) { frmFileOpen::ShowFileOpen(host, this, box, "*.dbf"); };
   connect(cmdBrowse, &QPushButton::clicked, this, [this] {
     if (auto* pm = findChild<PseudoModal*>()) pm->setBrowsing(true);
     if (browse) browse(txtFName);
   });
   connect(cmdContinue, &QPushButton::clicked, this, [this] { next(true); });
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-  if (stack) new PseudoModal(this, *stack);
+  if (host.stack) new PseudoModal(this, *host.stack);
 }
 
 bool frmExchangeLoad::eventFilter(QObject* watched, QEvent* e) {

@@ -6,9 +6,9 @@
 #include <QDialog>
 #include <functional>
 
+#include "create/FormSupport.h"
 #include "create/GeneticReload.h"
 
-class DialogStack;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +16,9 @@ class QPushButton;
 class frmExchangeLoad : public QDialog {
   Q_OBJECT
  public:
-  frmExchangeLoad(creation::GeneticReload& reload, DialogStack* stack, QWidget* parent = nullptr);
+  // `host`: as the demographic reports' window's.
+  frmExchangeLoad(creation::GeneticReload& reload, const creation::DialogHost& host,
+                  QWidget* parent = nullptr);
 
   // The Browse button's chooser; by default the plain file dialog.
   std::function<void(QLineEdit* box)> browse;

@@ -2,10 +2,12 @@
 
 #include <QLineEdit>
 
-frmFileOpen::frmFileOpen(QWidget* parent) : FileOpenBase("frmFileOpen", parent) {}
+frmFileOpen::frmFileOpen(creation::DialogHost host, QWidget* parent)
+    : FileOpenBase(std::move(host), "frmFileOpen", parent) {}
 
-void frmFileOpen::ShowFileOpen(QWidget* caller, QLineEdit* target, const QString& pattern) {
-  auto* w = new frmFileOpen(caller);
+void frmFileOpen::ShowFileOpen(const creation::DialogHost& host, QWidget* caller, QLineEdit* target,
+                               const QString& pattern) {
+  auto* w = new frmFileOpen(host, caller);
   w->prepare(caller, target, pattern);
   w->exec();
 }

@@ -6,7 +6,8 @@
 class frmFileOpen : public creation::FileOpenBase {
   Q_OBJECT
  public:
-  explicit frmFileOpen(QWidget* parent = nullptr);
+  explicit frmFileOpen(creation::DialogHost host, QWidget* parent = nullptr);
   // Returns when the window has closed; an opened file's path is then in target.
-  static void ShowFileOpen(QWidget* caller, QLineEdit* target, const QString& pattern);
+  static void ShowFileOpen(const creation::DialogHost& host, QWidget* caller, QLineEdit* target,
+                           const QString& pattern);
 };

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "create/FormSupport.h"
 #include "create/frmCreateFolder.h"
 
-frmSetFolder::frmSetFolder(QWidget* parent) : QDialog(parent) {
+frmSetFolder::frmSetFolder(creation::DialogHost host, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)) {
   setObjectName("frmSetFolder");
   setWindowTitle("Set Folder");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -53,19 +53,20 @@ frmSetFolder::frmSetFolder(QWidget* parent) : QDialog(parent) {
     close();
   });
   connect(cmdCreateFolder, &QPushButton::clicked, this,
-          [this] { frmCreateFolder::ShowCreateFolder(Dir1->path().toStdString(), Dir1); });
+          [this] { frmCreateFolder::ShowCreateFolder(host_, Dir1->path().toStdString(), Dir1); });
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frmSetFolder::load(QLineEdit* target, const std::string& startFolder) {
   target_ = target;
-  creation::pushDialog(this);
+  host_.push(this);
   // Only the folder list moves to the start folder, not the drive list.
   Dir1->setPath(QString::fromStdString(startFolder));
 }
 
-void frmSetFolder::ShowSetFolder(QLineEdit* target, const std::string& startFolder) {
-  auto* w = new frmSetFolder(target ? target->window() : nullptr);
+void frmSetFolder::ShowSetFolder(const creation::DialogHost& host, QLineEdit* target,
+                                 const std::string& startFolder) {
+  auto* w = new frmSetFolder(host, target ? target->window() : nullptr);
   w->load(target, startFolder);
   w->exec();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "create/FolderWidgets.h"
+#include "create/FormSupport.h"
 
 class QLineEdit;
 class QPushButton;
@@ -14,11 +15,12 @@ class QPushButton;
 class frmSetFolder : public QDialog {
   Q_OBJECT
  public:
-  explicit frmSetFolder(QWidget* parent = nullptr);
+  explicit frmSetFolder(creation::DialogHost host, QWidget* parent = nullptr);
 
   // Shows the dialog modally; "Set Folder" writes the folder opened in its
   // list into target, "Cancel" leaves target as it was.
-  static void ShowSetFolder(QLineEdit* target, const std::string& startFolder);
+  static void ShowSetFolder(const creation::DialogHost& host, QLineEdit* target,
+                            const std::string& startFolder);
 
   // What the call stores before the window shows: the target and the folder
   // the list opens at.
@@ -31,5 +33,6 @@ class frmSetFolder : public QDialog {
   QPushButton* cmdCancel;
 
  private:
+  creation::DialogHost host_;
   QPointer<QLineEdit> target_;
 };

@@ -20,7 +20,8 @@ QString latin1(const std::string& s) {
 }
 }  // namespace
 
-frmprnLoad::frmprnLoad(creation::DemogReload& reload, DialogStack* stack, QWidget* parent)
+frmprnLoad::frmprnLoad(creation::DemogReload& reload, const creation::DialogHost& host,
+                       QWidget* parent)
     : QDialog(parent), reload_(reload) {
   setObjectName("frmprnLoad");
   setWindowTitle("Demographic Information Files");
@@ -88,12 +89,12 @@ frmprnLoad::frmprnLoad(creation::DemogReload& reload, DialogStack* stack, QWidge
   buttons->addWidget(cmdCancel);
   layout->addLayout(buttons);
 
-  browse = [this](QLineEdit* box) { frmDemogFileOpen::ShowFileOpen(this, box, "*.prn"); };
+  browse = [this, host](QLineEdit* box) { frmDemogFileOpen::ShowFileOpen(host, this, box, "*.prn"); };
   connect(cmdBrowseFemale, &QPushButton::clicked, this, [this] { browseFor(txtFemale); });
   connect(cmdBrowseMale, &QPushButton::clicked, this, [this] { browseFor(txtMale); });
   connect(cmdContinue, &QPushButton::clicked, this, [this] { load(true); });
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-  if (stack) new PseudoModal(this, *stack);
+  if (host.stack) new PseudoModal(this, *host.stack);
 }
 
 void frmprnLoad::browseFor(QLineEdit* box) {

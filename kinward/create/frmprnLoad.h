@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "create/DemogReload.h"
+#include "create/FormSupport.h"
 
-class DialogStack;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,8 +17,10 @@ class QPushButton;
 class frmprnLoad : public QDialog {
   Q_OBJECT
  public:
-  // `stack`: the main window's dialog stack (none in a test of the window alone).
-  frmprnLoad(creation::DemogReload& reload, DialogStack* stack, QWidget* parent = nullptr);
+  // `host`: the main window's messages, dialog stack and project folder, for
+  // this window and its chooser (left empty in a test of the window alone).
+  frmprnLoad(creation::DemogReload& reload, const creation::DialogHost& host,
+             QWidget* parent = nullptr);
 
   // The Browse buttons' chooser; by default the demographic file dialog,
   // which writes the chosen path into the box.

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "create/FormSupport.h"
+#include "create/MainWindowHost.h"
 #include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
 #include "create/frmDemogFileOpen.h"
@@ -99,10 +100,10 @@ TEST(CreatingAProject, PseudoModalChoosersStandOnTheDialogStack) {
   main->setMessages(&messages);
   QWidget caller;
   QLineEdit target(&caller);
-  QPointer<frmDemogFileOpen> chooser = frmDemogFileOpen::ShowFileOpen(&caller, &target, "*.prn");
+  QPointer<frmDemogFileOpen> chooser = frmDemogFileOpen::ShowFileOpen(creation::dialogHostOf(*main), &caller, &target, "*.prn");
   ASSERT_EQ(main->dialogStack().top(), 0);
   EXPECT_EQ(main->dialogStack().at(0)->stackCaption(), "Open File");
-  QPointer<frmCreateFolder> folder = new frmCreateFolder;
+  QPointer<frmCreateFolder> folder = new frmCreateFolder(creation::dialogHostOf(*main));
   folder->load(QDir::tempPath().toStdString(), [](const QString&) {});
   folder->show();
   EXPECT_EQ(main->dialogStack().top(), 1);
@@ -128,9 +129,9 @@ TEST(CreatingAProject, CreateFolderAboveSaveFileAsIsPseudoModal) {
   main->setAttribute(Qt::WA_DeleteOnClose, false);
   doubles::ScriptedMessages messages;
   main->setMessages(&messages);
-  frmSaveFileAs::createFolder = [](QWidget* parent, const QString& below,
-                                   std::function<void(const QString&)> made) {
-    frmCreateFolder::showCreateFolderBelow(parent, below, std::move(made));
+  frmSaveFileAs::createFolder = [m = main.data()](QWidget* parent, const QString& below,
+                                                  std::function<void(const QString&)> made) {
+    frmCreateFolder::showCreateFolderBelow(creation::dialogHostOf(*m), parent, below, std::move(made));
   };
   QPointer<frmSaveFileAs> save = frmSaveFileAs::ShowFileSave(
       *main, "Kinward File", "*.kwf", "okapi", QString::fromStdString(root.path()), false);

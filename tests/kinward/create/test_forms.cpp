@@ -55,8 +55,8 @@ class NewProjectForm : public ::testing::Test {
     fs::copy_file(kwtest::sharedData("loris/mloris.prn"), data + "/okapi/mokapi.prn");
     fs::copy_file(kwtest::sharedData("loris/floris.prn"), data + "/okapi/fokapi.prn");
     fs::copy_file(kwtest::sharedData("loris/exchange.dbf"), data + "/okapi/exchange.dbf");
-    creation::setFormMessages(&messages);
     frmCreateNewProject::Services s;
+    s.dialogs = creation::standaloneHost(messages);
     s.messages = &messages;
     s.starter = &starter;
     s.timer = &timer;
@@ -70,7 +70,6 @@ class NewProjectForm : public ::testing::Test {
   }
   void TearDown() override {
     delete form.data();
-    creation::setFormMessages(nullptr);
   }
   void type(QLineEdit* box, const QString& text) { QTest::keyClicks(box, text); }
 };
@@ -204,8 +203,6 @@ class Dialogs : public ::testing::Test {
  protected:
   kwtest::TempDir root;
   doubles::ScriptedMessages messages;
-  void SetUp() override { creation::setFormMessages(&messages); }
-  void TearDown() override { creation::setFormMessages(nullptr); }
 };
 
 TEST_F(Dialogs, SetFolderWritesTheOpenedFolderAndCancelKeepsTheText) {
@@ -213,7 +210,7 @@ TEST_F(Dialogs, SetFolderWritesTheOpenedFolderAndCancelKeepsTheText) {
   QLineEdit target("before");
   for (bool cancel : {true, false}) {
     SCOPED_TRACE(cancel);
-    QPointer<frmSetFolder> w = new frmSetFolder;
+    QPointer<frmSetFolder> w = new frmSetFolder(creation::standaloneHost(messages));
     w->load(&target, root.path() + "/Projects");
     EXPECT_EQ(w->windowTitle(), "Set Folder");
     EXPECT_EQ(w->Dir1->path(), qs(root.path() + "/Projects"));
@@ -234,7 +231,7 @@ TEST_F(Dialogs, SetFolderWritesTheOpenedFolderAndCancelKeepsTheText) {
 TEST_F(Dialogs, CreateFolderPointsTheCallersListAtTheDeepestFolder) {
   creation::FolderList list;
   list.setPath(qs(root.path()));
-  QPointer<frmCreateFolder> w = new frmCreateFolder;
+  QPointer<frmCreateFolder> w = new frmCreateFolder(creation::standaloneHost(messages));
   w->load(root.path(), &list);
   EXPECT_EQ(w->lblCreateIn->text(), qs("Create folder in " + root.path()));
   QTest::mouseClick(w->cmdCreate, Qt::LeftButton);   // empty name
@@ -252,7 +249,7 @@ TEST_F(Dialogs, FileOpenHandsThePathBackAndAsksForASelection) {
   writeFile(root.path() + "/data/notes.txt", "n");
   QWidget caller;
   QLineEdit target(&caller);
-  QPointer<frmFileOpen> w = new frmFileOpen;
+  QPointer<frmFileOpen> w = new frmFileOpen(creation::standaloneHost(messages));
   w->prepare(&caller, &target, "*.dbf");
   EXPECT_EQ(w->windowTitle(), "Open File");
   EXPECT_EQ(w->lblPattern->text(), "Files of type *.dbf");
@@ -272,7 +269,7 @@ TEST_F(Dialogs, DemogFileOpenPreviewsTheClickedReport) {
   fs::copy_file(kwtest::sharedData("loris/floris.prn"), root.path() + "/data/floris.prn");
   QWidget caller;
   QLineEdit target(&caller);
-  QPointer<frmDemogFileOpen> w = frmDemogFileOpen::ShowFileOpen(&caller, &target, "*.prn");
+  QPointer<frmDemogFileOpen> w = frmDemogFileOpen::ShowFileOpen(creation::standaloneHost(messages), &caller, &target, "*.prn");
   w->Dir1->setPath(qs(root.path() + "/data"));
   ASSERT_EQ(w->File1->count(), 1);
   QListWidgetItem* item = w->File1->item(0);

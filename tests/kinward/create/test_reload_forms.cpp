@@ -47,7 +47,7 @@ struct PrnWindow : ::testing::Test {
     male = d.path() + "/reports/mloris.PRN";
     project.state.demogFolder = "/old";
     reload = std::make_unique<creation::DemogReload>(project, messages, host, starter, d.path());
-    w = new frmprnLoad(*reload, nullptr);
+    w = new frmprnLoad(*reload, creation::DialogHost{});
     w->txtFemale->setText(qs(female));
     w->txtMale->setText(qs(male));
   }
@@ -106,7 +106,7 @@ TEST(ExchangeWindow, TakesOnlyAnExistingTable) {
   doubles::RecordingStarter starter;
   doubles::ManualTimer timer;
   creation::GeneticReload reload(project, messages, host, starter, timer, d.path());
-  QPointer<frmExchangeLoad> w = new frmExchangeLoad(reload, nullptr);
+  QPointer<frmExchangeLoad> w = new frmExchangeLoad(reload, creation::DialogHost{});
   w->show();
   EXPECT_EQ(w->windowTitle(), "Genetic Information File");
   w->txtFName->setText(qs(d.path() + "/exchange.Dbf"));
