@@ -51,6 +51,12 @@ QLabel* label(QLabel*& member, QWidget* parent, const char* name, const char* te
   return member;
 }
 
+// A caption nothing refers to after the window is built.
+QLabel* caption(QWidget* parent, const char* name, const char* text) {
+  QLabel* l = nullptr;
+  return label(l, parent, name, text);
+}
+
 QPushButton* button(QPushButton*& member, QWidget* parent, const char* name, const char* text) {
   make(member, parent, name)->setText(text);
   member->setAutoDefault(false);
@@ -120,12 +126,12 @@ void frmCreateNewProject::build() {
 void frmCreateNewProject::buildNamePanel() {
   SSPanel1 = panel(this, "SSPanel1");
   auto* g1 = new QGridLayout(SSPanel1);
-  g1->addWidget(label(Label2, SSPanel1, "Label2", "Project Name:"), 0, 0);
+  g1->addWidget(caption(SSPanel1, "Label2", "Project Name:"), 0, 0);
   g1->addWidget(make(txtProjectName, SSPanel1, "txtProjectName"), 0, 1, 1, 2);
-  g1->addWidget(label(Label4, SSPanel1, "Label4", "Project Folder:"), 1, 0);
+  g1->addWidget(caption(SSPanel1, "Label4", "Project Folder:"), 1, 0);
   g1->addWidget(make(txtDirectory, SSPanel1, "txtDirectory"), 1, 1);
   g1->addWidget(button(cmdBrowse, SSPanel1, "cmdBrowse", "Browse"), 1, 2);
-  g1->addWidget(label(Label11, SSPanel1, "Label11", "Date for Calculations:"), 2, 0);
+  g1->addWidget(caption(SSPanel1, "Label11", "Date for Calculations:"), 2, 0);
   g1->addWidget(make(txtDate, SSPanel1, "txtDate"), 2, 1);
   g1->setColumnStretch(1, 1);
 
@@ -160,21 +166,18 @@ void frmCreateNewProject::addReportRows(QGridLayout* g2, int row, bool female) {
                      "males:",
                      "txtMale", "cmdBrowseMale", "Label5", "lblMaleSpecies", "Label7",
                      "lblMaleFilter"};
-  QLabel*& head = female ? Label9 : Label8;
   QLineEdit*& box = female ? txtFemale : txtMale;
   QPushButton*& browse = female ? cmdBrowseFemale : cmdBrowseMale;
-  QLabel*& speciesLabel = female ? Label6 : Label5;
   QLabel*& species = female ? lblFemaleSpecies : lblMaleSpecies;
-  QLabel*& filterLabel = female ? Label1 : Label7;
   QLabel*& filter = female ? lblFemaleFilter : lblMaleFilter;
 
-  g2->addWidget(label(head, SSPanel2, n.head, n.headText), row, 0, 1, 3);
+  g2->addWidget(caption(SSPanel2, n.head, n.headText), row, 0, 1, 3);
   g2->addWidget(make(box, SSPanel2, n.box), row + 1, 0, 1, 2);
   g2->addWidget(button(browse, SSPanel2, n.browse, "Browse"), row + 1, 2);
-  g2->addWidget(label(speciesLabel, SSPanel2, n.speciesLabel, "Species: "), row + 2, 0);
+  g2->addWidget(caption(SSPanel2, n.speciesLabel, "Species: "), row + 2, 0);
   // Empty until a report is chosen, as for a report that does not exist.
   g2->addWidget(label(species, SSPanel2, n.species, ""), row + 2, 1, 1, 2);
-  g2->addWidget(label(filterLabel, SSPanel2, n.filterLabel, "Filter conditions:"), row + 3, 0,
+  g2->addWidget(caption(SSPanel2, n.filterLabel, "Filter conditions:"), row + 3, 0,
                 Qt::AlignTop);
   label(filter, SSPanel2, n.filter, "")->setWordWrap(true);
   // Room for two lines of conditions, which is what a report usually holds.
@@ -190,8 +193,8 @@ void frmCreateNewProject::buildGeneticPanel() {
   make(chkNoGenes, SSPanel3, "chkNoGenes")
       ->setText("Check this box if no genetic data will be imported for this project.");
   g3->addWidget(chkNoGenes, 0, 0, 1, 2);
-  g3->addWidget(label(Label10, SSPanel3, "Label10",
-                      "The following file will be used for gathering genetic information:"),
+  g3->addWidget(caption(SSPanel3, "Label10",
+                        "The following file will be used for gathering genetic information:"),
                 1, 0, 1, 2);
   g3->addWidget(make(txtFName, SSPanel3, "txtFName"), 2, 0);
   g3->addWidget(button(Command1, SSPanel3, "Command1", "Browse"), 2, 1);
@@ -203,7 +206,7 @@ void frmCreateNewProject::buildGeneticPanel() {
 void frmCreateNewProject::buildCommentPanel() {
   SSPanel4 = panel(this, "SSPanel4");
   auto* g4 = new QGridLayout(SSPanel4);
-  g4->addWidget(label(Label3, SSPanel4, "Label3", "Comments:"), 0, 0);
+  g4->addWidget(caption(SSPanel4, "Label3", "Comments:"), 0, 0);
   g4->addWidget(make(txtComments, SSPanel4, "txtComments"), 0, 1, 1, 3);
   g4->addWidget(button(cmdCreate, SSPanel4, "cmdCreate", "Create"), 1, 2);
   g4->addWidget(button(cmdCancel, SSPanel4, "cmdCancel", "Cancel"), 1, 3);

@@ -64,36 +64,25 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
 
   // Controls, by their names in the window's design.
   QFrame* SSPanel1;            // frame of the name, folder and date
-  QLabel* Label2;              // "Project Name:"
   QLineEdit* txtProjectName;
-  QLabel* Label4;              // "Project Folder:"
   QLineEdit* txtDirectory;
   QPushButton* cmdBrowse;
-  QLabel* Label11;             // "Date for Calculations:"
   QLineEdit* txtDate;
   QFrame* SSPanel2;            // frame of the demographic reports
   QCheckBox* chkNoDemog;
-  QLabel* Label9;              // heading of the female report's box
   QLineEdit* txtFemale;
   QPushButton* cmdBrowseFemale;
-  QLabel* Label6;              // "Species: " before the female report's species
   QLabel* lblFemaleSpecies;
-  QLabel* Label1;              // "Filter conditions:" before the female report's
   QLabel* lblFemaleFilter;
-  QLabel* Label8;              // heading of the male report's box
   QLineEdit* txtMale;
   QPushButton* cmdBrowseMale;
-  QLabel* Label5;              // "Species: " before the male report's species
   QLabel* lblMaleSpecies;
-  QLabel* Label7;              // "Filter conditions:" before the male report's
   QLabel* lblMaleFilter;
   QFrame* SSPanel3;            // frame of the genetic data file
   QCheckBox* chkNoGenes;
-  QLabel* Label10;             // heading of the genetic data file's box
   QLineEdit* txtFName;
   QPushButton* Command1;       // Browse for the genetic data file
   QFrame* SSPanel4;            // frame of the comments and the buttons
-  QLabel* Label3;              // "Comments:"
   QLineEdit* txtComments;
   QPushButton* cmdCreate;
   QPushButton* cmdCancel;

@@ -19,6 +19,7 @@ frmDemogFileOpen::frmDemogFileOpen(creation::DialogHost host, QWidget* parent)
     l = new QLabel(text, this);
     l->setObjectName(name);
   };
+  QLabel *Label4, *Label1, *Label2, *Label3;   // captions
   label(Label4, "Label4", "File Information:");
   label(Label1, "Label1", "Species:");
   label(lblSpecies, "lblSpecies", "");

@@ -12,12 +12,8 @@ class frmDemogFileOpen : public creation::FileOpenBase {
   static frmDemogFileOpen* ShowFileOpen(const creation::DialogHost& host, QWidget* caller,
                                         QLineEdit* target, const QString& pattern);
 
-  QLabel* Label4;
-  QLabel* Label1;
   QLabel* lblSpecies;
-  QLabel* Label2;
   QLabel* lblSex;
-  QLabel* Label3;
   QLabel* lblFilter;
 
  protected:

@@ -19,7 +19,8 @@ frmExchangeLoad::frmExchangeLoad(creation::GeneticReload& reload, const creation
   resize(520, 0);
 
   auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel("The following file will be used for gathering genetic information:", this);
+  auto* Label1 =
+      new QLabel("The following file will be used for gathering genetic information:", this);
   Label1->setObjectName("Label1");
   layout->addWidget(Label1);
   auto* row = new QHBoxLayout;

@@ -23,7 +23,6 @@ class frmExchangeLoad : public QDialog {
   // The Browse button's chooser; by default the plain file dialog.
   std::function<void(QLineEdit* box)> browse;
 
-  QLabel* Label1;             // what the path box is for
   QLineEdit* txtFName;
   QPushButton* cmdBrowse;
   QPushButton* cmdContinue;

@@ -40,20 +40,20 @@ frmprnLoad::frmprnLoad(creation::DemogReload& reload, const creation::DialogHost
     return b;
   };
   auto* layout = new QVBoxLayout(this);
-  auto block = [&](QLabel*& caption, const char* captionName, const char* captionText,
+  auto block = [&](const char* captionName, const char* captionText,
                    QLineEdit*& box, const char* boxName, QPushButton*& browse,
-                   const char* browseName, QLabel*& l1, const char* l1Name, QLabel*& species,
-                   const char* speciesName, QLabel*& l2, const char* l2Name, QLabel*& filter,
+                   const char* browseName, const char* l1Name, QLabel*& species,
+                   const char* speciesName, const char* l2Name, QLabel*& filter,
                    const char* filterName) {
     auto* grid = new QGridLayout;
-    caption = label(captionName, captionText);
+    QLabel* caption = label(captionName, captionText);
     caption->setWordWrap(true);
     box = new QLineEdit(this);
     box->setObjectName(boxName);
     browse = button(browseName, "Browse");
-    l1 = label(l1Name, "Species: ");
+    QLabel* l1 = label(l1Name, "Species: ");
     species = label(speciesName, "the species name");
-    l2 = label(l2Name, "Filter conditions:");
+    QLabel* l2 = label(l2Name, "Filter conditions:");
     filter = label(filterName, "Filter conditions:");
     filter->setWordWrap(true);
     filter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -71,15 +71,15 @@ frmprnLoad::frmprnLoad(creation::DemogReload& reload, const creation::DialogHost
     layout->addLayout(grid);
     box->installEventFilter(this);
   };
-  block(Label1, "Label1",
+  block("Label1",
         "The following file will be used for gathering demographic information on females:",
-        txtFemale, "txtFemale", cmdBrowseFemale, "cmdBrowseFemale", Label3, "Label3",
-        lblFemaleSpecies, "lblFemaleSpecies", Label4, "Label4", lblFemaleFilter, "lblFemaleFilter");
+        txtFemale, "txtFemale", cmdBrowseFemale, "cmdBrowseFemale", "Label3",
+        lblFemaleSpecies, "lblFemaleSpecies", "Label4", lblFemaleFilter, "lblFemaleFilter");
   layout->addSpacing(12);
-  block(Label2, "Label2",
+  block("Label2",
         "The following file will be used for gathering demographic information on males:", txtMale,
-        "txtMale", cmdBrowseMale, "cmdBrowseMale", Label5, "Label5", lblMaleSpecies,
-        "lblMaleSpecies", Label7, "Label7", lblMaleFilter, "lblMaleFilter");
+        "txtMale", cmdBrowseMale, "cmdBrowseMale", "Label5", lblMaleSpecies,
+        "lblMaleSpecies", "Label7", lblMaleFilter, "lblMaleFilter");
   layout->addSpacing(12);
   auto* buttons = new QHBoxLayout;
   cmdContinue = button("cmdContinue", "Continue");

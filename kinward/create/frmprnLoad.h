@@ -26,19 +26,13 @@ class frmprnLoad : public QDialog {
   // which writes the chosen path into the box.
   std::function<void(QLineEdit* box)> browse;
 
-  QLabel* Label1;             // the female block's caption
   QLineEdit* txtFemale;
   QPushButton* cmdBrowseFemale;
-  QLabel* Label3;             // "Species: " before the female report's species
   QLabel* lblFemaleSpecies;
-  QLabel* Label4;             // "Filter conditions:" before the female report's
   QLabel* lblFemaleFilter;
-  QLabel* Label2;             // the male block's caption
   QLineEdit* txtMale;
   QPushButton* cmdBrowseMale;
-  QLabel* Label5;             // "Species: " before the male report's species
   QLabel* lblMaleSpecies;
-  QLabel* Label7;             // "Filter conditions:" before the male report's
   QLabel* lblMaleFilter;
   QPushButton* cmdContinue;
   QPushButton* cmdCancel;
