@@ -32,14 +32,13 @@ namespace {
 // A failed save keeps the window open: closing now would lose the work the
 // user just asked to keep.
 bool save(CloseHost& host, bool report, const std::string& path) {
-  std::string error;
-  bool ok = report ? host.saveReport(path, &error) : host.saveProject(path, &error);
-  if (!ok) {
+  const kw::Result saved = report ? host.saveReport(path) : host.saveProject(path);
+  if (!saved) {
     std::string text = "There was an error saving " + path + ".";
-    if (!error.empty()) text += "\n" + error;
+    if (!saved.message.empty()) text += "\n" + saved.message;
     host.reportSaveFailure(text);
   }
-  return ok;
+  return saved.ok;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/Result.h"
+
 namespace closing {
 
 enum class Answer { Yes, No, Cancel };
@@ -21,9 +23,10 @@ class CloseHost {
   // The save box for a project file never saved; nullopt when cancelled.
   virtual std::optional<std::string> askProjectFile(const std::string& folder,
                                                     const std::string& suggested) = 0;
-  // The saves; false with *error set when the file could not be written.
-  virtual bool saveProject(const std::string& path, std::string* error) = 0;
-  virtual bool saveReport(const std::string& path, std::string* error) = 0;
+  // The saves; a failure's message, if any, says why the file could not be
+  // written.
+  virtual kw::Result saveProject(const std::string& path) = 0;
+  virtual kw::Result saveReport(const std::string& path) = 0;
   // Tells the user that a save failed (the window then stays open).
   virtual void reportSaveFailure(const std::string& text) = 0;
 };

@@ -153,11 +153,11 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
     return chosen->toStdString();
   }
   // The session reports its own failures to the user.
-  bool saveProject(const std::string& path, std::string*) override {
-    return s_.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile);
+  kw::Result saveProject(const std::string& path) override {
+    return {s_.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile), {}};
   }
-  bool saveReport(const std::string& path, std::string*) override {
-    return s_.saveProject(path, kw::ProjectSession::SaveTarget::Report);
+  kw::Result saveReport(const std::string& path) override {
+    return {s_.saveProject(path, kw::ProjectSession::SaveTarget::Report), {}};
   }
   void reportSaveFailure(const std::string&) override {}
 

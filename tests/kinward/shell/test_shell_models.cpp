@@ -208,15 +208,13 @@ struct FakeClose : closing::CloseHost {
     log.push_back("box " + f + " " + s);
     return chosen;
   }
-  bool saveProject(const std::string& p, std::string* e) override {
+  kw::Result saveProject(const std::string& p) override {
     log.push_back("project " + p);
-    if (failing.count(p)) *e = "disk full";
-    return !failing.count(p);
+    return failing.count(p) ? kw::Result::failure("disk full") : kw::Result::success();
   }
-  bool saveReport(const std::string& p, std::string* e) override {
+  kw::Result saveReport(const std::string& p) override {
     log.push_back("report " + p);
-    if (failing.count(p)) *e = "disk full";
-    return !failing.count(p);
+    return failing.count(p) ? kw::Result::failure("disk full") : kw::Result::success();
   }
   void reportSaveFailure(const std::string& t) override { log.push_back("failed: " + t); }
 };
