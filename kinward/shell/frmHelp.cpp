@@ -222,7 +222,10 @@ void frmHelp::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (placed_) return;
   placed_ = true;
-  // In the middle of the screen the first time it is shown.
+  // Over the main window its place is the main window's to give (inside the
+  // client area, like every other window); on its own, the middle of the
+  // screen the first time it is shown.
+  if (parentWidget()) return;
   if (QScreen* s = screen()) {
     const QRect r = s->availableGeometry();
     move(r.center() - rect().center());

@@ -315,9 +315,15 @@ TEST(HelpInMainWindow, StartWritesTheHelpLoadsItsWindowHiddenAndTheMenuItemsShow
   ASSERT_NE(h, nullptr);
   EXPECT_FALSE(h->isVisible());
   EXPECT_EQ(h->VSIndex->rowCount(), 19);
+  main.resize(1280, 1024);
   main.show();
   main.menuItem("menuHelpFile")->trigger();
   EXPECT_TRUE(h->isVisible());
+  // It opens over the main window's client area, not wherever the screen's
+  // middle happens to be.
+  QWidget* client = main.mdiArea()->viewport();
+  const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+  EXPECT_TRUE(area.contains(h->frameGeometry())) << h->frameGeometry().x() << "," << h->frameGeometry().y();
 
   EXPECT_TRUE(main.calls().openGlossary());
   selectInChild(main, "the MK of an animal", 4, 2);
