@@ -161,7 +161,9 @@ TEST(GenesWindow, SendButtonsComposeTheirReportTexts) {
     const QStringList lines = h.texts.back().first.split('\n');
     EXPECT_EQ(h.texts.back().second, 8);
     EXPECT_EQ(lines[0], "s0a\ts0b\t\td0a\td0b\t");
-    if (!c.row5.isEmpty()) EXPECT_EQ(lines[5] + "\n", c.row5);
+    if (!c.row5.isEmpty()) {
+      EXPECT_EQ(lines[5] + "\n", c.row5);
+    }
     EXPECT_EQ(lines.size(), std::max(c.sires, c.dams) + 1);
   }
 
