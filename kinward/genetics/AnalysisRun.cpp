@@ -233,8 +233,13 @@ bool AnalysisRun::loadResults(std::string* why) {
   display_.filterConditions = readFilterConditions(project_.geneticFolder, p.projectName);
   display_.note = note;
 
-  census_.censusLoaded = false;
-  census_.prepCensus();
+  // New results make the census stale; the saved results reloaded when a
+  // project opens are the ones its census was kept with, and clearing the
+  // flag then would drop the census at the next save.
+  if (!window_.rerunLoad) {
+    census_.censusLoaded = false;
+    census_.prepCensus();
+  }
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "create/ProjectCreation.h"
 #include "shell/QtSeams.h"
 #include "demography/DemogWorkspace.h"
+#include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
 #include "reports/ReportDocument.h"
@@ -124,6 +126,43 @@ bool holdsTheSample(const std::string& folder) {
   return lines && lines->size() > 7 && (*lines)[7] == std::string("COMMENTS: ") + kComments;
 }
 
+// The census of the studbook: the animals alive on 31 December of each year
+// from the first birth to the analysis year, by sex (1 male, 0 female) and
+// by birth type (wild parents, studbook parents, neither known).
+genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
+  auto lines = textio::readLines(pedigree);
+  if (!lines) throw Failure{"cannot read " + pedigree};
+  genetics::CensusModel c;
+  std::vector<std::vector<std::string>> animals;
+  int firstYear = lastYear;
+  for (size_t i = 2; i < lines->size(); ++i) {
+    auto f = genetics::splitTrim((*lines)[i], ';');
+    if (f.size() < 8 || f[6].size() != 8) continue;
+    firstYear = std::min(firstYear, std::stoi(f[6].substr(0, 4)));
+    animals.push_back(std::move(f));
+  }
+  for (int y = firstYear; y <= lastYear; ++y) {
+    const std::string yearEnd = std::to_string(y) + "1231";
+    int n[7] = {};
+    for (const auto& f : animals) {
+      const bool alive = f[6] <= yearEnd && (f[7].empty() ? f[5] != "T" : f[7] > yearEnd);
+      if (!alive) continue;
+      ++n[0];
+      ++n[f[3] == "1" ? 1 : f[3] == "0" ? 2 : 3];
+      const bool wild = f[1] == "WILD" && f[2] == "WILD";
+      const bool unknown = (f[1] == "UNK" || f[1] == "WILD") && (f[2] == "UNK" || f[2] == "WILD");
+      ++n[wild ? 4 : unknown ? 6 : 5];
+    }
+    genetics::CensusRow row{std::to_string(y)};
+    for (int k = 0; k < 7; ++k) row[size_t(k) + 1] = std::to_string(n[k]);
+    c.rows.push_back(row);
+    c.censusUnkSex = c.censusUnkSex || n[3] > 0;
+    c.censusUnkBirth = c.censusUnkBirth || n[6] > 0;
+  }
+  c.censusLoaded = !c.rows.empty();
+  return c;
+}
+
 // False when the folder was left alone.
 bool make(const std::string& programFolder, const std::string& pedigree) {
   const std::string folder = programFolder + "/Projects/" + kName;
@@ -210,6 +249,7 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   // life tables, projections and a plan.
   demog.showDemography();
   if (!messages.shown.empty() || !p.flags.demogDone) fail("the demography could not be set up");
+  genes.run().census() = censusOf(data + "/" + kName + ".ped", kCalcDate.year());
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||
       !session.saveProject(p.projectPath(".kwf")))

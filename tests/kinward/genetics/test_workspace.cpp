@@ -4,6 +4,7 @@
 // closing ends the run.
 #include <gtest/gtest.h>
 
+#include "genetics/AnalysisRun.h"
 #include "genetics/GenesWorkspace.h"
 #include "seam_doubles.h"
 #include "shell/ProjectSession.h"
@@ -96,8 +97,17 @@ TEST(GenesWorkspace, SavedProjectOpensStagedReloadsAndReplays) {
   EXPECT_EQ(m.lists.cullIDs, TextList{"120"});
   EXPECT_TRUE(r.library.open);
   EXPECT_EQ(r.session.project().labels[kw::OverviewLabel::lblImportance].caption, "done!");
-  EXPECT_FALSE(r.ws.run().census().censusLoaded);  // a result load marks the census as not loaded
+  // Reloading the saved results keeps the census saved with them, to be saved again.
+  EXPECT_TRUE(r.ws.run().census().censusLoaded);
   EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+
+  // A new analysis marks the census as not loaded.
+  ASSERT_TRUE(r.ws.genesInit2("hand", false));
+  r.dir.write(kMarkerName, "\r\nKINCALC is done.\r\n");
+  r.engine.isRunning = false;
+  r.ws.tick();
+  EXPECT_FALSE(r.ws.run().pending());
+  EXPECT_FALSE(r.ws.run().census().censusLoaded);
 }
 
 TEST(GenesWorkspace, ADamagedBlockIsRefusedWithAMessageAndChangesNothing) {

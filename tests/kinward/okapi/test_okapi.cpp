@@ -21,6 +21,7 @@
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
+#include "genetics/AnalysisRun.h"
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
@@ -146,6 +147,13 @@ class OkapiSampleProject : public ::testing::Test {
                                         [](const genetics::IndividualRec& a) { return !a.ID.empty(); });
     EXPECT_EQ(analysed, living);
     EXPECT_GT(m.founders.size(), 1u);
+
+    // The census saved with the sample comes back with it, up to the analysis year.
+    const genetics::CensusModel& census = genes().run().census();
+    EXPECT_TRUE(census.censusLoaded);
+    ASSERT_GT(census.rows.size(), 10u);
+    EXPECT_EQ(census.rows.back()[0], "2025");
+    EXPECT_EQ(census.rows.back()[1], std::to_string(living));
 
     EXPECT_EQ(p.labels[kw::OverviewLabel::lblGD].caption, genetics::formatFixed(fromFile.GD, 3));
     EXPECT_EQ(p.labels[kw::OverviewLabel::lblImportance].caption, "done!");
