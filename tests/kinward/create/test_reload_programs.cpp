@@ -1,6 +1,7 @@
 // The reloads with programs really started: the real pedprep converting the
 // loris studbook table (and failing on a damaged one), and a stand-in report
 // converter that records the arguments it received.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -97,10 +98,17 @@ TEST(ReloadPrograms, TheReportConverterGetsThePathAsOneArgument) {
   kw::QtProgramStarter starter;
   creation::DemogReload reload(project, messages, host, starter, program);
   ASSERT_TRUE(reload.load(female, male, true));
-  // The female report's converter starts last; its arguments stay.
-  for (int i = 0; i < 100 && textio::readFile(program + "/args.txt").value_or("") != female + "\n"; ++i)
-    QThread::msleep(50);
-  EXPECT_EQ(kwtest::readBytes(program + "/args.txt"), female + "\n");
+  // One converter per report, each given its report's path as one whole
+  // argument; the two run at once, so either may finish first.
+  auto recorded = [&] {
+    auto lines = textio::readLines(program + "/args.txt").value_or(std::vector<std::string>{});
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  for (int i = 0; i < 100 && recorded().size() < 2; ++i) QThread::msleep(50);
+  std::vector<std::string> expected = {female, male};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(recorded(), expected);
   EXPECT_FALSE(fs::exists(program + "/pwned"));
   EXPECT_EQ(project.state.demogFolder, d.path() + "/it's \"new\"; reports");
 }
