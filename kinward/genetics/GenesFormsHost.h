@@ -11,6 +11,8 @@
 
 #include "shell/Messages.h"
 
+class QWidget;
+
 namespace reports {
 class GridSource;
 }
@@ -36,6 +38,10 @@ class GenesFormsHost {
   virtual bool genesDone() const = 0;
   // The hourglass.
   virtual void setBusy(bool busy) = 0;
+  // A page another part of the program puts on a result panel of a new
+  // genetics window (the pairing and removal screens on panels 5 and 6),
+  // made as a child of `parent`. Null: the panel keeps its own plain lists.
+  virtual QWidget* panelPage(int /*panel*/, QWidget* /*parent*/) { return nullptr; }
 };
 
 }  // namespace genetics

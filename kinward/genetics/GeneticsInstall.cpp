@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
+#include <map>
 
 #include "genetics/EngineConsole.h"
 #include "genetics/GenesFormsHost.h"
@@ -40,6 +41,8 @@ class MainMessages : public kw::Messages {
   QPointer<MDIForm1> main_;
 };
 
+constexpr const char* kPartsName = "GeneticsParts";
+
 struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
   GeneticsParts(MDIForm1& m, DemographyLink* demog, const std::string& folder)
       : QObject(&m),
@@ -47,6 +50,7 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
         messagesToMain(m),
         library(folder),
         console(nullptr) {
+    setObjectName(kPartsName);
     workspace = std::make_unique<GenesWorkspace>(main.session().project(), messagesToMain,
                                                  GenesServices{&engine, &timer, &library, demog}, folder);
     workspace->setConsole(&console);
@@ -117,6 +121,11 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
     busy_ = busy;
   }
 
+  QWidget* panelPage(int panel, QWidget* parent) override {
+    auto it = pages.find(panel);
+    return it == pages.end() ? nullptr : it->second(parent);
+  }
+
   // ---- GenesRunHost (the workspace's view)
   void showMessage(const std::string& text) override { static_cast<kw::Messages&>(messagesToMain).show(text); }
   void resetWindow() override {
@@ -143,6 +152,7 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
   EngineConsole console;
   std::unique_ptr<GenesWorkspace> workspace;
   bool busy_ = false;
+  std::map<int, std::function<QWidget*(QWidget*)>> pages;
 };
 
 // Data > Genetics > New Selection.
@@ -200,6 +210,11 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std
       if (auto* g = parts->loaded<frmGenes>("frmGenes")) g->showCensus();
     });
   return ws;
+}
+
+void setGenesPanelPage(MDIForm1& main, int panel, std::function<QWidget*(QWidget* parent)> make) {
+  auto* parts = dynamic_cast<GeneticsParts*>(main.findChild<QObject*>(kPartsName, Qt::FindDirectChildrenOnly));
+  if (parts) parts->pages[panel] = std::move(make);
 }
 
 }  // namespace genetics

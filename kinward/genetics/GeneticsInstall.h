@@ -7,7 +7,10 @@
 // that show them.
 #pragma once
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 class MDIForm1;
 
@@ -22,5 +25,10 @@ class GenesWorkspace;
 // (empty: the program's own folder).
 GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog = nullptr,
                                 const std::string& programFolder = {});
+
+// The page that each genetics window made from now on shows on result panel
+// `panel` (0-based), made by `make` as a child of the panel. For the parts
+// installed after the genetics workspace.
+void setGenesPanelPage(MDIForm1& main, int panel, std::function<QWidget*(QWidget* parent)> make);
 
 }  // namespace genetics

@@ -313,60 +313,77 @@ void frmGenes::buildPanels() {
     connect(listInd2, &QListWidget::currentRowChanged, this, chosen);
   }
 
-  // 5: pairings; the pairing screens fill the grids and the list.
+  // 5: pairings. The pairing screen, where the program has one, is the
+  // panel's page; its lists are the ones the send buttons report.
   {
     QWidget* p = Picture1[5];
     auto* v = new QVBoxLayout(p);
     btnMate1 = sendButton("btnMate1", p);
     btnPairings = sendButton("btnPairings", p);
-    auto* top = sendRow(btnMate1, "mates");
-    v->addLayout(top);
-    auto* grids = new QHBoxLayout;
-    VSMate1 = resultGrid("VSMate1", p);
-    VSMate2 = resultGrid("VSMate2", p);
-    grids->addWidget(VSMate1);
-    grids->addWidget(VSMate2);
-    v->addLayout(grids, 1);
-    auto* bottom = new QHBoxLayout;
-    listOffspring = new QListWidget(p);
-    listOffspring->setObjectName("listOffspring");
-    bottom->addWidget(listOffspring, 1);
-    bottom->addWidget(btnPairings, 0, Qt::AlignTop);
-    v->addLayout(bottom);
-    chkOffspring = new QCheckBox("Include offspring in age structure data", p);
-    chkOffspring->setObjectName("chkOffspring");
-    v->addWidget(chkOffspring);
+    v->addLayout(sendRow(btnMate1, "mates"));
+    if (QWidget* page = host_.panelPage(5, p)) {
+      v->addWidget(page, 1);
+      VSMate1 = page->findChild<QTableWidget*>("VSMate1");
+      VSMate2 = page->findChild<QTableWidget*>("VSMate2");
+      listOffspring = page->findChild<QListWidget*>("listOffspring");
+      chkOffspring = page->findChild<QCheckBox*>("chkOffspring");
+      v->addLayout(sendRow(btnPairings, "pairings"));
+    } else {
+      auto* grids = new QHBoxLayout;
+      VSMate1 = resultGrid("VSMate1", p);
+      VSMate2 = resultGrid("VSMate2", p);
+      grids->addWidget(VSMate1);
+      grids->addWidget(VSMate2);
+      v->addLayout(grids, 1);
+      auto* bottom = new QHBoxLayout;
+      listOffspring = new QListWidget(p);
+      listOffspring->setObjectName("listOffspring");
+      bottom->addWidget(listOffspring, 1);
+      bottom->addWidget(btnPairings, 0, Qt::AlignTop);
+      v->addLayout(bottom);
+      chkOffspring = new QCheckBox("Include offspring in age structure data", p);
+      chkOffspring->setObjectName("chkOffspring");
+      v->addWidget(chkOffspring);
+      // Without the pairing screen the box is the project's alone.
+      connect(chkOffspring, &QCheckBox::toggled, this, [this](bool on) { ws_.setAgeStructureBox(true, on); });
+    }
     connect(btnMate1, &QToolButton::clicked, this, [this] { host_.sendText(textMates(), 8); });
     connect(btnPairings, &QToolButton::clicked, this, [this] { host_.sendText(textOffspring(), -1); });
   }
 
-  // 6: removals; the removal screen fills the grid and the list.
+  // 6: removals, the same way with the removal screen.
   {
     QWidget* p = Picture1[6];
     auto* v = new QVBoxLayout(p);
     btnCullCurrent = sendButton("btnCullCurrent", p);
     btnCulled = sendButton("btnCulled", p);
     v->addLayout(sendRow(btnCullCurrent, "current"));
-    VSCullCurrent = resultGrid("VSCullCurrent", p);
-    v->addWidget(VSCullCurrent, 1);
-    auto* bottom = new QHBoxLayout;
-    listCulled = new QListWidget(p);
-    listCulled->setObjectName("listCulled");
-    bottom->addWidget(listCulled, 1);
-    bottom->addWidget(btnCulled, 0, Qt::AlignTop);
-    v->addLayout(bottom);
-    chkCull = new QCheckBox("Apply cullings to age structure data", p);
-    chkCull->setObjectName("chkCull");
-    v->addWidget(chkCull);
+    if (QWidget* page = host_.panelPage(6, p)) {
+      v->addWidget(page, 1);
+      VSCullCurrent = page->findChild<QTableWidget*>("VSCullCurrent");
+      listCulled = page->findChild<QListWidget*>("listCulled");
+      chkCull = page->findChild<QCheckBox*>("chkCull");
+      v->addLayout(sendRow(btnCulled, "removals"));
+    } else {
+      VSCullCurrent = resultGrid("VSCullCurrent", p);
+      v->addWidget(VSCullCurrent, 1);
+      auto* bottom = new QHBoxLayout;
+      listCulled = new QListWidget(p);
+      listCulled->setObjectName("listCulled");
+      bottom->addWidget(listCulled, 1);
+      bottom->addWidget(btnCulled, 0, Qt::AlignTop);
+      v->addLayout(bottom);
+      chkCull = new QCheckBox("Apply cullings to age structure data", p);
+      chkCull->setObjectName("chkCull");
+      v->addWidget(chkCull);
+      connect(chkCull, &QCheckBox::toggled, this, [this](bool on) { ws_.setAgeStructureBox(false, on); });
+    }
     connect(btnCullCurrent, &QToolButton::clicked, this, [this] {
       reports::ModelGrid source(VSCullCurrent->model(), false);
       host_.sendGrid(source);
     });
     connect(btnCulled, &QToolButton::clicked, this, [this] { host_.sendText(textCulled(), -1); });
   }
-  // The two age-structure boxes are the project's.
-  connect(chkOffspring, &QCheckBox::toggled, this, [this](bool on) { ws_.setAgeStructureBox(true, on); });
-  connect(chkCull, &QCheckBox::toggled, this, [this](bool on) { ws_.setAgeStructureBox(false, on); });
 
   // 7: effective size.
   {
@@ -514,9 +531,13 @@ void frmGenes::showResults() {
   const GenesDisplay& d = ws_.run().display();
   const bool loaded = ws_.model().individuals.size() >= 2;
   chkCull->setVisible(ws_.chkCullVisible());
-  {
-    const QSignalBlocker a(chkOffspring), b(chkCull);
+  // The pairing and removal screens keep their boxes themselves.
+  if (chkOffspring->parentWidget() == Picture1[5]) {
+    const QSignalBlocker a(chkOffspring);
     chkOffspring->setChecked(ws_.ageStructureBox(true));
+  }
+  if (chkCull->parentWidget() == Picture1[6]) {
+    const QSignalBlocker b(chkCull);
     chkCull->setChecked(ws_.ageStructureBox(false));
   }
   if (!loaded) {

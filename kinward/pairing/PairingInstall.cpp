@@ -1,14 +1,14 @@
 #include "pairing/PairingInstall.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QObject>
 #include <QPointer>
-#include <QTableWidget>
 
 #include "genetics/GenesWorkspace.h"
+#include "genetics/GeneticsInstall.h"
 #include "genetics/frmGenes.h"
 #include "pairing/PairingModel.h"
+#include "pairing/PairingPages.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmPVW.h"
 
@@ -17,21 +17,6 @@ namespace pairing {
 namespace {
 
 QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
-
-void showGrid(QTableWidget* t, const ListGrid& g) {
-  if (!t) return;
-  const int columns = g.rows.empty() ? t->columnCount() : static_cast<int>(g.rows[0].size());
-  t->setUpdatesEnabled(false);
-  t->setColumnCount(columns);
-  t->setRowCount(g.rowCount());
-  for (int r = 0; r < g.rowCount(); ++r)
-    for (int c = 0; c < columns && c < static_cast<int>(g.rows[size_t(r)].size()); ++c) {
-      auto* item = new QTableWidgetItem(q(g.rows[size_t(r)][size_t(c)]));
-      if (g.red[size_t(r)]) item->setForeground(Qt::red);
-      t->setItem(r, c, item);
-    }
-  t->setUpdatesEnabled(true);
-}
 
 class MainHost : public PairingHost {
  public:
@@ -50,13 +35,8 @@ class MainHost : public PairingHost {
       auto it = model->labels.find(l->objectName().toStdString());
       if (it != model->labels.end() && !it->second.empty()) l->setText(q(it->second));
     }
-    showGrid(g->VSMate1, model->VSMate1);
-    showGrid(g->VSMate2, model->VSMate2);
-    showGrid(g->VSCullCurrent, model->VSCullCurrent);
-    g->listOffspring->clear();
-    for (const std::string& e : model->listOffspring) g->listOffspring->addItem(q(e));
-    g->listCulled->clear();
-    for (const CulledEntry& e : model->listCulled) g->listCulled->addItem(q(e.id));
+    for (auto* page : g->findChildren<PairingPage*>()) page->showModel();
+    for (auto* page : g->findChildren<CullPage*>()) page->showModel();
   }
   PairingModel* model = nullptr;
 
@@ -80,6 +60,11 @@ PairingModel& installPairing(MDIForm1& main, genetics::GenesWorkspace& genes,
                              genetics::DemographyLink& demog) {
   auto* parts = new PairingParts(main, genes, demog);
   genes.setPairingScreens(&parts->model);
+  // The genetics window shows the two screens on its pairing and removal
+  // panels.
+  PairingModel& model = parts->model;
+  genetics::setGenesPanelPage(main, 5, [&model](QWidget* parent) { return new PairingPage(model, parent); });
+  genetics::setGenesPanelPage(main, 6, [&model](QWidget* parent) { return new CullPage(model, parent); });
   return parts->model;
 }
 

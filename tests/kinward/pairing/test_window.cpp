@@ -1,0 +1,103 @@
+// The pairing and removal screens in the program's genetics window, put
+// there by the same install calls as in the program, over the sample okapi
+// project that the build writes: the lists are filled the first time the
+// window shows, and a decision shows in its summary strip.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "demography/DemogWorkspace.h"
+#include "demography/DemographyInstall.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/GeneticsInstall.h"
+#include "genetics/frmGenes.h"
+#include "pairing/PairingInstall.h"
+#include "pairing/PairingPages.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recorder : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    shown.push_back(text);
+    return Answer::No;
+  }
+};
+
+TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
+  const std::string sample = kwtest::programDir() + "/Projects/okapi";
+  ASSERT_TRUE(fs::is_regular_file(sample + "/okapi.kwf")) << "the build did not write the sample project";
+  // A copy of its own: other tests may hold the build's sample open.
+  kwtest::TempDir root;
+  const std::string folder = root.path() + "/okapi";
+  fs::copy(sample, folder, fs::copy_options::recursive);
+  fs::remove(folder + "/okapi.kwf.lock");
+  std::string bytes = *textio::readFile(folder + "/okapi.kwf");
+  for (std::size_t at; (at = bytes.find(sample)) != std::string::npos;) bytes.replace(at, sample.size(), folder);
+  ASSERT_TRUE(textio::atomicReplace(folder + "/okapi.kwf", bytes));
+
+  Recorder messages;
+  genetics::GenesWorkspace* genes = nullptr;
+  QPointer<MDIForm1> main = StartUp([&](MDIForm1& m) {
+    demography::DemogWorkspace& demog = demography::installDemography(m);
+    genes = &genetics::installGenetics(m, &demog.model(), kwtest::programDir());
+    pairing::installPairing(m, *genes, demog.model());
+  });
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  main->setMessages(&messages);
+  ASSERT_EQ(main->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000));
+  ASSERT_TRUE(main->project().flags.genesDone);
+
+  auto* g = qobject_cast<genetics::frmGenes*>(main->window("frmGenes"));
+  ASSERT_TRUE(g);
+  g->show();
+  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(5).center());
+  ASSERT_TRUE(g->Picture1[5]->isVisible());
+
+  // One of each list, the screen's, on the panel on show.
+  for (const char* name : {"VSMate1", "VSMate2", "VSCullCurrent"})
+    EXPECT_EQ(g->findChildren<QTableWidget*>(name).size(), 1u) << name;
+  for (const char* name : {"listOffspring", "listCulled"})
+    EXPECT_EQ(g->findChildren<QListWidget*>(name).size(), 1u) << name;
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(g->VSMate1, page->VSMate1);
+  ASSERT_GT(page->VSMate1->rowCount(), 0);
+  ASSERT_GT(page->VSMate2->rowCount(), 0);
+  auto* cull = g->Picture1[6]->findChild<pairing::CullPage*>();
+  ASSERT_TRUE(cull);
+  EXPECT_GT(cull->VSCullCurrent->rowCount(), 0);
+
+  // Create offspring of the rows on show: the window's list and its summary
+  // strip show the new animal.
+  page->VSMate1->setCurrentCell(0, 0);
+  page->VSMate2->setCurrentCell(0, 0);
+  const QString before = g->lblGenesN->text();
+  messages.shown.clear();
+  QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(g->listOffspring->count(), 1);
+  EXPECT_NE(g->lblGenesN->text(), before);
+  EXPECT_TRUE(g->textOffspring().startsWith(g->listOffspring->item(0)->text()));
+
+  delete main.data();
+  QApplication::processEvents();
+}
+
+}  // namespace
