@@ -11,6 +11,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "graphs/GraphsInstall.h"
 #include "pairing/PairingInstall.h"
+#include "pairing/PairingModel.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "reports/frmSaveFileAs.h"
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
     creation::installProjectCreation(main);
     demography::DemogWorkspace& demog = demography::installDemography(main);
     genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model());
-    pairing::installPairing(main, genes, demog.model());
+    pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
+    demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
+      pairs.clearAgeStructureBoxes(alsoCullings);
+    };
     demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
     auto& created = creation::creationWorkspaces();
     created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };

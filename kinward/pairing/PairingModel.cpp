@@ -527,6 +527,19 @@ void PairingModel::cmdCull_Click(const std::vector<int>& selectedRows) {
   host_.changed();
 }
 
+void PairingModel::clearAgeStructureBoxes(bool alsoCullings) {
+  bool cleared = false;
+  if (chkOffspring) {
+    chkOffspring_Click(false);
+    cleared = true;
+  }
+  if (alsoCullings && chkCull) {
+    chkCull_Click(false);
+    cleared = true;
+  }
+  if (cleared) host_.changed();
+}
+
 void PairingModel::chkCull_Click(bool ticked) {
   chkCull = ticked;
   for (const CulledEntry& e : listCulled) {

@@ -124,6 +124,10 @@ class PairingModel : public genetics::PairingScreens {
   bool cullRow(int row);
   void chkOffspring_Click(bool ticked);
   void chkCull_Click(bool ticked);
+  // The demography's reset of its age distribution clears the offspring box
+  // (and, with alsoCullings, the culling box); a ticked box first takes its
+  // animals back out, so a later tick never counts them twice.
+  void clearAgeStructureBoxes(bool alsoCullings);
 
   // ---- what the windows show
   ListGrid VSMate1, VSMate2, VSCullCurrent;

@@ -246,6 +246,32 @@ TEST(PairingRefusals, NothingIsBookedWithoutResults) {
   EXPECT_EQ(r.host.messages.size(), 5u);
 }
 
+// A reset of the age distribution clears the boxes; a ticked culling box
+// first puts its removed animals back, so ticking it again later counts them
+// once, not twice.
+TEST(PairingAgeStructure, ClearingTheBoxesTakesTheirAnimalsBackOut) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("parents")));
+  PairingModel& m = *r.model;
+  const AgeStructure before = r.demog.ageStructure();
+  m.chkCull_Click(true);
+  ASSERT_FALSE(m.VSCullCurrent.rows.empty());
+  m.cmdCull_Click({0});
+  ASSERT_FALSE(m.listCulled.empty());
+  const AgeStructure culled = r.demog.ageStructure();
+  ASSERT_NE(culled.AxMale == before.AxMale && culled.AxFemale == before.AxFemale, true);
+
+  m.clearAgeStructureBoxes(false);   // the offspring box only
+  EXPECT_TRUE(m.chkCull);
+  EXPECT_EQ(r.demog.ageStructure().AxMale, culled.AxMale);
+  EXPECT_EQ(r.demog.ageStructure().AxFemale, culled.AxFemale);
+
+  m.clearAgeStructureBoxes(true);
+  EXPECT_FALSE(m.chkCull);
+  EXPECT_EQ(r.demog.ageStructure().AxMale, before.AxMale);
+  EXPECT_EQ(r.demog.ageStructure().AxFemale, before.AxFemale);
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
