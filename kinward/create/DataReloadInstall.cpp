@@ -114,14 +114,7 @@ std::optional<std::string> DataReloads::chooseGeneticFile(const std::string& ini
   return path.toStdString();
 }
 
-void DataReloads::setBusy(bool busy) {
-  if (busy == busy_) return;
-  busy_ = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::restoreOverrideCursor();
-}
+void DataReloads::setBusy(bool busy) { busy_.set(busy); }
 
 void DataReloads::showConversionWait(std::function<void()> onCancel) {
   endConversionWait();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "create/DemogReload.h"
+#include "create/FormSupport.h"
 #include "create/GeneticReload.h"
 #include "shell/QtSeams.h"
 
@@ -86,7 +87,7 @@ class DataReloads : public QObject, private GeneticReloadHost, private DemogRelo
   std::unique_ptr<GeneticReload> genetic_;
   std::unique_ptr<DemogReload> demog_;
   QProgressDialog* wait_ = nullptr;
-  bool busy_ = false;
+  BusyPointer busy_;
 };
 
 // Lives as long as the main window.

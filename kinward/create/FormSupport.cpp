@@ -1,5 +1,6 @@
 #include "create/FormSupport.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include "shell/PseudoModal.h"
@@ -37,6 +38,15 @@ DialogHost standaloneHost(kw::Messages& messages) {
   DialogHost host;
   host.messages = [&messages]() -> kw::Messages& { return messages; };
   return host;
+}
+
+void BusyPointer::set(bool busy) {
+  if (busy == on_) return;
+  on_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace creation

@@ -40,4 +40,14 @@ DialogHost standaloneHost(kw::Messages& messages);
 std::string programFolder();
 void setProgramFolder(const std::string& folder);
 
+// The busy mouse pointer, shown once however often it is asked for and put
+// back once.
+class BusyPointer {
+ public:
+  void set(bool busy);
+
+ private:
+  bool on_ = false;
+};
+
 }  // namespace creation

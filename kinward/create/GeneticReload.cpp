@@ -136,14 +136,8 @@ void GeneticReload::tick() {
   // Whether pedprep had ended is asked before its marker is read: a marker
   // written just before the end is then never missed.
   const bool ended = !starter_.running();
-  std::string status;
-  if (std::optional<std::vector<std::string>> m =
-          textio::readLines(workFolder_ + "/" + completion::kPedprep))
-    for (const std::string& line : *m)
-      if (!line.empty()) {
-        status = line;
-        break;
-      }
+  const std::string status =
+      completion::statusOf(textio::readLines(workFolder_ + "/" + completion::kPedprep).value_or(std::vector<std::string>{}));
   if (!status.empty()) {
     const bool failed = completion::statusFailed(status);
     endWait();

@@ -79,14 +79,7 @@ void MainWindowHost::unloadWait() {
   main_.unloadWindow("frmWait");
 }
 
-void MainWindowHost::setBusy(bool busy) {
-  if (busy == busy_) return;
-  busy_ = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::restoreOverrideCursor();
-}
+void MainWindowHost::setBusy(bool busy) { busy_.set(busy); }
 
 void MainWindowHost::hideViewerAndOverview() {
   for (const char* name : {"frmViewer", "frmPVW"})

@@ -41,7 +41,7 @@ class MainWindowHost : public CreationHost {
 
  private:
   MDIForm1& main_;
-  bool busy_ = false;
+  BusyPointer busy_;
 };
 
 }  // namespace creation

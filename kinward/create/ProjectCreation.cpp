@@ -315,14 +315,8 @@ void ProjectCreation::tick() {
   host_.setBusy(true);
   ++tickCount_;
   const std::string& pedigree = staged_.geneticFile;
-  std::string status;
-  if (std::optional<std::vector<std::string>> m =
-          textio::readLines(workFolder_ + "/" + completion::kPedprep))
-    for (const std::string& line : *m)
-      if (!line.empty()) {
-        status = line;
-        break;
-      }
+  const std::string status =
+      completion::statusOf(textio::readLines(workFolder_ + "/" + completion::kPedprep).value_or(std::vector<std::string>{}));
   if (!status.empty()) {
     bool failed = completion::statusFailed(status);
     endWait();

@@ -168,9 +168,7 @@ void DemogModel::overviewGrowth() {
       fixed(std::sqrt(s_.male.lambdaSmooth * s_.female.lambdaSmooth), 3);
 }
 
-void DemogModel::demoginit2() {
-  if (s_.numAgeClasses < 1) return;
-  updateTotals();
+void DemogModel::estimatesFromActual() {
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
     x.N20Actual = sizeAfter20(x.NActual, x.lambdaActual);
@@ -178,6 +176,20 @@ void DemogModel::demoginit2() {
   }
   UpdateMaleEstimates();
   UpdateFemaleEstimates();
+}
+
+void DemogModel::undoAgeChanges() {
+  for (int x = 0; x < s_.numAgeClasses; ++x) {
+    s_.ages.AxMale[at(x)] -= s_.ages.AxMaleChange[at(x)];
+    s_.ages.AxFemale[at(x)] -= s_.ages.AxFemaleChange[at(x)];
+    s_.ages.AxMaleChange[at(x)] = s_.ages.AxFemaleChange[at(x)] = 0.0f;
+  }
+}
+
+void DemogModel::demoginit2() {
+  if (s_.numAgeClasses < 1) return;
+  updateTotals();
+  estimatesFromActual();
   s_.ageDistEdited = false;
   s_.male.projEdited = s_.female.projEdited = false;
   s_.planImposed = false;
@@ -217,11 +229,7 @@ bool DemogModel::demogReset() {
     return false;
   }
   if (neighbours_.clearAgeStructureBoxes) neighbours_.clearAgeStructureBoxes(true);
-  for (int x = 0; x < s_.numAgeClasses; ++x) {
-    s_.ages.AxMale[at(x)] -= s_.ages.AxMaleChange[at(x)];
-    s_.ages.AxFemale[at(x)] -= s_.ages.AxFemaleChange[at(x)];
-    s_.ages.AxMaleChange[at(x)] = s_.ages.AxFemaleChange[at(x)] = 0.0f;
-  }
+  undoAgeChanges();
   demogResetting = true;
   s_.birthsMode = kModelBirths;
   const bool ok = demogInit(s_.currentFemaleFile, s_.currentMaleFile);
@@ -336,13 +344,7 @@ void DemogModel::ageDistChanged() {
   // there are no life tables to refresh.
   if (s_.numAgeClasses < 1) return;
   refreshAgeDist();
-  for (bool isMale : {false, true}) {
-    SexState& x = s_.sex(isMale);
-    x.N20Actual = sizeAfter20(x.NActual, x.lambdaActual);
-    x.N = x.NActual;
-  }
-  UpdateMaleEstimates();
-  UpdateFemaleEstimates();
+  estimatesFromActual();
   overviewGrowth();
 }
 
@@ -366,11 +368,7 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
 
 void DemogModel::resetAgeDist() {
   if (neighbours_.clearAgeStructureBoxes) neighbours_.clearAgeStructureBoxes(false);
-  for (int x = 0; x < s_.numAgeClasses; ++x) {
-    s_.ages.AxMale[at(x)] -= s_.ages.AxMaleChange[at(x)];
-    s_.ages.AxFemale[at(x)] -= s_.ages.AxFemaleChange[at(x)];
-    s_.ages.AxMaleChange[at(x)] = s_.ages.AxFemaleChange[at(x)] = 0.0f;
-  }
+  undoAgeChanges();
   // The totals, sizes and estimates follow the counts the reset put back,
   // so that the labels under the grid and the overview agree with it.
   ageDistChanged();

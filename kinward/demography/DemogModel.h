@@ -197,6 +197,12 @@ class DemogModel : public genetics::DemographyLink {
 
  private:
   void updateEstimates(bool isMale);
+  // Both sexes' sizes in 20 years and N from the actual figures, then the
+  // estimates that follow from them.
+  void estimatesFromActual();
+  // Takes every change made since the reports were read back out of the
+  // age distribution.
+  void undoAgeChanges();
   double solve(const Table& lx, const Table& mx);
   void refreshSex(bool isMale);
   Matrix computeProjection(bool isMale, int years, int mode) const;

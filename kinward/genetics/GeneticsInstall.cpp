@@ -19,27 +19,13 @@
 #include "genetics/frmSelection.h"
 #include "reports/ReportInserter.h"
 #include "shell/MDIForm1.h"
+#include "shell/MainMessages.h"
 #include "shell/Views.h"
 #include "textio.h"
 
 namespace genetics {
 
 namespace {
-
-// The main window's messages, asked for at each use (tests may swap them).
-class MainMessages : public kw::Messages {
- public:
-  explicit MainMessages(MDIForm1& main) : main_(&main) {}
-  void show(const std::string& text, Icon icon) override {
-    if (main_) main_->messages().show(text, icon);
-  }
-  Answer ask(const std::string& text, Buttons buttons, Icon icon) override {
-    return main_ ? main_->messages().ask(text, buttons, icon) : Answer::Cancel;
-  }
-
- private:
-  QPointer<MDIForm1> main_;
-};
 
 constexpr const char* kPartsName = "GeneticsParts";
 
@@ -145,7 +131,7 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
   }
 
   MDIForm1& main;
-  MainMessages messagesToMain;
+  kw::MainMessages messagesToMain;
   kw::QtProgramStarter engine;
   QtKinlibSession library;
   kw::QtPollTimer timer;

@@ -394,15 +394,7 @@ void PairingModel::cmdAcceptMating_Click() {
   // A refused mating books nothing, so nothing else follows it either.
   if (!acceptMating(VSMate1.current, VSMate2.current)) return;
   previewMating(0, 0);
-  if (chkOffspring) {
-    const float half = static_cast<float>(window_.numOffspring - before) * 0.5f;
-    genetics::AgeStructure& a = demog_.ageStructure();
-    a.AxMale[0] += half;
-    a.AxMaleChange[0] += half;
-    a.AxFemale[0] += half;
-    a.AxFemaleChange[0] += half;
-    demog_.ageDistChanged();
-  }
+  if (chkOffspring) offspringToAges(static_cast<float>(window_.numOffspring - before));
   overview_[kw::OverviewLabel::lblRecommend] = {"done!", kGreen};
   host_.changed();
 }
@@ -426,7 +418,15 @@ void PairingModel::addTypedPairing(const std::string& sire, const std::string& d
 
 void PairingModel::chkOffspring_Click(bool ticked) {
   chkOffspring = ticked;
-  const float half = static_cast<float>(window_.numOffspring) * 0.5f * (ticked ? 1.0f : -1.0f);
+  offspringToAges(static_cast<float>(window_.numOffspring) * (ticked ? 1.0f : -1.0f));
+}
+
+// ------------------------------------------------------------------ removals
+
+// Offspring are newborns of unknown sex: half of each in age class 0 of
+// either table.
+void PairingModel::offspringToAges(float count) {
+  const float half = count * 0.5f;
   genetics::AgeStructure& a = demog_.ageStructure();
   a.AxMale[0] += half;
   a.AxMaleChange[0] += half;
@@ -434,8 +434,6 @@ void PairingModel::chkOffspring_Click(bool ticked) {
   a.AxFemaleChange[0] += half;
   demog_.ageDistChanged();
 }
-
-// ------------------------------------------------------------------ removals
 
 void PairingModel::changeAges(int age, char sex, float sign) {
   // An age class the tables do not hold cannot be changed.

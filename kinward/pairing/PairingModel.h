@@ -160,6 +160,7 @@ class PairingModel : public genetics::PairingScreens {
   bool bookMating(const std::string& sire, const std::string& dam, int16_t litter, bool withOffspring);
   bool bookRemoval(const std::string& id);
   void removalSummary(const std::vector<std::string>& v);
+  void offspringToAges(float count);
   void changeAges(int age, char sex, float sign);
 
   GenesModel& model_;

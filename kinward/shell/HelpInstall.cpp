@@ -11,6 +11,7 @@
 #include "shell/FormDef.h"
 #include "shell/Glossary.h"
 #include "shell/MDIForm1.h"
+#include "shell/MainMessages.h"
 #include "shell/Resources.h"
 #include "shell/frmHelp.h"
 #include "textio.h"
@@ -19,24 +20,12 @@ namespace help {
 
 namespace {
 
-// The main window's messages at the moment of each message, so a test that
-// answers them later is heard too.
-class MainMessages : public kw::Messages {
- public:
-  explicit MainMessages(MDIForm1& main) : main_(main) {}
-  void show(const std::string& text, Icon icon) override { main_.messages().show(text, icon); }
-  Answer ask(const std::string& text, Buttons b, Icon icon) override { return main_.messages().ask(text, b, icon); }
-
- private:
-  MDIForm1& main_;
-};
-
 // What help keeps for as long as the main window lives.
 class HelpState : public QObject {
  public:
   HelpState(MDIForm1& main, const std::string& folder)
       : QObject(&main), messages(main), glossary(glossaryPath(folder)) {}
-  MainMessages messages;
+  kw::MainMessages messages;
   kw::Glossary glossary;
 };
 

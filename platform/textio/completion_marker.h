@@ -7,7 +7,9 @@
 // them, so that the names and the failure rule exist once.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace completion {
 
@@ -22,6 +24,14 @@ inline constexpr const char* kPedprepDone = "PEDPREP is done.";
 // failure; any other status a finished run.
 inline bool statusFailed(std::string_view status) {
   return status.substr(0, 5) == "Error" || status.find("Cannot") != std::string_view::npos;
+}
+
+// The status of a marker read as lines: its first line that is not empty,
+// or empty while the status is not written yet.
+inline std::string statusOf(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (!line.empty()) return line;
+  return {};
 }
 
 }  // namespace completion
