@@ -122,6 +122,29 @@ void setYearCase(Analysis& a, int year, int n) {
 // One year's statistics over animals 1..n, every sum taken afresh.
 void tallyPass(Analysis& a, int year, int n);
 
+// A year's figures; as they stand, those of a year with no weight counted.
+struct TallyFigures {
+  double mk = 2.0, meanF = 1.0, gd = 0.0, fge = 0.5;
+};
+
+// Writes a year's figures into its row of the table, when the table holds
+// the year, and as the analysis' current figures.
+void recordYear(Analysis& a, int year, int founders, double T, const TallyFigures& f) {
+  if (AnnualTally::inTable(year)) {
+    YearTally& y = a.tally.years[static_cast<size_t>(year - kTallyFirstYear)];
+    y.founders = static_cast<int16_t>(founders);
+    y.weight = T;
+    y.fge = f.fge;
+    y.gd = f.gd;
+    y.meanF = f.meanF;
+  }
+  a.tally.mk = f.mk;
+  a.tally.gd = f.gd;
+  a.tally.fge = f.fge;
+  a.tally.meanF = f.meanF;
+  a.tally.foundersWithDescendants = founders;
+}
+
 // The year-by-year passes carry their sums from one year to the next: an
 // animal enters them once, when it is first present and placed, and its
 // pairs with the animals already in are added then, each scheduled to leave
@@ -321,10 +344,10 @@ void CarriedTally::tallyYear(Analysis& a, int year, int n) {
     enter(a, m, mode2);
   }
 
-  double mk, meanF, gd, fge;
+  TallyFigures f;
   if (T > 0.0001) {
     const double scale = 1e-6 / kFix;
-    mk = static_cast<double>(sum_) * scale / T / T;
+    const double mk = static_cast<double>(sum_) * scale / T / T;
     // The fresh pass adds up to about 2n + 16 rounded terms along any path
     // to MK; both results lie within that many roundings of the exact value.
     const double bound = (2.0 * n + 16.0) * 2.3e-16 * static_cast<double>(sumAbs_) * scale / T / T +
@@ -335,26 +358,12 @@ void CarriedTally::tallyYear(Analysis& a, int year, int n) {
       tallyPass(a, year, n);
       return;
     }
-    meanF = fSum / T;
-    gd = 1.0 - mk * 0.5;
-    fge = 1.0 / mk;
-  } else {
-    mk = 2.0;
-    meanF = 1.0;
-    gd = 0.0;
-    fge = 0.5;
+    f.mk = mk;
+    f.meanF = fSum / T;
+    f.gd = 1.0 - mk * 0.5;
+    f.fge = 1.0 / mk;
   }
-  YearTally& t = a.tally.years[static_cast<size_t>(y)];
-  t.founders = static_cast<int16_t>(foundersWithDescendants_);
-  t.weight = T;
-  t.fge = fge;
-  t.gd = gd;
-  t.meanF = meanF;
-  a.tally.mk = mk;
-  a.tally.gd = gd;
-  a.tally.fge = fge;
-  a.tally.meanF = meanF;
-  a.tally.foundersWithDescendants = foundersWithDescendants_;
+  recordYear(a, year, foundersWithDescendants_, T, f);
 }
 
 void tally(Analysis& a, int year, int n) {
@@ -428,31 +437,14 @@ void tallyPass(Analysis& a, int year, int n) {
     }
   }
 
-  double mk, meanF, gd, fge;
+  TallyFigures f;
   if (T > 0.0001) {
-    mk = mkSum / T;
-    meanF = fSum / T;
-    gd = 1.0 - mk * 0.5;
-    fge = mk > 1e-6 ? 1.0 / mk : 9999.0;
-  } else {
-    mk = 2.0;
-    meanF = 1.0;
-    gd = 0.0;
-    fge = 0.5;
+    f.mk = mkSum / T;
+    f.meanF = fSum / T;
+    f.gd = 1.0 - f.mk * 0.5;
+    f.fge = f.mk > 1e-6 ? 1.0 / f.mk : 9999.0;
   }
-  if (AnnualTally::inTable(year)) {
-    YearTally& y = a.tally.years[static_cast<size_t>(year - kTallyFirstYear)];
-    y.founders = static_cast<int16_t>(withDescendants);
-    y.weight = T;
-    y.fge = fge;
-    y.gd = gd;
-    y.meanF = meanF;
-  }
-  a.tally.mk = mk;
-  a.tally.gd = gd;
-  a.tally.fge = fge;
-  a.tally.meanF = meanF;
-  a.tally.foundersWithDescendants = withDescendants;
+  recordYear(a, year, withDescendants, T, f);
 }
 
 void kinvalue(Analysis& a) {
