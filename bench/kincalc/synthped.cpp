@@ -146,4 +146,19 @@ ChildRun runQuiet(const std::string& program, const std::string& folder,
   return r;
 }
 
+std::string analysedInNewFolder(const Params& p, const std::string& kincalc, const std::string& base) {
+  const std::string folder = writeInNewFolder(p, base);
+  if (folder.empty()) return {};
+  const ChildRun engine = runQuiet(kincalc, folder, {base, "X"});
+  std::printf("pedigree: %d animals, living share %.2f; engine run %.2f s (exit %d)\n", p.animals, p.living,
+              engine.seconds, engine.exitCode);
+  return engine.exitCode == 0 ? folder : std::string();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace synthped

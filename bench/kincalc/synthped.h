@@ -41,4 +41,12 @@ struct ChildRun {
 ChildRun runQuiet(const std::string& program, const std::string& folder,
                   const std::vector<std::string>& args);
 
+// Writes the pedigree as <base>.tmp into a new folder, analyses it there with
+// the engine (option X) and says so on standard output; the folder, or empty
+// when it can't be made or the engine fails.
+std::string analysedInNewFolder(const Params& p, const std::string& kincalc, const std::string& base);
+
+// The middle value of a run's timings (0 for none).
+double median(std::vector<double> v);
+
 }  // namespace synthped

@@ -65,11 +65,6 @@ struct Host : genetics::GenesFormsHost {
   void setBusy(bool) override {}
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,12 +75,8 @@ int main(int argc, char** argv) {
   p.living = argc > 2 ? std::atof(argv[2]) : 0.5;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   const std::string program = KW_PROGRAM_DIR;
-  const std::string folder = synthped::writeInNewFolder(p, "synth");
+  const std::string folder = synthped::analysedInNewFolder(p, program + "/kincalc", "synth");
   if (folder.empty()) return 1;
-  synthped::ChildRun engine = synthped::runQuiet(program + "/kincalc", folder, {"synth", "X"});
-  std::printf("pedigree: %d animals, living share %.2f; engine run %.2f s (exit %d)\n", p.animals, p.living,
-              engine.seconds, engine.exitCode);
-  if (engine.exitCode != 0) return 1;
 
   Quiet messages;
   kw::ShellHost shellHost;
@@ -122,11 +113,11 @@ int main(int argc, char** argv) {
   ws.genesClose();
   std::printf("living animals loaded: %zu (individual grid rows %d), messages %d\n", animals, rows,
               messages.shown);
-  std::printf("marker to loaded workspace (files, session, lists): median %.3f s\n", median(load));
-  std::printf("window made and filled:                           median %.3f s\n", median(window));
+  std::printf("marker to loaded workspace (files, session, lists): median %.3f s\n", synthped::median(load));
+  std::printf("window made and filled:                           median %.3f s\n", synthped::median(window));
   std::printf("marker to filled genetics window:                  median %.3f s (target < 1 s)\n",
-              median(total));
-  std::printf("window share of the whole: %.0f %%\n", 100.0 * median(window) / median(total));
+              synthped::median(total));
+  std::printf("window share of the whole: %.0f %%\n", 100.0 * synthped::median(window) / synthped::median(total));
   std::string cmd = "rm -rf '" + folder + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }

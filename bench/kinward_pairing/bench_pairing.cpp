@@ -51,11 +51,6 @@ struct Quiet : kw::Messages, pairing::PairingHost {
   }
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +61,8 @@ int main(int argc, char** argv) {
   p.living = argc > 2 ? std::atof(argv[2]) : 0.5;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   const std::string program = KW_PROGRAM_DIR;
-  const std::string folder = synthped::writeInNewFolder(p, "synth");
+  const std::string folder = synthped::analysedInNewFolder(p, program + "/kincalc", "synth");
   if (folder.empty()) return 1;
-  synthped::ChildRun engine = synthped::runQuiet(program + "/kincalc", folder, {"synth", "X"});
-  std::printf("pedigree: %d animals, living share %.2f; engine run %.2f s (exit %d)\n", p.animals, p.living,
-              engine.seconds, engine.exitCode);
-  if (engine.exitCode != 0) return 1;
 
   Quiet quiet;
   kw::ShellHost shellHost;
@@ -118,11 +109,11 @@ int main(int argc, char** argv) {
   ws.genesClose();
   std::printf("messages: %d; pairs booked %d, removals booked %zu\n", quiet.shown, ws.window().numPairs,
               model.listCulled.size());
-  std::printf("Create offspring click to refreshed lists: median %.1f ms (target < 200 ms)\n", median(mating));
-  std::printf("Create Pair click to refreshed lists:      median %.1f ms\n", median(pairingClick));
-  std::printf("Cull click to refreshed lists:             median %.1f ms\n", median(cull));
-  std::printf("mating preview:                            median %.2f ms (target < 20 ms)\n", median(preview));
-  std::printf("removal preview:                           median %.2f ms\n", median(cullPreview));
+  std::printf("Create offspring click to refreshed lists: median %.1f ms (target < 200 ms)\n", synthped::median(mating));
+  std::printf("Create Pair click to refreshed lists:      median %.1f ms\n", synthped::median(pairingClick));
+  std::printf("Cull click to refreshed lists:             median %.1f ms\n", synthped::median(cull));
+  std::printf("mating preview:                            median %.2f ms (target < 20 ms)\n", synthped::median(preview));
+  std::printf("removal preview:                           median %.2f ms\n", synthped::median(cullPreview));
   std::string cmd = "rm -rf '" + folder + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }
