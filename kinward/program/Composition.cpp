@@ -1,0 +1,78 @@
+#include "program/Composition.h"
+
+#include "create/CreationWorkspaces.h"
+#include "create/DataReloadInstall.h"
+#include "create/FormSupport.h"
+#include "create/MainWindowHost.h"
+#include "create/frmCreateFolder.h"
+#include "create/frmCreateNewProject.h"
+#include "demography/DemogWorkspace.h"
+#include "demography/DemographyInstall.h"
+#include "genetics/GeneticsInstall.h"
+#include "genetics/GenesWorkspace.h"
+#include "graphs/GraphsInstall.h"
+#include "pairing/PairingInstall.h"
+#include "pairing/PairingModel.h"
+#include "reports/FileCommands.h"
+#include "reports/ReportsInstall.h"
+#include "reports/frmSaveFileAs.h"
+#include "shell/HelpInstall.h"
+#include "shell/MDIForm1.h"
+#include "shell/UpdateInstall.h"
+
+// Each part of the program that has windows or commands of its own gets its
+// host here: its install function takes the main window, registers the
+// part's windows and workspace with it and makes the small interfaces the
+// part's model needs (its messages, its host, its seams) from it; a part's
+// forms never look the main window up. A new workspace adds its install
+// function below and is handed what it needs of the parts installed before
+// it.
+void composeProgram(MDIForm1& main, const std::string& programFolder) {
+  help::installHelp(main, programFolder);
+  reports::installReports(main);
+  reports::fileCommands(main)->programFolder = programFolder;
+  update::installUpdateCheck(main, update::loadSettings(programFolder));
+  graphs::installGraphs(main);
+  creation::setProgramFolder(programFolder);
+  creation::installProjectCreation(main);
+  demography::DemogWorkspace& demog = demography::installDemography(main);
+  genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
+  pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
+  demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
+    pairs.clearAgeStructureBoxes(alsoCullings);
+  };
+  demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
+  auto& created = creation::creationWorkspaces();
+  created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };
+  created.writeVx = [&genes] { genes.writeVx(); };
+  created.setKincalcFlags = [&genes](const std::string& flags) {
+    genes.model().kincalcFlags = flags;
+  };
+  creation::ReloadCalls reload;
+  reload.genesInit = [&genes](const std::string& file) { return genes.takeNewData(file).ok; };
+  reload.genesRerun = [&genes, &main] {
+    genes.genesInit2(main.project().state.projectName, false);
+  };
+  reload.demogReload = [&demog](const std::string& female, const std::string& male) {
+    demography::DemogModel& m = demog.model();
+    // The age distribution of the open project stays; the reports bring
+    // the rates.
+    m.demogResetting = true;
+    const bool ok = m.demogInit(female, male);
+    if (ok) {
+      m.demogInit1a();
+      m.demoginit2();
+    }
+    m.demogResetting = false;
+    return ok;
+  };
+  creation::installDataReloads(main, std::move(reload));
+  reports::fileCommands(main)->showNewProject = [&main](bool closeFirst) {
+    creation::showNewProject(main, closeFirst);
+  };
+  frmSaveFileAs::createFolder = [&main](QWidget* parent, const QString& below,
+                                        std::function<void(const QString&)> made) {
+    frmCreateFolder::showCreateFolderBelow(creation::dialogHostOf(main), parent, below,
+                                           std::move(made));
+  };
+}
