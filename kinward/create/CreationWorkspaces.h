@@ -1,6 +1,7 @@
-// The workspace procedures that a new project's set-up calls. The demography
-// and genetics workspaces fill these in when they are built; one left empty
-// does nothing (and the demographic filter conditions are then empty).
+// The workspace procedures that a new project's set-up calls. The creation's
+// install function keeps one set per main window and the composition root
+// joins the demography and genetics workspaces to it; one left empty does
+// nothing (and the demographic filter conditions are then empty).
 #pragma once
 
 #include <functional>
@@ -19,8 +20,5 @@ struct CreationWorkspaces {
   std::function<void()> writeVx;
   std::function<void(const std::string& flags)> setKincalcFlags;
 };
-
-// The one set of the program.
-CreationWorkspaces& creationWorkspaces();
 
 }  // namespace creation

@@ -142,8 +142,8 @@ bool DataReloads::demogReload(const std::string& female, const std::string& male
   return calls_.demogReload ? calls_.demogReload(female, male) : true;
 }
 
-DataReloads& installDataReloads(MDIForm1& main, ReloadCalls calls) {
-  return *new DataReloads(main, std::move(calls), programFolder());
+DataReloads& installDataReloads(MDIForm1& main, ReloadCalls calls, const std::string& folder) {
+  return *new DataReloads(main, std::move(calls), folder.empty() ? programFolder() : folder);
 }
 
 }  // namespace creation

@@ -90,7 +90,8 @@ class DataReloads : public QObject, private GeneticReloadHost, private DemogRelo
   BusyPointer busy_;
 };
 
-// Lives as long as the main window.
-DataReloads& installDataReloads(MDIForm1& main, ReloadCalls calls);
+// Lives as long as the main window. The programs are found in programFolder
+// (empty: the program's own folder).
+DataReloads& installDataReloads(MDIForm1& main, ReloadCalls calls, const std::string& programFolder = {});
 
 }  // namespace creation

@@ -6,17 +6,11 @@
 #include <QStringDecoder>
 #include <QTextEdit>
 
-#include "create/CreationWorkspaces.h"
 #include "create/ProjectCreation.h"
 #include "create/frmWait.h"
 #include "shell/MDIForm1.h"
 
 namespace creation {
-
-CreationWorkspaces& creationWorkspaces() {
-  static CreationWorkspaces calls;
-  return calls;
-}
 
 namespace {
 
@@ -108,28 +102,28 @@ void MainWindowHost::appendToReport(const std::string& text) {
 }
 
 void MainWindowHost::demogInit(const std::string& femaleReport, const std::string& maleReport) {
-  if (auto& f = creationWorkspaces().demogInit) f(femaleReport, maleReport);
+  if (auto& f = workspaces_.demogInit) f(femaleReport, maleReport);
 }
 
 void MainWindowHost::demogInit1a() {
-  if (auto& f = creationWorkspaces().demogInit1a) f();
+  if (auto& f = workspaces_.demogInit1a) f();
 }
 
 std::string MainWindowHost::demogFilter() const {
-  auto& f = creationWorkspaces().demogFilter;
+  auto& f = workspaces_.demogFilter;
   return f ? f() : std::string();
 }
 
 void MainWindowHost::genesInit(const std::string& geneticFile) {
-  if (auto& f = creationWorkspaces().genesInit) f(geneticFile);
+  if (auto& f = workspaces_.genesInit) f(geneticFile);
 }
 
 void MainWindowHost::writeVx() {
-  if (auto& f = creationWorkspaces().writeVx) f();
+  if (auto& f = workspaces_.writeVx) f();
 }
 
 void MainWindowHost::setKincalcFlags(const std::string& flags) {
-  if (auto& f = creationWorkspaces().setKincalcFlags) f(flags);
+  if (auto& f = workspaces_.setKincalcFlags) f(flags);
 }
 
 }  // namespace creation

@@ -1,9 +1,10 @@
 // The creation's host in the program: the main window, its session and
-// windows, and the workspaces' procedures. Made by the composition root's
-// install function with the main window it serves.
+// windows, and the workspaces' procedures. Made by the creation's install
+// function with the main window it serves.
 #pragma once
 
 #include "create/CreationServices.h"
+#include "create/CreationWorkspaces.h"
 #include "create/FormSupport.h"
 
 class MDIForm1;
@@ -16,7 +17,9 @@ DialogHost dialogHostOf(MDIForm1& main);
 
 class MainWindowHost : public CreationHost {
  public:
-  explicit MainWindowHost(MDIForm1& main) : main_(main) {}
+  // workspaces: the set the creation's install function keeps for main.
+  MainWindowHost(MDIForm1& main, const CreationWorkspaces& workspaces)
+      : main_(main), workspaces_(workspaces) {}
   ~MainWindowHost() override;
 
   void unloadStartScreen() override;
@@ -41,6 +44,7 @@ class MainWindowHost : public CreationHost {
 
  private:
   MDIForm1& main_;
+  const CreationWorkspaces& workspaces_;
   BusyPointer busy_;
 };
 

@@ -356,16 +356,42 @@ void frmCreateNewProject::unloadCreationWindow() { close(); }
 
 namespace creation {
 
-void installProjectCreation(MDIForm1& main) {
+namespace {
+
+// What the creation keeps for as long as its main window lives.
+constexpr const char* kPartsName = "CreationParts";
+
+struct CreationParts : QObject {
+  CreationParts(MDIForm1& main, std::string folder) : QObject(&main), programFolder(std::move(folder)) {
+    setObjectName(kPartsName);
+  }
+  CreationWorkspaces workspaces;
+  std::string programFolder;
+};
+
+CreationParts& partsOf(MDIForm1& main) {
+  auto* parts = dynamic_cast<CreationParts*>(main.findChild<QObject*>(kPartsName, Qt::FindDirectChildrenOnly));
+  // Not installed (a test opening the window alone): no workspaces, the
+  // program's own folder.
+  return parts ? *parts : *new CreationParts(main, {});
+}
+
+}  // namespace
+
+CreationWorkspaces& installProjectCreation(MDIForm1& main, const std::string& programFolder) {
+  auto* parts = new CreationParts(main, programFolder);
   main.registerWindow("frmWait", [] { return new frmWait; }, true);
-  main.calls().showNewProject = [&main] { showNewProject(main, false); };
+  main.startScreenCalls().showNewProject = [&main] { showNewProject(main, false); };
+  return parts->workspaces;
 }
 
 frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst) {
   auto* w = main.findChild<frmCreateNewProject*>(QString(), Qt::FindDirectChildrenOnly);
   if (!w) {
-    auto host = std::make_unique<MainWindowHost>(main);
+    CreationParts& parts = partsOf(main);
+    auto host = std::make_unique<MainWindowHost>(main, parts.workspaces);
     frmCreateNewProject::Services s;
+    s.programFolder = parts.programFolder;
     s.messages = &main.messages();
     s.host = host.get();
     s.project = &main.project();

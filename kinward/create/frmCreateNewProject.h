@@ -128,13 +128,18 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
 
 namespace creation {
 
+struct CreationWorkspaces;
+
 // Registers the creation's windows with the main window and hands it the
-// way to open the new-project window.
-void installProjectCreation(MDIForm1& main);
+// way to open the new-project window. Returns the workspace procedures the
+// creation calls for main, for the composition root to fill in; they live
+// as long as the main window. The programs and the Projects folder are
+// found in programFolder (empty: the program's own folder).
+CreationWorkspaces& installProjectCreation(MDIForm1& main, const std::string& programFolder = {});
 
 // Opens the new-project window of main modally (making it, with a host on
-// main, when there is none); closeProjectFirst as the New Project command
-// sets it.
+// main and the workspace procedures installed for main, when there is
+// none); closeProjectFirst as the New Project command sets it.
 frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst);
 
 }  // namespace creation

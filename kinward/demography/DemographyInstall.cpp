@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include "create/CreationWorkspaces.h"
 #include "demography/DemogWorkspace.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
@@ -25,11 +24,7 @@ DemogWorkspace& installDemography(MDIForm1& main) {
   auto* parts = new DemographyParts(main);
   DemogWorkspace& ws = parts->workspace;
   main.session().workspaces().demography = &ws;
-  auto& created = creation::creationWorkspaces();
-  created.demogInit = [&ws](const std::string& female, const std::string& male) { ws.demogInit(female, male); };
-  created.demogInit1a = [&ws] { ws.demogInit1a(); };
-  created.demogFilter = [&ws] { return ws.demogFilter(); };
-  main.calls().demogInit2 = [&ws] { ws.showDemography(); };
+  main.demographyCalls().demogInit2 = [&ws] { ws.showDemography(); };
   return ws;
 }
 

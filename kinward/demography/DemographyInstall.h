@@ -1,7 +1,7 @@
 // Puts the demography workspace into the main window: the workspace
 // registered with the project session so that saving, opening, set-up and
-// closing reach it, project creation's loading calls, and the shell's
-// demography command.
+// closing reach it, and the shell's demography command. Project creation's
+// loading calls are joined to it at the composition root.
 #pragma once
 
 class MDIForm1;

@@ -176,7 +176,7 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std
   main.registerWindow("frmGenesOptions", [&ws, &host, &main] { return new frmGenesOptions(ws, host, &main); },
                       false);
 
-  MDIForm1::WorkspaceCalls& calls = main.calls();
+  kw::GeneticsCalls& calls = main.geneticsCalls();
   calls.genesRerun = [&ws, &main] { ws.genesInit2(main.project().state.projectName, false); };
   calls.selectionListsEmpty = [&ws] { return ws.selectionListsEmpty(); };
   calls.readSelectionData = [&ws, &main] { ws.readSelectionData(main.project().state.projectName); };

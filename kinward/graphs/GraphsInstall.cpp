@@ -42,7 +42,8 @@ Graphs& installGraphs(MDIForm1& main) {
     if (m) m->unloadWindow("frmGraphCustom");
   };
   auto* graphs = new Graphs(std::move(host), &main);
-  main.calls().reportRelay = [graphs] { graphs->relayToReport(); };
+  // After the main window's own handler, which stops the timer first.
+  QObject::connect(main.Timer1, &QTimer::timeout, graphs, [graphs] { graphs->relayToReport(); });
   QObject::connect(&main, &MDIForm1::graphRequested, graphs, &Graphs::graphRequested);
   return *graphs;
 }

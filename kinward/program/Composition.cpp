@@ -2,7 +2,6 @@
 
 #include "create/CreationWorkspaces.h"
 #include "create/DataReloadInstall.h"
-#include "create/FormSupport.h"
 #include "create/MainWindowHost.h"
 #include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
@@ -20,11 +19,31 @@
 #include "shell/MDIForm1.h"
 #include "shell/UpdateInstall.h"
 
+void joinCreation(creation::CreationWorkspaces& created, demography::DemogWorkspace* demog,
+                  genetics::GenesWorkspace* genes) {
+  if (demog) {
+    created.demogInit = [demog](const std::string& female, const std::string& male) {
+      demog->demogInit(female, male);
+    };
+    created.demogInit1a = [demog] { demog->demogInit1a(); };
+    created.demogFilter = [demog] { return demog->demogFilter(); };
+  }
+  if (genes) {
+    created.genesInit = [genes](const std::string& file) { genes->genesInit(file); };
+    created.writeVx = [genes] { genes->writeVx(); };
+    created.setKincalcFlags = [genes](const std::string& flags) { genes->model().kincalcFlags = flags; };
+  }
+}
+
 // Each part of the program that has windows or commands of its own gets its
 // host here: its install function takes the main window, registers the
-// part's windows and workspace with it and makes the small interfaces the
-// part's model needs (its messages, its host, its seams) from it; a part's
-// forms never look the main window up. A new workspace adds its install
+// part's windows and workspace with it, fills in its own set of the calls
+// the main window's commands make (shell/PartCalls.h) and makes the small
+// interfaces the part's model needs (its messages, its host, its seams)
+// from it; a part's forms never look the main window up. Where a part needs
+// another, this function joins them (the creation's set-up to the
+// workspaces, the reloads, the demography's neighbours) or hands the one
+// to the other's install function. A new workspace adds its install
 // function below and is handed what it needs of the parts installed before
 // it.
 void composeProgram(MDIForm1& main, const std::string& programFolder) {
@@ -33,21 +52,15 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   reports::fileCommands(main)->programFolder = programFolder;
   update::installUpdateCheck(main, update::loadSettings(programFolder));
   graphs::installGraphs(main);
-  creation::setProgramFolder(programFolder);
-  creation::installProjectCreation(main);
+  creation::CreationWorkspaces& created = creation::installProjectCreation(main, programFolder);
   demography::DemogWorkspace& demog = demography::installDemography(main);
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
+  joinCreation(created, &demog, &genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
     pairs.clearAgeStructureBoxes(alsoCullings);
   };
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
-  auto& created = creation::creationWorkspaces();
-  created.genesInit = [&genes](const std::string& file) { genes.genesInit(file); };
-  created.writeVx = [&genes] { genes.writeVx(); };
-  created.setKincalcFlags = [&genes](const std::string& flags) {
-    genes.model().kincalcFlags = flags;
-  };
   creation::ReloadCalls reload;
   reload.genesInit = [&genes](const std::string& file) { return genes.takeNewData(file).ok; };
   reload.genesRerun = [&genes, &main] {
@@ -66,7 +79,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
     m.demogResetting = false;
     return ok;
   };
-  creation::installDataReloads(main, std::move(reload));
+  creation::installDataReloads(main, std::move(reload), programFolder);
   reports::fileCommands(main)->showNewProject = [&main](bool closeFirst) {
     creation::showNewProject(main, closeFirst);
   };

@@ -91,8 +91,7 @@ bool FileCommands::saveReport() {
 
 std::optional<std::string> FileCommands::askProjectFile() {
   const kw::ProjectState& s = main_.project().state;
-  if (main_.calls().askProjectFile) return main_.calls().askProjectFile(s.projectFolder, projectFilePath());
-  return fileBox(main_, true, projectFilePath(), "Kinward File (*.kwf)", "kwf");
+  return main_.askProjectFile(s.projectFolder, projectFilePath());
 }
 
 // ------------------------------------------------------------ the project
@@ -115,8 +114,8 @@ void FileCommands::newProject() {
   }
   if (showNewProject)
     showNewProject(true);
-  else if (main_.calls().showNewProject)
-    main_.calls().showNewProject();
+  else if (main_.startScreenCalls().showNewProject)
+    main_.startScreenCalls().showNewProject();
 }
 
 void FileCommands::openProject() {
@@ -337,7 +336,7 @@ FileCommands* installFileCommands(MDIForm1& main) {
   for (const auto& [name, slot] : items)
     if (QAction* a = main.menuItem(name)) QObject::connect(a, &QAction::triggered, c, slot);
   // The start screen's "Open Okapi Project": no question, no closing.
-  main.calls().showProjectOpen = [m = &main, c] { frmProjectFileOpen::ShowFileOpen(*m, c->programFolder); };
+  main.startScreenCalls().showProjectOpen = [m = &main, c] { frmProjectFileOpen::ShowFileOpen(*m, c->programFolder); };
   return c;
 }
 

@@ -59,7 +59,7 @@ void installHelp(MDIForm1& main, const std::string& folder) {
   main.registerWindow("frmHelp", [m, state, document] { return frmHelp::load(document, state->messages, m); },
                       false);
 
-  main.calls().openGlossary = [m, state] {
+  main.glossaryCalls().open = [m, state] {
     const bool ok = state->glossary.open();
     // A loaded list follows the database the project set-up opened; one out
     // of sight is filled when it is next shown.
@@ -71,7 +71,7 @@ void installHelp(MDIForm1& main, const std::string& folder) {
     }
     return ok;
   };
-  main.calls().closeGlossary = [state] { state->glossary.close(); };
+  main.glossaryCalls().close = [state] { state->glossary.close(); };
 
   if (QAction* item = main.menuItem("menuDefinition"))
     QObject::connect(item, &QAction::triggered, &main, [m] { definitionCommand(*m); });

@@ -30,8 +30,6 @@
 
 namespace {
 
-MDIForm1* g_instance = nullptr;
-
 // Twips of the window's design to pixels.
 constexpr int px(int twips) { return twips / 15; }
 
@@ -61,10 +59,12 @@ class MDIForm1::MessagesProxy : public kw::Messages {
 // The tool bar's, overview panel's and menus' commands on the real windows.
 class MDIForm1::Actions : public actions::Host {
  public:
-  explicit Actions(MDIForm1* w) : w_(w), c_(w->calls()), p_(w->project()) {}
+  explicit Actions(MDIForm1* w)
+      : w_(w), demog_(w->demographyCalls()), genes_(w->geneticsCalls()), goals_(w->goalsCalls()),
+        guided_(w->guidedModeCalls()), p_(w->project()) {}
   bool wizardMode() const override { return p_.wizardMode; }
   bool wizardStepReached(int k) const override {
-    return c_.wizardStepReached ? c_.wizardStepReached(k) : true;
+    return guided_.wizardStepReached ? guided_.wizardStepReached(k) : true;
   }
   bool demogDone() const override { return p_.flags.demogDone; }
   bool genesDone() const override { return p_.flags.genesDone; }
@@ -92,16 +92,18 @@ class MDIForm1::Actions : public actions::Host {
   void hideWindow(const std::string& n) override {
     if (QWidget* win = w_->window(n)) hide(win);
   }
-  void demogSelectTab(int t) override { call(c_.demogSelectTab, t); }
-  void demogInit2() override { call(c_.demogInit2); }
-  void demogShowFirstPanel() override { call(c_.demogShowFirstPanel); }
-  void genesSelectPanel(int p) override { call(c_.genesSelectPanel, p); }
-  void genesRerun() override { call(c_.genesRerun); }
-  bool selectionListsEmpty() override { return c_.selectionListsEmpty ? c_.selectionListsEmpty() : true; }
-  void readSelectionData() override { call(c_.readSelectionData); }
-  void genesReset() override { call(c_.genesReset); }
-  void goalsReset() override { call(c_.goalsReset); }
-  void writePairwellFile() override { call(c_.writePairwellFile); }
+  void demogSelectTab(int t) override { call(demog_.demogSelectTab, t); }
+  void demogInit2() override { call(demog_.demogInit2); }
+  void demogShowFirstPanel() override { call(demog_.demogShowFirstPanel); }
+  void genesSelectPanel(int p) override { call(genes_.genesSelectPanel, p); }
+  void genesRerun() override { call(genes_.genesRerun); }
+  bool selectionListsEmpty() override {
+    return genes_.selectionListsEmpty ? genes_.selectionListsEmpty() : true;
+  }
+  void readSelectionData() override { call(genes_.readSelectionData); }
+  void genesReset() override { call(genes_.genesReset); }
+  void goalsReset() override { call(goals_.goalsReset); }
+  void writePairwellFile() override { call(genes_.writePairwellFile); }
 
   static void show(QWidget* win) {
     QWidget* frame = win->parentWidget();
@@ -125,7 +127,10 @@ class MDIForm1::Actions : public actions::Host {
     if (f) f(a...);
   }
   MDIForm1* w_;
-  MDIForm1::WorkspaceCalls& c_;
+  kw::DemographyCalls& demog_;
+  kw::GeneticsCalls& genes_;
+  kw::GoalsCalls& goals_;
+  kw::GuidedModeCalls& guided_;
   kw::Project& p_;
 };
 
@@ -145,12 +150,7 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
   }
   std::optional<std::string> askProjectFile(const std::string& folder,
                                             const std::string& suggested) override {
-    if (w_->calls().askProjectFile) return w_->calls().askProjectFile(folder, suggested);
-    std::optional<QString> chosen =
-        kw::saveFileBox(w_, q(folder), QFileInfo(q(suggested)).fileName(), "Kinward File (*.kwf)",
-                        "kwf", w_->messages());
-    if (!chosen) return std::nullopt;
-    return chosen->toStdString();
+    return w_->askProjectFile(folder, suggested);
   }
   // The session reports its own failures to the user.
   kw::Result saveProject(const std::string& path) override {
@@ -167,13 +167,12 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
     if (s_.workspaces().genetics) s_.workspaces().genetics->closeSession();
   }
   void unloadAllWindows() override { w_->unloadAllExcept({}); }
-  void closeGraphServer() override {
-    if (w_->calls().closeGraphServer) w_->calls().closeGraphServer();
-  }
+  // The graphs are drawn inside the program: there is no graph server.
+  void closeGraphServer() override {}
   // Every file of the program is closed by its owner when it is done with it.
   void closeOpenFiles() override {}
   void closeGlossary() override {
-    if (w_->calls().closeGlossary) w_->calls().closeGlossary();
+    if (auto& close = w_->glossaryCalls().close) close();
   }
 
  private:
@@ -183,8 +182,6 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
 
 // ------------------------------------------------------------ the window
 
-MDIForm1* MDIForm1::instance() { return g_instance; }
-
 MDIForm1::MDIForm1(QWidget* parent)
     : QMainWindow(parent),
       mdi_(new QMdiArea),
@@ -192,7 +189,6 @@ MDIForm1::MDIForm1(QWidget* parent)
       qtMessages_(std::make_unique<QtMessages>(this)),
       session_(std::make_unique<kw::ProjectSession>(*messagesProxy_, static_cast<kw::ShellHost&>(*this))),
       endProgram_([] { QCoreApplication::quit(); }) {
-  g_instance = this;
   setObjectName("MDIForm1");
   setWindowTitle("Kinward");
   setWindowIcon(artwork::programIcon());
@@ -224,11 +220,9 @@ MDIForm1::MDIForm1(QWidget* parent)
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
   // Each request of the graph pop-up is carried out once: the timer stops
-  // before the request runs.
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    Timer1->stop();
-    if (calls_.reportRelay) calls_.reportRelay();
-  });
+  // here, before the graph side's handler (connected when the graph side is
+  // installed, so after this one) carries the request out.
+  connect(Timer1, &QTimer::timeout, Timer1, &QTimer::stop);
   Timer2 = new QTimer(this);
   Timer2->setObjectName("Timer2");
   Timer2->setInterval(200);
@@ -249,7 +243,15 @@ MDIForm1::MDIForm1(QWidget* parent)
   qApp->installEventFilter(this);
 
   registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
-  registerWindow("frmPVW", [this] { return new frmPVW(&project().labels, this); }, false);
+  registerWindow("frmPVW", [this] {
+    frmPVW::Host host;
+    host.genesDone = [this] { return project().flags.genesDone; };
+    host.neRatioLine = [this] {
+      return geneticsCalls_.neRatioLine ? geneticsCalls_.neRatioLine() : std::string();
+    };
+    host.descriptorClicked = [this](const std::string& descriptor) { descriptorClick(descriptor); };
+    return new frmPVW(&project().labels, std::move(host), this);
+  }, false);
 
   resize(1024, 720);
 }
@@ -259,11 +261,19 @@ MDIForm1::~MDIForm1() {
   for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (w->isWindow() && !qobject_cast<QMenu*>(w)) delete w;
   delete takeCentralWidget();
-  if (g_instance == this) g_instance = nullptr;
   if (HoverHelp::line() == lblHelp) HoverHelp::setLine(nullptr);
 }
 
 kw::Messages& MDIForm1::messages() { return testMessages_ ? *testMessages_ : *qtMessages_; }
+
+std::optional<std::string> MDIForm1::askProjectFile(const std::string& folder,
+                                                    const std::string& suggested) {
+  if (projectFileBox_) return projectFileBox_(folder, suggested);
+  std::optional<QString> chosen = kw::saveFileBox(this, q(folder), QFileInfo(q(suggested)).fileName(),
+                                                  "Kinward File (*.kwf)", "kwf", messages());
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
+}
 
 void MDIForm1::buildToolBar() {
   picToolBar = new QWidget;
@@ -642,7 +652,7 @@ void MDIForm1::unloadAllExcept(const std::vector<std::string>& keep) {
 
 void MDIForm1::enterProgramFolder() { QDir::setCurrent(q(textio::programFolder())); }
 
-bool MDIForm1::openGlossary() { return calls_.openGlossary ? calls_.openGlossary() : true; }
+bool MDIForm1::openGlossary() { return glossaryCalls_.open ? glossaryCalls_.open() : true; }
 
 void MDIForm1::setCaption(const std::string& caption) {
   setWindowTitle(q(caption));
@@ -652,7 +662,7 @@ void MDIForm1::setCaption(const std::string& caption) {
 }
 
 void MDIForm1::resumeGuidedMode(int step) {
-  if (calls_.resumeGuidedMode) calls_.resumeGuidedMode(step);
+  if (guidedModeCalls_.resumeGuidedMode) guidedModeCalls_.resumeGuidedMode(step);
 }
 
 void MDIForm1::unloadWindows() {
@@ -727,7 +737,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void MDIForm1::toolbarResized() {
   SuperPanel2->resize(picStatus->width(), SuperPanel2->height());
-  if (project().wizardMode && calls_.drawStepLabels) calls_.drawStepLabels(0);
+  if (project().wizardMode && guidedModeCalls_.drawStepLabels) guidedModeCalls_.drawStepLabels(0);
   if (views_.current() == views::kReport &&
       (ssPanelWizard->isVisible() || picToolBar->isVisible())) {
     fitReportViewer();

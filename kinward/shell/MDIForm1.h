@@ -16,6 +16,7 @@
 #include "shell/DialogStack.h"
 #include "shell/MenuModel.h"
 #include "shell/Messages.h"
+#include "shell/PartCalls.h"
 #include "shell/ProjectSession.h"
 #include "shell/ShellHost.h"
 #include "shell/Views.h"
@@ -35,9 +36,6 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
  public:
   explicit MDIForm1(QWidget* parent = nullptr);
   ~MDIForm1() override;
-
-  // The one main window of the program, or null before start-up.
-  static MDIForm1* instance();
 
   QMdiArea* mdiArea() const { return mdi_; }
   kw::ProjectSession& session() { return *session_; }
@@ -82,35 +80,23 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   // Shows a window as a child of the client area.
   QMdiSubWindow* addChild(QWidget* w, Qt::WindowFlags flags = {});
 
-  // The operations of the workspaces that the shell's commands call. Each
-  // workspace fills in its own when it is built; an empty one does nothing.
-  struct WorkspaceCalls {
-    std::function<void(int)> demogSelectTab;
-    std::function<void()> demogInit2;
-    std::function<void()> demogShowFirstPanel;
-    std::function<void(int)> genesSelectPanel;
-    std::function<void()> genesRerun;              // genesInit2 with rerun False
-    std::function<bool()> selectionListsEmpty;     // unset: empty
-    std::function<void()> readSelectionData;
-    std::function<void()> genesReset;
-    std::function<void()> goalsReset;
-    std::function<void()> writePairwellFile;
-    std::function<bool(int)> wizardStepReached;    // unset: every step reached
-    std::function<void(int)> drawStepLabels;
-    std::function<void(int)> resumeGuidedMode;
-    std::function<std::string()> neRatioLine;      // the genetic summary's Ne/N line
-    std::function<void()> reportRelay;             // the graph pop-up's request
-    std::function<void()> showProjectOpen;         // the sample project's open dialog
-    std::function<void()> showNewProject;          // the new-project window, modal
-    std::function<void(int)> startGuidedMode;
-    std::function<bool()> openGlossary;
-    std::function<void()> closeGlossary;
-    std::function<void()> closeGraphServer;
-    // The save box of the close question; nullopt when cancelled.
-    std::function<std::optional<std::string>(const std::string& folder,
-                                             const std::string& suggested)> askProjectFile;
-  };
-  WorkspaceCalls& calls() { return calls_; }
+  // ------------------------------------------------------------ the parts
+  // What the main window's commands ask of each part installed into it
+  // (shell/PartCalls.h); each part's install function fills in its own set.
+  kw::DemographyCalls& demographyCalls() { return demographyCalls_; }
+  kw::GeneticsCalls& geneticsCalls() { return geneticsCalls_; }
+  kw::GoalsCalls& goalsCalls() { return goalsCalls_; }
+  kw::GuidedModeCalls& guidedModeCalls() { return guidedModeCalls_; }
+  kw::StartScreenCalls& startScreenCalls() { return startScreenCalls_; }
+  kw::GlossaryCalls& glossaryCalls() { return glossaryCalls_; }
+
+  // The save box for the project file (the close question's and the File
+  // commands'): folder and suggested file; nullopt when cancelled.
+  std::optional<std::string> askProjectFile(const std::string& folder, const std::string& suggested);
+  // A test answers the save box instead of the user.
+  using ProjectFileBox =
+      std::function<std::optional<std::string>(const std::string& folder, const std::string& suggested)>;
+  void setProjectFileBox(ProjectFileBox box) { projectFileBox_ = std::move(box); }
 
   // How the program ends after the close question; quits the application
   // unless a test replaces it.
@@ -196,7 +182,13 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
     bool mdiChild;
   };
   std::map<std::string, Factory> factories_;
-  WorkspaceCalls calls_;
+  kw::DemographyCalls demographyCalls_;
+  kw::GeneticsCalls geneticsCalls_;
+  kw::GoalsCalls goalsCalls_;
+  kw::GuidedModeCalls guidedModeCalls_;
+  kw::StartScreenCalls startScreenCalls_;
+  kw::GlossaryCalls glossaryCalls_;
+  ProjectFileBox projectFileBox_;
   std::function<void()> endProgram_;
   bool firstResize_ = true;
   bool closing_ = false;

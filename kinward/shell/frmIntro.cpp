@@ -107,11 +107,11 @@ frmIntro::frmIntro(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(mai
 
   connect(ssCreateNew, &QPushButton::clicked, this, [this] {
     MDIForm1* main = main_;
-    if (main && main->calls().showNewProject) main->calls().showNewProject();
+    if (main && main->startScreenCalls().showNewProject) main->startScreenCalls().showNewProject();
   });
   connect(ssOpen, &QPushButton::clicked, this, [this] {
     MDIForm1* main = main_;
-    if (main && main->calls().showProjectOpen) main->calls().showProjectOpen();
+    if (main && main->startScreenCalls().showProjectOpen) main->startScreenCalls().showProjectOpen();
   });
   connect(ssAbout, &QPushButton::clicked, this, [this] {
     MDIForm1* main = main_;
@@ -127,7 +127,7 @@ frmIntro::frmIntro(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(mai
   connect(ssWizard, &QPushButton::clicked, this, [this] {
     MDIForm1* main = main_;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->hide();
-    if (main && main->calls().startGuidedMode) main->calls().startGuidedMode(0);
+    if (main && main->guidedModeCalls().startGuidedMode) main->guidedModeCalls().startGuidedMode(0);
     unload();
   });
 }

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 
 #include "shell/HoverHelp.h"
-#include "shell/MDIForm1.h"
 #include "shell/ShellActions.h"
 
 namespace {
@@ -86,8 +85,8 @@ void PvwValueLabel::setColour(std::int32_t bgr) {
   emit changed();
 }
 
-frmPVW::frmPVW(kw::OverviewLabels* labels, QWidget* parent)
-    : QWidget(parent, Qt::Window), labels_(labels) {
+frmPVW::frmPVW(kw::OverviewLabels* labels, Host host, QWidget* parent)
+    : QWidget(parent, Qt::Window), labels_(labels), host_(std::move(host)) {
   setObjectName("frmPVW");
   setWindowTitle("Population Data");
   setFixedSize(px(3360), px(6900));
@@ -207,12 +206,9 @@ void frmPVW::store(kw::OverviewLabel which) {
 }
 
 void frmPVW::nChanged() {
-  if (loading_) return;
-  MDIForm1* main = MDIForm1::instance();
-  if (!main) return;
-  const std::string ratioLine = main->calls().neRatioLine ? main->calls().neRatioLine() : "";
-  if (auto ne = actions::effectiveSizeEstimate(lblN->text().toStdString(),
-                                               main->project().flags.genesDone, ratioLine))
+  if (loading_ || !host_.genesDone) return;
+  const std::string ratioLine = host_.neRatioLine ? host_.neRatioLine() : "";
+  if (auto ne = actions::effectiveSizeEstimate(lblN->text().toStdString(), host_.genesDone(), ratioLine))
     lblNe->setText(QString::fromStdString(*ne));
 }
 
@@ -221,7 +217,7 @@ bool frmPVW::eventFilter(QObject* watched, QEvent* event) {
     auto* me = static_cast<QMouseEvent*>(event);
     auto* w = qobject_cast<QWidget*>(watched);
     if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
-      if (MDIForm1* main = MDIForm1::instance()) main->descriptorClick(w->objectName().toStdString());
+      if (host_.descriptorClicked) host_.descriptorClicked(w->objectName().toStdString());
       return true;
     }
   }

@@ -35,9 +35,19 @@ class PvwValueLabel : public QLabel {
 class frmPVW : public QWidget {
   Q_OBJECT
  public:
+  // What the panel asks of its creator: for the effective-size estimate
+  // that follows the population size, whether genetics is done and the
+  // genetic summary's Ne/N line; and where a clicked descriptor leads. Left
+  // empty, the estimate is not made and a click does nothing.
+  struct Host {
+    std::function<bool()> genesDone;
+    std::function<std::string()> neRatioLine;
+    std::function<void(const std::string& descriptor)> descriptorClicked;
+  };
+
   // The panel mirrors its values into `labels` (the open project's copy,
   // which the project file saves) and takes its starting values from there.
-  explicit frmPVW(kw::OverviewLabels* labels = nullptr, QWidget* parent = nullptr);
+  explicit frmPVW(kw::OverviewLabels* labels = nullptr, Host host = {}, QWidget* parent = nullptr);
 
   PvwValueLabel* valueLabel(kw::OverviewLabel which) const;
   // Takes the captions and colours from the project's copy (after opening).
@@ -59,5 +69,6 @@ class frmPVW : public QWidget {
   void nChanged();
   void store(kw::OverviewLabel which);
   kw::OverviewLabels* labels_;
+  Host host_;
   bool loading_ = false;
 };

@@ -38,6 +38,7 @@
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "program/Composition.h"
 #include "shell/frmPVW.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -65,13 +66,10 @@ class GeneticsWindows : public ::testing::Test {
     creation::setProgramFolder(kwtest::programDir());
     main_ = StartUp([this](MDIForm1& m) {
       reports::installReports(m);
-      creation::installProjectCreation(m);
+      creation::CreationWorkspaces& created = creation::installProjectCreation(m);
       demography::DemogWorkspace& demog = demography::installDemography(m);
       genes_ = &installGenetics(m, &demog.model(), kwtest::programDir());
-      auto& created = creation::creationWorkspaces();
-      created.genesInit = [this](const std::string& file) { genes_->genesInit(file); };
-      created.writeVx = [this] { genes_->writeVx(); };
-      created.setKincalcFlags = [this](const std::string& flags) { genes_->model().kincalcFlags = flags; };
+      joinCreation(created, &demog, genes_);
     });
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
     main_->setMessages(&messages_);
@@ -79,10 +77,6 @@ class GeneticsWindows : public ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
-    auto& created = creation::creationWorkspaces();
-    created.genesInit = {};
-    created.writeVx = {};
-    created.setKincalcFlags = {};
     delete main_.data();
     QApplication::processEvents();
   }
@@ -320,7 +314,7 @@ TEST_F(GeneticsWindows, TheSampleProjectShowsItsResultsAndItsOverviewLabels) {
   // A new population size gives the effective size by the analysis' Ne/N ratio.
   GenSummaryRec s;
   ASSERT_TRUE(readGenFile(folder + "/okapi.gen", s));
-  EXPECT_EQ(main_->calls().neRatioLine(), s.NeRatioLine);
+  EXPECT_EQ(main_->geneticsCalls().neRatioLine(), s.NeRatioLine);
   const double ratio = textio::leadingDouble(s.NeRatioLine);
   ASSERT_GT(ratio, 0.0);
   pvw->lblN->setText("20");
@@ -338,7 +332,7 @@ TEST_F(GeneticsWindows, TheSampleProjectShowsItsResultsAndItsOverviewLabels) {
   expectGrid(g->VSFounderStats, fillFounderGrid(fdr), "VSFounderStats");
 
   // The shell's calls reach the workspace.
-  MDIForm1::WorkspaceCalls& calls = main_->calls();
+  kw::GeneticsCalls& calls = main_->geneticsCalls();
   ASSERT_TRUE(calls.readSelectionData && calls.selectionListsEmpty && calls.genesRerun && calls.genesReset);
   calls.readSelectionData();
   EXPECT_FALSE(calls.selectionListsEmpty());

@@ -31,6 +31,7 @@
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "program/Composition.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -90,8 +91,9 @@ class OkapiSampleProject : public ::testing::Test {
         << "the build did not write the sample project";
     main_ = StartUp([this](MDIForm1& m) {
       reports::installReports(m);
-      creation::installProjectCreation(m);
+      creation::CreationWorkspaces& created = creation::installProjectCreation(m);
       demog_ = &demography::installDemography(m);
+      joinCreation(created, demog_, nullptr);
       genes_ = new Genetics(m, messages_, &demog_->model());
     });
     main_->setAttribute(Qt::WA_DeleteOnClose, false);

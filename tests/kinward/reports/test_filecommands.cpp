@@ -60,7 +60,7 @@ struct Started {
     commands->showNewProject = [this](bool closeFirst) { newProjectShown.push_back(closeFirst); };
     commands->askOpenReport = [this](const std::string&) { return nextFile(); };
     commands->askSaveReport = [this](const std::string&) { return nextFile(); };
-    main->calls().askProjectFile = [this](const std::string&, const std::string&) { return nextFile(); };
+    main->setProjectFileBox([this](const std::string&, const std::string&) { return nextFile(); });
     frmProjectFileOpen::endProgram = [this](MDIForm1&) { ++ended; };
     QApplication::processEvents();
   }
@@ -352,7 +352,7 @@ TEST(OpenProject, FromTheStartScreenOpensTheSampleAndReadiesTheWindow) {
   Started s;
   s.writeSample();
   ASSERT_NE(s.main->window("frmIntro", false), nullptr);
-  s.main->calls().showProjectOpen();  // the start screen's "Open Okapi Project"
+  s.main->startScreenCalls().showProjectOpen();  // the start screen's "Open Okapi Project"
   QApplication::processEvents();
 
   EXPECT_TRUE(s.messages.asked.empty());

@@ -325,7 +325,7 @@ TEST(HelpInMainWindow, StartWritesTheHelpLoadsItsWindowHiddenAndTheMenuItemsShow
   const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
   EXPECT_TRUE(area.contains(h->frameGeometry())) << h->frameGeometry().x() << "," << h->frameGeometry().y();
 
-  EXPECT_TRUE(main.calls().openGlossary());
+  EXPECT_TRUE(main.glossaryCalls().open());
   selectInChild(main, "the MK of an animal", 4, 2);
   main.menuItem("menuDefinition")->trigger();
   auto* def = qobject_cast<FormDef*>(main.window("FormDef", false));
@@ -333,7 +333,7 @@ TEST(HelpInMainWindow, StartWritesTheHelpLoadsItsWindowHiddenAndTheMenuItemsShow
   EXPECT_TRUE(def->isVisible());
   EXPECT_EQ(def->Text1->text(), "Mean kinship");
   EXPECT_TRUE(messages.shown.empty());
-  main.calls().closeGlossary();
+  main.glossaryCalls().close();
 }
 
 TEST(HelpInMainWindow, WithoutAGlossaryTheDefinitionItemSaysSoAndHelpStillWorks) {
@@ -343,7 +343,7 @@ TEST(HelpInMainWindow, WithoutAGlossaryTheDefinitionItemSaysSoAndHelpStillWorks)
   main.setMessages(&messages);
   help::installHelp(main, folder.dir.path());
   main.show();
-  EXPECT_FALSE(main.calls().openGlossary());  // project set-up goes on without it
+  EXPECT_FALSE(main.glossaryCalls().open());  // project set-up goes on without it
   selectInChild(main, "the MK of an animal", 4, 2);
   main.menuItem("menuDefinition")->trigger();
   ASSERT_EQ(messages.shown.size(), 1u);

@@ -569,7 +569,7 @@ TEST(OverviewPanel, PopulationSizeChangesTheEffectiveSizeOnlyWithGeneticResults)
   Started s;
   auto* pvw = qobject_cast<frmPVW*>(s.main->window("frmPVW"));
   ASSERT_NE(pvw, nullptr);
-  s.main->calls().neRatioLine = [] { return std::string("0.2500 Ne/N ratio"); };
+  s.main->geneticsCalls().neRatioLine = [] { return std::string("0.2500 Ne/N ratio"); };
   pvw->lblNe->setText("12");
   pvw->lblN->setText("120");
   EXPECT_EQ(pvw->lblNe->text(), "12");
@@ -631,10 +631,10 @@ TEST(CloseQuestion, TheThreeAnswersWithAProject) {
     FakeReport report;
     s.main->session().workspaces().report = &report;
     std::vector<std::string> boxes;
-    s.main->calls().askProjectFile = [&](const std::string& folder, const std::string& suggested) {
+    s.main->setProjectFileBox([&](const std::string& folder, const std::string& suggested) {
       boxes.push_back(folder + "|" + suggested);
       return std::optional<std::string>(suggested);
-    };
+    });
     s.messages.answers = {c.answer};
     EXPECT_EQ(s.main->close(), c.closes);
     EXPECT_EQ(s.messages.shown.at(0), "Do you wish to save changes?");
