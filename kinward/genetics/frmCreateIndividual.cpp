@@ -68,8 +68,8 @@ frmCreateIndividual::frmCreateIndividual(GenesWorkspace& workspace, GenesFormsHo
   setObjectName("frmCreateIndividual");
   setWindowTitle("Create New Individual");
   auto* col = new QVBoxLayout(this);
-  Label1 = new QLabel("Create up to 20 new individuals to be added to the current selection and click Create.",
-                      this);
+  auto* Label1 = new QLabel(
+      "Create up to 20 new individuals to be added to the current selection and click Create.", this);
   Label1->setObjectName("Label1");
   col->addWidget(Label1);
   VSCreateNew = new QTableWidget(0, kCreateColumns, this);

@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -23,7 +22,6 @@ class frmCreateIndividual : public QWidget {
   void refresh();
 
   QTableWidget* VSCreateNew;
-  QLabel* Label1;
   QPushButton* cmdCreate;
   QPushButton* cmdCancel;
 

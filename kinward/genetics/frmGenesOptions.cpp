@@ -27,7 +27,7 @@ frmGenesOptions::frmGenesOptions(GenesWorkspace& workspace, GenesFormsHost& host
   setObjectName("frmGenesOptions");
   setWindowTitle("Genetics Options");
   auto* col = new QVBoxLayout(this);
-  Label1 = new QLabel("Settings for Genetic Calculations", this);
+  auto* Label1 = new QLabel("Settings for Genetic Calculations", this);
   Label1->setObjectName("Label1");
   QFont f = Label1->font();
   f.setBold(true);

@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,7 +20,6 @@ class frmGenesOptions : public QDialog {
  public:
   frmGenesOptions(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* parent = nullptr);
 
-  QLabel* Label1;
   QCheckBox* chkFounders;
   QCheckBox* chkNonSel;
   QCheckBox* chkPairDead;

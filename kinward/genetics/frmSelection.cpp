@@ -97,7 +97,7 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
   HoverHelp::attachBackground(Picture1);
 
   auto* grid = new QGridLayout(Picture1);
-  lblTitle = new QLabel("Animal Selection", Picture1);
+  auto* lblTitle = new QLabel("Animal Selection", Picture1);
   lblTitle->setObjectName("lblTitle");
   QFont tf = lblTitle->font();
   tf.setPointSizeF(tf.pointSizeF() * 1.5);

@@ -31,7 +31,6 @@ class frmSelection : public QWidget {
   void acceptIt();
 
   QWidget* Picture1;
-  QLabel* lblTitle;
   QTableWidget* VSCullCurrent;
   QTableWidget* VSCullOut;
   std::array<QLabel*, 4> lblCullCurrent{};
