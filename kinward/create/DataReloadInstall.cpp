@@ -13,6 +13,7 @@
 #include "create/frmExchangeLoad.h"
 #include "create/frmprnLoad.h"
 #include "shell/MDIForm1.h"
+#include "textio.h"
 
 namespace creation {
 
@@ -143,7 +144,7 @@ bool DataReloads::demogReload(const std::string& female, const std::string& male
 }
 
 DataReloads& installDataReloads(MDIForm1& main, ReloadCalls calls, const std::string& folder) {
-  return *new DataReloads(main, std::move(calls), folder.empty() ? programFolder() : folder);
+  return *new DataReloads(main, std::move(calls), folder.empty() ? textio::programFolder() : folder);
 }
 
 }  // namespace creation

@@ -5,19 +5,8 @@
 
 #include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
-#include "textio.h"
 
 namespace creation {
-
-namespace {
-std::string programFolderOverride;
-}
-
-std::string programFolder() {
-  return programFolderOverride.empty() ? textio::programFolder() : programFolderOverride;
-}
-
-void setProgramFolder(const std::string& folder) { programFolderOverride = folder; }
 
 kw::Messages& DialogHost::messagesOrBoxes() const {
   if (messages) return messages();

@@ -35,11 +35,6 @@ struct DialogHost {
 // project: a dialog alone.
 DialogHost standaloneHost(kw::Messages& messages);
 
-// The program folder: the executable's folder, unless a test put the built
-// program folder in its place.
-std::string programFolder();
-void setProgramFolder(const std::string& folder);
-
 // The busy mouse pointer, shown once however often it is asked for and put
 // back once.
 class BusyPointer {

@@ -72,7 +72,7 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
 
-  programFolder_ = services_.programFolder.empty() ? creation::programFolder() : services_.programFolder;
+  programFolder_ = services_.programFolder.empty() ? textio::programFolder() : services_.programFolder;
   // The composition root (or a test) says what the window works on; there
   // is no main window of its own to fall back on.
   if (!services_.host || !services_.project || !services_.messages)

@@ -14,7 +14,6 @@
 #include "pairing/PairingModel.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
-#include "reports/frmSaveFileAs.h"
 #include "shell/HelpInstall.h"
 #include "shell/MDIForm1.h"
 #include "shell/UpdateInstall.h"
@@ -83,8 +82,8 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   reports::fileCommands(main)->showNewProject = [&main](bool closeFirst) {
     creation::showNewProject(main, closeFirst);
   };
-  frmSaveFileAs::createFolder = [&main](QWidget* parent, const QString& below,
-                                        std::function<void(const QString&)> made) {
+  reports::fileCommands(main)->createFolder = [&main](QWidget* parent, const QString& below,
+                                                      std::function<void(const QString&)> made) {
     frmCreateFolder::showCreateFolderBelow(creation::dialogHostOf(main), parent, below,
                                            std::move(made));
   };

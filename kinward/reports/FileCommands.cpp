@@ -153,7 +153,8 @@ void FileCommands::saveAll() {
 
 void FileCommands::saveProjectAs() {
   const kw::ProjectState& st = main_.project().state;
-  frmSaveFileAs::ShowFileSave(main_, "Kinward File", "*.kwf", q(st.projectName), q(st.projectFolder), false);
+  frmSaveFileAs::ShowFileSave(main_, "Kinward File", "*.kwf", q(st.projectName), q(st.projectFolder), false)
+      ->createFolder = createFolder;
 }
 
 // ------------------------------------------------------------ the report
@@ -178,7 +179,8 @@ void FileCommands::newReport() {
   frmSaveFileAs::ShowFileSave(main_, "Rich Text Format", "*.rtf", q(st.projectName), q(st.projectFolder),
                               false, [this](bool saved) {
                                 if (saved) loadTemplate();
-                              });
+                              })
+      ->createFolder = createFolder;
 }
 
 void FileCommands::openReport() {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "reports/frmSaveFileAs.h"
+
 class MDIForm1;
 class QPrinter;
 class QTextEdit;
@@ -31,6 +33,9 @@ class FileCommands : public QObject {
   // Opens the new-project window, which closes the open project first when
   // asked to; unset, the main window's own way is used.
   std::function<void(bool closeProjectFirst)> showNewProject;
+  // The Create Folder window the save-as window offers (the creation's,
+  // handed in by the composition root); unset, a plain name box.
+  frmSaveFileAs::CreateFolder createFolder;
   // The program folder, where the report template and the sample project are.
   std::string programFolder;
 

@@ -35,11 +35,12 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   // How the program ends for the end flag; tests replace it.
   static inline std::function<void(MDIForm1&)> endProgram;
   // Opens the window that makes a folder below the given one, pseudo-modal
-  // above this one, and tells `made` of the deepest folder it made; the
-  // folder dialogs install theirs, a plain name box serves until then.
-  static inline std::function<void(QWidget* parent, const QString& below,
-                                   std::function<void(const QString& made)> made)>
-      createFolder;
+  // above this one, and tells `made` of the deepest folder it made.
+  using CreateFolder = std::function<void(QWidget* parent, const QString& below,
+                                          std::function<void(const QString& made)> made)>;
+  // The Create Folder window its opener gives it; unset, a plain name box
+  // serves.
+  CreateFolder createFolder;
 
   frmSaveFileAs(MDIForm1& main, QWidget* parent = nullptr);
   ~frmSaveFileAs() override;

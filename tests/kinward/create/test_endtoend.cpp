@@ -42,10 +42,9 @@ TEST(CreatingAProject, FromTheStudbookTableThroughPedprepToTheReport) {
   fs::copy_file(kwtest::sharedData("loris/floris.prn"), data + "/floris.prn");
   fs::create_directories(root.path() + "/Projects");
 
-  creation::setProgramFolder(kwtest::programDir());
   QPointer<MDIForm1> main = StartUp([](MDIForm1& m) {
     reports::installReports(m);
-    creation::installProjectCreation(m);
+    creation::installProjectCreation(m, kwtest::programDir());
   });
   main->setAttribute(Qt::WA_DeleteOnClose, false);
   doubles::ScriptedMessages messages;   // every question answered Yes
@@ -88,7 +87,6 @@ TEST(CreatingAProject, FromTheStudbookTableThroughPedprepToTheReport) {
   EXPECT_TRUE(report.contains(QString::fromStdString("Genetic data from: " + data + "/loris.ped\n")));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  creation::setProgramFolder("");
   delete main.data();
   QApplication::processEvents();
 }
@@ -129,13 +127,13 @@ TEST(CreatingAProject, CreateFolderAboveSaveFileAsIsPseudoModal) {
   main->setAttribute(Qt::WA_DeleteOnClose, false);
   doubles::ScriptedMessages messages;
   main->setMessages(&messages);
-  frmSaveFileAs::createFolder = [m = main.data()](QWidget* parent, const QString& below,
-                                                  std::function<void(const QString&)> made) {
-    frmCreateFolder::showCreateFolderBelow(creation::dialogHostOf(*m), parent, below, std::move(made));
-  };
   QPointer<frmSaveFileAs> save = frmSaveFileAs::ShowFileSave(
       *main, "Kinward File", "*.kwf", "okapi", QString::fromStdString(root.path()), false);
   ASSERT_TRUE(save);
+  save->createFolder = [m = main.data()](QWidget* parent, const QString& below,
+                                         std::function<void(const QString&)> made) {
+    frmCreateFolder::showCreateFolderBelow(creation::dialogHostOf(*m), parent, below, std::move(made));
+  };
   ASSERT_EQ(main->dialogStack().top(), 0);
   QTest::mouseClick(save->cmdCreateFolder, Qt::LeftButton);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -149,7 +147,6 @@ TEST(CreatingAProject, CreateFolderAboveSaveFileAsIsPseudoModal) {
   EXPECT_TRUE(folder.isNull());
   EXPECT_EQ(main->dialogStack().top(), 0);
   EXPECT_EQ(save->Dir1->path(), QString::fromStdString(root.path() + "/new"));
-  frmSaveFileAs::createFolder = nullptr;
   delete main.data();
   QApplication::processEvents();
 }

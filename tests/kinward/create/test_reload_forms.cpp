@@ -140,14 +140,13 @@ struct FromTheMenus : ::testing::Test {
     fs::create_directories(root.path() + "/Projects/loris");
     fs::copy_file(kwtest::sharedData("loris/exchange.dbf"), data + "/exchange.dbf");
     textio::atomicReplace(data + "/loris.ped", "the earlier pedigree\r\n");
-    creation::setProgramFolder(kwtest::programDir());
     main = StartUp([this](MDIForm1& m) {
       creation::ReloadCalls calls;
       calls.genesInit = [this, &m](const std::string&) {
         initialised.push_back(m.project().state.geneticFile);
         return true;
       };
-      reloads = &creation::installDataReloads(m, calls);
+      reloads = &creation::installDataReloads(m, calls, kwtest::programDir());
     });
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setEndProgram([] {});
@@ -165,7 +164,6 @@ struct FromTheMenus : ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
-    creation::setProgramFolder("");
     delete main.data();
     QApplication::processEvents();
   }

@@ -34,11 +34,10 @@ int main(int argc, char** argv) {
   };
   auto save = [&](QWidget* w, const QString& name) { w->grab().save(dir + "/" + name + ".png"); };
 
-  creation::setProgramFolder(program);
   genetics::GenesWorkspace* genes = nullptr;
   MDIForm1* main = StartUp([&](MDIForm1& m) {
     reports::installReports(m);
-    creation::installProjectCreation(m);
+    creation::installProjectCreation(m, program);
     demography::DemogWorkspace& demog = demography::installDemography(m);
     genes = &genetics::installGenetics(m, &demog.model(), program);
   });

@@ -63,10 +63,9 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 class GeneticsWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    creation::setProgramFolder(kwtest::programDir());
     main_ = StartUp([this](MDIForm1& m) {
       reports::installReports(m);
-      creation::CreationWorkspaces& created = creation::installProjectCreation(m);
+      creation::CreationWorkspaces& created = creation::installProjectCreation(m, kwtest::programDir());
       demography::DemogWorkspace& demog = demography::installDemography(m);
       genes_ = &installGenetics(m, &demog.model(), kwtest::programDir());
       joinCreation(created, &demog, genes_);
