@@ -63,8 +63,19 @@ PairingModel& installPairing(MDIForm1& main, genetics::GenesWorkspace& genes,
   // The genetics window shows the two screens on its pairing and removal
   // panels.
   PairingModel& model = parts->model;
-  genetics::setGenesPanelPage(main, 5, [&model](QWidget* parent) { return new PairingPage(model, parent); });
-  genetics::setGenesPanelPage(main, 6, [&model](QWidget* parent) { return new CullPage(model, parent); });
+  // The file imports' open box starts in the open project's folder.
+  MDIForm1* window = &main;
+  auto folder = [window] { return window->project().state.projectFolder; };
+  genetics::setGenesPanelPage(main, 5, [&model, folder](QWidget* parent) {
+    auto* page = new PairingPage(model, parent);
+    page->projectFolder = folder;
+    return page;
+  });
+  genetics::setGenesPanelPage(main, 6, [&model, folder](QWidget* parent) {
+    auto* page = new CullPage(model, parent);
+    page->projectFolder = folder;
+    return page;
+  });
   return parts->model;
 }
 

@@ -408,7 +408,11 @@ void PairingModel::cmdAcceptPairing_Click() {
 }
 
 void PairingModel::addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) {
-  (void)litter;  // the session adds its own number of offspring per mating
+  if (litter == 0) {
+    addTypedPairing(sire, dam);
+    return;
+  }
+  // The session adds its own number of offspring per mating.
   bookMating(sire, dam, model_.litterSize, true);
 }
 

@@ -107,6 +107,10 @@ class PairingModel : public genetics::PairingScreens {
   void chooseMeasure(const std::string& measure);
   // The position of the first record with exactly this identifier, -1 when none.
   int indexOfID(const std::string& id) const;
+  // A library session is open to take decisions.
+  bool sessionOpen() const { return window_.libOpen; }
+  // Where the screens' messages go.
+  PairingHost& host() { return host_; }
 
   // ---- previews (the lists' row changes)
   void mateRowChanged();

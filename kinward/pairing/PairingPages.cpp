@@ -12,7 +12,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "pairing/DecisionImport.h"
 #include "pairing/PairingModel.h"
+#include "shell/FileBoxes.h"
+#include "shell/Helpers.h"
 
 namespace pairing {
 
@@ -95,6 +98,35 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
   return labels;
 }
 
+// A label that acts as a button, in the look of a link.
+QLabel* linkLabel(const char* name, const char* text, std::function<void()> click, QWidget* parent) {
+  auto* l = new HeadingLabel(text, std::move(click), parent);
+  l->setObjectName(name);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setStyleSheet("color: blue");
+  QFont f = l->font();
+  f.setUnderline(true);
+  l->setFont(f);
+  return l;
+}
+
+// A file import: only while a session takes decisions; the open box starts
+// in the project folder when it is there; a cancel does nothing.
+void chooseAndImport(PairingModel& model, QWidget* parent, const ImportFileChooser& choose,
+                     const std::function<std::string()>& projectFolder, const QString& filter,
+                     void (*import)(PairingModel&, const std::string&)) {
+  if (!model.sessionOpen()) return;
+  std::string folder = projectFolder ? projectFolder() : std::string();
+  if (!kw::FolderExists(folder)) folder.clear();
+  std::optional<std::string> path;
+  if (choose) {
+    path = choose(folder, filter);
+  } else if (std::optional<QString> chosen = kw::openFileBox(parent, QString::fromStdString(folder), filter)) {
+    path = chosen->toStdString();
+  }
+  if (path) import(model, *path);
+}
+
 const std::vector<int> kMateWidths = {570, 600, 600, 390, 1110};
 const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 630, 390, 1110};
 
@@ -163,6 +195,11 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   box->addWidget(cmdAcceptMating, r++, 0, 1, 3);
   box->addWidget(cmdAcceptPairing, r++, 0, 1, 3);
   box->addWidget(chkOffspring, r++, 0, 1, 3);
+  lblImportPair = linkLabel("lblImportPair", "Import pairs", [this] {
+    chooseAndImport(model_, this, chooseFile, projectFolder, "Pairing Files (*.prs)", &importPairs);
+    showModel();
+  }, this);
+  box->addWidget(lblImportPair, r++, 0, 1, 3);
   box->setRowStretch(r, 1);
   lists->addLayout(box);
 
@@ -268,6 +305,11 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   listCulled = new QListWidget(this);
   listCulled->setObjectName("listCulled");
   box->addWidget(listCulled, r++, 0, 1, 3);
+  lblImportCulls = linkLabel("lblImportCulls", "Import culls", [this] {
+    chooseAndImport(model_, this, chooseFile, projectFolder, "Culling Files (*.cul)", &importCulls);
+    showModel();
+  }, this);
+  box->addWidget(lblImportCulls, r++, 0, 1, 3);
   body->addLayout(box);
 
   connect(VSCullCurrent, &QTableWidget::itemSelectionChanged, this, [this] {

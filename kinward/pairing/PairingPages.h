@@ -5,7 +5,10 @@
 // on; the genetics window places the two pages on its panels.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,10 @@ class QTableWidget;
 namespace pairing {
 
 class PairingModel;
+
+// The open box of the file imports, starting in folder (empty: the box's
+// own choice) with filter; nullopt when cancelled. A test may answer it.
+using ImportFileChooser = std::function<std::optional<std::string>(const std::string& folder, const QString& filter)>;
 
 class PairingPage : public QWidget {
   Q_OBJECT
@@ -37,6 +44,11 @@ class PairingPage : public QWidget {
   QPushButton* cmdAcceptPairing;
   QCheckBox* chkOffspring;
   QListWidget* listOffspring;
+  QLabel* lblImportPair;
+
+  ImportFileChooser chooseFile;
+  // Where the open box starts when the folder exists.
+  std::function<std::string()> projectFolder;
 
  private:
   PairingModel& model_;
@@ -57,6 +69,10 @@ class CullPage : public QWidget {
   QPushButton* cmdCull;
   QCheckBox* chkCull;
   QListWidget* listCulled;
+  QLabel* lblImportCulls;
+
+  ImportFileChooser chooseFile;
+  std::function<std::string()> projectFolder;
 
  private:
   PairingModel& model_;

@@ -196,17 +196,25 @@ void LineBuffer::linef(const char* fmt, ...) {
 
 bool LineReader::next(std::string& line) {
   line.clear();
+  truncated_ = false;
   if (!f_) return false;
+  auto keep = [&](char c) {
+    if (line.size() < max_) line.push_back(c);
+    else truncated_ = true;
+  };
   int c;
   bool any = false;
+  // A CR is held back until the next character shows whether it ends the
+  // line, so that a line of exactly maxLength characters is not taken as cut.
+  bool cr = false;
   while ((c = std::getc(f_)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    if (cr) keep('\r');
+    cr = c == '\r';
+    if (!cr) keep(static_cast<char>(c));
   }
-  if (!any) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return any;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

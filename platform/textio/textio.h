@@ -75,13 +75,20 @@ class LineBuffer {
 
 // Reads lines from a stream, accepting CR LF and LF; one trailing CR is
 // stripped. A final line without an end is still a line.
+// With maxLength, a line keeps only its first maxLength characters and the
+// rest is read past, so that a file of outside origin (one huge line, no
+// line end at all) costs no more memory than one short line; truncated()
+// tells whether the line last read was cut.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* f) : f_(f) {}
+  explicit LineReader(std::FILE* f, size_t maxLength = std::string::npos) : f_(f), max_(maxLength) {}
   bool next(std::string& line);
+  bool truncated() const { return truncated_; }
 
  private:
   std::FILE* f_;
+  size_t max_;
+  bool truncated_ = false;
 };
 
 // Splits text into lines by the same rules.

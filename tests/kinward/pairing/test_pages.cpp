@@ -98,3 +98,57 @@ TEST(PairingPages, ClickPathOnTheLorisStudbook) {
   EXPECT_EQ(find<QListWidget>(culls, "listCulled")->item(0)->text(), gone);
   shoot(culls, "removal");
 }
+
+// The import labels: the open box starts in the project folder with the
+// file kind's filter; a cancel changes nothing; a chosen file's decisions
+// show in the page's lists at once.
+TEST(PairingPages, ImportLabelsOpenTheBoxAndShowTheImportedDecisions) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingPage mates(*r.model);
+  CullPage culls(*r.model);
+  mates.resize(900, 600);
+  culls.resize(1100, 600);
+  mates.show();
+  culls.show();
+  std::vector<std::pair<std::string, QString>> asked;
+  std::optional<std::string> answer;
+  for (ImportFileChooser* c : {&mates.chooseFile, &culls.chooseFile})
+    *c = [&](const std::string& folder, const QString& filter) {
+      asked.emplace_back(folder, filter);
+      return answer;
+    };
+  mates.projectFolder = culls.projectFolder = [&] { return r.dir.path(); };
+
+  auto* lblImportCulls = find<QLabel>(culls, "lblImportCulls");
+  auto* lblImportPair = find<QLabel>(mates, "lblImportPair");
+  EXPECT_EQ(lblImportCulls->text(), "Import culls");
+  EXPECT_EQ(lblImportPair->text(), "Import pairs");
+
+  // Cancelled: nothing.
+  QTest::mouseClick(lblImportCulls, Qt::LeftButton);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(r.dir.path(), QString("Culling Files (*.cul)")));
+  EXPECT_EQ(find<QListWidget>(culls, "listCulled")->count(), 0);
+  EXPECT_TRUE(r.host.messages.empty());
+
+  const std::string id = r.model->VSCullCurrent.rows[0][0];
+  answer = r.dir.write("some.cul", "  " + id + "\r\n");
+  QTest::mouseClick(lblImportCulls, Qt::LeftButton);
+  ASSERT_EQ(find<QListWidget>(culls, "listCulled")->count(), 1);
+  EXPECT_EQ(find<QListWidget>(culls, "listCulled")->item(0)->text().toStdString(), id);
+  EXPECT_NE(culls.VSCullCurrent->item(0, 0)->text().toStdString(), id);
+
+  const std::string s = r.model->VSMate1.rows[0][0], d = r.model->VSMate2.rows[0][0];
+  answer = r.dir.write("some.prs", s + " x " + d + " 0\r\n");
+  // A project folder that is not there leaves the box its own start.
+  mates.projectFolder = [] { return std::string("/no/such/folder"); };
+  QTest::mouseClick(lblImportPair, Qt::LeftButton);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2], std::make_pair(std::string(), QString("Pairing Files (*.prs)")));
+  ASSERT_EQ(find<QListWidget>(mates, "listOffspring")->count(), 1);
+  EXPECT_TRUE(find<QListWidget>(mates, "listOffspring")->item(0)->text().startsWith(QString::fromStdString(s + " & " + d)));
+  EXPECT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  shoot(mates, "pairing-import");
+  shoot(culls, "removal-import");
+}

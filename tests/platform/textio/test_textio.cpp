@@ -36,6 +36,39 @@ TEST(LineReader, AcceptsCrLfAndLfAndStripsOneCr) {
   }
 }
 
+// A bounded reader keeps the head of an over-long line, reads past its
+// rest, and tells which lines it cut; a CR of a line end never counts.
+TEST(LineReader, BoundedKeepsTheHeadOfLongLines) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::vector<bool> cut;
+  } cases[] = {
+      {"abc\r\nabcd\r\nab", {"abc", "abc", "ab"}, {false, true, false}},
+      {"abc\r", {"abc"}, {false}},                     // the line end's CR at the end of the file
+      {"ab\rc\n", {"ab\r"}, {true}},                   // a CR inside a line is a character
+      {std::string(100000, 'x'), {"xxx"}, {true}},      // no line end at all
+      {std::string(10000, 'y') + "\nok\n", {"yyy", "ok"}, {true, false}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string p = dir.write("in.txt", c.bytes);
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    textio::LineReader r(f, 3);
+    std::vector<std::string> got;
+    std::vector<bool> cut;
+    std::string line;
+    while (r.next(line)) {
+      got.push_back(line);
+      cut.push_back(r.truncated());
+    }
+    std::fclose(f);
+    EXPECT_EQ(got, c.lines) << "input: " << c.bytes.substr(0, 20);
+    EXPECT_EQ(cut, c.cut) << "input: " << c.bytes.substr(0, 20);
+  }
+}
+
 TEST(LineWriter, BothStylesWriteExactBytes) {
   TempDir dir;
   for (auto style : {textio::LineStyle::EndWithCrLf, textio::LineStyle::BreakBefore}) {
