@@ -373,6 +373,7 @@ void AnalysisRun::clearResults() {
   kinship_.clear();
   display_ = GenesDisplay{};
   inbreeding_.clear();
+  pairing_->closeScreens();
 }
 
 }  // namespace genetics

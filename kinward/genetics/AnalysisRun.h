@@ -85,6 +85,11 @@ class PairingScreens {
   virtual std::vector<int> cullSexAgeCodes() const = 0;
   // Empties the lists of accepted pairs and removals.
   virtual void clearDecisionLists() = 0;
+  // The genetics window's summary captions as the decisions booked since the
+  // load left them; empty when the load's own captions stand.
+  virtual Captions summaryCaptions() const { return {}; }
+  // The project is closed: the screens as a window loaded afresh shows them.
+  virtual void closeScreens() {}
 };
 
 // What the window shows of a load.
@@ -162,6 +167,7 @@ class AnalysisRun {
   void genesClose();
   // Forgets the loaded results and the census (the project is closed).
   void clearResults();
+  const PairingScreens& pairing() const { return *pairing_; }
   // The pairing screens, once they exist, take the stand-in's place.
   void setPairingScreens(PairingScreens& pairing) { pairing_ = &pairing; }
 

@@ -29,12 +29,14 @@ namespace {
 const char* kTabs[] = {"Population Statistics", "Founder Statistics", "Individual Statistics", "Inbreeding",
                        "Kinship Matrix", "Pairings"};
 // The panels without a tab of the window's design are offered on further
-// tabs, in panel order (the removal panel is the pairing screens').
+// tabs, in panel order: the removal screen among them, which the keeper
+// otherwise reaches only through guided mode.
 struct ExtraTab {
   const char* caption;
   int panel;
 };
-const ExtraTab kExtraTabs[] = {{"Effective Size", 7}, {"Other Information", 8}, {"Census", 9}};
+const ExtraTab kExtraTabs[] = {
+    {"Culling", 6}, {"Effective Size", 7}, {"Other Information", 8}, {"Census", 9}};
 
 const char* kNoCensus = "You have no census data to send to the clipboard.";
 
@@ -549,6 +551,10 @@ void frmGenes::showResults() {
   }
   lblBar->setText(qs(d.barCaption));
   for (const auto& [name, text] : d.captions) setCaption(name, text);
+  // A window made after decisions (or after the replay of an opened project)
+  // shows their figures, as the window on show when they were made does.
+  for (const auto& [name, text] : ws_.run().pairing().summaryCaptions())
+    if (!text.empty()) setCaption(name, text);
   fillResultGrid(VSFounderStats, d.founders);
   fillResultGrid(vsIndividual, d.individuals);
   fillResultGrid(VSInbreeding, d.inbreeding);

@@ -50,6 +50,11 @@ PairingModel::PairingModel(GenesModel& model, GenesWindowState& window, KinlibSe
   lblMate2 = lblMate1;
   lblCullCurrent = headings(
       {"Studbk. #", "Sex", "mk", "kv", "GU", "P(Lost)", "FOKE", "Rel mk", "%Known", "Age", "Location"});
+  designLabels();
+}
+
+void PairingModel::designLabels() {
+  labels.clear();
   for (const char* n : {"lblMateF", "lblMateKnown", "lblMateDKnown", "lblMateGD", "lblMateDGD", "lblMateGV",
                         "lblMateDGV", "lblMatefge", "lblMateDfge"})
     labels[n] = "";
@@ -226,17 +231,19 @@ void PairingModel::refreshTable() {
   }
 }
 
-void PairingModel::refillCulling() {
+void PairingModel::refillCulling() { refill(); }
+
+void PairingModel::refillPairings() { refill(); }
+
+void PairingModel::refill() {
   if (!ready()) return;
   refreshTable();
+  // Both pages show the refreshed figures: a page left with the figures of
+  // an earlier decision would show kinships the session no longer has, and
+  // the lists of a project opened again (its removals replayed before its
+  // pairs) would differ from those on show when it was saved.
   fillCullGrid();
   resort(VSCullCurrent, lblCullCurrent, lblCullCurrentSorted);
-  host_.changed();
-}
-
-void PairingModel::refillPairings() {
-  if (!ready()) return;
-  refreshTable();
   fillMateGrids();
   resort(VSMate1, lblMate1, lblMate1Sorted);
   resort(VSMate2, lblMate2, lblMate2Sorted);
@@ -524,7 +531,6 @@ void PairingModel::cmdCull_Click(const std::vector<int>& selectedRows) {
   }
   if (!any) return;
   refillCulling();
-  refillPairings();
   if (listOffspring.empty()) overview_[kw::OverviewLabel::lblRecommend] = {"no", kRed};
   host_.changed();
 }
@@ -556,6 +562,28 @@ std::vector<int> PairingModel::cullSexAgeCodes() const {
   std::vector<int> codes;
   for (const CulledEntry& e : listCulled) codes.push_back(e.code);
   return codes;
+}
+
+genetics::Captions PairingModel::summaryCaptions() const {
+  genetics::Captions c;
+  for (const char* n : {"lblGenesN", "lblNumPairs", "lblGD", "lblMK", "lblMeanF", "lblfge", "lblPercentKnown"})
+    if (auto it = labels.find(n); it != labels.end()) c[n] = it->second;
+  return c;
+}
+
+void PairingModel::closeScreens() {
+  // The next project's lists start as the first load of a new window
+  // starts them: ascending by identifier, nothing previewed or decided.
+  for (ListGrid* g : {&VSMate1, &VSMate2, &VSCullCurrent}) g->clear();
+  for (auto* h : {&lblMate1, &lblMate2, &lblCullCurrent})
+    for (Heading& heading : *h) heading.tag = "0";
+  lblMate1Sorted = lblMate2Sorted = "Currently sorted by Studbk. #";
+  lblCullCurrentSorted = "Unsorted";
+  designLabels();
+  listOffspring.clear();
+  listCulled.clear();
+  offspringIds.clear();
+  host_.changed();
 }
 
 void PairingModel::clearDecisionLists() {

@@ -95,6 +95,8 @@ class PairingModel : public genetics::PairingScreens {
   int culledCount() const override { return static_cast<int>(listCulled.size()); }
   std::vector<int> cullSexAgeCodes() const override;
   void clearDecisionLists() override;
+  genetics::Captions summaryCaptions() const override;
+  void closeScreens() override;
 
   // ---- the lists
   void fillMateGrids();
@@ -151,12 +153,16 @@ class PairingModel : public genetics::PairingScreens {
 
  private:
   bool ready() const;
+  // The preview labels as the screens show them before any preview.
+  void designLabels();
   // The library's answer to a decision, when it may be booked: "Results: "
   // and no message raised during the call.
   bool booked(const std::string& answer, long alertsBefore) const;
   std::string cellText(const genetics::IndividualRec& a, const std::string& measure, float maxMK) const;
   float largestMK() const;
   void refreshTable();
+  // The table from the session, and both pages' lists rebuilt and re-sorted.
+  void refill();
   void resort(ListGrid& grid, std::vector<Heading>& headings, std::string& indicator);
   void sortByLabel(ListGrid& grid, Heading& heading, int column, std::string& indicator);
   std::string caption(const std::string& name) const;

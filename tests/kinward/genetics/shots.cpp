@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
     settle();
     save(main, QString("genes-tab%1").arg(k));
   }
-  g->showPanel(6);
-  settle();
-  save(main, "genes-panel6");
-  g->TabStrip1_Click(10);
+  g->TabStrip1_Click(11);
   g->showPanel(9);
   QTest::mouseClick(g->PickCensusGraph, Qt::LeftButton);
   settle();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -121,10 +122,13 @@ TEST(GenesWindow, TabsShowOnePanelUnderTheStrip) {
   EXPECT_EQ(g.Picture1[1]->x(), twips(120));
   EXPECT_EQ(g.Picture1[1]->width(), g.TabStrip1->width() - twips(240));
   EXPECT_EQ(rig.ws.window().currentTab, 2);
-  // A panel without a tab of its own.
+  // The removal screen has a further tab, after those of the design.
   g.showPanel(6);
   EXPECT_FALSE(g.Picture1[6]->isHidden());
   EXPECT_TRUE(g.Picture1[1]->isHidden());
+  EXPECT_EQ(g.tabs->tabText(6), "Culling");
+  EXPECT_EQ(g.tabs->currentIndex(), 6);
+  EXPECT_EQ(rig.ws.window().currentTab, 7);
 }
 
 TEST(GenesWindow, SendButtonsComposeTheirReportTexts) {
