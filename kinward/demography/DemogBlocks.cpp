@@ -115,9 +115,11 @@ void readStartBlock(ProjectFileReader& r, DemogState& s) {
   s.male.timesSmoothed = r.readInt16Field();
   s.female.timesSmoothed = r.readInt16Field();
   s.mort30d = r.readLine();
+  // Written in double precision and read back whole: a value cut to single
+  // precision here would make the next save of an unchanged project differ.
   for (double* d : {&s.male.rActual, &s.male.rSmooth, &s.female.rActual, &s.female.rSmooth, &s.male.lambdaActual,
                     &s.female.lambdaActual})
-    *d = r.ReadSingle2();
+    *d = r.readDoubleLine();
   s.male.TActual = r.ReadSingle();
   s.female.TActual = r.ReadSingle();
   tag(r, "FILEINFORMATION:");

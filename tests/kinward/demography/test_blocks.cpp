@@ -2,6 +2,8 @@
 // what they hold, save-open cycles, and damaged blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "demogtest.h"
 #include "demography/DemogWorkspace.h"
 #include "shell/Helpers.h"
@@ -77,11 +79,21 @@ TEST(Blocks, StartBlockOnlyBeforeTheDemographyIsSetUp) {
   ASSERT_TRUE(rig.open(f));
   EXPECT_EQ(rig.model().state().numAgeClasses, 21);
   EXPECT_FLOAT_EQ(rig.model().state().female.QxSmooth[0], 0.5f);   // rebuilt from px
-  // The growth rates come back in single precision, and stay so.
   const std::string second = rig.save();
-  EXPECT_EQ(after(second, "FILEINFORMATION:", -8), " " + kw::ProjectFileWriter::doubleText(double(float(0.000648541375994682))) + " ");
-  ASSERT_TRUE(rig.open(second));
-  EXPECT_EQ(rig.save(), second);
+  EXPECT_EQ(second, f);
+  // The growth rates are written in double precision and come back whole,
+  // so that the unchanged project saves the same bytes again.
+  std::vector<std::string> lines = linesOf(f);
+  const auto info = std::find(lines.begin(), lines.end(), "FILEINFORMATION:");
+  ASSERT_NE(info, lines.end());
+  const std::string whole = " " + kw::ProjectFileWriter::doubleText(0.000648541375994682) + " ";
+  ASSERT_NE(double(float(0.000648541375994682)), 0.000648541375994682);
+  *(info - 8) = whole;
+  std::string edited;
+  for (const std::string& l : lines) edited += l + "\r\n";
+  ASSERT_TRUE(rig.open(edited));
+  EXPECT_EQ(rig.model().state().male.rActual, 0.000648541375994682);
+  EXPECT_EQ(rig.save(), edited);
 }
 
 TEST(Blocks, SaveOpenSaveCyclesSettle) {
