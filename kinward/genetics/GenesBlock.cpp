@@ -1,5 +1,7 @@
 #include "genetics/GenesBlock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "genetics/BatchInput.h"
@@ -243,6 +245,20 @@ bool writePairs(const std::string& path, const TextList& pairIDs, const IntList&
     text += pairIDs[i] + " x " + pairIDs[i + 1] + " " +
             std::to_string(i < pairOffspring.size() ? pairOffspring[i] : 0) + "\r\n";
   return textio::atomicReplace(path, text, error);
+}
+
+IntList savedOffspringNumbers(const IntList& pairOffspring) {
+  IntList saved = pairOffspring;
+  int next = 0;
+  for (size_t i = 0; i + 1 < saved.size(); i += 2) {
+    if (saved[i] <= 0) {
+      saved[i + 1] = 0;
+      continue;
+    }
+    saved[i + 1] = static_cast<int16_t>(std::min(next, int(INT16_MAX)));
+    next += saved[i];
+  }
+  return saved;
 }
 
 }  // namespace genetics

@@ -55,6 +55,14 @@ void writeGenesBlock(kw::ProjectFileWriter& w, const GenesBlockState& s);
 // that does not follow the layout or holds values out of range.
 GenesBlockState readGenesBlock(kw::ProjectFileReader& r);
 
+// The pairs' offspring entries as saved: each count as it stands, and each
+// mating's first offspring numbered as the replay of the saved pairs numbers
+// it in a session of its own (the earlier matings' counts added up). The
+// library numbers offspring once per process and never reuses a number, so
+// the numbers of the session on show depend on what else this process did;
+// saved so, an unchanged project saves the same bytes again after opening.
+IntList savedOffspringNumbers(const IntList& pairOffspring);
+
 // The escapes of list elements and census cells.
 std::string escapeElement(std::string_view text);
 std::string escapeCell(std::string_view text);

@@ -196,7 +196,7 @@ GenesBlockState GenesWorkspace::blockState() const {
   s.txtGenedrop = options_.txtGenedrop;
   s.txtLitter = options_.txtLitter;
   s.pairIDs = model_.lists.pairIDs;
-  s.pairOffspring = model_.lists.pairOffspring;
+  s.pairOffspring = savedOffspringNumbers(model_.lists.pairOffspring);
   s.cullIDs = model_.lists.cullIDs;
   s.deselected1 = model_.lists.deselected1;
   s.deselected2 = model_.lists.deselected2;

@@ -83,6 +83,19 @@ TEST(GenesBlock, OneMatingOfTwoOffspringAndItsPairingFile) {
   EXPECT_FALSE(textio::fileExists(prs));
 }
 
+// The library's offspring numbers go on through the process; saved, the
+// matings' first offspring are numbered as a replay of the saved pairs alone
+// numbers them: a mating of 2, a pairing, a mating of 1 and one of 3.
+TEST(GenesBlock, SavedOffspringNumbersAreThoseOfTheReplay) {
+  const std::pair<IntList, IntList> cases[] = {
+      {{2, 7, 0, 0, 1, 9, 3, 12}, {2, 0, 0, 0, 1, 2, 3, 3}},
+      {{1, 4}, {1, 0}},
+      {{0, 0}, {0, 0}},
+      {{0}, {0}},
+  };
+  for (const auto& [shown, saved] : cases) EXPECT_EQ(savedOffspringNumbers(shown), saved);
+}
+
 TEST(GenesBlock, RoundTripsExactlyWithCensusAndAwkwardTexts) {
   GenesBlockState s = basic();
   s.kincalcFlags = "FUXi=500";
