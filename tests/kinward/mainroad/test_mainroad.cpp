@@ -1,0 +1,291 @@
+// The keeper's main road through the real program, window by window: a new
+// project from the loris studbook table and its demographic reports, the
+// selection accepted, the analysis by the real engine, a mating and a pairing
+// accepted and an animal removed on the real pairing and removal screens,
+// the project saved, closed and opened again, and saved once more. Opening
+// must not run the engine: the saved decisions are replayed into the
+// library session, and every figure and list the keeper saw comes back as it
+// was; the second save writes the same bytes as the first.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "create/FormSupport.h"
+#include "create/frmCreateNewProject.h"
+#include "genetics/AnalysisRun.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/frmGenes.h"
+#include "genetics/frmSelection.h"
+#include "pairing/PairingPages.h"
+#include "program/Composition.h"
+#include "reports/frmSaveFileAs.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "shell/frmPVW.h"
+#include "testsupport.h"
+#include "textio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorder : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons buttons, Icon) override {
+    shown.push_back(text);
+    return buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+  }
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string cell(QTableWidget* t, int r, int c) {
+  return t->item(r, c) ? t->item(r, c)->text().toStdString() : std::string();
+}
+
+int rowOf(QTableWidget* t, const std::string& id) {
+  for (int r = 0; r < t->rowCount(); ++r)
+    if (cell(t, r, 0) == id) return r;
+  return -1;
+}
+
+// A click on the row as the keeper makes it: scrolled into view, on its
+// first cell.
+void clickRow(QTableWidget* t, int row) {
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, t->rowCount());
+  t->scrollToItem(t->item(row, 0));
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(row, 0)).center());
+  ASSERT_EQ(t->currentRow(), row) << t->objectName().toStdString();
+}
+
+// Everything of the decisions the keeper sees: the genetics window's summary
+// strip, the overview panel's values with their colours, and every row of
+// the pairing and removal screens' lists, a red row marked as such.
+struct Shown {
+  std::map<std::string, std::string> labels;
+  std::map<std::string, std::vector<std::vector<std::string>>> lists;
+};
+
+Shown capture(MDIForm1& main, genetics::frmGenes& g) {
+  Shown s;
+  for (QLabel* l : {g.lblGenesN, g.lblNumPairs, g.lblGD, g.lblMK, g.lblMeanF, g.lblfge, g.lblPercentKnown})
+    s.labels[l->objectName().toStdString()] = l->text().toStdString();
+  if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false)))
+    for (PvwValueLabel* l : pvw->findChildren<PvwValueLabel*>())
+      s.labels["frmPVW." + l->objectName().toStdString()] =
+          l->text().toStdString() + " colour " + std::to_string(l->colour());
+  for (QTableWidget* t : {g.VSMate1, g.VSMate2, g.VSCullCurrent}) {
+    auto& rows = s.lists[t->objectName().toStdString()];
+    for (int r = 0; r < t->rowCount(); ++r) {
+      std::vector<std::string> row;
+      for (int c = 0; c < t->columnCount(); ++c)
+        if (!t->isColumnHidden(c)) row.push_back(cell(t, r, c));
+      if (t->item(r, 0) && t->item(r, 0)->foreground().color() == QColor(Qt::red)) row.push_back("(red)");
+      rows.push_back(row);
+    }
+  }
+  for (QListWidget* l : {g.listOffspring, g.listCulled}) {
+    auto& rows = s.lists[l->objectName().toStdString()];
+    for (int r = 0; r < l->count(); ++r) rows.push_back({l->item(r)->text().toStdString()});
+  }
+  return s;
+}
+
+std::string bytes(const std::string& path) {
+  std::optional<std::string> b = textio::readFile(path);
+  return b ? *b : std::string("(missing)");
+}
+
+class MainRoad : public ::testing::Test {
+ protected:
+  // The main window put together by the program's own composition root,
+  // over the build's program folder: a test binary does not live there.
+  void SetUp() override {
+    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
+    main_->setAttribute(Qt::WA_DeleteOnClose, false);
+    main_->setMessages(&messages_);
+    genes_ = dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics);
+    ASSERT_TRUE(genes_);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete main_.data();
+    QApplication::processEvents();
+  }
+
+  template <class W>
+  W* win(const char* name) {
+    return qobject_cast<W*>(main_->window(name, false));
+  }
+  bool analysed() {
+    return QTest::qWaitFor([&] { return !genes_->run().pending(); }, 60000);
+  }
+  std::string file(const char* ext) { return main_->project().projectPath(ext); }
+
+  // The genetics window on show with the panel of tab k (1-based).
+  genetics::frmGenes* genesOnTab(int k) {
+    auto* g = win<genetics::frmGenes>("frmGenes");
+    if (!g || !g->isVisible()) {
+      QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+      g = win<genetics::frmGenes>("frmGenes");
+    }
+    if (!g) return nullptr;
+    QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(k - 1).center());
+    return g->Picture1[size_t(k - 1)]->isVisible() ? g : nullptr;
+  }
+
+  kwtest::TempDir root_;
+  Recorder messages_;
+  QPointer<MDIForm1> main_;
+  genetics::GenesWorkspace* genes_ = nullptr;
+};
+
+TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
+  // ---- a new project from the studbook table and the demographic reports
+  const std::string data = root_.path() + "/loris";
+  fs::create_directories(data);
+  fs::create_directories(root_.path() + "/Projects");
+  for (const char* f : {"exchange.dbf", "mloris.prn", "floris.prn"})
+    fs::copy_file(kwtest::sharedData(std::string("loris/") + f), data + "/" + f);
+  {
+    // The start screen's first button.
+    QWidget* intro = main_->window("frmIntro", false);
+    ASSERT_TRUE(intro);
+    auto* create = intro->findChild<QPushButton*>("ssCreateNew");
+    ASSERT_TRUE(create);
+    QTest::mouseClick(create, Qt::LeftButton);
+    auto* form = main_->findChild<frmCreateNewProject*>();
+    ASSERT_TRUE(form);
+    QPointer<frmCreateNewProject> alive = form;
+    QTest::keyClicks(form->txtProjectName, "loris");
+    form->txtDirectory->setText(q(root_.path() + "/Projects/loris"));
+    form->txtMale->setText(q(data + "/mloris.prn"));
+    form->txtFemale->setText(q(data + "/floris.prn"));
+    form->txtFName->setText(q(data + "/exchange.dbf"));
+    QTest::mouseClick(form->cmdCreate, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 30000)) << ::testing::PrintToString(messages_.shown);
+  }
+  ASSERT_EQ(main_->windowTitle(), "Kinward - loris");
+  messages_.shown.clear();
+
+  // ---- the selection as it stands, accepted; the engine's analysis
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  auto* sel = win<genetics::frmSelection>("frmSelection");
+  ASSERT_TRUE(sel);
+  ASSERT_GT(sel->VSCullCurrent->rowCount(), 10);
+  QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  ASSERT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  ASSERT_TRUE(main_->project().flags.genesDone);
+
+  // ---- a mating and a pairing on the pairing screen
+  genetics::frmGenes* g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  ASSERT_GT(g->VSMate1->rowCount(), 3);
+  ASSERT_GT(g->VSMate2->rowCount(), 3);
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  const std::string sire1 = cell(g->VSMate1, 1, 0), dam1 = cell(g->VSMate2, 1, 0);
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate1, 1));
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 1));
+  EXPECT_FALSE(page->lblMateF->text().isEmpty());
+  QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
+  ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
+  EXPECT_EQ(g->listOffspring->item(0)->text().left(int(sire1.size() + dam1.size() + 3)), q(sire1 + " & " + dam1));
+
+  const std::string sire2 = cell(g->VSMate1, 3, 0), dam2 = cell(g->VSMate2, 3, 0);
+  ASSERT_NE(sire2, sire1);
+  ASSERT_NE(dam2, dam1);
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate1, 3));
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 3));
+  QTest::mouseClick(page->cmdAcceptPairing, Qt::LeftButton);
+  ASSERT_EQ(g->listOffspring->count(), 2) << ::testing::PrintToString(messages_.shown);
+  EXPECT_EQ(g->lblNumPairs->text(), "# Pairs = 2");
+
+  // ---- one animal removed on the removal screen, none of the parents
+  g = genesOnTab(7);
+  ASSERT_TRUE(g);
+  auto* cullPage = g->Picture1[6]->findChild<pairing::CullPage*>();
+  ASSERT_TRUE(cullPage);
+  const std::set<std::string> parents = {sire1, dam1, sire2, dam2};
+  int cullRow = 0;
+  while (cullRow < g->VSCullCurrent->rowCount() && parents.count(cell(g->VSCullCurrent, cullRow, 0))) ++cullRow;
+  const std::string culled = cell(g->VSCullCurrent, cullRow, 0);
+  const int before = g->VSCullCurrent->rowCount();
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSCullCurrent, cullRow));
+  QTest::mouseClick(cullPage->cmdCull, Qt::LeftButton);
+  ASSERT_EQ(g->listCulled->count(), 1) << ::testing::PrintToString(messages_.shown);
+  EXPECT_EQ(g->listCulled->item(0)->text().toStdString(), culled);
+  EXPECT_EQ(g->VSCullCurrent->rowCount(), before - 1);
+  EXPECT_EQ(rowOf(g->VSCullCurrent, culled), -1);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+
+  const Shown decided = capture(*main_, *g);
+
+  // ---- save: the first save of a new project asks where, in Save File As
+  main_->menuItem("menuSave")->trigger();
+  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->txtFileName->text(), "loris.kwf");
+  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(fs::is_regular_file(file(".kwf"))) << ::testing::PrintToString(messages_.shown);
+  const std::string kwf = bytes(file(".kwf")), prs = bytes(file(".prs")), cul = bytes(file(".cul"));
+  EXPECT_NE(prs, "(missing)");
+  EXPECT_NE(cul, "(missing)");
+  EXPECT_NE(cul.find(culled), std::string::npos) << cul;
+  const auto resultsWritten = fs::last_write_time(file(".gen"));
+  const std::string results = bytes(file(".dat"));
+
+  // ---- close, and open again through the project reader as the open window does
+  const std::string path = file(".kwf");
+  messages_.shown.clear();
+  main_->session().closeProject();
+  QApplication::processEvents();
+  ASSERT_EQ(main_->session().openProject(path), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(analysed());
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+
+  // The engine did not run: the marker is the reload's own, the results are untouched.
+  const std::vector<std::string> marker = textio::splitLines(bytes(main_->project().state.projectFolder + "/kincalc.fin"));
+  ASSERT_GE(marker.size(), 2u);
+  EXPECT_EQ(marker[1], genetics::kReloadStatus);
+  EXPECT_EQ(fs::last_write_time(file(".gen")), resultsWritten);
+  EXPECT_EQ(bytes(file(".dat")), results);
+
+  // Every figure the keeper saw, the gene-drop columns (GU, P(Lost))
+  // included: no decision of this road draws the gene drop again, so the
+  // session answers the analysis's own figures for them.
+  g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  const Shown reopened = capture(*main_, *g);
+  for (const auto& [name, text] : decided.labels) EXPECT_EQ(reopened.labels.at(name), text) << name;
+  for (const auto& [name, rows] : decided.lists) {
+    const auto& again = reopened.lists.at(name);
+    ASSERT_EQ(again.size(), rows.size()) << name;
+    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(again[r], rows[r]) << name << " row " << r;
+  }
+
+  // ---- save again: the same bytes
+  main_->menuItem("menuSave")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(bytes(file(".kwf")), kwf);
+  EXPECT_EQ(bytes(file(".prs")), prs);
+  EXPECT_EQ(bytes(file(".cul")), cul);
+}
+
+}  // namespace
