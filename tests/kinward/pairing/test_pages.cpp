@@ -104,7 +104,6 @@ TEST(PairingPages, ClickPathOnTheLorisStudbook) {
 // show in the page's lists at once.
 TEST(PairingPages, ImportLabelsOpenTheBoxAndShowTheImportedDecisions) {
   Rig r;
-  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
   PairingPage mates(*r.model);
   CullPage culls(*r.model);
   mates.resize(900, 600);
@@ -124,6 +123,14 @@ TEST(PairingPages, ImportLabelsOpenTheBoxAndShowTheImportedDecisions) {
   auto* lblImportPair = find<QLabel>(mates, "lblImportPair");
   EXPECT_EQ(lblImportCulls->text(), "Import culls");
   EXPECT_EQ(lblImportPair->text(), "Import pairs");
+  // No session yet: no box either.
+  QTest::mouseClick(lblImportCulls, Qt::LeftButton);
+  QTest::mouseClick(lblImportPair, Qt::LeftButton);
+  EXPECT_TRUE(asked.empty());
+
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  mates.showModel();
+  culls.showModel();
 
   // Cancelled: nothing.
   QTest::mouseClick(lblImportCulls, Qt::LeftButton);
