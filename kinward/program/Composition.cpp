@@ -46,6 +46,7 @@ void joinCreation(creation::CreationWorkspaces& created, demography::DemogWorksp
 // function below and is handed what it needs of the parts installed before
 // it.
 void composeProgram(MDIForm1& main, const std::string& programFolder) {
+  main.setProgramFolder(programFolder);
   help::installHelp(main, programFolder);
   reports::installReports(main);
   reports::fileCommands(main)->programFolder = programFolder;

@@ -31,7 +31,7 @@ class FileCommands : public QObject {
   // The print box: false when cancelled; may set the printer up.
   std::function<bool(QPrinter& printer, bool hasSelection)> askPrinter;
   // Opens the new-project window, which closes the open project first when
-  // asked to; unset, the main window's own way is used.
+  // asked to; unset, the start screen's New Project call is used.
   std::function<void(bool closeProjectFirst)> showNewProject;
   // The Create Folder window the save-as window offers (the creation's,
   // handed in by the composition root); unset, a plain name box.

@@ -188,6 +188,7 @@ MDIForm1::MDIForm1(QWidget* parent)
       messagesProxy_(std::make_unique<MessagesProxy>(this)),
       qtMessages_(std::make_unique<QtMessages>(this)),
       session_(std::make_unique<kw::ProjectSession>(*messagesProxy_, static_cast<kw::ShellHost&>(*this))),
+      programFolder_(textio::programFolder()),
       endProgram_([] { QCoreApplication::quit(); }) {
   setObjectName("MDIForm1");
   setWindowTitle("Kinward");
@@ -650,7 +651,7 @@ void MDIForm1::unloadAllExcept(const std::vector<std::string>& keep) {
 
 // ------------------------------------------------------------ kw::ShellHost
 
-void MDIForm1::enterProgramFolder() { QDir::setCurrent(q(textio::programFolder())); }
+void MDIForm1::enterProgramFolder() { QDir::setCurrent(q(programFolder_)); }
 
 bool MDIForm1::openGlossary() { return glossaryCalls_.open ? glossaryCalls_.open() : true; }
 
@@ -769,7 +770,7 @@ void MDIForm1::toolbarClick(const std::string& button) {
 
 void MDIForm1::shutDown() {
   Closing host(this);
-  closing::shutDown(host, textio::joinPath(textio::programFolder(), "extras"));
+  closing::shutDown(host, textio::joinPath(programFolder_, "extras"));
 }
 
 void MDIForm1::closeEvent(QCloseEvent* e) {
@@ -778,7 +779,7 @@ void MDIForm1::closeEvent(QCloseEvent* e) {
     return;
   }
   Closing host(this);
-  switch (closing::closeQuestion(host, textio::joinPath(textio::programFolder(), "extras"))) {
+  switch (closing::closeQuestion(host, textio::joinPath(programFolder_, "extras"))) {
     case closing::Outcome::Stay:
       e->ignore();
       return;

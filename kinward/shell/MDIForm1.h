@@ -98,6 +98,12 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
       std::function<std::optional<std::string>(const std::string& folder, const std::string& suggested)>;
   void setProjectFileBox(ProjectFileBox box) { projectFileBox_ = std::move(box); }
 
+  // The program folder: the current folder during project set-up, and its
+  // extras folder the place of the close question's and the clean-up's
+  // files. The running program's unless the composition root says otherwise.
+  const std::string& programFolder() const { return programFolder_; }
+  void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+
   // How the program ends after the close question; quits the application
   // unless a test replaces it.
   void setEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
@@ -189,6 +195,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   kw::StartScreenCalls startScreenCalls_;
   kw::GlossaryCalls glossaryCalls_;
   ProjectFileBox projectFileBox_;
+  std::string programFolder_;
   std::function<void()> endProgram_;
   bool firstResize_ = true;
   bool closing_ = false;
