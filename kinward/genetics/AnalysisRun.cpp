@@ -315,6 +315,8 @@ void AnalysisRun::replay() {
     }
     pairing_->refillPairings();
   }
+  // The load's previews measured against the summary before the replay.
+  pairing_->previewFirstRows();
 }
 
 void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {

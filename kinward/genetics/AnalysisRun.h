@@ -90,6 +90,9 @@ class PairingScreens {
   virtual Captions summaryCaptions() const { return {}; }
   // The project is closed: the screens as a window loaded afresh shows them.
   virtual void closeScreens() {}
+  // Previews the first sire with the first dam and the removal of the first
+  // animal listed, against the summary now on show.
+  virtual void previewFirstRows() {}
 };
 
 // What the window shows of a load.

@@ -400,7 +400,8 @@ void PairingModel::cmdAcceptMating_Click() {
   const int16_t before = window_.numOffspring;
   // A refused mating books nothing, so nothing else follows it either.
   if (!acceptMating(VSMate1.current, VSMate2.current)) return;
-  previewMating(0, 0);
+  // The offspring change the figures of the removal preview too.
+  previewFirstRows();
   if (chkOffspring) offspringToAges(static_cast<float>(window_.numOffspring - before));
   overview_[kw::OverviewLabel::lblRecommend] = {"done!", kGreen};
   host_.changed();
@@ -531,6 +532,9 @@ void PairingModel::cmdCull_Click(const std::vector<int>& selectedRows) {
   }
   if (!any) return;
   refillCulling();
+  // The lists start at their first rows again; so do the previews, measured
+  // against the summary without the removed animals.
+  previewFirstRows();
   if (listOffspring.empty()) overview_[kw::OverviewLabel::lblRecommend] = {"no", kRed};
   host_.changed();
 }
@@ -569,6 +573,12 @@ genetics::Captions PairingModel::summaryCaptions() const {
   for (const char* n : {"lblGenesN", "lblNumPairs", "lblGD", "lblMK", "lblMeanF", "lblfge", "lblPercentKnown"})
     if (auto it = labels.find(n); it != labels.end()) c[n] = it->second;
   return c;
+}
+
+void PairingModel::previewFirstRows() {
+  previewMating(0, 0);
+  previewCull(0);
+  host_.changed();
 }
 
 void PairingModel::closeScreens() {

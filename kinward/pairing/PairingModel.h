@@ -97,6 +97,7 @@ class PairingModel : public genetics::PairingScreens {
   void clearDecisionLists() override;
   genetics::Captions summaryCaptions() const override;
   void closeScreens() override;
+  void previewFirstRows() override;
 
   // ---- the lists
   void fillMateGrids();

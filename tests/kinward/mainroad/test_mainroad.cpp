@@ -84,6 +84,18 @@ Shown capture(MDIForm1& main, genetics::frmGenes& g) {
   Shown s;
   for (QLabel* l : {g.lblGenesN, g.lblNumPairs, g.lblGD, g.lblMK, g.lblMeanF, g.lblfge, g.lblPercentKnown})
     s.labels[l->objectName().toStdString()] = l->text().toStdString();
+  // The previews of the first sire with the first dam and of the first
+  // animal's removal, measured against that summary.
+  auto* page = g.findChild<pairing::PairingPage*>();
+  auto* cull = g.findChild<pairing::CullPage*>();
+  if (page)
+    for (QLabel* l : {page->lblMateF, page->lblMateKnown, page->lblMateDKnown, page->lblMateGD, page->lblMateDGD,
+                      page->lblMateGV, page->lblMateDGV, page->lblMatefge, page->lblMateDfge})
+      s.labels[l->objectName().toStdString()] = l->text().toStdString();
+  if (cull)
+    for (QLabel* l : {cull->lblCullKnown, cull->lblCullDKnown, cull->lblCullGD, cull->lblCullDGD, cull->lblCullGV,
+                      cull->lblCullDGV, cull->lblCullFGE, cull->lblCullDFGE})
+      s.labels[l->objectName().toStdString()] = l->text().toStdString();
   if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false)))
     for (PvwValueLabel* l : pvw->findChildren<PvwValueLabel*>())
       s.labels["frmPVW." + l->objectName().toStdString()] =
@@ -162,14 +174,12 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   for (const char* f : {"exchange.dbf", "mloris.prn", "floris.prn"})
     fs::copy_file(kwtest::sharedData(std::string("loris/") + f), data + "/" + f);
   {
-    // The start screen's first button.
-    QWidget* intro = main_->window("frmIntro", false);
-    ASSERT_TRUE(intro);
-    auto* create = intro->findChild<QPushButton*>("ssCreateNew");
-    ASSERT_TRUE(create);
-    QTest::mouseClick(create, Qt::LeftButton);
+    // File > New Project: with no project open, the question about saving
+    // the prior one saves nothing.
+    main_->menuItem("menuNewProject")->trigger();
     auto* form = main_->findChild<frmCreateNewProject*>();
     ASSERT_TRUE(form);
+    ASSERT_TRUE(form->isVisible());
     QPointer<frmCreateNewProject> alive = form;
     QTest::keyClicks(form->txtProjectName, "loris");
     form->txtDirectory->setText(q(root_.path() + "/Projects/loris"));
