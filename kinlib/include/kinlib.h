@@ -53,6 +53,9 @@ typedef struct KinlibText {
  * real value is 0 or more. */
 #define KINLIB_NO_VALUE (-1.0)
 
+/* The longest animal ID the library takes, in bytes (see "Texts in"). */
+#define KINLIB_MAX_ID_LENGTH 19
+
 /* ---------------------------------------------------------------- session */
 
 /* Opens the session over <baseName>.* in the current directory; an open

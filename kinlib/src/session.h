@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "animal_limit.h"
+#include "kinlib.h"
 
 namespace kinlib {
 
 // Limits of the texts the caller hands in.
-constexpr size_t kMaxIdLength = 19;
+constexpr size_t kMaxIdLength = KINLIB_MAX_ID_LENGTH;
 constexpr size_t kMaxBaseLength = 75;
 constexpr size_t kMaxOptionsLength = 31;
 

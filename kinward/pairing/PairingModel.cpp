@@ -5,6 +5,7 @@
 
 #include "genetics/BatchInput.h"
 #include "genetics/ResultReaders.h"
+#include "kinlib.h"
 #include "shell/Helpers.h"
 #include "textio.h"
 
@@ -19,6 +20,29 @@ std::string difference(float now, float shown, int decimals) {
   // nearbyint rounds halves to the even digit in the default rounding mode.
   const float rounded = std::nearbyint((now - shown) * scale) / scale;
   return fixed(rounded, decimals);
+}
+
+bool sendableId(const std::string& id) { return !id.empty() && id.size() <= KINLIB_MAX_ID_LENGTH; }
+
+namespace {
+
+float captionValue(const std::map<std::string, std::string>& captions, const std::string& name, size_t prefix) {
+  auto it = captions.find(name);
+  if (it == captions.end() || it->second.size() <= prefix) return 0.0f;
+  return kw::ToSingle(std::string_view(it->second).substr(prefix));
+}
+
+}  // namespace
+
+void mateFigures(const std::vector<std::string>& v, const std::map<std::string, std::string>& summary,
+                 std::map<std::string, std::string>& into) {
+  if (v.size() < 4) return;
+  into["lblMateGD"] = "GD = " + fixed(kw::ToDouble(v[1]), 4);
+  into["lblMateDGD"] = "GD = " + difference(kw::ToSingle(v[1]), captionValue(summary, "lblGD", 5), 4);
+  into["lblMateGV"] = "GV = " + fixed(kw::ToDouble(v[2]), 4);
+  into["lblMateDGV"] = "GV = " + difference(kw::ToSingle(v[2]), captionValue(summary, "lblMeanF", 5), 4);
+  into["lblMatefge"] = "fge = " + fixed(kw::ToDouble(v[3]), 2);
+  into["lblMateDfge"] = "fge = " + difference(kw::ToSingle(v[3]), captionValue(summary, "lblfge", 6), 2);
 }
 
 namespace {
@@ -258,8 +282,7 @@ std::string PairingModel::caption(const std::string& name) const {
 }
 
 float PairingModel::shown(const std::string& name, size_t prefix) const {
-  const std::string c = caption(name);
-  return kw::ToSingle(c.size() > prefix ? std::string_view(c).substr(prefix) : std::string_view());
+  return captionValue(labels, name, prefix);
 }
 
 void PairingModel::mateRowChanged() {
@@ -285,12 +308,7 @@ void PairingModel::previewMating(int sireRow, int damRow) {
   labels["lblMateF"] = "F = " + v[0];
   labels["lblMateKnown"] = "% Known = " + fixed(kw::ToDouble(v[6]) * 100.0, 1);
   labels["lblMateDKnown"] = "% Known = " + difference(known, shown("lblPercentKnown", 10), 1);
-  labels["lblMateGD"] = "GD = " + fixed(kw::ToDouble(v[1]), 4);
-  labels["lblMateDGD"] = "GD = " + difference(kw::ToSingle(v[1]), shown("lblGD", 5), 4);
-  labels["lblMateGV"] = "GV = " + fixed(kw::ToDouble(v[2]), 4);
-  labels["lblMateDGV"] = "GV = " + difference(kw::ToSingle(v[2]), shown("lblMeanF", 5), 4);
-  labels["lblMatefge"] = "fge = " + fixed(kw::ToDouble(v[3]), 2);
-  labels["lblMateDfge"] = "fge = " + difference(kw::ToSingle(v[3]), shown("lblfge", 6), 2);
+  mateFigures(v, labels, labels);
   host_.changed();
 }
 
@@ -317,7 +335,7 @@ void PairingModel::previewCull(int row) {
 
 bool PairingModel::bookMating(const std::string& sire, const std::string& dam, int16_t litter,
                               bool withOffspring) {
-  if (sire.empty() || dam.empty()) return false;
+  if (!sendableId(sire) || !sendableId(dam)) return false;
   const long alerts = session_.alertCount();
   const std::string answer = withOffspring ? session_.vbaddn(sire, dam) : session_.vbadd0(sire, dam);
   const auto v = answerValues(answer);
@@ -415,17 +433,32 @@ void PairingModel::cmdAcceptPairing_Click() {
   host_.changed();
 }
 
+// A litter of 0 is a pairing (a pairing file's count of 0). Any other count
+// books what the session made: it adds its own number of offspring per
+// mating, and their names are what a later withdrawal takes out.
+bool PairingModel::typedMating(const std::string& sire, const std::string& dam, int16_t litter) {
+  if (litter == 0) return bookMating(sire, dam, 0, false);
+  return bookMating(sire, dam, litter, true);
+}
+
 void PairingModel::addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) {
-  if (litter == 0) {
-    addTypedPairing(sire, dam);
-    return;
-  }
-  // The session adds its own number of offspring per mating.
-  bookMating(sire, dam, model_.litterSize, true);
+  typedMating(sire, dam, litter);
 }
 
 void PairingModel::addTypedPairing(const std::string& sire, const std::string& dam) {
   bookMating(sire, dam, 0, false);
+}
+
+bool PairingModel::acceptTypedMating(const std::string& sire, const std::string& dam) {
+  if (!typedMating(sire, dam, model_.litterSize)) return false;
+  host_.changed();
+  return true;
+}
+
+bool PairingModel::acceptTypedPairing(const std::string& sire, const std::string& dam) {
+  if (!bookMating(sire, dam, 0, false)) return false;
+  host_.changed();
+  return true;
 }
 
 void PairingModel::chkOffspring_Click(bool ticked) {

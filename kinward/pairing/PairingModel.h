@@ -92,6 +92,13 @@ class PairingModel : public genetics::PairingScreens {
   void cullById(const std::string& id) override;
   void addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) override;
   void addTypedPairing(const std::string& sire, const std::string& dam) override;
+  // The typed-pair window's acceptances: the pair by identifier with the
+  // options' litter size (0 gives a pairing), or as a pairing only. Like the
+  // replay they neither refill the lists, nor preview, nor touch the
+  // overview's recommendation or the age structure. False when nothing was
+  // booked.
+  bool acceptTypedMating(const std::string& sire, const std::string& dam);
+  bool acceptTypedPairing(const std::string& sire, const std::string& dam);
   int culledCount() const override { return static_cast<int>(listCulled.size()); }
   std::vector<int> cullSexAgeCodes() const override;
   void clearDecisionLists() override;
@@ -152,6 +159,11 @@ class PairingModel : public genetics::PairingScreens {
   // The offspring IDs of each accepted pair (empty for a pairing), parallel to listOffspring.
   std::vector<std::vector<std::string>> offspringIds;
 
+  // What the screens' own windows (typed pairs, animal information) reach.
+  PairingHost& host() { return host_; }
+  KinlibSession& session() { return session_; }
+  const GenesModel& genes() const { return model_; }
+
  private:
   bool ready() const;
   // The preview labels as the screens show them before any preview.
@@ -169,6 +181,7 @@ class PairingModel : public genetics::PairingScreens {
   std::string caption(const std::string& name) const;
   float shown(const std::string& name, size_t prefix) const;
   bool bookMating(const std::string& sire, const std::string& dam, int16_t litter, bool withOffspring);
+  bool typedMating(const std::string& sire, const std::string& dam, int16_t litter);
   bool bookRemoval(const std::string& id);
   void removalSummary(const std::vector<std::string>& v);
   void offspringToAges(float count);
@@ -187,5 +200,17 @@ std::string fixed(double value, int decimals);
 // A difference as the previews show it: computed in single precision and
 // rounded to the shown decimals, halves to the even digit.
 std::string difference(float now, float shown, int decimals);
+
+// An identifier the library can be handed: not empty and no longer than the
+// library's IDs. Typed and imported texts are checked with it before any
+// call, so that nothing the library cannot hold ever reaches it.
+bool sendableId(const std::string& id);
+
+// A mating preview's population figures from the library's seven values:
+// "lblMateGD", "lblMateGV", "lblMatefge" and their changes "lblMateDGD",
+// "lblMateDGV", "lblMateDfge" against the summary captions on show ("lblGD",
+// "lblMeanF", "lblfge"; a caption without a number counts as 0).
+void mateFigures(const std::vector<std::string>& values, const std::map<std::string, std::string>& summary,
+                 std::map<std::string, std::string>& into);
 
 }  // namespace pairing

@@ -16,6 +16,9 @@
 #include "pairing/PairingModel.h"
 #include "shell/FileBoxes.h"
 #include "shell/Helpers.h"
+#include "pairing/frmMatingInfo.h"
+#include "pairing/frmTypePair.h"
+#include "shell/HoverHelp.h"
 
 namespace pairing {
 
@@ -127,6 +130,21 @@ void chooseAndImport(PairingModel& model, QWidget* parent, const ImportFileChoos
   if (path) import(model, *path);
 }
 
+// A double-click on a listed animal shows its information; a list without a
+// current row, or a row whose animal has no record, shows nothing.
+void showsAnimalInfo(QTableWidget* t, PairingModel& model) {
+  QObject::connect(t, &QTableWidget::cellDoubleClicked, t, [t, &model] {
+    const QTableWidgetItem* cell = t->currentRow() < 0 ? nullptr : t->item(t->currentRow(), 0);
+    if (!cell) return;
+    if (auto text = matingInfo(model.genes().individuals, cell->text().toLatin1().toStdString()))
+      frmMatingInfo::showInfo(*text, t);
+  });
+}
+
+const char* const kMateListHelp =
+    "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
+    "animal for more info.";
+
 const std::vector<int> kMateWidths = {570, 600, 600, 390, 1110};
 const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 630, 390, 1110};
 
@@ -200,13 +218,22 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
     showModel();
   }, this);
   box->addWidget(lblImportPair, r++, 0, 1, 3);
-  box->setRowStretch(r, 1);
   lists->addLayout(box);
 
   listOffspring = new QListWidget(this);
   listOffspring->setObjectName("listOffspring");
   listOffspring->setMaximumHeight(110);
   top->addWidget(listOffspring);
+  lblTypePair = linkLabel("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
+  box->addWidget(lblTypePair, r++, 0, 1, 3);
+  box->setRowStretch(r, 1);
+
+  for (QTableWidget* t : {VSMate1, VSMate2}) {
+    HoverHelp::attach(t, kMateListHelp);
+    showsAnimalInfo(t, model_);
+  }
+  HoverHelp::attach(listOffspring,
+                    "This is the list of offspring that have been added to the population through matings.");
 
   auto rowChanged = [this] {
     if (showing_) return;
@@ -274,6 +301,9 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   v->addLayout(row);
   VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
   VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  HoverHelp::attach(VSCullCurrent, "Select one or more individuals to be culled and click the Cull Button at right to "
+                                   "remove them from the population.");
+  showsAnimalInfo(VSCullCurrent, model_);
   v->addWidget(VSCullCurrent, 1);
   body->addLayout(v);
 

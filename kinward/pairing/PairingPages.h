@@ -49,6 +49,7 @@ class PairingPage : public QWidget {
   ImportFileChooser chooseFile;
   // Where the open box starts when the folder exists.
   std::function<std::string()> projectFolder;
+  QLabel* lblTypePair;   // opens the typed-pair window
 
  private:
   PairingModel& model_;

@@ -1,13 +1,20 @@
 // Saves pictures of the genetics windows for a look by eye, over the sample
 // project of the build's program folder: the genetics window at each tab, the
-// Kinship Finder, the options, the selection and the new-individual window.
+// Kinship Finder, the options, the selection and the new-individual window;
+// over the pairing tab, the typed-pair window and the animal information
+// pop-up (whole-screen pictures: run it on a display of its own).
 // Usage: kinward_genetics_shots <program folder> <picture folder>.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "create/FormSupport.h"
 #include "create/CreationWorkspaces.h"
@@ -19,6 +26,9 @@
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmKinFinder.h"
+#include "pairing/PairingInstall.h"
+#include "pairing/PairingPages.h"
+#include "pairing/frmTypePair.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
@@ -40,6 +50,7 @@ int main(int argc, char** argv) {
     creation::installProjectCreation(m, program);
     demography::DemogWorkspace& demog = demography::installDemography(m);
     genes = &genetics::installGenetics(m, &demog.model(), program);
+    pairing::installPairing(m, *genes, demog.model());
   });
   main->setEndProgram([] {});
   reports::fileCommands(*main)->programFolder = program;
@@ -56,6 +67,42 @@ int main(int argc, char** argv) {
     settle();
     save(main, QString("genes-tab%1").arg(k));
   }
+  auto shoot = [&](const QString& name) {
+    for (int i = 0; i < 30; ++i) QTest::qWait(10);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
+  };
+  g->TabStrip1_Click(6);
+  auto* page = g->findChild<pairing::PairingPage*>();
+  if (!page) return 3;
+  QTest::mouseClick(page->lblTypePair, Qt::LeftButton);
+  auto* typed = page->findChild<pairing::frmTypePair*>("frmTypePair");
+  if (!typed) return 4;
+  shoot("typepair-empty");
+  const QString sire = page->VSMate1->item(0, 0)->text(), dam = page->VSMate2->item(0, 0)->text();
+  QTest::keyClicks(typed->Text1, sire);
+  QTest::keyClicks(typed->Text2, dam.left(1));
+  shoot("typepair-partial");
+  typed->Text2->setText(dam);
+  shoot("typepair-evaluated");
+  QTest::keyClick(typed->Text2, Qt::Key_Return);
+  shoot("typepair-accepted");
+  typed->Text1->clear();
+  QTimer::singleShot(500, [&] {
+    shoot("typepair-invalid");
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  QTest::mouseClick(typed->cmdAcceptPair, Qt::LeftButton);
+  typed->close();
+  settle();
+  auto* mates = page->VSMate1;
+  const QPoint at = mates->visualRect(mates->model()->index(2, 0)).center();
+  QCursor::setPos(mates->viewport()->mapToGlobal(at));
+  QTest::mouseClick(mates->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(mates->viewport(), Qt::LeftButton, {}, at);
+  shoot("matinginfo");
+  QTest::mouseClick(page->lblTypePair, Qt::LeftButton);   // the pop-up loses the focus
+  shoot("matinginfo-gone");
+  g->findChild<pairing::frmTypePair*>("frmTypePair")->close();
   g->TabStrip1_Click(11);
   g->showPanel(9);
   QTest::mouseClick(g->PickCensusGraph, Qt::LeftButton);
@@ -81,6 +128,7 @@ int main(int argc, char** argv) {
   settle();
   save(main, "create");
   save(main->window("frmCreateIndividual"), "create-window");
+
   genes->genesClose();
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -28,7 +29,13 @@ struct RecordingMessages : kw::Messages {
 
 struct Host : PairingHost {
   std::vector<std::string> messages;
+  int changes = 0;
+  std::function<void()> onChanged;   // what a window on show does with a change
   void showMessage(const std::string& t) override { messages.push_back(t); }
+  void changed() override {
+    ++changes;
+    if (onChanged) onChanged();
+  }
 };
 
 // Counts the session's per-animal queries on their way to the real library.
@@ -39,6 +46,17 @@ struct CountingSession : QtKinlibSession {
   double vbgetkinvalue(const std::string& id) override { return ++asked["kv " + id], QtKinlibSession::vbgetkinvalue(id); }
   double vbgetuniq1(const std::string& id) override { return ++asked["gu " + id], QtKinlibSession::vbgetuniq1(id); }
   double vbgetprloss(const std::string& id) override { return ++asked["pl " + id], QtKinlibSession::vbgetprloss(id); }
+  // Every pair handed to the library's pair operations, as "<call> <sire>,<dam>".
+  std::vector<std::string> pairs;
+  std::string tryn(const std::string& s, const std::string& d) override {
+    return pairs.push_back("tryn " + s + "," + d), QtKinlibSession::tryn(s, d);
+  }
+  std::string vbaddn(const std::string& s, const std::string& d) override {
+    return pairs.push_back("vbaddn " + s + "," + d), QtKinlibSession::vbaddn(s, d);
+  }
+  std::string vbadd0(const std::string& s, const std::string& d) override {
+    return pairs.push_back("vbadd0 " + s + "," + d), QtKinlibSession::vbadd0(s, d);
+  }
 };
 
 struct Rig {
@@ -66,7 +84,8 @@ struct Rig {
   }
 
   // Runs the engine on the pedigree and waits for the load.
-  bool analyse(const std::string& pedigree) {
+  // libraryOptions: the session's options ("L=3"), the default when empty.
+  bool analyse(const std::string& pedigree, const std::string& libraryOptions = "") {
     if (!session.initProject("pop", dir.path(), "")) return false;
     kw::ProjectState& st = session.project().state;
     st.geneticFile = dir.write("pop.ped", kwtest::readBytes(pedigree));
@@ -74,6 +93,7 @@ struct Rig {
     GenesProject gp{dir.path(), "pop", st.geneticFile, {2025, 12, 31}};
     if (!readExchangeWriteStudbook2(gp, "pop", ws->model(), demog).ok) return false;
     ws->model().kincalcFlags = "X";
+    ws->model().kinlibFlags = libraryOptions;
     if (!ws->genesInit2("pop", false)) return false;
     QElapsedTimer t;
     t.start();

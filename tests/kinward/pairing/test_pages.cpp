@@ -12,18 +12,12 @@
 #include <QTest>
 
 #include "pairing/PairingPages.h"
+#include "find_control.h"
 #include "pairing_rig.h"
 
 using namespace pairingtest;
 
 namespace {
-
-template <class T>
-T* find(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
 
 void shoot(QWidget& w, const char* name) {
   if (const char* dir = std::getenv("KW_SHOTS")) w.grab().save(QString(dir) + "/" + name + ".png");

@@ -1,0 +1,78 @@
+#include "pairing/frmMatingInfo.h"
+
+#include <QCursor>
+#include <algorithm>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace pairing {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+
+QLabel* line(const char* name, const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+QPointer<frmMatingInfo> shown;
+
+}  // namespace
+
+frmMatingInfo::frmMatingInfo(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setObjectName("frmMatingInfo");
+  setWindowTitle("Info For Animal 788");
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* v = new QVBoxLayout(this);
+  lblInfo = line("lblInfo", "", this);
+  lblInfo2 = line("lblInfo2", "", this);
+  lblInfo3 = line("lblInfo3", "", this);
+  Label1 = line("Label1", kMatingInfoHint, this);
+  Label1->setAlignment(Qt::AlignCenter);
+  for (QLabel* l : {lblInfo, lblInfo2, lblInfo3, Label1}) v->addWidget(l);
+}
+
+frmMatingInfo* frmMatingInfo::showInfo(const MatingInfoText& text, QWidget* owner) {
+  // One that is closing (it lost the focus to the double-click) is not reused.
+  if (!shown || !shown->isVisible()) {
+    shown = new frmMatingInfo(owner ? owner->window() : nullptr);
+    shown->move(QCursor::pos() + QPoint(12, 12));
+  }
+  frmMatingInfo* w = shown;
+  w->setWindowTitle(q(text.caption));
+  w->lblInfo->setText(q(text.line1));
+  w->lblInfo2->setText(q(text.line2));
+  w->lblInfo3->clear();
+  w->adjustSize();
+  // Whole on the screen, near where the animal was double-clicked.
+  if (QScreen* screen = QGuiApplication::screenAt(w->pos())) {
+    const QRect room = screen->availableGeometry();
+    w->move(std::clamp(w->x(), room.left(), std::max(room.left(), room.right() - w->width())),
+            std::clamp(w->y(), room.top(), std::max(room.top(), room.bottom() - w->height())));
+  }
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+void frmMatingInfo::mousePressEvent(QMouseEvent* event) {
+  (void)event;
+  close();
+}
+
+void frmMatingInfo::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow()) wasActive_ = true;
+    else if (wasActive_) close();
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace pairing

@@ -1,0 +1,47 @@
+// The typed-pair window: two boxes for a sire's and a dam's identifier, the
+// what-if of their mating on every keystroke, and the two acceptances. Modal
+// over the program while open; it stays open after an acceptance so that
+// several pairs can be entered, and closes only by its close button, which
+// accepts nothing. Thin over TypedPair.
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <string>
+
+#include "pairing/TypedPair.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pairing {
+
+class PairingModel;
+
+class frmTypePair : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmTypePair(PairingModel& pairing, QWidget* parent = nullptr);
+  // A new window, deleted when it closes, shown modally without blocking the caller.
+  static frmTypePair* open(PairingModel& pairing, QWidget* parent);
+
+  TypedPair& model() { return model_; }
+
+  QLineEdit* Text1;
+  QLineEdit* Text2;
+  QPushButton* cmdAcceptMating;
+  QPushButton* cmdAcceptPair;
+  QLabel *lblMateF, *lblMateGD, *lblMateDGD, *lblMateGV, *lblMateDGV, *lblMatefge, *lblMateDfge;
+
+ protected:
+  // Escape does not close the window: only its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void showModel();
+
+  TypedPair model_;
+};
+
+}  // namespace pairing
