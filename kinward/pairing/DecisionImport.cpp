@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "kinlib.h"
 #include "pairing/PairingModel.h"
 #include "textio.h"
 
 namespace pairing {
+
+static_assert(kMaxLibraryId == KINLIB_MAX_ID_LENGTH, "the files' identifiers are the library's");
 
 namespace {
 

@@ -160,7 +160,6 @@ class PairingModel : public genetics::PairingScreens {
   std::vector<std::vector<std::string>> offspringIds;
 
   // What the screens' own windows (typed pairs, animal information) reach.
-  PairingHost& host() { return host_; }
   KinlibSession& session() { return session_; }
   const GenesModel& genes() const { return model_; }
 
