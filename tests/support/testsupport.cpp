@@ -55,4 +55,21 @@ std::string sharedData(const std::string& rel) {
 }
 std::string programDir() { return KW_PROGRAM_DIR; }
 
+std::string copyOfSample(const TempDir& root) {
+  namespace fs = std::filesystem;
+  const std::string sample = programDir() + "/Projects/okapi";
+  const std::string folder = root.path() + "/Projects/okapi";
+  std::error_code ec;
+  fs::create_directories(root.path() + "/Projects", ec);
+  fs::copy(sample, folder, fs::copy_options::recursive, ec);
+  if (ec) ADD_FAILURE() << "cannot copy " << sample << ": " << ec.message();
+  // The lock of a process that holds the build's sample open must not come
+  // along, or the copy would look held by that process.
+  fs::remove(folder + "/okapi.kwf.lock", ec);
+  std::string bytes = readBytes(folder + "/okapi.kwf");
+  for (std::size_t at; (at = bytes.find(sample)) != std::string::npos;) bytes.replace(at, sample.size(), folder);
+  if (!textio::atomicReplace(folder + "/okapi.kwf", bytes)) ADD_FAILURE() << "cannot rewrite the copy's project file";
+  return folder;
+}
+
 }  // namespace kwtest

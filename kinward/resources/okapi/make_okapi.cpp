@@ -1,8 +1,9 @@
 // Writes the sample okapi project into <program folder>/Projects/okapi at
 // build time. The project file records absolute paths, so it can only be
 // made where it is used; and it is made by the program's own code (project
-// creation, the genetics set-up, a real kincalc run and the project writer),
-// so that what ships is exactly what a user's own project would be.
+// creation, the genetics set-up, a real kincalc run, the pairing and removal
+// screens' model and the project writer), so that what ships is exactly what
+// a user's own project would be, a few breeding decisions included.
 //
 //   kw_make_okapi <program folder> <okapi.ped>
 //
@@ -30,6 +31,7 @@
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
+#include "pairing/PairingModel.h"
 #include "reports/ReportDocument.h"
 #include "reports/frmViewer.h"
 #include "shell/ProjectSession.h"
@@ -101,6 +103,13 @@ class Host : public creation::CreationWindow, public creation::CreationHost {
   QTextEdit& report_;
 };
 
+// The pairing screens' messages join the others.
+struct PairingMessages : pairing::PairingHost {
+  explicit PairingMessages(Recorded& m) : messages(m) {}
+  void showMessage(const std::string& text) override { messages.shown.push_back(text); }
+  Recorded& messages;
+};
+
 // A shipped project carries the date it describes, not the day it was built.
 struct FixedClock : kw::Clock {
   QDateTime now() const override { return QDateTime(kCalcDate, QTime(12, 0)); }
@@ -163,6 +172,54 @@ genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
   return c;
 }
 
+// The decisions the sample opens with, made on the screens' lists as a
+// keeper makes them there, each animal's row found by its studbook number
+// (fixed choices: the sample must not change with the order of a list).
+//
+// - Removed: 78 and 71, the two highest mean kinships of the population (the
+//   top of the removal list sorted by mk, highest first). 71 sired three of
+//   the seventeen living okapi; 78, his calf by 60, is inbred (F = 0.21).
+//   Both are selected and culled with one press of Cull.
+// - Mated: 74 x 66. 74 is the male of lowest mean kinship; of the two
+//   females of lower mean kinship than 66, 47 is 28 years old and 63 is
+//   74's dam. Their calf's F is 0.120.
+// - Paired, without assuming a calf: 70 x 63, the lowest kinship (0.119) of
+//   the next males and 63, twelve years old and of low mean kinship.
+//
+// Removals come first, as the replay on opening takes them.
+struct Decision {
+  const char* sire;
+  const char* dam;
+  bool mating;
+};
+const char* const kRemovals[] = {"78", "71"};
+constexpr Decision kPairs[] = {{"74", "66", true}, {"70", "63", false}};
+
+int rowOf(const pairing::ListGrid& grid, const std::string& id) {
+  for (int r = 0; r < grid.rowCount(); ++r)
+    if (grid.rows[size_t(r)][0] == id) return r;
+  throw Failure{"okapi " + id + " is not in the list"};
+}
+
+void decide(pairing::PairingModel& screens, Recorded& messages) {
+  std::vector<int> rows;
+  for (const char* id : kRemovals) rows.push_back(rowOf(screens.VSCullCurrent, id));
+  screens.VSCullCurrent.current = rows.front();
+  screens.cullRowChanged();
+  screens.cmdCull_Click(rows);
+  for (const Decision& d : kPairs) {
+    screens.VSMate1.current = rowOf(screens.VSMate1, d.sire);
+    screens.VSMate2.current = rowOf(screens.VSMate2, d.dam);
+    screens.mateRowChanged();
+    if (d.mating) screens.cmdAcceptMating_Click();
+    else screens.cmdAcceptPairing_Click();
+  }
+  const auto n = [](const auto& list) { return list.size(); };
+  if (!messages.shown.empty() || n(screens.listCulled) != std::size(kRemovals) ||
+      n(screens.listOffspring) != std::size(kPairs))
+    throw Failure{"the sample's decisions were not all booked"};
+}
+
 // False when the folder was left alone.
 bool make(const std::string& programFolder, const std::string& pedigree) {
   const std::string folder = programFolder + "/Projects/" + kName;
@@ -198,6 +255,11 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
                                  genetics::GenesServices{&engine, &poll, &library, &demog.model()}, programFolder);
   session.workspaces().genetics = &genes;
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
+  // The pairing and removal screens, as the program puts them over the workspace.
+  PairingMessages pairingHost(messages);
+  pairing::PairingModel screens(genes.model(), genes.window(), library, demog.model(), session.project().labels,
+                                pairingHost);
+  genes.setPairingScreens(&screens);
 
   Host host(session, demog, genes, box);
   kw::QtProgramStarter starter;
@@ -250,6 +312,11 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   demog.showDemography();
   if (!messages.shown.empty() || !p.flags.demogDone) fail("the demography could not be set up");
   genes.run().census() = censusOf(data + "/" + kName + ".ped", kCalcDate.year());
+  try {
+    decide(screens, messages);
+  } catch (const Failure& f) {
+    fail(f.what);
+  }
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||
       !session.saveProject(p.projectPath(".kwf")))

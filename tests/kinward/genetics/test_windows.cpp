@@ -293,8 +293,12 @@ TEST_F(GeneticsWindows, AFailingRunReturnsToTheSelectionWithNoStaleResults) {
 }
 
 TEST_F(GeneticsWindows, TheSampleProjectShowsItsResultsAndItsOverviewLabels) {
-  const std::string folder = kwtest::programDir() + "/Projects/okapi";
-  ASSERT_TRUE(fs::is_regular_file(folder + "/okapi.kwf"));
+  ASSERT_TRUE(fs::is_regular_file(kwtest::programDir() + "/Projects/okapi/okapi.kwf"));
+  // The start screen opens a copy: the reset below runs the engine in the
+  // sample's folder and deletes its pairing and culling files.
+  kwtest::TempDir root;
+  const std::string folder = kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
   QWidget* intro = main_->window("frmIntro", false);
   ASSERT_TRUE(intro);
   QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);

@@ -1,15 +1,20 @@
 // The sample okapi project that the build writes into the program folder,
 // opened as the user opens it: the start screen's "Open Okapi Project", then
 // File > Open Project over the open sample. Each open must reload the
-// analysis that the build ran, without a single message.
+// analysis that the build ran and replay the breeding decisions it made,
+// without a single message and without running the engine.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QPointer>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -20,18 +25,17 @@
 #include "create/ProjectCreation.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
-#include "demography/DemographyInstall.h"
 #include "genetics/AnalysisRun.h"
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
-#include "genetics/QtGenesServices.h"
-#include "shell/QtSeams.h"
 #include "genetics/ResultReaders.h"
+#include "genetics/frmGenes.h"
+#include "pairing/PairingPages.h"
+#include "program/Composition.h"
 #include "reports/FileCommands.h"
-#include "reports/ReportsInstall.h"
+#include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
-#include "program/Composition.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -41,6 +45,32 @@ namespace fs = std::filesystem;
 
 std::string sampleFolder() { return kwtest::programDir() + "/Projects/okapi"; }
 
+// The decisions the build made in the sample, as the screens list them: two
+// removals by one press of Cull (in the list's order), then a mating of 74
+// and 66 with one calf and a pairing of 70 and 63, each with the kinship of
+// its pair from the studbook.
+const std::vector<std::string> kRemovals = {"71", "78"};
+const std::vector<std::string> kPairs = {"74 & 66; F = 0.120", "70 & 63;    F = 0.119"};
+const genetics::TextList kPairIDs = {"74", "66", "70", "63"};
+const genetics::IntList kPairOffspring = {1, 0, 0, 0};
+
+std::vector<std::string> itemsOf(const QListWidget* list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+  return items;
+}
+
+// The overview panel's thirteen captions as the project file keeps them.
+std::vector<std::string> savedOverview(const std::string& kwf) {
+  std::vector<std::string> captions;
+  auto lines = textio::readLines(kwf);
+  if (!lines) return captions;
+  auto at = std::find(lines->begin(), lines->end(), "VARIABLEWINDOWSTUFF");
+  for (int i = 0; i < kw::kOverviewLabelCount && at != lines->end() && at + 1 != lines->end(); ++i, at += 2)
+    captions.push_back(*(at + 1));
+  return captions;
+}
+
 struct Recorder : kw::Messages {
   std::vector<std::string> shown;   // messages and questions, in order
   void show(const std::string& text, Icon) override { shown.push_back(text); }
@@ -48,28 +78,6 @@ struct Recorder : kw::Messages {
     shown.push_back(text);
     return Answer::No;
   }
-};
-
-// The genetics workspace as installGenetics puts it into the main window,
-// but over the build's program folder: this test binary does not live
-// there, and the engine and the library are found beside the program.
-struct Genetics : QObject {
-  Genetics(MDIForm1& main, kw::Messages& messages, genetics::DemographyLink* demog)
-      : QObject(&main), library(kwtest::programDir()) {
-    workspace = std::make_unique<genetics::GenesWorkspace>(
-        main.session().project(), messages,
-        genetics::GenesServices{&engine, &timer, &library, demog}, kwtest::programDir());
-    library.setMessageHandler([&messages](const std::string& t) {
-      messages.show(t, kw::Messages::Icon::Critical);
-    });
-    main.session().workspaces().genetics = workspace.get();
-  }
-  ~Genetics() override { workspace->genesClose(); }
-
-  kw::QtProgramStarter engine;
-  genetics::QtKinlibSession library;
-  kw::QtPollTimer timer;
-  std::unique_ptr<genetics::GenesWorkspace> workspace;
 };
 
 // The living animals of the shipped pedigree, counted from its lines.
@@ -89,16 +97,18 @@ class OkapiSampleProject : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::is_regular_file(sampleFolder() + "/okapi.kwf"))
         << "the build did not write the sample project";
-    main_ = StartUp([this](MDIForm1& m) {
-      reports::installReports(m);
-      creation::CreationWorkspaces& created = creation::installProjectCreation(m);
-      demog_ = &demography::installDemography(m);
-      joinCreation(created, demog_, nullptr);
-      genes_ = new Genetics(m, messages_, &demog_->model());
-    });
+    // The program as the user gets it, over the built program folder (this
+    // test binary does not live there).
+    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
     main_->setMessages(&messages_);
-    reports::fileCommands(*main_)->programFolder = kwtest::programDir();
+    genes_ = dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics);
+    demog_ = dynamic_cast<demography::DemogWorkspace*>(main_->session().workspaces().demography);
+    ASSERT_TRUE(genes_ && demog_);
+    // The start screen's "Open Okapi Project" opens the copy.
+    kwtest::copyOfSample(root_);
+    programFolder_ = root_.path();
+    reports::fileCommands(*main_)->programFolder = programFolder_;
     QApplication::processEvents();
   }
   void TearDown() override {
@@ -106,7 +116,8 @@ class OkapiSampleProject : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  genetics::GenesWorkspace& genes() { return *genes_->workspace; }
+  genetics::GenesWorkspace& genes() { return *genes_; }
+  std::string folder() const { return programFolder_ + "/Projects/okapi"; }
 
   // Waits for the reload that the open started.
   bool reloaded() {
@@ -118,7 +129,7 @@ class OkapiSampleProject : public ::testing::Test {
   void expectResultsLoaded() {
     const kw::Project& p = main_->project();
     EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
-    EXPECT_EQ(p.state.projectFolder, sampleFolder());
+    EXPECT_EQ(p.state.projectFolder, folder());
     EXPECT_TRUE(p.flags.noDemog);
     // The sample reports' life tables over the okapi's own age structure.
     EXPECT_TRUE(p.flags.demogInitDone);
@@ -133,7 +144,7 @@ class OkapiSampleProject : public ::testing::Test {
     EXPECT_TRUE(fs::is_regular_file(p.state.femaleDemogFile)) << p.state.femaleDemogFile;
 
     genetics::GenSummaryRec fromFile;
-    ASSERT_TRUE(genetics::readGenFile(sampleFolder() + "/okapi.gen", fromFile));
+    ASSERT_TRUE(genetics::readGenFile(folder() + "/okapi.gen", fromFile));
     const genetics::GenesModel& m = genes().model();
     EXPECT_EQ(m.genSummary.nAnimals, fromFile.nAnimals);
     EXPECT_EQ(m.genSummary.nFounders, fromFile.nFounders);
@@ -142,12 +153,18 @@ class OkapiSampleProject : public ::testing::Test {
     EXPECT_GT(fromFile.GD, 0.5f);
     EXPECT_LT(fromFile.GD, 1.0f);
 
-    // Every living animal of the studbook, and only those, is in the analysis.
+    // Every living animal of the studbook, and only those, was analysed; the
+    // removed ones are gone from the table again.
     const int living = livingInPedigree(p.state.geneticFile);
     EXPECT_GT(living, 10);
+    EXPECT_EQ(m.genSummary.livingDesc, living);
     const auto analysed = std::count_if(m.individuals.begin(), m.individuals.end(),
                                         [](const genetics::IndividualRec& a) { return !a.ID.empty(); });
-    EXPECT_EQ(analysed, living);
+    EXPECT_EQ(analysed, living - static_cast<long>(kRemovals.size()));
+    for (const std::string& id : kRemovals)
+      EXPECT_TRUE(std::none_of(m.individuals.begin(), m.individuals.end(),
+                               [&id](const genetics::IndividualRec& a) { return a.ID == id; }))
+          << id;
     EXPECT_GT(m.founders.size(), 1u);
 
     // The census saved with the sample comes back with it, up to the analysis year.
@@ -157,18 +174,97 @@ class OkapiSampleProject : public ::testing::Test {
     EXPECT_EQ(census.rows.back()[0], "2025");
     EXPECT_EQ(census.rows.back()[1], std::to_string(living));
 
-    EXPECT_EQ(p.labels[kw::OverviewLabel::lblGD].caption, genetics::formatFixed(fromFile.GD, 3));
-    EXPECT_EQ(p.labels[kw::OverviewLabel::lblImportance].caption, "done!");
     EXPECT_TRUE(genes().window().libOpen);
+    expectDecisionsReplayed();
+    // The overview panel shows what was saved: the replay ends where the
+    // decisions ended, and the removals of two closely related animals
+    // raised the gene diversity above the analysis' own.
+    const std::vector<std::string> overview = savedOverview(folder() + "/okapi.kwf");
+    ASSERT_EQ(overview.size(), size_t(kw::kOverviewLabelCount));
+    for (int i = 0; i < kw::kOverviewLabelCount; ++i) EXPECT_EQ(p.labels.at(i).caption, overview[size_t(i)]) << i;
+    EXPECT_EQ(p.labels[kw::OverviewLabel::lblRecommend].caption, "done!");
+    EXPECT_GT(kw::ToDouble(p.labels[kw::OverviewLabel::lblGD].caption), fromFile.GD);
 
     auto* rtf = main_->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
     ASSERT_TRUE(rtf);
     EXPECT_TRUE(rtf->toPlainText().contains("Project: okapi\n"));
   }
 
+  // The saved decisions are booked again, in their order, and nothing ran
+  // the engine.
+  void expectDecisionsReplayed() {
+    const genetics::GenesModel& m = genes().model();
+    EXPECT_EQ(m.lists.pairIDs, kPairIDs);
+    // The calf's number is the library's, which counts on over the process.
+    ASSERT_EQ(m.lists.pairOffspring.size(), 4u);
+    EXPECT_EQ(m.lists.pairOffspring[0], 1);
+    EXPECT_EQ(m.lists.pairOffspring[2], 0);
+    EXPECT_EQ(m.lists.pairOffspring[3], 0);
+    EXPECT_EQ(m.lists.cullIDs, genetics::TextList(kRemovals.begin(), kRemovals.end()));
+    EXPECT_EQ(genes().window().numPairs, 2);
+    EXPECT_EQ(genes().window().numOffspring, 1);
+
+    // The marker is the reload's own, and the result files are the build's;
+    // the pairing file is the one saved with the decisions.
+    auto marker = textio::readLines(folder() + "/kincalc.fin");
+    ASSERT_TRUE(marker && marker->size() >= 2);
+    EXPECT_EQ((*marker)[1], "not rerun at startup...");
+    for (const char* ext : {".gen", ".dat", ".kin"})
+      EXPECT_EQ(kwtest::readBytes(folder() + "/okapi" + ext), kwtest::readBytes(sampleFolder() + "/okapi" + ext))
+          << ext;
+    EXPECT_EQ(kwtest::readBytes(folder() + "/okapi.prs"), "74 x 66 1\r\n70 x 63 0\r\n");
+  }
+
+  // The genetics window's summary, pairing page and removal page show the
+  // replayed decisions: N is the analysed animals plus the calf less the
+  // removals.
+  void expectGeneticsWindowShowsDecisions() {
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    auto* g = qobject_cast<genetics::frmGenes*>(main_->window("frmGenes", false));
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_FALSE(genes().run().pending());
+    const int living = static_cast<int>(genes().model().genSummary.livingDesc);
+    EXPECT_EQ(g->lblNumPairs->text().toStdString(), "# Pairs = 2");
+    EXPECT_EQ(g->lblGenesN->text().toStdString(), "Current N = " + std::to_string(living + 1 - 2));
+    // The window's gene diversity to four decimals, the overview's to three.
+    ASSERT_TRUE(g->lblGD->text().startsWith("GD = "));
+    EXPECT_NEAR(kw::ToDouble(g->lblGD->text().mid(5).toStdString()),
+                kw::ToDouble(main_->project().labels[kw::OverviewLabel::lblGD].caption), 0.00051);
+
+    QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(5).center());
+    ASSERT_TRUE(g->Picture1[5]->isVisible());
+    auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(itemsOf(page->listOffspring), kPairs);
+    // The animals used in a pair show in red in the mate lists.
+    for (QTableWidget* list : {page->VSMate1, page->VSMate2}) {
+      ASSERT_GT(list->rowCount(), 2);
+      for (int r = 0; r < list->rowCount(); ++r) {
+        const std::string id = list->item(r, 0)->text().toStdString();
+        const bool paired = std::find(kPairIDs.begin(), kPairIDs.end(), id) != kPairIDs.end();
+        EXPECT_EQ(list->item(r, 0)->foreground().color() == Qt::red, paired) << id;
+        EXPECT_EQ(std::find(kRemovals.begin(), kRemovals.end(), id), kRemovals.end()) << id;
+      }
+    }
+
+    main_->calls().genesSelectPanel(7);
+    ASSERT_TRUE(g->Picture1[6]->isVisible());
+    auto* cull = g->Picture1[6]->findChild<pairing::CullPage*>();
+    ASSERT_TRUE(cull);
+    EXPECT_EQ(itemsOf(cull->listCulled), kRemovals);
+    EXPECT_EQ(cull->VSCullCurrent->rowCount(), living - 2);
+    for (int r = 0; r < cull->VSCullCurrent->rowCount(); ++r) {
+      const std::string id = cull->VSCullCurrent->item(r, 0)->text().toStdString();
+      EXPECT_EQ(std::find(kRemovals.begin(), kRemovals.end(), id), kRemovals.end()) << id;
+    }
+  }
+
   Recorder messages_;
   QPointer<MDIForm1> main_;
-  Genetics* genes_ = nullptr;
+  kwtest::TempDir root_;
+  std::string programFolder_;
+  genetics::GenesWorkspace* genes_ = nullptr;
   demography::DemogWorkspace* demog_ = nullptr;
 };
 
@@ -183,6 +279,8 @@ TEST_F(OkapiSampleProject, OpensFromTheStartScreenAndFromTheFileMenuWithItsResul
   EXPECT_EQ(main_->window("frmProjectFileOpen", false), nullptr);
   expectResultsLoaded();
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  expectGeneticsWindowShowsDecisions();
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
 
   // Opening it again over itself closes it first (its session with it) and
   // loads it afresh; the only question is whether to save the open one.
@@ -191,6 +289,7 @@ TEST_F(OkapiSampleProject, OpensFromTheStartScreenAndFromTheFileMenuWithItsResul
   ASSERT_TRUE(reloaded());
   expectResultsLoaded();
   EXPECT_EQ(messages_.shown, std::vector<std::string>{reports::kSavePriorProject});
+  expectGeneticsWindowShowsDecisions();
 }
 
 // New Project over the open sample, told to close it first, with a project
@@ -198,18 +297,9 @@ TEST_F(OkapiSampleProject, OpensFromTheStartScreenAndFromTheFileMenuWithItsResul
 // still the open project, and Save All writes its file as before, genetic
 // results and all.
 TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole) {
-  // A copy of the sample in a folder of its own, so that saving leaves the
-  // build's sample alone.
-  kwtest::TempDir root;
-  const std::string folder = root.path() + "/okapi";
-  fs::copy(sampleFolder(), folder, fs::copy_options::recursive);
-  // Another test process may hold the build's sample open: its lock must not
-  // come along, or the copy would look held by that process.
-  fs::remove(folder + "/okapi.kwf.lock");
-  std::string bytes = *textio::readFile(folder + "/okapi.kwf");
-  for (std::size_t at; (at = bytes.find(sampleFolder())) != std::string::npos;)
-    bytes.replace(at, sampleFolder().size(), folder);
-  ASSERT_TRUE(textio::atomicReplace(folder + "/okapi.kwf", bytes));
+  // The fixture's copy of the sample, so that saving leaves the build's alone.
+  const kwtest::TempDir& root = root_;
+  const std::string folder = this->folder();
   ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
   reports::fileCommands(*main_)->showNewProject = [this](bool closeFirst) {

@@ -44,12 +44,7 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   ASSERT_TRUE(fs::is_regular_file(sample + "/okapi.kwf")) << "the build did not write the sample project";
   // A copy of its own: other tests may hold the build's sample open.
   kwtest::TempDir root;
-  const std::string folder = root.path() + "/okapi";
-  fs::copy(sample, folder, fs::copy_options::recursive);
-  fs::remove(folder + "/okapi.kwf.lock");
-  std::string bytes = *textio::readFile(folder + "/okapi.kwf");
-  for (std::size_t at; (at = bytes.find(sample)) != std::string::npos;) bytes.replace(at, sample.size(), folder);
-  ASSERT_TRUE(textio::atomicReplace(folder + "/okapi.kwf", bytes));
+  const std::string folder = kwtest::copyOfSample(root);
 
   Recorder messages;
   genetics::GenesWorkspace* genes = nullptr;
@@ -89,12 +84,13 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   page->VSMate1->setCurrentCell(0, 0);
   page->VSMate2->setCurrentCell(0, 0);
   const QString before = g->lblGenesN->text();
+  const int pairs = g->listOffspring->count();   // the sample's own
   messages.shown.clear();
   QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
-  EXPECT_EQ(g->listOffspring->count(), 1);
+  ASSERT_EQ(g->listOffspring->count(), pairs + 1);
   EXPECT_NE(g->lblGenesN->text(), before);
-  EXPECT_TRUE(g->textOffspring().startsWith(g->listOffspring->item(0)->text()));
+  EXPECT_TRUE(g->textOffspring().contains(g->listOffspring->item(pairs)->text()));
 
   delete main.data();
   QApplication::processEvents();
