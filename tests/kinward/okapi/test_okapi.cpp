@@ -248,7 +248,7 @@ class OkapiSampleProject : public ::testing::Test {
       }
     }
 
-    main_->calls().genesSelectPanel(7);
+    main_->geneticsCalls().genesSelectPanel(7);
     ASSERT_TRUE(g->Picture1[6]->isVisible());
     auto* cull = g->Picture1[6]->findChild<pairing::CullPage*>();
     ASSERT_TRUE(cull);
