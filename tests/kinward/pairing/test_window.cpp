@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "genetics/frmGenes.h"
 #include "pairing/PairingInstall.h"
 #include "pairing/PairingPages.h"
+#include "pairing/frmTypePair.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "testsupport.h"
@@ -91,6 +93,24 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   ASSERT_EQ(g->listOffspring->count(), pairs + 1);
   EXPECT_NE(g->lblGenesN->text(), before);
   EXPECT_TRUE(g->textOffspring().contains(g->listOffspring->item(pairs)->text()));
+
+  // A pair typed in its window shows in the summary strip and the list of
+  // pairs at once; its refusal speaks through the program's messages.
+  QTest::mouseClick(page->lblTypePair, Qt::LeftButton);
+  auto* typed = page->findChild<pairing::frmTypePair*>("frmTypePair");
+  ASSERT_TRUE(typed);
+  const QString n = g->lblGenesN->text();
+  QTest::keyClicks(typed->Text1, page->VSMate1->item(1, 0)->text());
+  QTest::keyClicks(typed->Text2, page->VSMate2->item(1, 0)->text());
+  QTest::keyClick(typed->Text2, Qt::Key_Return);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(g->listOffspring->count(), 2);
+  EXPECT_EQ(g->lblNumPairs->text(), "# Pairs = 2");
+  EXPECT_NE(g->lblGenesN->text(), n);
+  typed->Text2->clear();
+  QTest::mouseClick(typed->cmdAcceptPair, Qt::LeftButton);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{pairing::kInvalidPairMessage});
+  typed->close();
 
   delete main.data();
   QApplication::processEvents();
