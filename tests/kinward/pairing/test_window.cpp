@@ -104,8 +104,8 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   QTest::keyClicks(typed->Text2, page->VSMate2->item(1, 0)->text());
   QTest::keyClick(typed->Text2, Qt::Key_Return);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
-  EXPECT_EQ(g->listOffspring->count(), 2);
-  EXPECT_EQ(g->lblNumPairs->text(), "# Pairs = 2");
+  EXPECT_EQ(g->listOffspring->count(), pairs + 2);
+  EXPECT_EQ(g->lblNumPairs->text(), QString("# Pairs = %1").arg(pairs + 2));
   EXPECT_NE(g->lblGenesN->text(), n);
   typed->Text2->clear();
   QTest::mouseClick(typed->cmdAcceptPair, Qt::LeftButton);
