@@ -300,6 +300,9 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   // The fixture's copy of the sample, so that saving leaves the build's alone.
   const kwtest::TempDir& root = root_;
   const std::string folder = this->folder();
+  const std::string asBuilt = kwtest::readBytes(folder + "/okapi.kwf");
+  const std::string prsAsBuilt = kwtest::readBytes(folder + "/okapi.prs");
+  const std::string culAsBuilt = kwtest::readBytes(folder + "/okapi.cul");
   ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
   reports::fileCommands(*main_)->showNewProject = [this](bool closeFirst) {
@@ -308,6 +311,16 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   main_->menuItem("menuSave")->trigger();
   const std::optional<std::string> saved = textio::readFile(folder + "/okapi.kwf");
   ASSERT_TRUE(saved);
+  // Opened and saved, the sample's genetics is what the build wrote: the
+  // replayed decisions are saved as they were made.
+  const auto genesBlock = [](const std::string& bytes) {
+    const std::size_t from = bytes.find("\r\nGENES:\r\n");
+    return from == std::string::npos ? std::string() : bytes.substr(from, bytes.find("\r\nGOALS:", from) - from);
+  };
+  EXPECT_NE(genesBlock(asBuilt), "");
+  EXPECT_EQ(genesBlock(*saved), genesBlock(asBuilt));
+  EXPECT_EQ(kwtest::readBytes(folder + "/okapi.prs"), prsAsBuilt);
+  EXPECT_EQ(kwtest::readBytes(folder + "/okapi.cul"), culAsBuilt);
 
   messages_.shown.clear();
   main_->menuItem("menuNewProject")->trigger();   // No: nothing is saved
