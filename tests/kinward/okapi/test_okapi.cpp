@@ -60,6 +60,15 @@ std::vector<std::string> itemsOf(const QListWidget* list) {
   return items;
 }
 
+// The blank-separated values of the line after `tag` in a project file.
+std::vector<std::string> savedLine(const std::string& kwf, const std::string& tag) {
+  auto lines = textio::readLines(kwf);
+  if (!lines) return {};
+  auto at = std::find(lines->begin(), lines->end(), tag);
+  if (at == lines->end() || at + 1 == lines->end()) return {};
+  return genetics::splitTrim(*(at + 1), ' ');
+}
+
 // The overview panel's thirteen captions as the project file keeps them.
 std::vector<std::string> savedOverview(const std::string& kwf) {
   std::vector<std::string> captions;
@@ -176,6 +185,17 @@ class OkapiSampleProject : public ::testing::Test {
 
     EXPECT_TRUE(genes().window().libOpen);
     expectDecisionsReplayed();
+    // With both age-structure boxes clear the replayed calf and removals
+    // leave the saved age structure as it is.
+    genetics::AgeStructure& ages = demog_->model().ageStructure();
+    const std::pair<const char*, const genetics::AgeStructure::Table*> tables[] = {
+        {"AxMale:", &ages.AxMale}, {"AxMaleChange:", &ages.AxMaleChange},
+        {"AxFemale:", &ages.AxFemale}, {"AxFemaleChange:", &ages.AxFemaleChange}};
+    for (const auto& [tag, table] : tables) {
+      const std::vector<std::string> saved = savedLine(folder() + "/okapi.kwf", tag);
+      ASSERT_EQ(saved.size(), size_t(d.numAgeClasses)) << tag;
+      for (size_t a = 0; a < saved.size(); ++a) EXPECT_EQ((*table)[a], kw::ToSingle(saved[a])) << tag << a;
+    }
     // The overview panel shows what was saved: the replay ends where the
     // decisions ended, and the removals of two closely related animals
     // raised the gene diversity above the analysis' own.
