@@ -1,6 +1,12 @@
 #include "genetics/AnalysisRun.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -44,6 +50,48 @@ std::optional<std::string> markerStatus(const std::string& bytes, bool writerEnd
 }
 
 bool statusFailed(const std::string& status) { return completion::statusFailed(status); }
+
+bool writeCullingFile(const std::string& path, const TextList& ids, std::string* why) {
+  std::string ignored;
+  std::string* error = why ? why : &ignored;
+  std::string text;
+  for (const std::string& id : ids) {
+    std::string given;
+    for (char c : id)
+      if (c != ' ') given.push_back(c);
+    if (!given.empty()) text += textio::format("%6s\r\n", given.c_str());
+  }
+  struct stat st;
+  if (text.empty() && lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  // Truncated only once it is known to be a plain file of its own: a second
+  // name of it elsewhere would lose its content too.
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  if (!ok) *error = "it is not a plain file of its own";
+  if (ok && ::ftruncate(fd, 0) != 0) {
+    ok = false;
+    *error = std::strerror(errno);
+  }
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      *error = std::strerror(errno);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *error = std::strerror(errno);
+  }
+  return ok;
+}
 
 bool AnalysisRun::genesInit2(const std::string& /*name*/, bool rerun) {
   // A second start would delete the first run's marker and start a second
@@ -317,6 +365,35 @@ void AnalysisRun::replay() {
   }
   // The load's previews measured against the summary before the replay.
   pairing_->previewFirstRows();
+  pairing_->replayDone();
+}
+
+bool AnalysisRun::writeCullingLedger(std::string* error) {
+  return writeCullingFile(cullingFile(), model_.lists.cullIDs, error);
+}
+
+bool AnalysisRun::rerunWithoutRemovals() {
+  if (pending_) {
+    host_.showMessage(kRunPendingMessage);
+    return false;
+  }
+  if (window_.libOpen) {
+    session_.close();
+    window_.libOpen = false;
+  }
+  model_.lists.cullIDs = {""};
+  // The new session appends to the culling file: the undone removals must
+  // not stay in it, or an import of the file would make them again.
+  std::string error;
+  if (!writeCullingLedger(&error))
+    host_.showMessage("The culling file " + cullingFile() + " could not be emptied: " + error + ".");
+  // The accepted pairs stand: the load books them into the new session as
+  // it books a saved project's, so that the lists, the counts and the
+  // session agree.
+  const bool pairs = !model_.lists.pairIDs.empty() && !model_.lists.pairIDs[0].empty();
+  window_.replayPending = pairs;
+  window_.pairsSaved = pairs;
+  return genesInit2(project_.project.projectName, false);
 }
 
 void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {

@@ -64,15 +64,23 @@ class KinlibSession : public LibrarySession {
   virtual double vbgetkinvalue(const std::string& id) { return (void)id, -1.0; }
   virtual double vbgetuniq1(const std::string& id) { return (void)id, -1.0; }
   virtual double vbgetprloss(const std::string& id) { return (void)id, -1.0; }
+  // Runs the session's gene drop again (genome uniqueness and allele loss of
+  // every living animal): 1 when done, 0 when it could not be.
+  virtual int redrop() { return 0; }
   // How many messages the library has raised for the user so far: a call
   // during which this grows was refused, whatever its answer says.
   virtual long alertCount() const { return 0; }
 };
 
+class AnalysisRun;
+
 // What the run asks of the pairing and removal screens.
 class PairingScreens {
  public:
   virtual ~PairingScreens() = default;
+  // The run that loads the results the screens show (the screens start it
+  // again when their removals are undone).
+  virtual void attachRun(AnalysisRun& run) { (void)run; }
   virtual void fillMateLists() = 0;
   virtual void fillCullList() = 0;
   virtual void refillCulling() = 0;
@@ -93,6 +101,8 @@ class PairingScreens {
   // Previews the first sire with the first dam and the removal of the first
   // animal listed, against the summary now on show.
   virtual void previewFirstRows() {}
+  // The saved pairs and removals have been booked again after a load.
+  virtual void replayDone() {}
 };
 
 // What the window shows of a load.
@@ -172,7 +182,21 @@ class AnalysisRun {
   void clearResults();
   const PairingScreens& pairing() const { return *pairing_; }
   // The pairing screens, once they exist, take the stand-in's place.
-  void setPairingScreens(PairingScreens& pairing) { pairing_ = &pairing; }
+  void setPairingScreens(PairingScreens& pairing) {
+    pairing_ = &pairing;
+    pairing.attachRun(*this);
+  }
+
+  // The culling file the library appends each removal to.
+  std::string cullingFile() const { return project_.project.file(".cul"); }
+  // Makes the culling file hold exactly the removals in force (cullIDs);
+  // false, with the reason, when it cannot be written.
+  bool writeCullingLedger(std::string* error);
+  // The removals are undone: the session closes, the culling file is
+  // emptied of them and the analysis runs again on the unchanged batch
+  // input; the load that follows books the accepted pairs again. False when
+  // a run is still under way (the user has had the message) or could not start.
+  bool rerunWithoutRemovals();
 
  private:
   void failRun(const std::string& message, bool toSelection);
@@ -205,5 +229,12 @@ class AnalysisRun {
 std::optional<std::string> markerStatus(const std::string& bytes, bool writerEnded);
 // A status line that starts with "Error" or contains "Cannot" is a failure.
 bool statusFailed(const std::string& status);
+
+// Writes the identifiers into the culling file as the library writes them
+// (blanks removed, right-aligned in six characters, CR LF), in place: the
+// library may hold the file open for appending, and its next line must land
+// after these. A missing file stays missing when there is nothing to write.
+// Never through a link, never into a file that is not a plain file of its own.
+bool writeCullingFile(const std::string& path, const TextList& ids, std::string* error);
 
 }  // namespace genetics

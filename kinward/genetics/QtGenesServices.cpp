@@ -99,6 +99,12 @@ std::string QtKinlibSession::vboffspring() {
   return CodesToStr(fn());
 }
 
+int QtKinlibSession::redrop() {
+  if (!open_) return 0;
+  auto fn = reinterpret_cast<RedropFn>(library_.resolve("redrop"));
+  return fn ? fn() : 0;
+}
+
 double QtKinlibSession::value(const char* name, ValueFn& cached, const std::string& id) {
   if (!open_) return -1.0;
   if (!cached) cached = reinterpret_cast<ValueFn>(library_.resolve(name));

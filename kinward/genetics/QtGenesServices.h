@@ -31,6 +31,7 @@ class QtKinlibSession : public KinlibSession {
   double vbgetkinvalue(const std::string& id) override;
   double vbgetuniq1(const std::string& id) override;
   double vbgetprloss(const std::string& id) override;
+  int redrop() override;
 
   // The library's own messages (caption "KINLIB ERROR") go here.
   void setMessageHandler(std::function<void(const std::string&)> handler) { onMessage_ = std::move(handler); }
@@ -45,6 +46,7 @@ class QtKinlibSession : public KinlibSession {
   using TextFn1 = Text (*)(const char*);
   using TextFn2 = Text (*)(const char*, const char*);
   using CloseFn = int16_t (*)();
+  using RedropFn = int16_t (*)();
   using ValueFn = double (*)(const char*);
   using TextFn0 = Text (*)();
   double value(const char* name, ValueFn& cached, const std::string& id);

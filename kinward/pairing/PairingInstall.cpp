@@ -50,6 +50,7 @@ struct PairingParts : QObject {
       : QObject(&main), host(main), window(genes.window()),
         model(genes.model(), genes.window(), genes.library(), demog, main.project().labels, host) {
     host.model = &model;
+    model.keepBoxesIn(main.project().windows);
   }
   // A genetics window made after the decisions (those replayed when a
   // project opens above all) starts from the analysis' own summary; it

@@ -65,6 +65,11 @@ bool isMale(char c) { return c == 'M' || c == 'm'; }
 bool isFemale(char c) { return c == 'F' || c == 'f'; }
 bool isUnknown(char c) { return c == 'U' || c == 'u'; }
 
+// The sex-and-age code of a removal: age class x 1000 + the sex letter's code.
+int cullCode(const IndividualRec& a) {
+  return a.Age * 1000 + (a.Sex.empty() ? 0 : static_cast<unsigned char>(a.Sex[0]));
+}
+
 }  // namespace
 
 PairingModel::PairingModel(GenesModel& model, GenesWindowState& window, KinlibSession& session,
@@ -210,6 +215,14 @@ void PairingModel::resort(ListGrid& grid, std::vector<Heading>& headings, std::s
 }
 
 void PairingModel::fillMateLists() {
+  takeBoxes();
+  if (model_.selectionFlag) {
+    // The load rebuilt the age tables from the analysed animals.
+    agesOffspring_ = 0;
+    agesCulls_.clear();
+  } else if (window_.replayPending && !replayAfterReset_) {
+    savedAges();
+  }
   window_.numPairs = 0;
   window_.numOffspring = 0;
   // A load starts the decisions afresh; the replay books the saved ones again.
@@ -224,6 +237,8 @@ void PairingModel::fillMateLists() {
   if (!VSMate1.rows.empty()) sortByLabel(VSMate1, lblMate1[0], 0, lblMate1Sorted);
   if (!VSMate2.rows.empty()) sortByLabel(VSMate2, lblMate2[0], 0, lblMate2Sorted);
   if (!VSMate1.rows.empty() && !VSMate2.rows.empty()) previewMating(0, 0);
+  // Decisions that no replay books again leave the age tables now.
+  if (!window_.replayPending && settleAges()) demog_.ageDistChanged();
   host_.changed();
 }
 
@@ -297,6 +312,7 @@ void PairingModel::cullRowChanged() {
 }
 
 void PairingModel::previewMating(int sireRow, int damRow) {
+  if (!window_.libOpen) return;
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return;
   const std::string answer = session_.tryn(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0]);
   const auto v = answerValues(answer);
@@ -313,6 +329,7 @@ void PairingModel::previewMating(int sireRow, int damRow) {
 }
 
 void PairingModel::previewCull(int row) {
+  if (!window_.libOpen) return;
   if (row < 0 || row >= VSCullCurrent.rowCount()) return;
   const std::string answer = session_.vbcull1(VSCullCurrent.rows[size_t(row)][0]);
   const auto v = answerValues(answer);
@@ -335,7 +352,8 @@ void PairingModel::previewCull(int row) {
 
 bool PairingModel::bookMating(const std::string& sire, const std::string& dam, int16_t litter,
                               bool withOffspring) {
-  if (!sendableId(sire) || !sendableId(dam)) return false;
+  // Without a session (a new analysis on its way) nothing reaches the library.
+  if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
   const long alerts = session_.alertCount();
   const std::string answer = withOffspring ? session_.vbaddn(sire, dam) : session_.vbadd0(sire, dam);
   const auto v = answerValues(answer);
@@ -415,12 +433,14 @@ bool PairingModel::acceptPairing(int sireRow, int damRow) {
 
 void PairingModel::cmdAcceptMating_Click() {
   if (VSMate1.rows.empty() || VSMate2.rows.empty()) return;
-  const int16_t before = window_.numOffspring;
   // A refused mating books nothing, so nothing else follows it either.
   if (!acceptMating(VSMate1.current, VSMate2.current)) return;
   // The offspring change the figures of the removal preview too.
   previewFirstRows();
-  if (chkOffspring) offspringToAges(static_cast<float>(window_.numOffspring - before));
+  if (chkOffspring) {
+    settleOffspring();
+    demog_.ageDistChanged();
+  }
   overview_[kw::OverviewLabel::lblRecommend] = {"done!", kGreen};
   host_.changed();
 }
@@ -463,7 +483,9 @@ bool PairingModel::acceptTypedPairing(const std::string& sire, const std::string
 
 void PairingModel::chkOffspring_Click(bool ticked) {
   chkOffspring = ticked;
-  offspringToAges(static_cast<float>(window_.numOffspring) * (ticked ? 1.0f : -1.0f));
+  storeBox(true);
+  settleOffspring();
+  demog_.ageDistChanged();
 }
 
 // ------------------------------------------------------------------ removals
@@ -477,10 +499,11 @@ void PairingModel::offspringToAges(float count) {
   a.AxMaleChange[0] += half;
   a.AxFemale[0] += half;
   a.AxFemaleChange[0] += half;
-  demog_.ageDistChanged();
 }
 
-void PairingModel::changeAges(int age, char sex, float sign) {
+void PairingModel::changeAges(int code, float sign) {
+  const int age = code / 1000;
+  const char sex = static_cast<char>(code - age * 1000);
   // An age class the tables do not hold cannot be changed.
   if (!genetics::AgeStructure::validAgeClass(age)) return;
   genetics::AgeStructure& a = demog_.ageStructure();
@@ -512,6 +535,7 @@ void PairingModel::removalSummary(const std::vector<std::string>& v) {
 bool PairingModel::bookRemoval(const std::string& id) {
   // Only an animal of the table is removed: a stray identifier (a withdrawn
   // offspring, another population's file) would book a removal of nothing.
+  if (!window_.libOpen) return false;
   const int i = id.empty() ? -1 : indexOfID(id);
   if (i < 0) {
     host_.showMessage(kNoRecordMessage + id + ".");
@@ -526,8 +550,7 @@ bool PairingModel::bookRemoval(const std::string& id) {
   const auto v = answerValues(answer);
   // The library has shown its own message: nothing was removed.
   if (!booked(answer, alerts) || v.size() < 6) return false;
-  const IndividualRec& a = model_.individuals[size_t(i)];
-  listCulled.push_back({id, a.Age * 1000 + (a.Sex.empty() ? 0 : static_cast<unsigned char>(a.Sex[0]))});
+  listCulled.push_back({id, cullCode(model_.individuals[size_t(i)])});
   removalSummary(v);
   model_.individuals.erase(model_.individuals.begin() + i);
   genetics::TextList& culls = model_.lists.cullIDs;
@@ -551,15 +574,11 @@ void PairingModel::cmdCull_Click(const std::vector<int>& selectedRows) {
   bool any = false;
   for (int r : rows) {
     if (r < 0 || r >= VSCullCurrent.rowCount()) continue;
-    const std::string id = VSCullCurrent.rows[size_t(r)][0];
-    const int i = indexOfID(id);
-    const int age = i >= 0 ? model_.individuals[size_t(i)].Age : -1;
-    const char sex = i >= 0 && !model_.individuals[size_t(i)].Sex.empty() ? model_.individuals[size_t(i)].Sex[0] : 'U';
     if (!cullRow(r)) continue;
     any = true;
     // Only a booked removal leaves the age structure.
     if (chkCull) {
-      changeAges(age, sex, -1.0f);
+      settleCulls();
       demog_.ageDistChanged();
     }
   }
@@ -587,11 +606,8 @@ void PairingModel::clearAgeStructureBoxes(bool alsoCullings) {
 
 void PairingModel::chkCull_Click(bool ticked) {
   chkCull = ticked;
-  for (const CulledEntry& e : listCulled) {
-    if (e.code < 0) continue;
-    const int age = e.code / 1000;
-    changeAges(age, static_cast<char>(e.code - age * 1000), ticked ? -1.0f : 1.0f);
-  }
+  storeBox(false);
+  settleCulls();
   demog_.ageDistChanged();
 }
 
@@ -626,6 +642,10 @@ void PairingModel::closeScreens() {
   listOffspring.clear();
   listCulled.clear();
   offspringIds.clear();
+  // The next project's age tables hold none of this one's decisions.
+  agesOffspring_ = 0;
+  agesCulls_.clear();
+  replayAfterReset_ = false;
   host_.changed();
 }
 
@@ -635,6 +655,164 @@ void PairingModel::clearDecisionLists() {
   offspringIds.clear();
   window_.numPairs = 0;
   window_.numOffspring = 0;
+  // Whoever empties the lists has the age tables without the decisions.
+  agesOffspring_ = 0;
+  agesCulls_.clear();
+  replayAfterReset_ = false;
+}
+
+// ------------------------------------------------------------------ age tables
+
+bool PairingModel::settleOffspring() {
+  const float target = chkOffspring ? static_cast<float>(std::max<int>(window_.numOffspring, 0)) : 0.0f;
+  if (target == agesOffspring_) return false;
+  offspringToAges(target - agesOffspring_);
+  agesOffspring_ = target;
+  return true;
+}
+
+bool PairingModel::settleCulls() {
+  std::vector<int> target;
+  if (chkCull)
+    for (const CulledEntry& e : listCulled)
+      if (e.code >= 0) target.push_back(e.code);
+  // Out now but not asked: back in. Asked but not out: taken out.
+  std::vector<int> back = agesCulls_, out;
+  for (int c : target) {
+    auto it = std::find(back.begin(), back.end(), c);
+    if (it != back.end()) back.erase(it);
+    else out.push_back(c);
+  }
+  for (int c : back) changeAges(c, 1.0f);
+  for (int c : out) changeAges(c, -1.0f);
+  agesCulls_ = std::move(target);
+  return !back.empty() || !out.empty();
+}
+
+bool PairingModel::settleAges() {
+  const bool offspring = settleOffspring();
+  const bool culls = settleCulls();
+  return offspring || culls;
+}
+
+void PairingModel::savedAges() {
+  agesOffspring_ = 0;
+  agesCulls_.clear();
+  const genetics::GenesLists& l = model_.lists;
+  if (chkOffspring && window_.pairsSaved && !l.pairIDs.empty() && !l.pairIDs[0].empty())
+    for (size_t i = 0; i < l.pairOffspring.size(); i += 2) agesOffspring_ += std::max<int16_t>(l.pairOffspring[i], 0);
+  if (chkCull && window_.cullsSaved && !l.cullIDs.empty() && !l.cullIDs[0].empty())
+    for (const std::string& id : l.cullIDs) {
+      const int i = indexOfID(id);
+      if (i >= 0 && cullCode(model_.individuals[size_t(i)]) >= 0)
+        agesCulls_.push_back(cullCode(model_.individuals[size_t(i)]));
+    }
+}
+
+void PairingModel::takeBoxes() {
+  if (!boxes_) return;
+  chkOffspring = boxes_->chkOffspring == 1;
+  chkCull = boxes_->chkCull == 1;
+}
+
+void PairingModel::storeBox(bool offspring) {
+  if (!boxes_) return;
+  if (offspring) boxes_->chkOffspring = chkOffspring ? 1 : 0;
+  else boxes_->chkCull = chkCull ? 1 : 0;
+}
+
+void PairingModel::replayDone() {
+  replayAfterReset_ = false;
+  if (settleAges()) demog_.ageDistChanged();
+  host_.changed();
+}
+
+// ------------------------------------------------------------------ withdrawals and undo
+
+void PairingModel::rewriteCullingFile() {
+  if (!run_) return;
+  std::string error;
+  if (!run_->writeCullingLedger(&error))
+    host_.showMessage("The culling file " + run_->cullingFile() + " could not be written: " + error + ".");
+}
+
+void PairingModel::removePairing(int index) {
+  genetics::TextList& pairs = model_.lists.pairIDs;
+  genetics::IntList& counts = model_.lists.pairOffspring;
+  const size_t k = static_cast<size_t>(std::max(index, 0));
+  if (index >= 0 && k < listOffspring.size() && 2 * k + 1 < pairs.size()) {
+    for (const std::string& id : {pairs[2 * k], pairs[2 * k + 1]}) {
+      const int i = indexOfID(id);
+      if (i >= 0 && model_.individuals[size_t(i)].pairCount > 0) --model_.individuals[size_t(i)].pairCount;
+    }
+    const int16_t count = 2 * k < counts.size() ? counts[2 * k] : int16_t(0);
+    // The offspring the library made for this pair, by the names it gave
+    // them: a number worked out from the pair's first offspring could name
+    // another pair's offspring, or an animal the session never had.
+    const std::vector<std::string> ids = k < offspringIds.size() ? offspringIds[k] : std::vector<std::string>{};
+    pairs.erase(pairs.begin() + std::ptrdiff_t(2 * k), pairs.begin() + std::ptrdiff_t(2 * k + 2));
+    if (2 * k + 1 < counts.size())
+      counts.erase(counts.begin() + std::ptrdiff_t(2 * k), counts.begin() + std::ptrdiff_t(2 * k + 2));
+    if (pairs.empty()) pairs = {""};
+    if (counts.empty()) counts = {0};
+    window_.numPairs = static_cast<int16_t>(std::max(window_.numPairs - 1, 0));
+    labels["lblNumPairs"] = "# Pairs = " + std::to_string(window_.numPairs);
+    if (count > 0) {
+      window_.numOffspring = static_cast<int16_t>(std::max(window_.numOffspring - count, 0));
+      std::string answer;
+      // Without a session the next load books the remaining pairs afresh.
+      if (window_.libOpen)
+        for (const std::string& id : ids) answer = session_.vbtake1(id);
+      const auto v = answerValues(answer);
+      if (startsWith(answer, "Results: ") && v.size() >= 6) removalSummary(v);
+      if (chkOffspring) {
+        settleOffspring();
+        demog_.ageDistChanged();
+      }
+      // The culling file holds the removals in force, not the offspring.
+      if (window_.libOpen && !ids.empty()) rewriteCullingFile();
+    }
+    listOffspring.erase(listOffspring.begin() + std::ptrdiff_t(k));
+    if (k < offspringIds.size()) offspringIds.erase(offspringIds.begin() + std::ptrdiff_t(k));
+  }
+  if (listOffspring.empty()) overview_[kw::OverviewLabel::lblRecommend] = {"no", kRed};
+  host_.changed();
+}
+
+void PairingModel::lblRemovePairing_Click(int selectedRow) {
+  removePairing(selectedRow);
+  if (!ready()) return;
+  session_.redrop();
+  refillPairings();
+}
+
+void PairingModel::lblResetPairings_Click() {
+  for (int i = static_cast<int>(listOffspring.size()) - 1; i >= 0; --i) removePairing(i);
+  if (!ready()) return;
+  session_.redrop();
+  refillPairings();
+}
+
+void PairingModel::lblResetCull_Click() {
+  // A second run would start over the first one's files.
+  if (run_ && run_->pending()) {
+    host_.showMessage(genetics::kRunPendingMessage);
+    return;
+  }
+  // The removed animals go back into the tables they were taken out of.
+  for (int c : agesCulls_) changeAges(c, 1.0f);
+  agesCulls_.clear();
+  model_.lists.cullIDs = {""};
+  demog_.ageDistChanged();
+  listCulled.clear();
+  replayAfterReset_ = true;
+  if (run_) {
+    run_->rerunWithoutRemovals();
+  } else {
+    session_.close();
+    window_.libOpen = false;
+  }
+  host_.changed();
 }
 
 }  // namespace pairing

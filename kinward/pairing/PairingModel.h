@@ -9,6 +9,12 @@
 // message of its own during the call; anything else changes nothing here.
 // The windows show what this model holds and call its handlers; the analysis
 // run calls it through PairingScreens.
+//
+// The demography's age tables hold the decisions as the two boxes ask: the
+// booked offspring in age class 0 while "Include offspring" is ticked, the
+// booked removals taken out while "Apply cullings" is ticked. The model
+// keeps what it has put into the tables, so that a replay, a new load or an
+// undo moves exactly the difference and nothing is counted twice.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +111,13 @@ class PairingModel : public genetics::PairingScreens {
   genetics::Captions summaryCaptions() const override;
   void closeScreens() override;
   void previewFirstRows() override;
+  void attachRun(genetics::AnalysisRun& run) override { run_ = &run; }
+  void replayDone() override;
+
+  // The project's copy of the two age-structure boxes, which the project
+  // file keeps: a click stores the box there, and each load takes the boxes
+  // from there.
+  void keepBoxesIn(kw::FrameWindowValues& windows) { boxes_ = &windows; }
 
   // ---- the lists
   void fillMateGrids();
@@ -142,6 +155,20 @@ class PairingModel : public genetics::PairingScreens {
   // (and, with alsoCullings, the culling box); a ticked box first takes its
   // animals back out, so a later tick never counts them twice.
   void clearAgeStructureBoxes(bool alsoCullings);
+
+  // ---- withdrawals and undo
+  // Withdraws accepted pair `index` (below 0: nothing): its offspring leave
+  // the session, its entries leave the ledger and the lists.
+  void removePairing(int index);
+  // "Remove": the pair on the selected row (-1 for none), then a new gene
+  // drop and the mate lists refilled.
+  void lblRemovePairing_Click(int selectedRow);
+  // "Reset pairings": every pair, last first, then as "Remove".
+  void lblResetPairings_Click();
+  // "Reset cullings": the removed animals go back into the age tables, the
+  // session closes and the analysis runs again; its load books the accepted
+  // pairs into the new session.
+  void lblResetCull_Click();
 
   // ---- what the windows show
   ListGrid VSMate1, VSMate2, VSCullCurrent;
@@ -184,7 +211,18 @@ class PairingModel : public genetics::PairingScreens {
   bool bookRemoval(const std::string& id);
   void removalSummary(const std::vector<std::string>& v);
   void offspringToAges(float count);
-  void changeAges(int age, char sex, float sign);
+  void changeAges(int code, float sign);
+  // Brings the age tables to what the ledger and the boxes ask; true when
+  // anything moved (the caller tells the demography).
+  bool settleOffspring();
+  bool settleCulls();
+  bool settleAges();
+  // What the tables of an opened project hold: its saved decisions, as its
+  // saved boxes put them there.
+  void savedAges();
+  void takeBoxes();
+  void storeBox(bool offspring);
+  void rewriteCullingFile();
 
   GenesModel& model_;
   GenesWindowState& window_;
@@ -192,6 +230,14 @@ class PairingModel : public genetics::PairingScreens {
   DemographyLink& demog_;
   kw::OverviewLabels& overview_;
   PairingHost& host_;
+  genetics::AnalysisRun* run_ = nullptr;
+  kw::FrameWindowValues* boxes_ = nullptr;
+  // What the age tables hold of the decisions: offspring in age class 0,
+  // and the sex-and-age codes of the removals taken out.
+  float agesOffspring_ = 0;
+  std::vector<int> agesCulls_;
+  // The next load follows "Reset cullings": the tables are this session's.
+  bool replayAfterReset_ = false;
 };
 
 // "0.000"-style text of a value: exactly `decimals` decimals, no "-0".

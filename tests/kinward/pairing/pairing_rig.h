@@ -78,6 +78,7 @@ struct Rig {
                                           GenesServices{&engine, timer.get(), &library, &demog},
                                           kwtest::programDir());
     model = std::make_unique<PairingModel>(ws->model(), ws->window(), library, demog, session.project().labels, host);
+    model->keepBoxesIn(session.project().windows);
     ws->setPairingScreens(model.get());
     library.setMessageHandler([this](const std::string& t) { messages.shown.push_back(t); });
     session.workspaces().genetics = ws.get();
