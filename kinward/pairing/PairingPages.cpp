@@ -223,7 +223,22 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   listOffspring = new QListWidget(this);
   listOffspring->setObjectName("listOffspring");
   listOffspring->setMaximumHeight(110);
-  top->addWidget(listOffspring);
+  auto* accepted = new QHBoxLayout;
+  accepted->addWidget(listOffspring, 1);
+  auto* undo = new QVBoxLayout;
+  lblRemovePairing = linkLabel("lblRemovePairing", "Remove", [this] {
+    model_.lblRemovePairing_Click(listOffspring->currentRow());
+    showModel();
+  }, this);
+  lblResetPairings = linkLabel("lblResetPairings", "Reset pairings", [this] {
+    model_.lblResetPairings_Click();
+    showModel();
+  }, this);
+  undo->addWidget(lblRemovePairing);
+  undo->addWidget(lblResetPairings);
+  undo->addStretch(1);
+  accepted->addLayout(undo);
+  top->addLayout(accepted);
   lblTypePair = linkLabel("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
   box->addWidget(lblTypePair, r++, 0, 1, 3);
   box->setRowStretch(r, 1);
@@ -340,6 +355,11 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
     showModel();
   }, this);
   box->addWidget(lblImportCulls, r++, 0, 1, 3);
+  lblResetCull = linkLabel("lblResetCull", "Reset cullings", [this] {
+    model_.lblResetCull_Click();
+    showModel();
+  }, this);
+  box->addWidget(lblResetCull, r++, 0, 1, 3);
   body->addLayout(box);
 
   connect(VSCullCurrent, &QTableWidget::itemSelectionChanged, this, [this] {

@@ -45,6 +45,8 @@ class PairingPage : public QWidget {
   QCheckBox* chkOffspring;
   QListWidget* listOffspring;
   QLabel* lblImportPair;
+  QLabel* lblRemovePairing;   // "Remove": the chosen pair
+  QLabel* lblResetPairings;   // every pair
 
   ImportFileChooser chooseFile;
   // Where the open box starts when the folder exists.
@@ -71,6 +73,7 @@ class CullPage : public QWidget {
   QCheckBox* chkCull;
   QListWidget* listCulled;
   QLabel* lblImportCulls;
+  QLabel* lblResetCull;       // every removal, with a new analysis
 
   ImportFileChooser chooseFile;
   std::function<std::string()> projectFolder;

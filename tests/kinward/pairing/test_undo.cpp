@@ -475,3 +475,38 @@ TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
   EXPECT_EQ(r.demog.ageStructure().AxMale, saved.AxMale);
   EXPECT_EQ(r.demog.ageStructure().AxFemale, saved.AxFemale);
 }
+
+// The three labels on the pages take the decisions back.
+TEST(UndoLabels, ClickingThemWithdrawsAndResets) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("parents")));
+  PairingPage mates(*r.model);
+  CullPage culls(*r.model);
+  mates.show();
+  culls.show();
+  auto* lblRemovePairing = mates.findChild<QLabel*>("lblRemovePairing");
+  auto* lblResetPairings = mates.findChild<QLabel*>("lblResetPairings");
+  auto* lblResetCull = culls.findChild<QLabel*>("lblResetCull");
+  ASSERT_TRUE(lblRemovePairing && lblResetPairings && lblResetCull);
+  EXPECT_EQ(lblRemovePairing->text(), "Remove");
+  EXPECT_EQ(lblResetPairings->text(), "Reset pairings");
+  EXPECT_EQ(lblResetCull->text(), "Reset cullings");
+
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(mates.cmdAcceptPairing, Qt::LeftButton);
+  ASSERT_EQ(mates.listOffspring->count(), 3);
+  mates.listOffspring->setCurrentRow(1);
+  const QString last = mates.listOffspring->item(2)->text();
+  QTest::mouseClick(lblRemovePairing, Qt::LeftButton);
+  ASSERT_EQ(mates.listOffspring->count(), 2);
+  EXPECT_EQ(mates.listOffspring->item(1)->text(), last);
+  QTest::mouseClick(lblResetPairings, Qt::LeftButton);
+  EXPECT_EQ(mates.listOffspring->count(), 0);
+
+  QTest::mouseClick(culls.cmdCull, Qt::LeftButton);
+  ASSERT_EQ(culls.listCulled->count(), 1);
+  QTest::mouseClick(lblResetCull, Qt::LeftButton);
+  EXPECT_EQ(culls.listCulled->count(), 0);
+  EXPECT_TRUE(r.ws->run().pending());
+  ASSERT_TRUE(waitForLoad(r));
+  EXPECT_EQ(r.ws->model().lists.cullIDs, TextList{""});
+}
