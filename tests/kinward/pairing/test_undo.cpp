@@ -476,12 +476,15 @@ TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
   EXPECT_EQ(r.demog.ageStructure().AxFemale, saved.AxFemale);
 }
 
-// The three labels on the pages take the decisions back.
+// The three labels on the pages take the decisions back. KW_SHOTS=<folder>
+// also saves a picture of each page afterwards.
 TEST(UndoLabels, ClickingThemWithdrawsAndResets) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("parents")));
   PairingPage mates(*r.model);
   CullPage culls(*r.model);
+  mates.resize(900, 600);
+  culls.resize(1100, 600);
   mates.show();
   culls.show();
   auto* lblRemovePairing = mates.findChild<QLabel*>("lblRemovePairing");
@@ -499,6 +502,7 @@ TEST(UndoLabels, ClickingThemWithdrawsAndResets) {
   QTest::mouseClick(lblRemovePairing, Qt::LeftButton);
   ASSERT_EQ(mates.listOffspring->count(), 2);
   EXPECT_EQ(mates.listOffspring->item(1)->text(), last);
+  if (const char* dir = std::getenv("KW_SHOTS")) mates.grab().save(QString(dir) + "/pairing-withdrawn.png");
   QTest::mouseClick(lblResetPairings, Qt::LeftButton);
   EXPECT_EQ(mates.listOffspring->count(), 0);
 
@@ -509,4 +513,6 @@ TEST(UndoLabels, ClickingThemWithdrawsAndResets) {
   EXPECT_TRUE(r.ws->run().pending());
   ASSERT_TRUE(waitForLoad(r));
   EXPECT_EQ(r.ws->model().lists.cullIDs, TextList{""});
+  culls.showModel();
+  if (const char* dir = std::getenv("KW_SHOTS")) culls.grab().save(QString(dir) + "/removal-reset.png");
 }
