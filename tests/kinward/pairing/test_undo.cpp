@@ -70,6 +70,12 @@ struct RecordingLibrary : KinlibSession {
   double vbgetprloss(const std::string&) override { return ++queries, 0.1; }
 };
 
+int rowOf(const ListGrid& g, const std::string& id) {
+  for (int i = 0; i < g.rowCount(); ++i)
+    if (g.rows[size_t(i)][0] == id) return i;
+  return -1;
+}
+
 IndividualRec animal(const std::string& id, const std::string& sex, int age) {
   IndividualRec a;
   a.ID = id;
@@ -206,6 +212,37 @@ TEST(Withdrawal, WithoutASessionNothingReachesTheLibrary) {
   EXPECT_TRUE(m.listCulled.empty());
 }
 
+// "Reset cullings" puts each removed animal back by the sex letter of its
+// sex-and-age code: a male into the male tables, a female into the female
+// ones, any other letter half into each; then the session closes.
+TEST(ResetCullingsBySex, EachRemovalGoesBackWhereItWasTakenFrom) {
+  struct Case {
+    const char* sex;
+    float male, female;
+  };
+  for (const Case c : {Case{"M", 1, 0}, Case{"m", 1, 0}, Case{"F", 0, 1}, Case{"U", 0.5f, 0.5f}}) {
+    Small s;
+    s.genes.individuals.insert(s.genes.individuals.end() - 1, animal("E", c.sex, 5));
+    PairingModel& m = s.model;
+    m.fillCullGrid();
+    m.chkCull_Click(true);
+    m.cmdCull_Click({rowOf(m.VSCullCurrent, "E")});
+    ASSERT_EQ(m.listCulled.size(), 1u) << c.sex;
+    EXPECT_EQ(m.listCulled[0].code, 5000 + c.sex[0]) << c.sex;
+    const AgeStructure& a = s.demog.ageStructure();
+    EXPECT_EQ(a.AxMale[5], -c.male) << c.sex;
+    EXPECT_EQ(a.AxFemaleChange[5], -c.female) << c.sex;
+
+    m.lblResetCull_Click();
+    for (const auto* t : {&a.AxMale, &a.AxMaleChange, &a.AxFemale, &a.AxFemaleChange})
+      EXPECT_EQ((*t)[5], 0.0f) << c.sex;
+    EXPECT_TRUE(m.listCulled.empty());
+    EXPECT_EQ(s.genes.lists.cullIDs, TextList{""});
+    EXPECT_EQ(s.library.calls.back(), "close");
+    EXPECT_FALSE(s.window.libOpen);
+  }
+}
+
 // ------------------------------------------------------------------ the real engine and library
 
 namespace {
@@ -247,12 +284,6 @@ std::vector<std::string> ofSex(const PairingModel& m, const char* sex) {
   for (const auto& row : m.VSCullCurrent.rows)
     if (row[1] == sex && row[2] != "0.500") ids.push_back(row[0]);
   return ids;
-}
-
-int rowOf(const ListGrid& g, const std::string& id) {
-  for (int i = 0; i < g.rowCount(); ++i)
-    if (g.rows[size_t(i)][0] == id) return i;
-  return -1;
 }
 
 }  // namespace
