@@ -784,6 +784,8 @@ void PairingModel::lblRemovePairing_Click(int selectedRow) {
   if (!ready()) return;
   session_.redrop();
   refillPairings();
+  // Against the summary without the withdrawn offspring.
+  previewFirstRows();
 }
 
 void PairingModel::lblResetPairings_Click() {
@@ -791,6 +793,7 @@ void PairingModel::lblResetPairings_Click() {
   if (!ready()) return;
   session_.redrop();
   refillPairings();
+  previewFirstRows();
 }
 
 void PairingModel::lblResetCull_Click() {

@@ -1,8 +1,9 @@
 // The keeper's main road through the real program, window by window: a new
 // project from the loris studbook table and its demographic reports, the
 // selection accepted, the analysis by the real engine, a mating and a pairing
-// accepted and an animal removed on the real pairing and removal screens,
-// the project saved, closed and opened again, and saved once more. Opening
+// accepted, an animal removed and the mating withdrawn on the real pairing
+// and removal screens, the project saved, closed and opened again, and saved
+// once more. Opening
 // must not run the engine: the saved decisions are replayed into the
 // library session, and every figure and list the keeper saw comes back as it
 // was; the second save writes the same bytes as the first.
@@ -31,6 +32,7 @@
 #include "pairing/PairingPages.h"
 #include "program/Composition.h"
 #include "reports/frmSaveFileAs.h"
+#include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "shell/frmPVW.h"
@@ -72,6 +74,14 @@ void clickRow(QTableWidget* t, int row) {
   ASSERT_EQ(t->currentRow(), row) << t->objectName().toStdString();
 }
 
+void clickRow(QListWidget* l, int row) {
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, l->count());
+  l->scrollToItem(l->item(row));
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+  ASSERT_EQ(l->currentRow(), row) << l->objectName().toStdString();
+}
+
 // Everything of the decisions the keeper sees: the genetics window's summary
 // strip, the overview panel's values with their colours, and every row of
 // the pairing and removal screens' lists, a red row marked as such.
@@ -100,12 +110,29 @@ Shown capture(MDIForm1& main, genetics::frmGenes& g) {
     for (PvwValueLabel* l : pvw->findChildren<PvwValueLabel*>())
       s.labels["frmPVW." + l->objectName().toStdString()] =
           l->text().toStdString() + " colour " + std::to_string(l->colour());
+  // The gene-drop figures of the removal list (GU, P(Lost)): withdrawing a
+  // mating draws the gene drop again from a seed of the clock, while the
+  // opened project shows the analysis's own drop, so the two need not agree
+  // to the digit. Their cells must still hold what the list puts there: a
+  // share between 0 and 1, or "---+" for an animal of mean kinship 0.5 or
+  // more (whose other cells are compared).
+  std::set<int> drop;
+  if (cull)
+    for (size_t c = 0; c < cull->lblCullCurrent.size(); ++c)
+      if (cull->lblCullCurrent[c]->text() == "GU" || cull->lblCullCurrent[c]->text() == "P(Lost)") drop.insert(int(c));
   for (QTableWidget* t : {g.VSMate1, g.VSMate2, g.VSCullCurrent}) {
     auto& rows = s.lists[t->objectName().toStdString()];
     for (int r = 0; r < t->rowCount(); ++r) {
       std::vector<std::string> row;
-      for (int c = 0; c < t->columnCount(); ++c)
-        if (!t->isColumnHidden(c)) row.push_back(cell(t, r, c));
+      for (int c = 0; c < t->columnCount(); ++c) {
+        if (t->isColumnHidden(c)) continue;
+        std::string text = cell(t, r, c);
+        if (t == g.VSCullCurrent && drop.count(c) && text != "---+") {
+          const double v = kw::ToDouble(text);
+          text = !text.empty() && v >= 0.0 && v <= 1.0 ? "(a share)" : "(not a share: " + text + ")";
+        }
+        row.push_back(text);
+      }
       if (t->item(r, 0) && t->item(r, 0)->foreground().color() == QColor(Qt::red)) row.push_back("(red)");
       rows.push_back(row);
     }
@@ -244,6 +271,17 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   EXPECT_EQ(rowOf(g->VSCullCurrent, culled), -1);
   EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
 
+  // ---- the mating withdrawn: its row chosen in the list of pairs, "Remove"
+  g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->listOffspring, 0));
+  QTest::mouseClick(page->lblRemovePairing, Qt::LeftButton);
+  ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
+  EXPECT_TRUE(g->listOffspring->item(0)->text().startsWith(q(sire2 + " & " + dam2)));
+  EXPECT_EQ(g->lblNumPairs->text(), "# Pairs = 1");
+  EXPECT_EQ(g->lblGenesN->text(), QString("Current N = %1").arg(before - 1));
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+
   const Shown decided = capture(*main_, *g);
 
   // ---- save: the first save of a new project asks where, in Save File As
@@ -257,7 +295,8 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   const std::string kwf = bytes(file(".kwf")), prs = bytes(file(".prs")), cul = bytes(file(".cul"));
   EXPECT_NE(prs, "(missing)");
   EXPECT_NE(cul, "(missing)");
-  EXPECT_NE(cul.find(culled), std::string::npos) << cul;
+  EXPECT_EQ(prs, sire2 + " x " + dam2 + " 0\r\n");
+  EXPECT_EQ(cul, textio::format("%6s\r\n", culled.c_str())) << "the withdrawn offspring are no removals";
   const auto resultsWritten = fs::last_write_time(file(".gen"));
   const std::string results = bytes(file(".dat"));
 
@@ -277,9 +316,7 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   EXPECT_EQ(fs::last_write_time(file(".gen")), resultsWritten);
   EXPECT_EQ(bytes(file(".dat")), results);
 
-  // Every figure the keeper saw, the gene-drop columns (GU, P(Lost))
-  // included: no decision of this road draws the gene drop again, so the
-  // session answers the analysis's own figures for them.
+  // Every figure the keeper saw (the gene-drop columns as said at capture).
   g = genesOnTab(6);
   ASSERT_TRUE(g);
   const Shown reopened = capture(*main_, *g);

@@ -139,7 +139,10 @@ TEST(Withdrawal, ResetPairingsWithdrawsEveryPairFromTheLast) {
   s.library.queries = 0;
   m.lblResetPairings_Click();
   EXPECT_EQ(s.takes(), (std::vector<std::string>{"H-13", "H-14", "H-15", "H-7", "H-8", "H-9"}));
-  EXPECT_EQ(s.library.calls.back(), "redrop");
+  // The gene drop, then the previews of the refilled lists' first rows.
+  ASSERT_GE(s.library.calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(s.library.calls.end() - 3, s.library.calls.end()),
+            (std::vector<std::string>{"redrop", "tryn", "vbcull1"}));
   EXPECT_EQ(s.library.queries, 4 * 4) << "one refill of the four animals";
   EXPECT_TRUE(m.listOffspring.empty());
   EXPECT_TRUE(m.offspringIds.empty());
@@ -156,8 +159,9 @@ TEST(Withdrawal, ResetPairingsWithdrawsEveryPairFromTheLast) {
   EXPECT_EQ(s.overview[kw::OverviewLabel::lblRecommend].colour, kRed);
 }
 
-// "Remove" with no row chosen withdraws nothing but still runs the gene drop
-// and refills the lists; a row past the end is no row.
+// "Remove" with no row chosen withdraws nothing but still runs the gene drop,
+// refills the lists and previews their first rows; a row past the end is no
+// row.
 TEST(Withdrawal, RemoveWithNothingSelectedOnlyRedropsAndRefills) {
   struct Case {
     int row;
@@ -176,7 +180,7 @@ TEST(Withdrawal, RemoveWithNothingSelectedOnlyRedropsAndRefills) {
     m.lblRemovePairing_Click(c.row);
     EXPECT_EQ(m.listOffspring.size(), size_t(c.pairs)) << c.row;
     EXPECT_EQ(s.window.numPairs, c.pairs) << c.row;
-    EXPECT_EQ(s.library.calls, std::vector<std::string>{"redrop"}) << c.row;
+    EXPECT_EQ(s.library.calls, (std::vector<std::string>{"redrop", "tryn", "vbcull1"})) << c.row;
     EXPECT_GT(s.library.queries, 0) << c.row;
     EXPECT_EQ(s.overview[kw::OverviewLabel::lblRecommend].caption, c.recommend) << c.row;
   }
