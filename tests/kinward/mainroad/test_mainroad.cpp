@@ -319,6 +319,9 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   // Every figure the keeper saw (the gene-drop columns as said at capture).
   g = genesOnTab(6);
   ASSERT_TRUE(g);
+  // Showing the genetics window runs nothing either.
+  EXPECT_FALSE(genes_->run().pending());
+  EXPECT_EQ(textio::splitLines(bytes(main_->project().state.projectFolder + "/kincalc.fin")), marker);
   const Shown reopened = capture(*main_, *g);
   for (const auto& [name, text] : decided.labels) EXPECT_EQ(reopened.labels.at(name), text) << name;
   for (const auto& [name, rows] : decided.lists) {
