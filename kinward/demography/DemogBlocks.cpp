@@ -71,6 +71,13 @@ std::string valuesLine(const float* v, std::size_t count) {
   return line;
 }
 
+Table asSaved(const Table& table, int n) {
+  ProjectFileReader r(valuesLine(table.data(), at(n)) + "\r\n");
+  Table read = tableLine(r, n);
+  std::copy(table.begin() + n, table.end(), read.begin() + n);
+  return read;
+}
+
 void writeStartBlock(ProjectFileWriter& w, const DemogState& s) {
   const int n = s.numAgeClasses;
   w.line("CURRENTFILESMALEFEMALE:");

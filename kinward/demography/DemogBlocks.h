@@ -33,4 +33,8 @@ void readDemogBlock(kw::ProjectFileReader& r, DemogState& s);
 // The values line of entries 0 to count - 1 ("1 0.5 2 ").
 std::string valuesLine(const float* values, std::size_t count);
 
+// Entries 0 to n - 1 of the table as a values line gives them back when
+// read; the other entries are kept.
+Table asSaved(const Table& table, int n);
+
 }  // namespace demography

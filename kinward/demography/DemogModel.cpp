@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "demography/DemogBlocks.h"
 #include "shell/Helpers.h"
 #include "textio.h"
 
@@ -122,11 +123,16 @@ void DemogModel::demogInit1a() {
   }
   for (bool isMale : {false, true}) s_.sex(isMale).PxActual = pxFromQx(s_.sex(isMale).QxActual, n);
   for (bool isMale : {false, true}) s_.sex(isMale).LxActual = lxFromPx(s_.sex(isMale).PxActual, n);
+  // Opening the project derives the observed growth figures again from these
+  // two tables as the project file holds them, to seven digits; taking them
+  // from the same values here makes an opened project show and save the
+  // figures it was saved with.
   for (bool isMale : {true, false}) {
     SexState& x = s_.sex(isMale);
-    x.rActual = solve(x.LxActual, x.MxActual);
+    const Table lx = asSaved(x.LxActual, n), mx = asSaved(x.MxActual, n);
+    x.rActual = solve(lx, mx);
     x.lambdaActual = std::exp(x.rActual);
-    x.TActual = generationTime(x.LxActual, x.MxActual, x.rActual, n);
+    x.TActual = generationTime(lx, mx, x.rActual, n);
   }
   for (bool isMale : {true, false}) {
     SexState& x = s_.sex(isMale);

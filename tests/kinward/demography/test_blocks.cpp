@@ -116,6 +116,7 @@ TEST(Blocks, SaveOpenSaveCyclesSettle) {
   ASSERT_TRUE(rig.open(second));
   const std::string third = rig.save();
   EXPECT_EQ(second, third);
+  EXPECT_EQ(first, second);   // saved unchanged, the same bytes from the first save on
   EXPECT_EQ(linesOf(first).size(), linesOf(second).size());
   EXPECT_TRUE(rig.messages.shown.empty());
 
@@ -134,6 +135,40 @@ TEST(Blocks, SaveOpenSaveCyclesSettle) {
   EXPECT_EQ(after(first, "BBYF:").empty(), false);
   EXPECT_EQ(valueCount(after(first, "BBYF:")), 21);
   EXPECT_EQ(valueCount(after(first, "BIRTHSBYYEARMALE:")), 100);
+}
+
+// Opening derives the observed growth figures again from the saved life
+// tables, whose values are cut to seven digits: the first save must already
+// hold what that derivation gives, or an unchanged project saves other bytes.
+TEST(Blocks, AnOpenedProjectSavedUnchangedKeepsItsBytes) {
+  kwtest::TempDir dir;
+  std::vector<std::string> growing;
+  for (int k = 0; k < 12; ++k) growing.push_back(row(k, 3, 0.13, k >= 2 ? 0.37 : 0.0, 10, 10));
+  const struct {
+    const char* name;
+    std::string female, male;
+  } cases[] = {
+      {"sample reports", sampleFemale(), sampleMale()},
+      {"growing table", dir.write("f.prn", report("female", growing)), dir.write("m.prn", report("male", growing))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    ASSERT_TRUE(rig.model().demogInit(c.female, c.male));
+    rig.model().demogInit1a();
+    rig.ws.showDemography();
+    const DemogState before = rig.model().state();
+    const std::string first = rig.save();
+    ASSERT_TRUE(rig.open(first));
+    const DemogState& after = rig.model().state();
+    for (bool isMale : {true, false}) {
+      EXPECT_EQ(after.sex(isMale).rActual, before.sex(isMale).rActual) << isMale;
+      EXPECT_EQ(after.sex(isMale).lambdaActual, before.sex(isMale).lambdaActual) << isMale;
+      EXPECT_EQ(after.sex(isMale).TActual, before.sex(isMale).TActual) << isMale;
+    }
+    EXPECT_EQ(rig.save(), first);
+    EXPECT_TRUE(rig.messages.shown.empty());
+  }
 }
 
 TEST(Blocks, ASavedPlanComesBackAsSaved) {

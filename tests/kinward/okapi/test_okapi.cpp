@@ -339,6 +339,9 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   };
   EXPECT_NE(genesBlock(asBuilt), "");
   EXPECT_EQ(genesBlock(*saved), genesBlock(asBuilt));
+  // Nothing else of the project changes either: the growth figures that
+  // opening derives again from the saved life tables are the saved ones.
+  EXPECT_EQ(*saved, asBuilt);
   EXPECT_EQ(kwtest::readBytes(folder + "/okapi.prs"), prsAsBuilt);
   EXPECT_EQ(kwtest::readBytes(folder + "/okapi.cul"), culAsBuilt);
 
