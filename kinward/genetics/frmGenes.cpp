@@ -115,6 +115,10 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   for (const char* t : kTabs) tabs->addTab(t);
   for (const ExtraTab& t : kExtraTabs) tabs->addTab(t.caption);
   tabs->setExpanding(false);
+  // Every tab stays in sight: a narrow window shortens the captions rather
+  // than hiding the last tabs behind scroll arrows.
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideRight);
   tabs->move(0, 0);
   TabStrip1->setMinimumSize(twips(9000), twips(4800));
   col->addWidget(TabStrip1, 1);
@@ -127,7 +131,13 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   showResults();
 }
 
-QSize frmGenes::sizeHint() const { return {twips(15600), twips(9600)}; }
+QSize frmGenes::sizeHint() const {
+  // Wide enough for the whole tab strip with its captions in full.
+  int strip = 0;
+  const QFontMetrics fm = tabs->fontMetrics();
+  for (int i = 0; i < tabs->count(); ++i) strip += fm.horizontalAdvance(tabs->tabText(i)) + 26;
+  return {std::max(twips(15600), strip + 16), twips(9600)};
+}
 
 void frmGenes::buildSummary() {
   SuperPanel1 = new QFrame(this);

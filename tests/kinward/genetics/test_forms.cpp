@@ -3,6 +3,7 @@
 // edits, sorts and send buttons, the Kinship Finder, and the grid sorts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,6 +130,29 @@ TEST(GenesWindow, TabsShowOnePanelUnderTheStrip) {
   EXPECT_EQ(g.tabs->tabText(6), "Culling");
   EXPECT_EQ(g.tabs->currentIndex(), 6);
   EXPECT_EQ(rig.ws.window().currentTab, 7);
+}
+
+// At the size the window asks for, every tab is in sight with its caption
+// in full; a narrower window shortens the captions but hides no tab.
+TEST(GenesWindow, EveryTabIsInSight) {
+  Rig rig;
+  rig.load();
+  frmGenes g(rig.ws, rig.host);
+  for (const QSize size : {g.sizeHint(), QSize(700, 600)}) {
+    g.resize(size);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QApplication::processEvents();
+    const bool full = size == g.sizeHint();
+    const QFontMetrics fm = g.tabs->fontMetrics();
+    for (int i = 0; i < g.tabs->count(); ++i) {
+      const QRect r = g.tabs->tabRect(i);
+      EXPECT_LE(r.right(), g.tabs->width()) << size.width() << " tab " << i;
+      if (full) {
+        EXPECT_GT(r.width(), fm.horizontalAdvance(g.tabs->tabText(i))) << "tab " << i;
+      }
+    }
+  }
 }
 
 TEST(GenesWindow, SendButtonsComposeTheirReportTexts) {
