@@ -55,9 +55,10 @@ std::string sharedData(const std::string& rel) {
 }
 std::string programDir() { return KW_PROGRAM_DIR; }
 
-std::string copyOfSample(const TempDir& root) {
+std::string copyOfSample(const TempDir& root, const std::string& programFolder) {
   namespace fs = std::filesystem;
-  const std::string sample = programDir() + "/Projects/okapi";
+  // The project file names its folder in full.
+  const std::string sample = fs::absolute(programFolder).lexically_normal().string() + "/Projects/okapi";
   const std::string folder = root.path() + "/Projects/okapi";
   std::error_code ec;
   fs::create_directories(root.path() + "/Projects", ec);

@@ -1,5 +1,7 @@
-// Saves pictures of the genetics windows for a look by eye, over the sample
-// project of the build's program folder: the genetics window at each tab, the
+// Saves pictures of the genetics windows for a look by eye, over a copy of
+// the sample project of the build's program folder (the selection step
+// deletes the project's pairing and culling files, which the sample must
+// keep for the tests that open it): the genetics window at each tab, the
 // Kinship Finder, the options, the selection and the new-individual window;
 // over the pairing tab, the typed-pair window and the animal information
 // pop-up (whole-screen pictures: run it on a display of its own).
@@ -15,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "create/FormSupport.h"
 #include "create/CreationWorkspaces.h"
@@ -33,11 +36,14 @@
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "testsupport.h"
+#include "textio.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) return 2;
-  const std::string program = argv[1];
+  // In full: the analysis makes the project folder the current one.
+  const std::string program = std::filesystem::absolute(argv[1]).lexically_normal().string();
   const QString dir = argv[2];
   auto settle = [&] {
     for (int i = 0; i < 20; ++i) app.processEvents();
@@ -53,7 +59,11 @@ int main(int argc, char** argv) {
     pairing::installPairing(m, *genes, demog.model());
   });
   main->setEndProgram([] {});
-  reports::fileCommands(*main)->programFolder = program;
+  // The start screen opens the sample of the folder the file commands name.
+  kwtest::TempDir root;
+  const std::string sample = kwtest::copyOfSample(root, program);
+  if (!textio::fileExists(sample + "/okapi.kwf")) return 5;
+  reports::fileCommands(*main)->programFolder = root.path();
   main->resize(1500, 950);
   settle();
   QWidget* intro = main->window("frmIntro", false);
