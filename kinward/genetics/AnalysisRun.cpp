@@ -401,19 +401,23 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
     host_.showMessage(kRunPendingMessage);
     return;
   }
-  AgeStructure& a = demog_.ageStructure();
-  if (chkOffspring) {
-    const float half = static_cast<float>(window_.numOffspring) * 0.5f;
-    a.AxMale[0] -= half;
-    a.AxMaleChange[0] -= half;
-    a.AxFemale[0] -= half;
-    a.AxFemaleChange[0] -= half;
-  }
-  if (chkCull) {
-    for (int c : pairing_->cullSexAgeCodes()) {
-      if (c < 0) continue;
-      const int age = c / 1000;
-      addAge(a, age, static_cast<char>(c - age * 1000), 1.0f);
+  // Decisions booked by identifier (imports, the replay, typed pairs) need
+  // not have entered the tables: the screens that track them know.
+  if (!pairing_->releaseAges()) {
+    AgeStructure& a = demog_.ageStructure();
+    if (chkOffspring) {
+      const float half = static_cast<float>(window_.numOffspring) * 0.5f;
+      a.AxMale[0] -= half;
+      a.AxMaleChange[0] -= half;
+      a.AxFemale[0] -= half;
+      a.AxFemaleChange[0] -= half;
+    }
+    if (chkCull) {
+      for (int c : pairing_->cullSexAgeCodes()) {
+        if (c < 0) continue;
+        const int age = c / 1000;
+        addAge(a, age, static_cast<char>(c - age * 1000), 1.0f);
+      }
     }
   }
   model_.lists.emptyDecisions();

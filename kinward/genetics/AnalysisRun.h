@@ -93,6 +93,11 @@ class PairingScreens {
   virtual std::vector<int> cullSexAgeCodes() const = 0;
   // Empties the lists of accepted pairs and removals.
   virtual void clearDecisionLists() = 0;
+  // The decisions leave the demography's age tables. Screens that keep
+  // account of what they put into the tables take back exactly that and
+  // answer true; the others answer false, and the reset puts back the
+  // offspring counted and the removals listed, as the boxes say.
+  virtual bool releaseAges() { return false; }
   // The genetics window's summary captions as the decisions booked since the
   // load left them; empty when the load's own captions stand.
   virtual Captions summaryCaptions() const { return {}; }

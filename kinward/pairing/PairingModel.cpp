@@ -291,11 +291,6 @@ void PairingModel::refill() {
 
 // ------------------------------------------------------------------ previews
 
-std::string PairingModel::caption(const std::string& name) const {
-  auto it = labels.find(name);
-  return it == labels.end() ? std::string() : it->second;
-}
-
 float PairingModel::shown(const std::string& name, size_t prefix) const {
   return captionValue(labels, name, prefix);
 }
@@ -695,6 +690,18 @@ bool PairingModel::settleAges() {
   return offspring || culls;
 }
 
+void PairingModel::cullsBackToAges() {
+  for (int c : agesCulls_) changeAges(c, 1.0f);
+  agesCulls_.clear();
+}
+
+bool PairingModel::releaseAges() {
+  if (agesOffspring_ != 0) offspringToAges(-agesOffspring_);
+  agesOffspring_ = 0;
+  cullsBackToAges();
+  return true;
+}
+
 void PairingModel::savedAges() {
   agesOffspring_ = 0;
   agesCulls_.clear();
@@ -803,8 +810,7 @@ void PairingModel::lblResetCull_Click() {
     return;
   }
   // The removed animals go back into the tables they were taken out of.
-  for (int c : agesCulls_) changeAges(c, 1.0f);
-  agesCulls_.clear();
+  cullsBackToAges();
   model_.lists.cullIDs = {""};
   demog_.ageDistChanged();
   listCulled.clear();

@@ -108,6 +108,7 @@ class PairingModel : public genetics::PairingScreens {
   int culledCount() const override { return static_cast<int>(listCulled.size()); }
   std::vector<int> cullSexAgeCodes() const override;
   void clearDecisionLists() override;
+  bool releaseAges() override;
   genetics::Captions summaryCaptions() const override;
   void closeScreens() override;
   void previewFirstRows() override;
@@ -204,7 +205,6 @@ class PairingModel : public genetics::PairingScreens {
   void refill();
   void resort(ListGrid& grid, std::vector<Heading>& headings, std::string& indicator);
   void sortByLabel(ListGrid& grid, Heading& heading, int column, std::string& indicator);
-  std::string caption(const std::string& name) const;
   float shown(const std::string& name, size_t prefix) const;
   bool bookMating(const std::string& sire, const std::string& dam, int16_t litter, bool withOffspring);
   bool typedMating(const std::string& sire, const std::string& dam, int16_t litter);
@@ -217,6 +217,8 @@ class PairingModel : public genetics::PairingScreens {
   bool settleOffspring();
   bool settleCulls();
   bool settleAges();
+  // The removals taken out of the tables go back where they came from.
+  void cullsBackToAges();
   // What the tables of an opened project hold: its saved decisions, as its
   // saved boxes put them there.
   void savedAges();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "pairing/DecisionImport.h"
 #include "pairing/PairingPages.h"
 #include "pairing_rig.h"
 #include "textio.h"
@@ -509,6 +510,44 @@ TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
   m.chkOffspring_Click(true);
   EXPECT_EQ(r.demog.ageStructure().AxMale, saved.AxMale);
   EXPECT_EQ(r.demog.ageStructure().AxFemale, saved.AxFemale);
+}
+
+// The full reset of the workspace takes out of the age tables exactly what
+// the decisions put there. With both boxes ticked an interactive mating and
+// removal enter the tables; a mating typed by identifier and an imported
+// removal do not, so the reset puts nothing of them back.
+TEST(GenesReset, TheAgeTablesAreThoseBeforeAnyDecision) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingModel& m = *r.model;
+  const AgeStructure before = r.demog.ageStructure();
+  m.chkOffspring_Click(true);
+  m.chkCull_Click(true);
+  m.VSMate1.current = m.VSMate2.current = 0;
+  m.cmdAcceptMating_Click();
+  m.cmdCull_Click({rowOf(m.VSCullCurrent, ofSex(m, "M").at(0))});
+  const AgeStructure interactive = r.demog.ageStructure();
+  ASSERT_NE(interactive.AxMale, before.AxMale);
+
+  ASSERT_TRUE(m.acceptTypedMating(m.VSMate1.rows.at(1)[0], m.VSMate2.rows.at(1)[0]));
+  importCulls(m, r.dir.write("more.cul", cullLines({ofSex(m, "F").at(0)})));
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  ASSERT_EQ(r.ws->window().numOffspring, 2);
+  ASSERT_EQ(m.listCulled.size(), 2u);
+  ASSERT_EQ(r.demog.ageStructure().AxMale, interactive.AxMale) << "booked by identifier: the tables stay";
+  ASSERT_EQ(r.demog.ageStructure().AxFemale, interactive.AxFemale);
+
+  r.ws->genesReset();
+  auto tablesAreThoseBefore = [&](const char* when) {
+    for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
+                   &AgeStructure::AxFemaleChange})
+      EXPECT_EQ(r.demog.ageStructure().*t, before.*t) << when;
+  };
+  tablesAreThoseBefore("after the reset");
+  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  EXPECT_TRUE(m.listCulled.empty());
+  EXPECT_TRUE(m.listOffspring.empty());
+  tablesAreThoseBefore("after the new run's load");
 }
 
 // The three labels on the pages take the decisions back. KW_SHOTS=<folder>
