@@ -786,8 +786,7 @@ void PairingModel::removePairing(int index) {
   host_.changed();
 }
 
-void PairingModel::lblRemovePairing_Click(int selectedRow) {
-  removePairing(selectedRow);
+void PairingModel::afterWithdrawals() {
   if (!ready()) return;
   session_.redrop();
   refillPairings();
@@ -795,12 +794,14 @@ void PairingModel::lblRemovePairing_Click(int selectedRow) {
   previewFirstRows();
 }
 
+void PairingModel::lblRemovePairing_Click(int selectedRow) {
+  removePairing(selectedRow);
+  afterWithdrawals();
+}
+
 void PairingModel::lblResetPairings_Click() {
   for (int i = static_cast<int>(listOffspring.size()) - 1; i >= 0; --i) removePairing(i);
-  if (!ready()) return;
-  session_.redrop();
-  refillPairings();
-  previewFirstRows();
+  afterWithdrawals();
 }
 
 void PairingModel::lblResetCull_Click() {

@@ -225,6 +225,9 @@ class PairingModel : public genetics::PairingScreens {
   void takeBoxes();
   void storeBox(bool offspring);
   void rewriteCullingFile();
+  // After pairs were withdrawn: a new gene drop, the mate lists refilled and
+  // previewed again (nothing without a session).
+  void afterWithdrawals();
 
   GenesModel& model_;
   GenesWindowState& window_;

@@ -15,6 +15,7 @@
 #include "shell/ProjectSession.h"
 #include "shell/QtSeams.h"
 #include "testsupport.h"
+#include "textio.h"
 
 namespace pairingtest {
 
@@ -102,6 +103,14 @@ struct Rig {
     return !ws->run().pending() && ws->window().libOpen;
   }
 };
+
+// A culling file's text as the library writes it: each identifier
+// right-aligned in six characters, CR LF.
+inline std::string cullLines(std::initializer_list<std::string> ids) {
+  std::string s;
+  for (const std::string& id : ids) s += textio::format("%6s\r\n", id.c_str());
+  return s;
+}
 
 inline std::string pedigreeOf(const std::string& name) {
   return kwtest::fixture(name == "loris" ? "genetics/loris/loris.ped" : "genetics/batch/parents.ped");

@@ -150,7 +150,7 @@ TEST(ImportCulls, OwnFileAppliesNothingAndRepeatsRemoveOnce) {
   EXPECT_EQ(counts(r).cullIDs, before.cullIDs + 1);
   EXPECT_EQ(counts(r).individuals, before.individuals - 1);
   EXPECT_EQ(m.listCulled.back().id, id);
-  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), own + textio::format("%6s\r\n", id.c_str()));
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), own + cullLines({id}));
   // Both lists were refilled: the animal is on offer nowhere.
   for (const ListGrid* g : {&m.VSCullCurrent, &m.VSMate1, &m.VSMate2})
     for (const auto& row : g->rows) EXPECT_NE(row[0], id);
@@ -253,7 +253,7 @@ TEST(ImportCulls, BadLinesAreSkippedWithOneMessage) {
   EXPECT_EQ(m.listCulled[0].id, a);
   EXPECT_EQ(m.listCulled[1].id, b);
   EXPECT_EQ(r.ws->model().lists.cullIDs, (TextList{a, b}));
-  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), textio::format("%6s\r\n%6s\r\n", a.c_str(), b.c_str()));
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cullLines({a, b}));
 }
 
 // A file without any line end, a file that is not text and a file that is

@@ -11,8 +11,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "pairing/PairingPages.h"
 #include "find_control.h"
+#include "pages_rig.h"
 #include "pairing_rig.h"
 
 using namespace pairingtest;
@@ -28,12 +28,9 @@ void shoot(QWidget& w, const char* name) {
 TEST(PairingPages, ClickPathOnTheLorisStudbook) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
-  PairingPage mates(*r.model);
-  CullPage culls(*r.model);
-  mates.resize(900, 600);
-  culls.resize(1100, 600);
-  mates.show();
-  culls.show();
+  ShownPages pages(*r.model);
+  PairingPage& mates = pages.mates;
+  CullPage& culls = pages.culls;
   mates.showModel();
   culls.showModel();
 
@@ -98,12 +95,9 @@ TEST(PairingPages, ClickPathOnTheLorisStudbook) {
 // show in the page's lists at once.
 TEST(PairingPages, ImportLabelsOpenTheBoxAndShowTheImportedDecisions) {
   Rig r;
-  PairingPage mates(*r.model);
-  CullPage culls(*r.model);
-  mates.resize(900, 600);
-  culls.resize(1100, 600);
-  mates.show();
-  culls.show();
+  ShownPages pages(*r.model);
+  PairingPage& mates = pages.mates;
+  CullPage& culls = pages.culls;
   std::vector<std::pair<std::string, QString>> asked;
   std::optional<std::string> answer;
   for (ImportFileChooser* c : {&mates.chooseFile, &culls.chooseFile})

@@ -210,7 +210,7 @@ TEST_P(PairingSession, DecisionsAgreeWithAFreshRun) {
   EXPECT_EQ(g.individuals.size(), n - 1);
   EXPECT_EQ(g.lists.cullIDs, TextList{culled});
   ASSERT_EQ(m.listCulled.size(), 1u);
-  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), textio::format("%6s\r\n", culled.c_str()));
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cullLines({culled}));
   expectAgrees(m, g, f2);
   for (const auto& row : m.VSCullCurrent.rows) EXPECT_NE(row[0], culled);
 }

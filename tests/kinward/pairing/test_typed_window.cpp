@@ -16,6 +16,7 @@
 #include "pairing/frmMatingInfo.h"
 #include "pairing/frmTypePair.h"
 #include "find_control.h"
+#include "pages_rig.h"
 #include "pairing_rig.h"
 #include "shell/HoverHelp.h"
 
@@ -101,12 +102,9 @@ TEST(TypedPairWindow, TypingEvaluatesAndAcceptsFromThePairingPage) {
 TEST(MatingInfoWindow, DoubleClickShowsTheAnimalAndAClickHidesIt) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
-  PairingPage page(*r.model);
-  CullPage culls(*r.model);
-  page.resize(900, 600);
-  culls.resize(1100, 600);
-  page.show();
-  culls.show();
+  ShownPages pages(*r.model);
+  PairingPage& page = pages.mates;
+  CullPage& culls = pages.culls;
   QLabel line;
   HoverHelp::setLine(&line);
 

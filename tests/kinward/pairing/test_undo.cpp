@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "pairing/DecisionImport.h"
-#include "pairing/PairingPages.h"
+#include "pages_rig.h"
 #include "pairing_rig.h"
 #include "textio.h"
 
@@ -274,12 +274,6 @@ std::map<std::string, std::string> summary(const PairingModel& m) {
   std::map<std::string, std::string> s;
   for (const char* n : {"lblGenesN", "lblNumPairs", "lblGD", "lblMK", "lblMeanF", "lblfge", "lblPercentKnown"})
     s[n] = m.labels.at(n);
-  return s;
-}
-
-std::string cullLines(std::initializer_list<std::string> ids) {
-  std::string s;
-  for (const std::string& id : ids) s += textio::format("%6s\r\n", id.c_str());
   return s;
 }
 
@@ -555,12 +549,9 @@ TEST(GenesReset, TheAgeTablesAreThoseBeforeAnyDecision) {
 TEST(UndoLabels, ClickingThemWithdrawsAndResets) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("parents")));
-  PairingPage mates(*r.model);
-  CullPage culls(*r.model);
-  mates.resize(900, 600);
-  culls.resize(1100, 600);
-  mates.show();
-  culls.show();
+  ShownPages pages(*r.model);
+  PairingPage& mates = pages.mates;
+  CullPage& culls = pages.culls;
   auto* lblRemovePairing = mates.findChild<QLabel*>("lblRemovePairing");
   auto* lblResetPairings = mates.findChild<QLabel*>("lblResetPairings");
   auto* lblResetCull = culls.findChild<QLabel*>("lblResetCull");
