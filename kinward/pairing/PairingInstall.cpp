@@ -8,6 +8,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/frmGenes.h"
+#include "pairing/FormText.h"
 #include "pairing/PairingModel.h"
 #include "pairing/PairingPages.h"
 #include "shell/MDIForm1.h"
@@ -16,8 +17,6 @@
 namespace pairing {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
 class MainHost : public PairingHost {
  public:

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "pairing/DecisionImport.h"
+#include "pairing/FormText.h"
 #include "pairing/PairingModel.h"
 #include "shell/FileBoxes.h"
 #include "shell/Helpers.h"
@@ -27,8 +28,6 @@ namespace {
 // The design widths are in twips at 15 a pixel; the widgets' font is larger
 // than the design's, so columns get half as much again.
 constexpr int kTwipsPerPixel = 10;
-
-QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
 // A heading label that reports its clicks.
 class HeadingLabel : public QLabel {

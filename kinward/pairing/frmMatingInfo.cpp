@@ -9,11 +9,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "pairing/FormText.h"
+
 namespace pairing {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
 QLabel* line(const char* name, const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);

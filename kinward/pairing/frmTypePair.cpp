@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "pairing/FormText.h"
 #include "pairing/PairingModel.h"
 #include "shell/HoverHelp.h"
 
@@ -14,7 +15,6 @@ namespace pairing {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 std::string s(const QString& t) { return t.toLatin1().toStdString(); }
 
 QLabel* named(const char* name, QWidget* parent) {
