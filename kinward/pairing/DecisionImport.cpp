@@ -165,6 +165,7 @@ ImportOutcome importCullingFile(PairingModel& model, const std::string& path) {
     return LineResult{LineResult::Applied, {}};
   });
   if (out.status != ImportOutcome::Status::Done) return out;
+  model.followLedger();
   // A removed animal must not stay on offer in the mate lists either.
   model.refillCulling();
   model.refillPairings();
@@ -182,6 +183,7 @@ ImportOutcome importPairingFile(PairingModel& model, const std::string& path) {
     return LineResult{LineResult::Applied, {}};
   });
   if (out.status != ImportOutcome::Status::Done) return out;
+  model.followLedger();
   model.refillPairings();
   return out;
 }

@@ -466,12 +466,14 @@ void PairingModel::addTypedPairing(const std::string& sire, const std::string& d
 
 bool PairingModel::acceptTypedMating(const std::string& sire, const std::string& dam) {
   if (!typedMating(sire, dam, model_.litterSize)) return false;
+  followLedger();
   host_.changed();
   return true;
 }
 
 bool PairingModel::acceptTypedPairing(const std::string& sire, const std::string& dam) {
   if (!bookMating(sire, dam, 0, false)) return false;
+  followLedger();
   host_.changed();
   return true;
 }
@@ -728,9 +730,13 @@ void PairingModel::storeBox(bool offspring) {
   else boxes_->chkCull = chkCull ? 1 : 0;
 }
 
+void PairingModel::followLedger() {
+  if (settleAges()) demog_.ageDistChanged();
+}
+
 void PairingModel::replayDone() {
   replayAfterReset_ = false;
-  if (settleAges()) demog_.ageDistChanged();
+  followLedger();
   host_.changed();
 }
 

@@ -101,8 +101,8 @@ class PairingModel : public genetics::PairingScreens {
   // The typed-pair window's acceptances: the pair by identifier with the
   // options' litter size (0 gives a pairing), or as a pairing only. Like the
   // replay they neither refill the lists, nor preview, nor touch the
-  // overview's recommendation or the age structure. False when nothing was
-  // booked.
+  // overview's recommendation; the age tables follow the ledger as the boxes
+  // ask. False when nothing was booked.
   bool acceptTypedMating(const std::string& sire, const std::string& dam);
   bool acceptTypedPairing(const std::string& sire, const std::string& dam);
   int culledCount() const override { return static_cast<int>(listCulled.size()); }
@@ -152,6 +152,11 @@ class PairingModel : public genetics::PairingScreens {
   bool cullRow(int row);
   void chkOffspring_Click(bool ticked);
   void chkCull_Click(bool ticked);
+  // Brings the age tables to what the ledger and the boxes ask, telling the
+  // demography when anything moved. Decisions booked by identifier need it
+  // as much as the others: a project saved with tables that do not follow
+  // its ledger cannot tell, once opened again, what its tables hold.
+  void followLedger();
   // The demography's reset of its age distribution clears the offspring box
   // (and, with alsoCullings, the culling box); a ticked box first takes its
   // animals back out, so a later tick never counts them twice.

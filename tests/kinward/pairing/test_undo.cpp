@@ -506,10 +506,53 @@ TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
   EXPECT_EQ(r.demog.ageStructure().AxFemale, saved.AxFemale);
 }
 
+// Decisions booked by identifier under ticked boxes (a typed mating, an
+// imported pairing file and culling file) enter the age tables as the others
+// do, so that the tables saved follow the ledger saved: the project opened
+// again takes out exactly what went in when a box is cleared.
+TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingModel& m = *r.model;
+  m.chkOffspring_Click(true);
+  m.chkCull_Click(true);
+  const AgeStructure before = r.demog.ageStructure();
+  const std::string sire = m.VSMate1.rows.at(1)[0], dam = m.VSMate2.rows.at(1)[0];
+  const std::string female = ofSex(m, "F").at(0);
+  const size_t age = size_t(r.ws->model().individuals[size_t(m.indexOfID(female))].Age);
+  ASSERT_TRUE(m.acceptTypedMating(sire, dam));
+  importPairs(m, r.dir.write("more.prs", sire + " x " + dam + " 1\r\n"));
+  importCulls(m, r.dir.write("more.cul", cullLines({female})));
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  ASSERT_EQ(r.ws->window().numOffspring, 2);
+  ASSERT_EQ(m.listCulled.size(), 1u);
+  EXPECT_EQ(r.demog.ageStructure().AxMale[0], before.AxMale[0] + 1.0f);
+  EXPECT_EQ(r.demog.ageStructure().AxFemaleChange[age], before.AxFemaleChange[age] + (age == 0 ? 0.0f : -1.0f));
+
+  const AgeStructure saved = r.demog.ageStructure();
+  const std::string path = r.dir.file("pop.kwf");
+  ASSERT_TRUE(r.session.saveProject(path));
+  r.session.closeProject();
+  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+  ASSERT_EQ(r.ws->window().numOffspring, 2);
+  ASSERT_EQ(m.listCulled.size(), 1u);
+  auto tablesAre = [&](const AgeStructure& want, const char* when) {
+    for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
+                   &AgeStructure::AxFemaleChange})
+      EXPECT_EQ(r.demog.ageStructure().*t, want.*t) << when;
+  };
+  tablesAre(saved, "opened again");
+  m.chkOffspring_Click(false);
+  m.chkCull_Click(false);
+  tablesAre(before, "both boxes cleared");
+}
+
 // The full reset of the workspace takes out of the age tables exactly what
 // the decisions put there. With both boxes ticked an interactive mating and
-// removal enter the tables; a mating typed by identifier and an imported
-// removal do not, so the reset puts nothing of them back.
+// removal enter the tables, and so do a mating typed by identifier and an
+// imported removal; the reset takes all of them back.
 TEST(GenesReset, TheAgeTablesAreThoseBeforeAnyDecision) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
@@ -524,12 +567,14 @@ TEST(GenesReset, TheAgeTablesAreThoseBeforeAnyDecision) {
   ASSERT_NE(interactive.AxMale, before.AxMale);
 
   ASSERT_TRUE(m.acceptTypedMating(m.VSMate1.rows.at(1)[0], m.VSMate2.rows.at(1)[0]));
-  importCulls(m, r.dir.write("more.cul", cullLines({ofSex(m, "F").at(0)})));
+  const std::string female = ofSex(m, "F").at(0);
+  const size_t age = size_t(r.ws->model().individuals[size_t(m.indexOfID(female))].Age);
+  importCulls(m, r.dir.write("more.cul", cullLines({female})));
   ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
   ASSERT_EQ(r.ws->window().numOffspring, 2);
   ASSERT_EQ(m.listCulled.size(), 2u);
-  ASSERT_EQ(r.demog.ageStructure().AxMale, interactive.AxMale) << "booked by identifier: the tables stay";
-  ASSERT_EQ(r.demog.ageStructure().AxFemale, interactive.AxFemale);
+  ASSERT_EQ(r.demog.ageStructure().AxMale[0], interactive.AxMale[0] + 0.5f) << "booked by identifier: in the tables too";
+  ASSERT_EQ(r.demog.ageStructure().AxFemale[age], interactive.AxFemale[age] - (age == 0 ? 0.5f : 1.0f));
 
   r.ws->genesReset();
   auto tablesAreThoseBefore = [&](const char* when) {
