@@ -100,6 +100,17 @@ bool AnalysisRun::genesInit2(const std::string& /*name*/, bool rerun) {
     host_.showMessage(kRunPendingMessage);
     return false;
   }
+  // The pairs and removals booked so far stand across a new run: the load
+  // books them into the new session as it books a saved project's, so that
+  // the lists, the ledger, the age tables and the culling file agree with
+  // the session (a run after a new selection or a reset has none).
+  if (!window_.replayPending) {
+    const bool pairs = !model_.lists.pairIDs.empty() && !model_.lists.pairIDs[0].empty();
+    const bool culls = !model_.lists.cullIDs.empty() && !model_.lists.cullIDs[0].empty();
+    window_.replayPending = pairs || culls;
+    window_.pairsSaved = pairs;
+    window_.cullsSaved = culls;
+  }
   const GenesProject& p = project_.project;
   project_.genesDone = true;
   host_.setBusy(true);

@@ -549,6 +549,55 @@ TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
   tablesAre(before, "both boxes cleared");
 }
 
+// A new run of the analysis while decisions stand (new data, the guided
+// steps) books them into the new session, as the opening of a saved project
+// does: the lists, the summary, the age tables and the culling file are
+// those before the run, and a project saved afterwards opens with what was
+// on show, its boxes cleared then taking out exactly what went in.
+TEST(Rerun, TheDecisionsStandInTheNewSession) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingModel& m = *r.model;
+  m.chkOffspring_Click(true);
+  m.chkCull_Click(true);
+  const AgeStructure before = r.demog.ageStructure();
+  m.VSMate1.current = m.VSMate2.current = 0;
+  m.cmdAcceptMating_Click();
+  m.cmdCull_Click({rowOf(m.VSCullCurrent, ofSex(m, "F").at(0))});
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  const auto shown = summary(m);
+  const std::vector<std::string> pairsShown = m.listOffspring;
+  const AgeStructure decided = r.demog.ageStructure();
+  const std::string cul = kwtest::readBytes(r.dir.file("pop.cul"));
+  auto tablesAre = [&](const AgeStructure& want, const char* when) {
+    for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
+                   &AgeStructure::AxFemaleChange})
+      EXPECT_EQ(r.demog.ageStructure().*t, want.*t) << when;
+  };
+
+  ASSERT_TRUE(r.ws->genesInit2("pop", false));
+  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
+  EXPECT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  EXPECT_EQ(m.listOffspring, pairsShown);
+  ASSERT_EQ(m.listCulled.size(), 1u);
+  EXPECT_EQ(summary(m), shown);
+  EXPECT_EQ(r.ws->window().numPairs, 1);
+  tablesAre(decided, "after the run");
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cul);
+
+  const std::string path = r.dir.file("pop.kwf");
+  ASSERT_TRUE(r.session.saveProject(path));
+  r.session.closeProject();
+  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  EXPECT_EQ(m.listOffspring, pairsShown);
+  EXPECT_EQ(summary(m), shown);
+  m.chkOffspring_Click(false);
+  m.chkCull_Click(false);
+  tablesAre(before, "both boxes cleared");
+}
+
 // The full reset of the workspace takes out of the age tables exactly what
 // the decisions put there. With both boxes ticked an interactive mating and
 // removal enter the tables, and so do a mating typed by identifier and an
