@@ -71,7 +71,12 @@ class MDIForm1::Actions : public actions::Host {
   bool goalsDone() const override { return p_.flags.goalsDone; }
   bool noGenes() const override { return p_.flags.noGenes; }
   bool genesReload() const override { return p_.flags.genesReload; }
-  void setGoalsDone() override { p_.flags.goalsDone = true; }
+  // Goals are done once their window has been shown; with no goals window
+  // nothing was worked out, and the project file would have no goals block
+  // to write, so the project could no longer be saved.
+  void setGoalsDone() override {
+    if (w_->window("frmCapacity", false)) p_.flags.goalsDone = true;
+  }
   void setMetaDone() override { p_.flags.metaDone = true; }
   void clearGenesReload() override { p_.flags.genesReload = false; }
   bool batchInputExists() const override { return closing::nonEmptyFile(p_.projectPath(".tmp")); }

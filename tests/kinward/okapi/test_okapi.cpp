@@ -370,4 +370,24 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   EXPECT_FALSE(fs::exists(root.path() + "/loris2"));
 }
 
+// The Goals button of the program as it stands, which has no goals window to
+// show: the open project is still saved whole afterwards, with no goals
+// block that nothing worked out.
+TEST_F(OkapiSampleProject, TheGoalsButtonLeavesTheProjectToBeSaved) {
+  const std::string folder = this->folder();
+  const std::string asBuilt = kwtest::readBytes(folder + "/okapi.kwf");
+  ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  ASSERT_TRUE(main_->project().flags.genesDone && main_->project().flags.demogDone);
+  messages_.shown.clear();
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  EXPECT_FALSE(main_->project().flags.goalsDone);
+  main_->menuItem("menuSave")->trigger();
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  EXPECT_EQ(kwtest::readBytes(folder + "/okapi.kwf"), asBuilt);
+  // and Data > Goals > Reset Data still says there is nothing to reset.
+  main_->menuItem("menuGoalsReset")->trigger();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{"Goals have not yet been calculated!"});
+}
+
 }  // namespace
