@@ -100,16 +100,15 @@ bool AnalysisRun::genesInit2(const std::string& /*name*/, bool rerun) {
     host_.showMessage(kRunPendingMessage);
     return false;
   }
-  // The pairs and removals booked so far stand across a new run: the load
+  // The pairs and removals booked so far stand across a new run, those
+  // booked in the old session while the run is under way too: the load
   // books them into the new session as it books a saved project's, so that
   // the lists, the ledger, the age tables and the culling file agree with
-  // the session (a run after a new selection or a reset has none).
+  // the session (a run after a new selection or a reset has none to book).
   if (!window_.replayPending) {
-    const bool pairs = !model_.lists.pairIDs.empty() && !model_.lists.pairIDs[0].empty();
-    const bool culls = !model_.lists.cullIDs.empty() && !model_.lists.cullIDs[0].empty();
-    window_.replayPending = pairs || culls;
-    window_.pairsSaved = pairs;
-    window_.cullsSaved = culls;
+    window_.replayPending = true;
+    window_.pairsSaved = true;
+    window_.cullsSaved = true;
   }
   const GenesProject& p = project_.project;
   project_.genesDone = true;

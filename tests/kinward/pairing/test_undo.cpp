@@ -551,9 +551,10 @@ TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
 
 // A new run of the analysis while decisions stand (new data, the guided
 // steps) books them into the new session, as the opening of a saved project
-// does: the lists, the summary, the age tables and the culling file are
-// those before the run, and a project saved afterwards opens with what was
-// on show, its boxes cleared then taking out exactly what went in.
+// does, those taken in the old session while the run is under way too: the
+// lists, the summary, the age tables and the culling file are those before
+// the load, and a project saved afterwards opens with what was on show, its
+// boxes cleared then taking out exactly what went in.
 TEST(Rerun, TheDecisionsStandInTheNewSession) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
@@ -563,8 +564,11 @@ TEST(Rerun, TheDecisionsStandInTheNewSession) {
   const AgeStructure before = r.demog.ageStructure();
   m.VSMate1.current = m.VSMate2.current = 0;
   m.cmdAcceptMating_Click();
+  ASSERT_TRUE(r.ws->genesInit2("pop", false));
+  ASSERT_TRUE(r.ws->window().libOpen) << "the old session stays until the load";
   m.cmdCull_Click({rowOf(m.VSCullCurrent, ofSex(m, "F").at(0))});
   ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  ASSERT_EQ(m.listCulled.size(), 1u);
   const auto shown = summary(m);
   const std::vector<std::string> pairsShown = m.listOffspring;
   const AgeStructure decided = r.demog.ageStructure();
@@ -575,7 +579,6 @@ TEST(Rerun, TheDecisionsStandInTheNewSession) {
       EXPECT_EQ(r.demog.ageStructure().*t, want.*t) << when;
   };
 
-  ASSERT_TRUE(r.ws->genesInit2("pop", false));
   ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
   EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
   EXPECT_TRUE(r.host.messages.empty()) << r.host.messages[0];
