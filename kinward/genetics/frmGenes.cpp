@@ -473,8 +473,10 @@ void frmGenes::buildPanels() {
 void frmGenes::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   tabs->resize(TabStrip1->width(), tabs->sizeHint().height());
+  // The panel on show follows also while the window itself is still hidden:
+  // it grows to the size it asks for before it is first shown.
   for (QWidget* p : Picture1)
-    if (p->isVisible()) layOutPanel(p);
+    if (!p->isHidden()) layOutPanel(p);
 }
 
 void frmGenes::layOutPanel(QWidget* p) {

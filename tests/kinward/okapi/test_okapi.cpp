@@ -370,6 +370,25 @@ TEST_F(OkapiSampleProject, AGivenUpNewProjectLeavesTheOpenProjectToBeSavedWhole)
   EXPECT_FALSE(fs::exists(root.path() + "/loris2"));
 }
 
+// The genetics window, first shown at the size it asks for, lays its first
+// panel over the whole tab strip, as every later tab is laid: the panel's
+// send button stands at its right edge, not in the middle.
+TEST_F(OkapiSampleProject, TheGeneticsWindowFirstShownLaysItsFirstPanelAsItsTabs) {
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* g = qobject_cast<genetics::frmGenes*>(main_->window("frmGenes", false));
+  ASSERT_TRUE(g);
+  ASSERT_TRUE(g->Picture1[0]->isVisible());
+  const QRect first = g->Picture1[0]->geometry();
+  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(1).center());
+  ASSERT_TRUE(g->Picture1[1]->isVisible());
+  EXPECT_EQ(g->Picture1[1]->geometry(), first);
+  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(0).center());
+  EXPECT_EQ(g->Picture1[0]->geometry(), first);
+}
+
 // The Goals button of the program as it stands, which has no goals window to
 // show: the open project is still saved whole afterwards, with no goals
 // block that nothing worked out.
