@@ -212,6 +212,7 @@ SetupResult AnalysisRun::setUp() {
 
 void AnalysisRun::failRun(const std::string& message, bool toSelection) {
   pending_ = false;
+  sameAnimals_ = false;
   timer_.stop();
   host_.endProgress();
   host_.setBusy(false);
@@ -293,11 +294,13 @@ bool AnalysisRun::loadResults(std::string* why) {
 
   // New results make the census stale; the saved results reloaded when a
   // project opens are the ones its census was kept with, and clearing the
-  // flag then would drop the census at the next save.
-  if (!window_.rerunLoad) {
+  // flag then would drop the census at the next save. Undoing the removals
+  // analyses the same animals again, so their census stands too.
+  if (!window_.rerunLoad && !sameAnimals_) {
     census_.censusLoaded = false;
     census_.prepCensus();
   }
+  sameAnimals_ = false;
   return true;
 }
 
@@ -403,7 +406,8 @@ bool AnalysisRun::rerunWithoutRemovals() {
   const bool pairs = !model_.lists.pairIDs.empty() && !model_.lists.pairIDs[0].empty();
   window_.replayPending = pairs;
   window_.pairsSaved = pairs;
-  return genesInit2(project_.project.projectName, false);
+  sameAnimals_ = genesInit2(project_.project.projectName, false);
+  return sameAnimals_;
 }
 
 void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {

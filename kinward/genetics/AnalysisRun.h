@@ -226,6 +226,7 @@ class AnalysisRun {
   std::vector<IndividualRec> inbreeding_;
   bool pending_ = false;
   bool engineStarted_ = false;
+  bool sameAnimals_ = false;   // the run under way analyses the animals of the last one
   int graceTicks_ = 0;
 };
 

@@ -389,6 +389,31 @@ TEST_F(OkapiSampleProject, TheGeneticsWindowFirstShownLaysItsFirstPanelAsItsTabs
   EXPECT_EQ(g->Picture1[0]->geometry(), first);
 }
 
+// Reset cullings runs the analysis again over the same animals: the census
+// saved with the project stays loaded, and the next save keeps it.
+TEST_F(OkapiSampleProject, ResetCullingsKeepsTheCensusForTheNextSave) {
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  const genetics::CensusModel& census = genes().run().census();
+  ASSERT_TRUE(census.censusLoaded);
+  const auto rows = census.rows;
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  auto* g = qobject_cast<genetics::frmGenes*>(main_->window("frmGenes", false));
+  ASSERT_TRUE(g);
+  auto* cull = g->Picture1[6]->findChild<pairing::CullPage*>();
+  ASSERT_TRUE(cull);
+  QTest::mouseClick(cull->lblResetCull, Qt::LeftButton);
+  ASSERT_TRUE(genes().run().pending());
+  ASSERT_TRUE(reloaded());
+  EXPECT_TRUE(census.censusLoaded);
+  EXPECT_EQ(census.rows, rows);
+  messages_.shown.clear();
+  main_->menuItem("menuSave")->trigger();
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  EXPECT_EQ(savedLine(folder() + "/okapi.kwf", "\"CENSUS DATA\",#TRUE#"),
+            std::vector<std::string>{"#TRUE#"});
+}
+
 // The Goals button of the program as it stands, which has no goals window to
 // show: the open project is still saved whole afterwards, with no goals
 // block that nothing worked out.
