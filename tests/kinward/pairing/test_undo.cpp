@@ -285,6 +285,13 @@ std::vector<std::string> ofSex(const PairingModel& m, const char* sex) {
   return ids;
 }
 
+// The four age tables equal those given.
+void expectTables(const AgeStructure& got, const AgeStructure& want, const char* when) {
+  for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
+                 &AgeStructure::AxFemaleChange})
+    EXPECT_EQ(got.*t, want.*t) << when;
+}
+
 }  // namespace
 
 // Withdrawing a pairing asks nothing of the session; withdrawing a mating
@@ -493,9 +500,7 @@ TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
   ASSERT_EQ(m.listCulled.size(), 1u);
   EXPECT_EQ(summary(m), shown);
   EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cul);
-  for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
-                 &AgeStructure::AxFemaleChange})
-    EXPECT_EQ(r.demog.ageStructure().*t, saved.*t);
+  expectTables(r.demog.ageStructure(), saved, "opened again");
 
   m.chkOffspring_Click(false);
   EXPECT_EQ(r.demog.ageStructure().AxMale[0], saved.AxMale[0] - 0.5f);
@@ -538,11 +543,7 @@ TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
   EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
   ASSERT_EQ(r.ws->window().numOffspring, 2);
   ASSERT_EQ(m.listCulled.size(), 1u);
-  auto tablesAre = [&](const AgeStructure& want, const char* when) {
-    for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
-                   &AgeStructure::AxFemaleChange})
-      EXPECT_EQ(r.demog.ageStructure().*t, want.*t) << when;
-  };
+  auto tablesAre = [&](const AgeStructure& want, const char* when) { expectTables(r.demog.ageStructure(), want, when); };
   tablesAre(saved, "opened again");
   m.chkOffspring_Click(false);
   m.chkCull_Click(false);
@@ -573,11 +574,7 @@ TEST(Rerun, TheDecisionsStandInTheNewSession) {
   const std::vector<std::string> pairsShown = m.listOffspring;
   const AgeStructure decided = r.demog.ageStructure();
   const std::string cul = kwtest::readBytes(r.dir.file("pop.cul"));
-  auto tablesAre = [&](const AgeStructure& want, const char* when) {
-    for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
-                   &AgeStructure::AxFemaleChange})
-      EXPECT_EQ(r.demog.ageStructure().*t, want.*t) << when;
-  };
+  auto tablesAre = [&](const AgeStructure& want, const char* when) { expectTables(r.demog.ageStructure(), want, when); };
 
   ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
   EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
@@ -629,11 +626,7 @@ TEST(GenesReset, TheAgeTablesAreThoseBeforeAnyDecision) {
   ASSERT_EQ(r.demog.ageStructure().AxFemale[age], interactive.AxFemale[age] - (age == 0 ? 0.5f : 1.0f));
 
   r.ws->genesReset();
-  auto tablesAreThoseBefore = [&](const char* when) {
-    for (auto t : {&AgeStructure::AxMale, &AgeStructure::AxFemale, &AgeStructure::AxMaleChange,
-                   &AgeStructure::AxFemaleChange})
-      EXPECT_EQ(r.demog.ageStructure().*t, before.*t) << when;
-  };
+  auto tablesAreThoseBefore = [&](const char* when) { expectTables(r.demog.ageStructure(), before, when); };
   tablesAreThoseBefore("after the reset");
   ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
   EXPECT_TRUE(m.listCulled.empty());
