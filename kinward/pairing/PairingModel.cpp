@@ -397,16 +397,8 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, i
   if (withOffspring) {
     window_.numOffspring = static_cast<int16_t>(window_.numOffspring + litter);
     window_.nextOffspring = static_cast<int16_t>(std::max<int>(window_.nextOffspring, first + litter));
-    const double gd = kw::ToDouble(v[1]);
-    labels["lblGenesN"] =
-        "Current N = " + std::to_string(window_.numOffspring + model_.nAdjust - culledCount());
-    labels["lblGD"] = "GD = " + fixed(gd, 4);
-    overview_[kw::OverviewLabel::lblGD].caption = fixed(gd, 3);
-    labels["lblMK"] = "MK = " + fixed(1.0 - gd, 4);
-    labels["lblMeanF"] = "GV = " + fixed(kw::ToDouble(v[2]), 4);
-    labels["lblfge"] = "fge = " + fixed(kw::ToDouble(v[3]), 2);
-    labels["lblPercentKnown"] = "% Known = " + fixed(kw::ToDouble(v[6]) * 100.0, 1);
-    window_.fokeN = kw::ToDouble(v[5]);
+    // A mating's answer: F, GD, GV, FGE, mean F, N, known.
+    populationSummary(v[1], v[2], v[3], v[6], v[5]);
   }
   return true;
 }
@@ -516,17 +508,23 @@ void PairingModel::changeAges(int code, float sign) {
   }
 }
 
-void PairingModel::removalSummary(const std::vector<std::string>& v) {
-  const double gd = kw::ToDouble(v[0]);
+void PairingModel::populationSummary(const std::string& gd, const std::string& gv, const std::string& fge,
+                                     const std::string& known, const std::string& n) {
+  const double d = kw::ToDouble(gd);
   labels["lblGenesN"] = "Current N = " + std::to_string(window_.numOffspring + model_.nAdjust - culledCount());
+  labels["lblGD"] = "GD = " + fixed(d, 4);
+  overview_[kw::OverviewLabel::lblGD].caption = fixed(d, 3);
+  labels["lblMK"] = "MK = " + fixed(1.0 - d, 4);
+  labels["lblMeanF"] = "GV = " + fixed(kw::ToDouble(gv), 4);
+  labels["lblfge"] = "fge = " + fixed(kw::ToDouble(fge), 2);
+  labels["lblPercentKnown"] = "% Known = " + fixed(kw::ToDouble(known) * 100.0, 1);
+  window_.fokeN = kw::ToDouble(n);
+}
+
+void PairingModel::removalSummary(const std::vector<std::string>& v) {
+  // A removal's answer: GD, GV, FGE, mean F, N, known.
   labels["lblNumPairs"] = "# Pairs = " + std::to_string(window_.numPairs);
-  labels["lblGD"] = "GD = " + fixed(gd, 4);
-  overview_[kw::OverviewLabel::lblGD].caption = fixed(gd, 3);
-  labels["lblMK"] = "MK = " + fixed(1.0 - gd, 4);
-  labels["lblMeanF"] = "GV = " + fixed(kw::ToDouble(v[1]), 4);
-  labels["lblfge"] = "fge = " + fixed(kw::ToDouble(v[2]), 2);
-  labels["lblPercentKnown"] = "% Known = " + fixed(kw::ToDouble(v[5]) * 100.0, 1);
-  window_.fokeN = kw::ToDouble(v[4]);
+  populationSummary(v[0], v[1], v[2], v[5], v[4]);
 }
 
 bool PairingModel::bookRemoval(const std::string& id) {

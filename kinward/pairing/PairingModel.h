@@ -214,6 +214,9 @@ class PairingModel : public genetics::PairingScreens {
   bool bookMating(const std::string& sire, const std::string& dam, int16_t litter, bool withOffspring);
   bool typedMating(const std::string& sire, const std::string& dam, int16_t litter);
   bool bookRemoval(const std::string& id);
+  // The summary strip and the overview's GD after an applied decision.
+  void populationSummary(const std::string& gd, const std::string& gv, const std::string& fge,
+                         const std::string& known, const std::string& n);
   void removalSummary(const std::vector<std::string>& v);
   void offspringToAges(float count);
   void changeAges(int code, float sign);
