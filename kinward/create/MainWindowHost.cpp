@@ -9,6 +9,7 @@
 #include "create/ProjectCreation.h"
 #include "create/frmWait.h"
 #include "shell/MDIForm1.h"
+#include "shell/SingleByteText.h"
 
 namespace creation {
 
@@ -25,7 +26,7 @@ QString displayText(const std::string& s) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString t = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
   if (!utf8.hasError()) return t;
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+  return kw::singleByteText(s);
 }
 
 }  // namespace

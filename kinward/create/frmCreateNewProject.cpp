@@ -21,15 +21,12 @@
 #include "shell/Helpers.h"
 #include "shell/HoverHelp.h"
 #include "shell/MDIForm1.h"
+#include "shell/SingleByteText.h"
 #include "textio.h"
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-// Lines read from the studbook program's reports are single-byte text.
-QString latin1(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QFrame* panel(QWidget* parent, const char* name) {
   auto* p = new QFrame(parent);
@@ -294,8 +291,8 @@ void frmCreateNewProject::reportChanged(bool female) {
   creation::ReportScan s = creation::scanReport(box->text().toStdString(), female ? "female" : "male");
   QLabel* species = female ? lblFemaleSpecies : lblMaleSpecies;
   QLabel* filter = female ? lblFemaleFilter : lblMaleFilter;
-  if (s.species) species->setText(latin1(*s.species));
-  if (s.filter) filter->setText(latin1(*s.filter));
+  if (s.species) species->setText(kw::singleByteText(*s.species));
+  if (s.filter) filter->setText(kw::singleByteText(*s.filter));
   if (s.resetDate) txtDate->setText(qs(today()));
 }
 

@@ -7,11 +7,7 @@
 #include <QVBoxLayout>
 
 #include "create/FileDialogsModel.h"
-
-namespace {
-// Report lines are single-byte text.
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
+#include "shell/SingleByteText.h"
 
 frmDemogFileOpen::frmDemogFileOpen(creation::DialogHost host, QWidget* parent)
     : FileOpenBase(std::move(host), "frmDemogFileOpen", parent) {
@@ -61,9 +57,9 @@ void frmDemogFileOpen::preview() {
   QString name = File1->fileName();
   if (name.isEmpty()) return clearPreview();
   creation::DemogPreview p = creation::demogPreview((Dir1->path() + "/" + name).toStdString());
-  lblSpecies->setText(latin1(p.species));
-  lblSex->setText(latin1(p.sex));
-  lblFilter->setText(latin1(p.filter));
+  lblSpecies->setText(kw::singleByteText(p.species));
+  lblSex->setText(kw::singleByteText(p.sex));
+  lblFilter->setText(kw::singleByteText(p.filter));
 }
 
 frmDemogFileOpen* frmDemogFileOpen::ShowFileOpen(const creation::DialogHost& host, QWidget* caller,

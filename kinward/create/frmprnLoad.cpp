@@ -12,13 +12,7 @@
 #include "create/NewProjectModel.h"
 #include "create/frmDemogFileOpen.h"
 #include "shell/PseudoModal.h"
-
-namespace {
-// Report lines are single-byte text.
-QString latin1(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
+#include "shell/SingleByteText.h"
 
 frmprnLoad::frmprnLoad(creation::DemogReload& reload, const creation::DialogHost& host,
                        QWidget* parent)
@@ -114,8 +108,8 @@ void frmprnLoad::preview() {
   for (const Sex& s : {Sex{txtFemale, lblFemaleSpecies, lblFemaleFilter, "female"},
                        Sex{txtMale, lblMaleSpecies, lblMaleFilter, "male"}}) {
     creation::ReportScan scan = creation::scanReport(s.box->text().toStdString(), s.word);
-    s.species->setText(latin1(scan.species.value_or("")));
-    s.filter->setText(latin1(scan.filter.value_or("")));
+    s.species->setText(kw::singleByteText(scan.species.value_or("")));
+    s.filter->setText(kw::singleByteText(scan.filter.value_or("")));
   }
 }
 

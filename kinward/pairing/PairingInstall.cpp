@@ -8,7 +8,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/frmGenes.h"
-#include "pairing/FormText.h"
+#include "shell/SingleByteText.h"
 #include "pairing/PairingModel.h"
 #include "pairing/PairingPages.h"
 #include "shell/MDIForm1.h"
@@ -33,7 +33,7 @@ class MainHost : public PairingHost {
     if (!g || !model) return;
     for (QLabel* l : {g->lblGenesN, g->lblNumPairs, g->lblGD, g->lblMK, g->lblMeanF, g->lblfge, g->lblPercentKnown}) {
       auto it = model->labels.find(l->objectName().toStdString());
-      if (it != model->labels.end() && !it->second.empty()) l->setText(q(it->second));
+      if (it != model->labels.end() && !it->second.empty()) l->setText(kw::singleByteText(it->second));
     }
     for (auto* page : g->findChildren<PairingPage*>()) page->showModel();
     for (auto* page : g->findChildren<CullPage*>()) page->showModel();

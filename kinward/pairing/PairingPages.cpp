@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "pairing/DecisionImport.h"
-#include "pairing/FormText.h"
+#include "shell/SingleByteText.h"
 #include "pairing/PairingModel.h"
 #include "shell/FileBoxes.h"
 #include "shell/Helpers.h"
@@ -69,7 +69,7 @@ void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftCo
   for (int r = 0; r < g.rowCount(); ++r) {
     const auto& row = g.rows[size_t(r)];
     for (int c = 0; c < t->columnCount(); ++c) {
-      auto* item = new QTableWidgetItem(c < int(row.size()) ? q(row[size_t(c)]) : QString());
+      auto* item = new QTableWidgetItem(c < int(row.size()) ? kw::singleByteText(row[size_t(c)]) : QString());
       const bool left = std::find(leftColumns.begin(), leftColumns.end(), c) != leftColumns.end();
       item->setTextAlignment((left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
       if (g.red[size_t(r)]) item->setForeground(Qt::red);
@@ -81,7 +81,7 @@ void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftCo
 }
 
 QLabel* label(const char* name, const std::string& text, QWidget* parent) {
-  auto* l = new QLabel(q(text), parent);
+  auto* l = new QLabel(kw::singleByteText(text), parent);
   l->setObjectName(name);
   return l;
 }
@@ -90,7 +90,7 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
                                 std::function<void(int)> click, QWidget* parent, QHBoxLayout* row) {
   std::vector<QLabel*> labels;
   for (size_t i = 0; i < h.size(); ++i) {
-    auto* l = new HeadingLabel(q(h[i].caption), [click, i] { click(int(i)); }, parent);
+    auto* l = new HeadingLabel(kw::singleByteText(h[i].caption), [click, i] { click(int(i)); }, parent);
     l->setObjectName(QString("%1_%2").arg(name).arg(i));
     l->setFixedWidth(widthsTwips[i] / kTwipsPerPixel);
     row->addWidget(l);
@@ -273,18 +273,18 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
 void PairingPage::showModel() {
   showing_ = true;
   for (size_t i = 0; i < lblMate1.size(); ++i) {
-    lblMate1[i]->setText(q(model_.lblMate1[i].caption));
-    lblMate2[i]->setText(q(model_.lblMate2[i].caption));
+    lblMate1[i]->setText(kw::singleByteText(model_.lblMate1[i].caption));
+    lblMate2[i]->setText(kw::singleByteText(model_.lblMate2[i].caption));
   }
-  lblMate1Sorted->setText(q(model_.lblMate1Sorted));
-  lblMate2Sorted->setText(q(model_.lblMate2Sorted));
+  lblMate1Sorted->setText(kw::singleByteText(model_.lblMate1Sorted));
+  lblMate2Sorted->setText(kw::singleByteText(model_.lblMate2Sorted));
   showGrid(VSMate1, model_.VSMate1, {4});
   showGrid(VSMate2, model_.VSMate2, {4});
   for (QLabel* l : {lblMateF, lblMateKnown, lblMateDKnown, lblMateGD, lblMateDGD, lblMateGV, lblMateDGV, lblMatefge,
                     lblMateDfge})
-    l->setText(q(model_.labels[l->objectName().toStdString()]));
+    l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
   listOffspring->clear();
-  for (const std::string& e : model_.listOffspring) listOffspring->addItem(q(e));
+  for (const std::string& e : model_.listOffspring) listOffspring->addItem(kw::singleByteText(e));
   chkOffspring->blockSignals(true);
   chkOffspring->setChecked(model_.chkOffspring);
   chkOffspring->blockSignals(false);
@@ -379,13 +379,13 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
 
 void CullPage::showModel() {
   showing_ = true;
-  for (size_t i = 0; i < lblCullCurrent.size(); ++i) lblCullCurrent[i]->setText(q(model_.lblCullCurrent[i].caption));
-  lblCullCurrentSorted->setText(q(model_.lblCullCurrentSorted));
+  for (size_t i = 0; i < lblCullCurrent.size(); ++i) lblCullCurrent[i]->setText(kw::singleByteText(model_.lblCullCurrent[i].caption));
+  lblCullCurrentSorted->setText(kw::singleByteText(model_.lblCullCurrentSorted));
   showGrid(VSCullCurrent, model_.VSCullCurrent, {10});
   for (QLabel* l : {lblCullKnown, lblCullDKnown, lblCullGD, lblCullDGD, lblCullGV, lblCullDGV, lblCullFGE, lblCullDFGE})
-    l->setText(q(model_.labels[l->objectName().toStdString()]));
+    l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
   listCulled->clear();
-  for (const CulledEntry& e : model_.listCulled) listCulled->addItem(q(e.id));
+  for (const CulledEntry& e : model_.listCulled) listCulled->addItem(kw::singleByteText(e.id));
   chkCull->blockSignals(true);
   chkCull->setChecked(model_.chkCull);
   chkCull->blockSignals(false);

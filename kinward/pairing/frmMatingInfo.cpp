@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "pairing/FormText.h"
+#include "shell/SingleByteText.h"
 
 namespace pairing {
 
@@ -45,9 +45,9 @@ frmMatingInfo* frmMatingInfo::showInfo(const MatingInfoText& text, QWidget* owne
     shown->move(QCursor::pos() + QPoint(12, 12));
   }
   frmMatingInfo* w = shown;
-  w->setWindowTitle(q(text.caption));
-  w->lblInfo->setText(q(text.line1));
-  w->lblInfo2->setText(q(text.line2));
+  w->setWindowTitle(kw::singleByteText(text.caption));
+  w->lblInfo->setText(kw::singleByteText(text.line1));
+  w->lblInfo2->setText(kw::singleByteText(text.line2));
   w->lblInfo3->clear();
   w->adjustSize();
   // Whole on the screen, near where the animal was double-clicked.

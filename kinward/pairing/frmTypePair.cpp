@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "pairing/FormText.h"
+#include "shell/SingleByteText.h"
 #include "pairing/PairingModel.h"
 #include "shell/HoverHelp.h"
 
@@ -127,7 +127,7 @@ frmTypePair* frmTypePair::open(PairingModel& pairing, QWidget* parent) {
 
 void frmTypePair::showModel() {
   for (QLabel* l : {lblMateF, lblMateGD, lblMateDGD, lblMateGV, lblMateDGV, lblMatefge, lblMateDfge})
-    l->setText(q(model_.labels[l->objectName().toStdString()]));
+    l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
 }
 
 void frmTypePair::keyPressEvent(QKeyEvent* event) {
