@@ -122,6 +122,23 @@ void setYearCase(Analysis& a, int year, int n) {
 // One year's statistics over animals 1..n, every sum taken afresh.
 void tallyPass(Analysis& a, int year, int n);
 
+// The weight the year counts among animals 1..n present in it: one per
+// counted animal, or its known share when unknown ancestry is weighted.
+double presentWeight(const Analysis& a, int n) {
+  const bool mode2 = a.unknownMode == 2;
+  double T = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const AnimalRecord& r = a.animal(i);
+    if (!isUpper(r.status) || !a.counted(r)) continue;
+    if (mode2) {
+      if (r.known > 0.0001) T += r.known;
+    } else {
+      T += 1.0;
+    }
+  }
+  return T;
+}
+
 // A year's figures; as they stand, those of a year with no weight counted.
 struct TallyFigures {
   double mk = 2.0, meanF = 1.0, gd = 0.0, fge = 0.5;
@@ -318,16 +335,8 @@ void CarriedTally::tallyYear(Analysis& a, int year, int n) {
   rows_.resize(kept);
   ends_.resize(kept);
 
-  double T = 0.0, fSum = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    const AnimalRecord& r = a.animal(i);
-    if (!isUpper(r.status) || !a.counted(r)) continue;
-    if (mode2) {
-      if (r.known > 0.0001) T += r.known;
-    } else {
-      T += 1.0;
-    }
-  }
+  const double T = presentWeight(a, n);
+  double fSum = 0.0;
   for (int i = 1; i <= n; ++i) {
     const AnimalRecord& r = a.animal(i);
     if (!isUpper(r.status) || r.row < 1) continue;
@@ -380,16 +389,7 @@ void tally(Analysis& a, CarriedTally& carried, int year, int n) {
 
 void tallyPass(Analysis& a, int year, int n) {
   const bool mode2 = a.unknownMode == 2;
-  double T = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    const AnimalRecord& r = a.animal(i);
-    if (!isUpper(r.status) || !a.counted(r)) continue;
-    if (mode2) {
-      if (r.known > 0.0001) T += r.known;
-    } else {
-      T += 1.0;
-    }
-  }
+  const double T = presentWeight(a, n);
 
   RowSums sums;
   for (int i = 1; i <= n; ++i) {
