@@ -21,6 +21,7 @@
 #include "reports/ReportText.h"
 #include "shell/GridSort.h"
 #include "shell/HoverHelp.h"
+#include "shell/NamedLabel.h"
 
 namespace genetics {
 
@@ -39,12 +40,6 @@ const ExtraTab kExtraTabs[] = {
     {"Culling", 6}, {"Effective Size", 7}, {"Other Information", 8}, {"Census", 9}};
 
 const char* kNoCensus = "You have no census data to send to the clipboard.";
-
-QLabel* label(const char* name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  return l;
-}
 
 QTableWidget* resultGrid(const char* name, QWidget* parent) {
   auto* g = new QTableWidget(parent);
@@ -93,7 +88,7 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   setWindowTitle("Genetics");
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(4, 4, 4, 4);
-  lblBar = label("lblBar", "Genetic Analyses for ", this);
+  lblBar = kw::namedLabel("lblBar", "Genetic Analyses for ", this);
   QFont bf = lblBar->font();
   bf.setPointSizeF(bf.pointSizeF() * 1.4);
   bf.setBold(true);
@@ -145,13 +140,13 @@ void frmGenes::buildSummary() {
   SuperPanel1->setFrameShape(QFrame::StyledPanel);
   auto* row = new QHBoxLayout(SuperPanel1);
   row->setSpacing(twips(360));
-  lblGenesN = label("lblGenesN", "Current N = ", SuperPanel1);
-  lblGD = label("lblGD", "GD = ", SuperPanel1);
-  lblMK = label("lblMK", "MK = ", SuperPanel1);
-  lblMeanF = label("lblMeanF", "GV = ", SuperPanel1);
-  lblPercentKnown = label("lblPercentKnown", "% Known = ", SuperPanel1);
-  lblfge = label("lblfge", "fge = ", SuperPanel1);
-  lblNumPairs = label("lblNumPairs", "# Pairs =", SuperPanel1);
+  lblGenesN = kw::namedLabel("lblGenesN", "Current N = ", SuperPanel1);
+  lblGD = kw::namedLabel("lblGD", "GD = ", SuperPanel1);
+  lblMK = kw::namedLabel("lblMK", "MK = ", SuperPanel1);
+  lblMeanF = kw::namedLabel("lblMeanF", "GV = ", SuperPanel1);
+  lblPercentKnown = kw::namedLabel("lblPercentKnown", "% Known = ", SuperPanel1);
+  lblfge = kw::namedLabel("lblfge", "fge = ", SuperPanel1);
+  lblNumPairs = kw::namedLabel("lblNumPairs", "# Pairs =", SuperPanel1);
   for (QLabel* l : {lblGenesN, lblGD, lblMK, lblMeanF, lblPercentKnown, lblfge, lblNumPairs}) {
     QFont f = l->font();
     f.setBold(true);
@@ -203,7 +198,7 @@ void frmGenes::buildPanels() {
       for (int k = 0; k < 2; ++k) {
         const char* name = k == 0 ? row.current : row.potential;
         if (!name) continue;
-        QLabel* l = label(name, "", p);
+        QLabel* l = kw::namedLabel(name, "", p);
         l->setMinimumWidth(twips(1800));
         omitLabels[name] = l;
         labels_[name] = l;
@@ -242,7 +237,7 @@ void frmGenes::buildPanels() {
   for (const GridPanel& gp : grids) {
     QWidget* p = Picture1[size_t(gp.panel)];
     auto* v = new QVBoxLayout(p);
-    *gp.sorted = label(gp.sortedName, "", p);
+    *gp.sorted = kw::namedLabel(gp.sortedName, "", p);
     *gp.button = sendButton(gp.buttonName, p);
     v->addLayout(sendRow(*gp.button, gp.caption, *gp.sorted));
     *gp.grid = resultGrid(gp.name, p);
@@ -283,7 +278,7 @@ void frmGenes::buildPanels() {
     gridKinship->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kt->addWidget(gridKinship, 1);
     auto* finderRow = new QHBoxLayout;
-    lblKinFinder = label("lblKinFinder", "<u>Click here</u>", picKinTable);
+    lblKinFinder = kw::namedLabel("lblKinFinder", "<u>Click here</u>", picKinTable);
     lblKinFinder->setStyleSheet("color: blue");
     lblKinFinder->setCursor(Qt::PointingHandCursor);
     lblKinFinder->installEventFilter(this);
@@ -310,7 +305,7 @@ void frmGenes::buildPanels() {
         picKinFinder);
     how->setWordWrap(true);
     kf->addWidget(how, 1, 2, Qt::AlignTop);
-    lblKinFound = label("lblKinFound", "Kinship = 0.5000", picKinFinder);
+    lblKinFound = kw::namedLabel("lblKinFound", "Kinship = 0.5000", picKinFinder);
     QFont f = lblKinFound->font();
     f.setBold(true);
     lblKinFound->setFont(f);
@@ -403,9 +398,9 @@ void frmGenes::buildPanels() {
     auto* v = new QVBoxLayout(p);
     btnEffPopSize = sendButton("btnEffPopSize", p);
     v->addLayout(sendRow(btnEffPopSize, "eff. pop size"));
-    lbMeanNe = label("lbMeanNe", "Mean Ne", p);
-    lblCurrentNe = label("lblCurrentNe", "Current Ne", p);
-    lblNeNRatio = label("lblNeNRatio", "Ne / N Ratio", p);
+    lbMeanNe = kw::namedLabel("lbMeanNe", "Mean Ne", p);
+    lblCurrentNe = kw::namedLabel("lblCurrentNe", "Current Ne", p);
+    lblNeNRatio = kw::namedLabel("lblNeNRatio", "Ne / N Ratio", p);
     for (QLabel* l : {lbMeanNe, lblCurrentNe, lblNeNRatio}) {
       v->addWidget(l);
       labels_[l->objectName().toStdString()] = l;
@@ -421,7 +416,7 @@ void frmGenes::buildPanels() {
     btnOtherInfo = sendButton("btnOtherInfo", p);
     v->addLayout(sendRow(btnOtherInfo, "other info"));
     for (int i = 0; i < 11; ++i) {
-      QLabel* l = label("", "Other info...", p);
+      QLabel* l = kw::namedLabel("", "Other info...", p);
       l->setObjectName(QString("lblOtherInfo(%1)").arg(i));
       l->setFixedHeight(twips(360));
       lblOtherInfo[size_t(i)] = l;

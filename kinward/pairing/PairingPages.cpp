@@ -20,6 +20,7 @@
 #include "pairing/frmMatingInfo.h"
 #include "pairing/frmTypePair.h"
 #include "shell/HoverHelp.h"
+#include "shell/NamedLabel.h"
 
 namespace pairing {
 
@@ -78,12 +79,6 @@ void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftCo
   }
   if (g.current >= 0) t->setCurrentCell(g.current, 0);
   t->setUpdatesEnabled(true);
-}
-
-QLabel* label(const char* name, const std::string& text, QWidget* parent) {
-  auto* l = new QLabel(kw::singleByteText(text), parent);
-  l->setObjectName(name);
-  return l;
 }
 
 std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h, const std::vector<int>& widthsTwips,
@@ -165,7 +160,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   auto side = [&](const char* grid, const char* heads, const char* sorted, QTableWidget*& t,
                   std::vector<QLabel*>& labels, QLabel*& indicator, const std::vector<Heading>& h, int which) {
     auto* v = new QVBoxLayout;
-    indicator = label(sorted, "", this);
+    indicator = kw::namedLabel(sorted, "", this);
     v->addWidget(indicator);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -183,15 +178,15 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   side("VSMate2", "lblMate2", "lblMate2Sorted", VSMate2, lblMate2, lblMate2Sorted, model.lblMate2, 2);
 
   auto* box = new QGridLayout;
-  lblMateF = label("lblMateF", "", this);
-  lblMateKnown = label("lblMateKnown", "", this);
-  lblMateDKnown = label("lblMateDKnown", "", this);
-  lblMateGD = label("lblMateGD", "", this);
-  lblMateDGD = label("lblMateDGD", "", this);
-  lblMateGV = label("lblMateGV", "", this);
-  lblMateDGV = label("lblMateDGV", "", this);
-  lblMatefge = label("lblMatefge", "", this);
-  lblMateDfge = label("lblMateDfge", "", this);
+  lblMateF = kw::namedLabel("lblMateF", "", this);
+  lblMateKnown = kw::namedLabel("lblMateKnown", "", this);
+  lblMateDKnown = kw::namedLabel("lblMateDKnown", "", this);
+  lblMateGD = kw::namedLabel("lblMateGD", "", this);
+  lblMateDGD = kw::namedLabel("lblMateDGD", "", this);
+  lblMateGV = kw::namedLabel("lblMateGV", "", this);
+  lblMateDGV = kw::namedLabel("lblMateDGV", "", this);
+  lblMatefge = kw::namedLabel("lblMatefge", "", this);
+  lblMateDfge = kw::namedLabel("lblMateDfge", "", this);
   box->addWidget(new QLabel("<b>Offspring</b>", this), 0, 0, 1, 3);
   box->addWidget(lblMateF, 1, 0, 1, 3);
   box->addWidget(new QLabel("<b>Population</b>", this), 2, 0, 1, 3);
@@ -306,7 +301,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
   auto* v = new QVBoxLayout;
-  lblCullCurrentSorted = label("lblCullCurrentSorted", "", this);
+  lblCullCurrentSorted = kw::namedLabel("lblCullCurrentSorted", "", this);
   v->addWidget(lblCullCurrentSorted);
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
@@ -322,14 +317,14 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   body->addLayout(v);
 
   auto* box = new QGridLayout;
-  lblCullKnown = label("lblCullKnown", "", this);
-  lblCullDKnown = label("lblCullDKnown", "", this);
-  lblCullGD = label("lblCullGD", "", this);
-  lblCullDGD = label("lblCullDGD", "", this);
-  lblCullGV = label("lblCullGV", "", this);
-  lblCullDGV = label("lblCullDGV", "", this);
-  lblCullFGE = label("lblCullFGE", "", this);
-  lblCullDFGE = label("lblCullDFGE", "", this);
+  lblCullKnown = kw::namedLabel("lblCullKnown", "", this);
+  lblCullDKnown = kw::namedLabel("lblCullDKnown", "", this);
+  lblCullGD = kw::namedLabel("lblCullGD", "", this);
+  lblCullDGD = kw::namedLabel("lblCullDGD", "", this);
+  lblCullGV = kw::namedLabel("lblCullGV", "", this);
+  lblCullDGV = kw::namedLabel("lblCullDGV", "", this);
+  lblCullFGE = kw::namedLabel("lblCullFGE", "", this);
+  lblCullDFGE = kw::namedLabel("lblCullDFGE", "", this);
   box->addWidget(new QLabel("<b>Population without the animal</b>", this), 0, 0, 1, 3);
   int r = 1;
   for (auto [a, d] : {std::pair{lblCullGD, lblCullDGD}, {lblCullGV, lblCullDGV}, {lblCullFGE, lblCullDFGE},

@@ -9,17 +9,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "shell/NamedLabel.h"
 #include "shell/SingleByteText.h"
 
 namespace pairing {
 
 namespace {
-
-QLabel* line(const char* name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  return l;
-}
 
 QPointer<frmMatingInfo> shown;
 
@@ -30,10 +25,10 @@ frmMatingInfo::frmMatingInfo(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setWindowTitle("Info For Animal 788");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* v = new QVBoxLayout(this);
-  lblInfo = line("lblInfo", "", this);
-  lblInfo2 = line("lblInfo2", "", this);
-  lblInfo3 = line("lblInfo3", "", this);
-  Label1 = line("Label1", kMatingInfoHint, this);
+  lblInfo = kw::namedLabel("lblInfo", "", this);
+  lblInfo2 = kw::namedLabel("lblInfo2", "", this);
+  lblInfo3 = kw::namedLabel("lblInfo3", "", this);
+  Label1 = kw::namedLabel("Label1", kMatingInfoHint, this);
   Label1->setAlignment(Qt::AlignCenter);
   for (QLabel* l : {lblInfo, lblInfo2, lblInfo3, Label1}) v->addWidget(l);
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/SingleByteText.h"
+#include "shell/NamedLabel.h"
 #include "pairing/PairingModel.h"
 #include "shell/HoverHelp.h"
 
@@ -16,12 +17,6 @@ namespace pairing {
 namespace {
 
 std::string s(const QString& t) { return t.toLatin1().toStdString(); }
-
-QLabel* named(const char* name, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  return l;
-}
 
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -71,13 +66,13 @@ frmTypePair::frmTypePair(PairingModel& pairing, QWidget* parent) : QDialog(paren
   top->addWidget(instruction);
 
   auto* figures = new QGridLayout;
-  lblMateF = named("lblMateF", this);
-  lblMateGD = named("lblMateGD", this);
-  lblMateDGD = named("lblMateDGD", this);
-  lblMateGV = named("lblMateGV", this);
-  lblMateDGV = named("lblMateDGV", this);
-  lblMatefge = named("lblMatefge", this);
-  lblMateDfge = named("lblMateDfge", this);
+  lblMateF = kw::namedLabel("lblMateF", {}, this);
+  lblMateGD = kw::namedLabel("lblMateGD", {}, this);
+  lblMateDGD = kw::namedLabel("lblMateDGD", {}, this);
+  lblMateGV = kw::namedLabel("lblMateGV", {}, this);
+  lblMateDGV = kw::namedLabel("lblMateDGV", {}, this);
+  lblMatefge = kw::namedLabel("lblMatefge", {}, this);
+  lblMateDfge = kw::namedLabel("lblMateDfge", {}, this);
   figures->addWidget(heading("Resulting Offspring:", this), 0, 0, 1, 3);
   figures->addWidget(lblMateF, 1, 0, 1, 3);
   figures->addWidget(heading("Effected Population Statistics:", this), 2, 0, 1, 3);
