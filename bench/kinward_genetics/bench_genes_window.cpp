@@ -21,25 +21,9 @@
 #include "shell/ProjectSession.h"
 #include "shell/Seams.h"
 #include "synthped.h"
+#include "workspace_bench.h"
 
 namespace {
-
-struct NoStarter : kw::ProgramStarter {
-  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
-    return false;
-  }
-  bool running() override { return false; }
-  std::vector<std::string> takeOutput() override { return {}; }
-  void stop() override {}
-};
-
-// The poll is driven by hand: one tick is the load.
-struct HandTimer : kw::PollTimer {
-  bool on = false;
-  void start(int, std::function<void()>) override { on = true; }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-};
 
 struct Quiet : kw::Messages {
   int shown = 0;
@@ -70,12 +54,10 @@ struct Host : genetics::GenesFormsHost {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  synthped::Params p;
-  p.animals = argc > 1 ? std::atoi(argv[1]) : 8000;
-  p.living = argc > 2 ? std::atof(argv[2]) : 0.5;
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const synthbench::Args args = synthbench::parseArgs(argc, argv);
+  const int runs = args.runs;
   const std::string program = KW_PROGRAM_DIR;
-  const std::string folder = synthped::analysedInNewFolder(p, program + "/kincalc", "synth");
+  const std::string folder = synthped::analysedInNewFolder(args.params, program + "/kincalc", "synth");
   if (folder.empty()) return 1;
 
   Quiet messages;
@@ -83,8 +65,8 @@ int main(int argc, char** argv) {
   kw::ProjectSession session(messages, shellHost);
   session.initProject("synth", folder, "");
   session.project().state.species = "Synthetica";
-  NoStarter starter;
-  HandTimer timer;
+  synthbench::NoStarter starter;
+  synthbench::HandTimer timer;
   genetics::QtKinlibSession library(program);
   genetics::GenesWorkspace ws(session.project(), messages,
                               genetics::GenesServices{&starter, &timer, &library, nullptr}, program);
@@ -118,6 +100,6 @@ int main(int argc, char** argv) {
   std::printf("marker to filled genetics window:                  median %.3f s (target < 1 s)\n",
               synthped::median(total));
   std::printf("window share of the whole: %.0f %%\n", 100.0 * synthped::median(window) / synthped::median(total));
-  std::string cmd = "rm -rf '" + folder + "'";
-  return std::system(cmd.c_str()) == 0 ? 0 : 0;
+  synthbench::removeFolder(folder);
+  return 0;
 }

@@ -22,24 +22,9 @@
 #include "shell/ProjectSession.h"
 #include "shell/Seams.h"
 #include "synthped.h"
+#include "workspace_bench.h"
 
 namespace {
-
-struct NoStarter : kw::ProgramStarter {
-  bool start(const std::string&, const std::vector<std::string>&, const std::string&, std::string*) override {
-    return false;
-  }
-  bool running() override { return false; }
-  std::vector<std::string> takeOutput() override { return {}; }
-  void stop() override {}
-};
-
-struct HandTimer : kw::PollTimer {
-  bool on = false;
-  void start(int, std::function<void()>) override { on = true; }
-  void stop() override { on = false; }
-  bool active() const override { return on; }
-};
 
 struct Quiet : kw::Messages, pairing::PairingHost {
   int shown = 0;
@@ -56,20 +41,18 @@ struct Quiet : kw::Messages, pairing::PairingHost {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  synthped::Params p;
-  p.animals = argc > 1 ? std::atoi(argv[1]) : 8000;
-  p.living = argc > 2 ? std::atof(argv[2]) : 0.5;
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const synthbench::Args args = synthbench::parseArgs(argc, argv);
+  const int runs = args.runs;
   const std::string program = KW_PROGRAM_DIR;
-  const std::string folder = synthped::analysedInNewFolder(p, program + "/kincalc", "synth");
+  const std::string folder = synthped::analysedInNewFolder(args.params, program + "/kincalc", "synth");
   if (folder.empty()) return 1;
 
   Quiet quiet;
   kw::ShellHost shellHost;
   kw::ProjectSession session(quiet, shellHost);
   session.initProject("synth", folder, "");
-  NoStarter starter;
-  HandTimer timer;
+  synthbench::NoStarter starter;
+  synthbench::HandTimer timer;
   genetics::QtKinlibSession library(program);
   genetics::NoDemography demog;
   genetics::GenesWorkspace ws(session.project(), quiet, genetics::GenesServices{&starter, &timer, &library, &demog},
@@ -114,6 +97,6 @@ int main(int argc, char** argv) {
   std::printf("Cull click to refreshed lists:             median %.1f ms\n", synthped::median(cull));
   std::printf("mating preview:                            median %.2f ms (target < 20 ms)\n", synthped::median(preview));
   std::printf("removal preview:                           median %.2f ms\n", synthped::median(cullPreview));
-  std::string cmd = "rm -rf '" + folder + "'";
-  return std::system(cmd.c_str()) == 0 ? 0 : 0;
+  synthbench::removeFolder(folder);
+  return 0;
 }
