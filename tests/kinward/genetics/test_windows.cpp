@@ -34,6 +34,7 @@
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmSelection.h"
+#include "loris_project.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
@@ -94,21 +95,11 @@ class GeneticsWindows : public ::testing::Test {
 
   // A new project from the loris studbook table, made in the New Project window.
   void newLorisProject() {
-    const std::string data = root_.path() + "/loris";
-    fs::create_directories(data);
-    fs::create_directories(root_.path() + "/Projects");
-    for (const char* f : {"exchange.dbf", "mloris.prn", "floris.prn"})
-      fs::copy_file(kwtest::sharedData(std::string("loris/") + f), data + "/" + f);
+    const std::string data = kwtest::copyLorisTable(root_.path());
     frmCreateNewProject* form = creation::showNewProject(*main_, false);
     ASSERT_TRUE(form);
-    QPointer<frmCreateNewProject> alive = form;
-    QTest::keyClicks(form->txtProjectName, "loris");
-    form->txtDirectory->setText(q(root_.path() + "/Projects/loris"));
-    form->txtMale->setText(q(data + "/mloris.prn"));
-    form->txtFemale->setText(q(data + "/floris.prn"));
-    form->txtFName->setText(q(data + "/exchange.dbf"));
-    QTest::mouseClick(form->cmdCreate, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 15000)) << ::testing::PrintToString(messages_.shown);
+    ASSERT_TRUE(kwtest::createLorisProject(form, root_.path(), data, 15000))
+        << ::testing::PrintToString(messages_.shown);
     ASSERT_EQ(main_->windowTitle(), "Kinward - loris");
     messages_.shown.clear();
   }

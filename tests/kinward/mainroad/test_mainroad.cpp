@@ -29,6 +29,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
 #include "genetics/frmSelection.h"
+#include "loris_project.h"
 #include "pairing/PairingPages.h"
 #include "program/Composition.h"
 #include "reports/frmSaveFileAs.h"
@@ -195,11 +196,7 @@ class MainRoad : public ::testing::Test {
 
 TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   // ---- a new project from the studbook table and the demographic reports
-  const std::string data = root_.path() + "/loris";
-  fs::create_directories(data);
-  fs::create_directories(root_.path() + "/Projects");
-  for (const char* f : {"exchange.dbf", "mloris.prn", "floris.prn"})
-    fs::copy_file(kwtest::sharedData(std::string("loris/") + f), data + "/" + f);
+  const std::string data = kwtest::copyLorisTable(root_.path());
   {
     // File > New Project: with no project open, the question about saving
     // the prior one saves nothing.
@@ -207,14 +204,8 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
     auto* form = main_->findChild<frmCreateNewProject*>();
     ASSERT_TRUE(form);
     ASSERT_TRUE(form->isVisible());
-    QPointer<frmCreateNewProject> alive = form;
-    QTest::keyClicks(form->txtProjectName, "loris");
-    form->txtDirectory->setText(q(root_.path() + "/Projects/loris"));
-    form->txtMale->setText(q(data + "/mloris.prn"));
-    form->txtFemale->setText(q(data + "/floris.prn"));
-    form->txtFName->setText(q(data + "/exchange.dbf"));
-    QTest::mouseClick(form->cmdCreate, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 30000)) << ::testing::PrintToString(messages_.shown);
+    ASSERT_TRUE(kwtest::createLorisProject(form, root_.path(), data, 30000))
+        << ::testing::PrintToString(messages_.shown);
   }
   ASSERT_EQ(main_->windowTitle(), "Kinward - loris");
   messages_.shown.clear();
