@@ -1,6 +1,5 @@
 #include "pairing/PairingInstall.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -46,21 +45,12 @@ class MainHost : public PairingHost {
 
 struct PairingParts : QObject {
   PairingParts(MDIForm1& main, genetics::GenesWorkspace& genes, genetics::DemographyLink& demog)
-      : QObject(&main), host(main), window(genes.window()),
+      : QObject(&main), host(main),
         model(genes.model(), genes.window(), genes.library(), demog, main.project().labels, host) {
     host.model = &model;
     model.keepBoxesIn(main.project().windows);
   }
-  // A genetics window made after the decisions (those replayed when a
-  // project opens above all) starts from the analysis' own summary; it
-  // shows the model's as it comes up. Without a session the model's labels
-  // may be an earlier project's, and the window keeps its own.
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Show && window.libOpen) host.changed();
-    return QObject::eventFilter(watched, e);
-  }
   MainHost host;
-  const genetics::GenesWindowState& window;
   PairingModel model;
 };
 
@@ -76,9 +66,7 @@ PairingModel& installPairing(MDIForm1& main, genetics::GenesWorkspace& genes,
   // The file imports' open box starts in the open project's folder.
   MDIForm1* window = &main;
   auto folder = [window] { return window->project().state.projectFolder; };
-  genetics::setGenesPanelPage(main, 5, [&model, folder, parts](QWidget* parent) {
-    for (QWidget* w = parent; w; w = w->parentWidget())
-      if (auto* g = qobject_cast<genetics::frmGenes*>(w)) g->installEventFilter(parts);
+  genetics::setGenesPanelPage(main, 5, [&model, folder](QWidget* parent) {
     auto* page = new PairingPage(model, parent);
     page->projectFolder = folder;
     return page;
