@@ -363,19 +363,22 @@ void AnalysisRun::replay() {
   const TextList culls = model_.lists.cullIDs;
   model_.lists.emptyDecisions();
 
-  if (window_.cullsSaved && !culls.empty() && !culls[0].empty()) {
+  const bool replayCulls = window_.cullsSaved && !culls.empty() && !culls[0].empty();
+  const bool replayPairs = window_.pairsSaved && !pairs.empty() && !pairs[0].empty();
+  if (replayCulls)
     for (const std::string& id : culls) pairing_->cullById(id);
-    pairing_->refillCulling();
-    if (!window_.pairsSaved) pairing_->refillPairings();
-  }
-  if (window_.pairsSaved && !pairs.empty() && !pairs[0].empty()) {
+  if (replayPairs) {
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const int16_t n = i < offspring.size() ? offspring[i] : 0;
       if (n > 0) pairing_->addTypedMating(pairs[i], pairs[i + 1], n);
       else pairing_->addTypedPairing(pairs[i], pairs[i + 1]);
     }
-    pairing_->refillPairings();
   }
+  // The lists are refilled once, after every decision is booked again:
+  // the refill of the pairing screens renews the removal list and both
+  // mate lists together.
+  if (replayCulls) pairing_->refillCulling();
+  else if (replayPairs) pairing_->refillPairings();
   // The load's previews measured against the summary before the replay.
   pairing_->previewFirstRows();
   pairing_->replayDone();

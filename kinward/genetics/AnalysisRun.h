@@ -83,6 +83,9 @@ class PairingScreens {
   virtual void attachRun(AnalysisRun& run) { (void)run; }
   virtual void fillMateLists() = 0;
   virtual void fillCullList() = 0;
+  // After removals and after pairs: either renews the removal list and both
+  // mate lists from the session, so one refill after a batch of decisions
+  // of both kinds is enough.
   virtual void refillCulling() = 0;
   virtual void refillPairings() = 0;
   virtual void cullById(const std::string& id) = 0;

@@ -166,9 +166,9 @@ ImportOutcome importCullingFile(PairingModel& model, const std::string& path) {
   });
   if (out.status != ImportOutcome::Status::Done) return out;
   model.followLedger();
-  // A removed animal must not stay on offer in the mate lists either.
+  // The refill renews the mate lists too, so a removed animal is no longer
+  // on offer there either.
   model.refillCulling();
-  model.refillPairings();
   return out;
 }
 
