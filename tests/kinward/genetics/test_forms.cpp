@@ -25,6 +25,7 @@
 #include "reports/ReportText.h"
 #include "shell/GridSort.h"
 #include "shell/ProjectSession.h"
+#include "hand_rig.h"
 #include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -32,9 +33,6 @@
 using namespace genetics;
 
 namespace {
-
-using Engine = kwtest::ScriptedStarter;
-using Timer = kwtest::ManualTimer;
 
 struct Session : KinlibSession {
   std::string openwg2(const std::string&, const std::string&) override { return "Results: 3 animals processed."; }
@@ -44,15 +42,9 @@ struct Session : KinlibSession {
   std::string vbadd0(const std::string&, const std::string&) override { return "Error"; }
 };
 
-struct Messages : kw::Messages {
-  std::vector<std::string> shown;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
-};
-
 // What the windows sent and asked for.
 struct Host : GenesFormsHost {
-  Messages msgs;
+  kwtest::RecordingMessages msgs;
   std::vector<std::pair<QString, int>> texts;
   std::vector<QString> grids;
   int graphs = 0;
@@ -73,25 +65,9 @@ struct Host : GenesFormsHost {
 };
 
 // The hand-made results of a small pedigree, loaded as an opened project's are.
-struct Rig {
-  kwtest::TempDir dir;
-  Messages messages;
-  kw::ShellHost shell;
-  kw::ProjectSession session{messages, shell};
-  Engine engine;
-  Timer timer;
-  Session library;
-  GenesWorkspace ws{session.project(), messages, GenesServices{&engine, &timer, &library, nullptr}, "/opt/kw"};
+struct Rig : kwtest::HandResultsRig<Session> {
   Host host;
 
-  Rig() {
-    session.workspaces().genetics = &ws;
-    session.initProject("hand", dir.path(), "");
-    session.project().state.geneticFile = kwtest::fixture("genetics/batch/parents.ped");
-    for (const char* ext : {".his", ".gen", ".dat", ".fdr", ".inb", ".kin"})
-      dir.write(std::string("hand") + ext,
-                kwtest::readBytes(kwtest::fixture(std::string("genetics/results/hand") + ext)));
-  }
   void load() {
     ws.genesInit2("hand", true);
     ws.tick();

@@ -6,6 +6,7 @@
 
 #include "genetics/AnalysisRun.h"
 #include "genetics/GenesWorkspace.h"
+#include "hand_rig.h"
 #include "seam_doubles.h"
 #include "shell/ProjectSession.h"
 #include "testsupport.h"
@@ -14,9 +15,6 @@
 using namespace genetics;
 
 namespace {
-
-using Engine = kwtest::ScriptedStarter;
-using Timer = kwtest::ManualTimer;
 
 struct Session : KinlibSession {
   bool open = false;
@@ -34,29 +32,9 @@ struct Session : KinlibSession {
   std::string vbadd0(const std::string&, const std::string&) override { return "Results: 0;0.7;0.7;1.6;0.02;4;0.8"; }
 };
 
-struct Messages : kw::Messages {
-  std::vector<std::string> shown;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
-};
-
-struct Rig {
-  kwtest::TempDir dir;
-  Messages messages;
-  kw::ShellHost host;
-  kw::ProjectSession session{messages, host};
-  Engine engine;
-  Timer timer;
-  Session library;
-  GenesWorkspace ws{session.project(), messages, GenesServices{&engine, &timer, &library, nullptr}, "/opt/kw"};
-
+// The opened project's batch input is there too.
+struct Rig : kwtest::HandResultsRig<Session> {
   Rig() {
-    session.workspaces().genetics = &ws;
-    session.initProject("hand", dir.path(), "");
-    session.project().state.geneticFile = kwtest::fixture("genetics/batch/parents.ped");
-    for (const char* ext : {".his", ".gen", ".dat", ".fdr", ".inb", ".kin"})
-      dir.write(std::string("hand") + ext,
-                kwtest::readBytes(kwtest::fixture(std::string("genetics/results/hand") + ext)));
     dir.write("hand.tmp", "batch input\r\n");
   }
 };
