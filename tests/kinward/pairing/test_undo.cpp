@@ -292,6 +292,30 @@ void expectTables(const AgeStructure& got, const AgeStructure& want, const char*
     EXPECT_EQ(got.*t, want.*t) << when;
 }
 
+// The loris population analysed with both boxes ticked, so that the
+// decisions enter the age tables.
+void analyseWithBothBoxes(Rig& r) {
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  r.model->chkOffspring_Click(true);
+  r.model->chkCull_Click(true);
+}
+
+// Saves the project, closes it, opens it again and waits for the results.
+void saveAndOpenAgain(Rig& r) {
+  const std::string path = r.dir.file("pop.kwf");
+  ASSERT_TRUE(r.session.saveProject(path));
+  r.session.closeProject();
+  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+}
+
+// Both boxes cleared take out of the age tables exactly what went in.
+void clearBothBoxes(Rig& r, const AgeStructure& before) {
+  r.model->chkOffspring_Click(false);
+  r.model->chkCull_Click(false);
+  expectTables(r.demog.ageStructure(), before, "both boxes cleared");
+}
+
 }  // namespace
 
 // Withdrawing a pairing asks nothing of the session; withdrawing a mating
@@ -467,10 +491,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ResetCullings,
 // them, and a box cleared afterwards takes out exactly what went in.
 TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
   Rig r;
-  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  ASSERT_NO_FATAL_FAILURE(analyseWithBothBoxes(r));
   PairingModel& m = *r.model;
-  m.chkOffspring_Click(true);
-  m.chkCull_Click(true);
   m.VSMate1.current = m.VSMate2.current = 0;
   m.cmdAcceptMating_Click();
   m.VSMate1.current = m.VSMate2.current = 1;
@@ -517,10 +539,8 @@ TEST(Reopen, TheAgeTablesAreTheSavedOnes) {
 // again takes out exactly what went in when a box is cleared.
 TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
   Rig r;
-  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  ASSERT_NO_FATAL_FAILURE(analyseWithBothBoxes(r));
   PairingModel& m = *r.model;
-  m.chkOffspring_Click(true);
-  m.chkCull_Click(true);
   const AgeStructure before = r.demog.ageStructure();
   const std::string sire = m.VSMate1.rows.at(1)[0], dam = m.VSMate2.rows.at(1)[0];
   const std::string female = ofSex(m, "F").at(0);
@@ -535,19 +555,12 @@ TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
   EXPECT_EQ(r.demog.ageStructure().AxFemaleChange[age], before.AxFemaleChange[age] + (age == 0 ? 0.0f : -1.0f));
 
   const AgeStructure saved = r.demog.ageStructure();
-  const std::string path = r.dir.file("pop.kwf");
-  ASSERT_TRUE(r.session.saveProject(path));
-  r.session.closeProject();
-  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened);
-  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(r));
   EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
   ASSERT_EQ(r.ws->window().numOffspring, 2);
   ASSERT_EQ(m.listCulled.size(), 1u);
-  auto tablesAre = [&](const AgeStructure& want, const char* when) { expectTables(r.demog.ageStructure(), want, when); };
-  tablesAre(saved, "opened again");
-  m.chkOffspring_Click(false);
-  m.chkCull_Click(false);
-  tablesAre(before, "both boxes cleared");
+  expectTables(r.demog.ageStructure(), saved, "opened again");
+  clearBothBoxes(r, before);
 }
 
 // A new run of the analysis while decisions stand (new data, the guided
@@ -558,10 +571,8 @@ TEST(Reopen, DecisionsByIdentifierFollowTheBoxesAcrossSaving) {
 // boxes cleared then taking out exactly what went in.
 TEST(Rerun, TheDecisionsStandInTheNewSession) {
   Rig r;
-  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  ASSERT_NO_FATAL_FAILURE(analyseWithBothBoxes(r));
   PairingModel& m = *r.model;
-  m.chkOffspring_Click(true);
-  m.chkCull_Click(true);
   const AgeStructure before = r.demog.ageStructure();
   m.VSMate1.current = m.VSMate2.current = 0;
   m.cmdAcceptMating_Click();
@@ -574,7 +585,6 @@ TEST(Rerun, TheDecisionsStandInTheNewSession) {
   const std::vector<std::string> pairsShown = m.listOffspring;
   const AgeStructure decided = r.demog.ageStructure();
   const std::string cul = kwtest::readBytes(r.dir.file("pop.cul"));
-  auto tablesAre = [&](const AgeStructure& want, const char* when) { expectTables(r.demog.ageStructure(), want, when); };
 
   ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
   EXPECT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
@@ -583,19 +593,13 @@ TEST(Rerun, TheDecisionsStandInTheNewSession) {
   ASSERT_EQ(m.listCulled.size(), 1u);
   EXPECT_EQ(summary(m), shown);
   EXPECT_EQ(r.ws->window().numPairs, 1);
-  tablesAre(decided, "after the run");
+  expectTables(r.demog.ageStructure(), decided, "after the run");
   EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cul);
 
-  const std::string path = r.dir.file("pop.kwf");
-  ASSERT_TRUE(r.session.saveProject(path));
-  r.session.closeProject();
-  ASSERT_EQ(r.session.openProject(path), kw::ProjectSession::OpenResult::Opened);
-  ASSERT_TRUE(waitForLoad(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(r));
   EXPECT_EQ(m.listOffspring, pairsShown);
   EXPECT_EQ(summary(m), shown);
-  m.chkOffspring_Click(false);
-  m.chkCull_Click(false);
-  tablesAre(before, "both boxes cleared");
+  clearBothBoxes(r, before);
 }
 
 // The full reset of the workspace takes out of the age tables exactly what
