@@ -1,6 +1,6 @@
 // Test doubles of the shell's seams (shell/Seams.h): a timer ticked by hand,
-// and a program starter that records what it was asked to start and plays
-// the program's part as the test scripts it.
+// a program starter that records what it was asked to start and plays the
+// program's part as the test scripts it, and the user messages kept.
 #pragma once
 
 #include <deque>
@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "shell/Messages.h"
 #include "shell/Seams.h"
 
 namespace kwtest {
+
+// Keeps every message shown; every question is answered Ok.
+struct RecordingMessages : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
 
 struct ManualTimer : kw::PollTimer {
   int interval = 0;

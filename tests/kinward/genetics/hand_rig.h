@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "genetics/GenesWorkspace.h"
 #include "seam_doubles.h"
@@ -12,13 +11,6 @@
 #include "testsupport.h"
 
 namespace kwtest {
-
-// Keeps every message shown; every question is answered Ok.
-struct RecordingMessages : kw::Messages {
-  std::vector<std::string> shown;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
-};
 
 template <class Library>
 struct HandResultsRig {

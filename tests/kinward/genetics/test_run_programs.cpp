@@ -15,6 +15,7 @@
 #include "genetics/QtGenesServices.h"
 #include "shell/QtSeams.h"
 #include "genetics/SessionDecisions.h"
+#include "real_engine_rig.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -139,41 +140,7 @@ TEST(RunWithStandInEngine, ClosingEndsARunningEngine) {
 
 namespace {
 
-struct RecordingMessages : kw::Messages {
-  std::vector<std::string> shown;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
-};
-
-// The program's genetics workspace inside a real project session, over the
-// real engine and library of the program folder.
-struct ProjectRig {
-  kwtest::TempDir dir;
-  RecordingMessages messages;
-  kw::ShellHost host;
-  kw::ProjectSession session{messages, host};
-  kw::QtProgramStarter engine;
-  std::unique_ptr<kw::QtPollTimer> timer;
-  QtKinlibSession library{kwtest::programDir()};
-  NoDemography demog;
-  std::unique_ptr<GenesWorkspace> ws;
-
-  ProjectRig() {
-    timer = std::make_unique<kw::QtPollTimer>();
-    ws = std::make_unique<GenesWorkspace>(session.project(), messages,
-                                          GenesServices{&engine, timer.get(), &library, &demog},
-                                          kwtest::programDir());
-    library.setMessageHandler([this](const std::string& t) { messages.shown.push_back(t); });
-    session.workspaces().genetics = ws.get();
-  }
-
-  bool wait() {
-    QElapsedTimer t;
-    t.start();
-    while (ws->run().pending() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !ws->run().pending();
-  }
-};
+using ProjectRig = kwtest::RealEngineRig<>;
 
 // The i-th living animal of the given sex in the loaded results.
 std::string animal(const GenesModel& m, char sex, int i) {

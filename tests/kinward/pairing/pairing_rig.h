@@ -13,6 +13,7 @@
 #include "genetics/QtGenesServices.h"
 #include "pairing/PairingModel.h"
 #include "shell/ProjectSession.h"
+#include "real_engine_rig.h"
 #include "shell/QtSeams.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -22,11 +23,7 @@ namespace pairingtest {
 using namespace genetics;
 using namespace pairing;
 
-struct RecordingMessages : kw::Messages {
-  std::vector<std::string> shown;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Ok; }
-};
+using kwtest::RecordingMessages;
 
 struct Host : PairingHost {
   std::vector<std::string> messages;
@@ -60,29 +57,14 @@ struct CountingSession : QtKinlibSession {
   }
 };
 
-struct Rig {
-  kwtest::TempDir dir;
-  RecordingMessages messages;
-  kw::ShellHost shellHost;
-  kw::ProjectSession session{messages, shellHost};
-  kw::QtProgramStarter engine;
-  std::unique_ptr<kw::QtPollTimer> timer;
-  CountingSession library{kwtest::programDir()};
-  NoDemography demog;
-  std::unique_ptr<GenesWorkspace> ws;
+struct Rig : kwtest::RealEngineRig<CountingSession> {
   Host host;
   std::unique_ptr<PairingModel> model;
 
   Rig() {
-    timer = std::make_unique<kw::QtPollTimer>();
-    ws = std::make_unique<GenesWorkspace>(session.project(), messages,
-                                          GenesServices{&engine, timer.get(), &library, &demog},
-                                          kwtest::programDir());
     model = std::make_unique<PairingModel>(ws->model(), ws->window(), library, demog, session.project().labels, host);
     model->keepBoxesIn(session.project().windows);
     ws->setPairingScreens(model.get());
-    library.setMessageHandler([this](const std::string& t) { messages.shown.push_back(t); });
-    session.workspaces().genetics = ws.get();
   }
 
   // Runs the engine on the pedigree and waits for the load.
@@ -97,10 +79,7 @@ struct Rig {
     ws->model().kincalcFlags = "X";
     ws->model().kinlibFlags = libraryOptions;
     if (!ws->genesInit2("pop", false)) return false;
-    QElapsedTimer t;
-    t.start();
-    while (ws->run().pending() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !ws->run().pending() && ws->window().libOpen;
+    return wait() && ws->window().libOpen;
   }
 };
 
