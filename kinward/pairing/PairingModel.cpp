@@ -91,6 +91,9 @@ void PairingModel::designLabels() {
   labels["lblCullGD"] = labels["lblCullDGD"] = "GD =";
   labels["lblCullGV"] = labels["lblCullDGV"] = "GV =";
   labels["lblCullFGE"] = labels["lblCullDFGE"] = "fge =";
+  previewedSire.clear();
+  previewedDam.clear();
+  previewedCull.clear();
 }
 
 bool PairingModel::ready() const { return window_.libOpen && model_.individuals.size() >= 2; }
@@ -309,7 +312,9 @@ void PairingModel::cullRowChanged() {
 void PairingModel::previewMating(int sireRow, int damRow) {
   if (!window_.libOpen) return;
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return;
-  const std::string answer = session_.tryn(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0]);
+  previewedSire = VSMate1.rows[size_t(sireRow)][0];
+  previewedDam = VSMate2.rows[size_t(damRow)][0];
+  const std::string answer = session_.tryn(previewedSire, previewedDam);
   const auto v = answerValues(answer);
   if (startsWith(answer, "Error") || v.size() < 7) {
     host_.showMessage(kTrynErrorMessage);
@@ -326,7 +331,8 @@ void PairingModel::previewMating(int sireRow, int damRow) {
 void PairingModel::previewCull(int row) {
   if (!window_.libOpen) return;
   if (row < 0 || row >= VSCullCurrent.rowCount()) return;
-  const std::string answer = session_.vbcull1(VSCullCurrent.rows[size_t(row)][0]);
+  previewedCull = VSCullCurrent.rows[size_t(row)][0];
+  const std::string answer = session_.vbcull1(previewedCull);
   const auto v = answerValues(answer);
   if (startsWith(answer, "Error") || v.size() < 6) {
     host_.showMessage(kCull1ErrorMessage);

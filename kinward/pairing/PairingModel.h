@@ -192,6 +192,12 @@ class PairingModel : public genetics::PairingScreens {
   // The offspring IDs of each accepted pair (empty for a pairing), parallel to listOffspring.
   std::vector<std::vector<std::string>> offspringIds;
 
+  // The animals the previews were last asked for (also when the library
+  // refused): the sire and dam of the mating preview and the animal of the
+  // removal preview; empty before any. The pages preview again when the
+  // rows they highlight hold other animals.
+  std::string previewedSire, previewedDam, previewedCull;
+
   // What the screens' own windows (typed pairs, animal information) reach.
   KinlibSession& session() { return session_; }
   const GenesModel& genes() const { return model_; }

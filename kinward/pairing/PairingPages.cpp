@@ -63,31 +63,77 @@ QTableWidget* list(const char* name, const std::vector<int>& widthsTwips, QWidge
   return t;
 }
 
-// The grid as the model holds it: rows, colours, current row.
-void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftColumns) {
-  t->setUpdatesEnabled(false);
-  t->setRowCount(g.rowCount());
+QString cellText(const std::vector<std::string>& row, int column) {
+  return column < int(row.size()) ? kw::singleByteText(row[size_t(column)]) : QString();
+}
+
+// The grid already shows these rows in these colours.
+bool gridShows(const QTableWidget* t, const ListGrid& g) {
+  if (t->rowCount() != g.rowCount()) return false;
   for (int r = 0; r < g.rowCount(); ++r) {
     const auto& row = g.rows[size_t(r)];
     for (int c = 0; c < t->columnCount(); ++c) {
-      auto* item = new QTableWidgetItem(c < int(row.size()) ? kw::singleByteText(row[size_t(c)]) : QString());
-      const bool left = std::find(leftColumns.begin(), leftColumns.end(), c) != leftColumns.end();
-      item->setTextAlignment((left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
-      if (g.red[size_t(r)]) item->setForeground(Qt::red);
-      t->setItem(r, c, item);
+      const QTableWidgetItem* item = t->item(r, c);
+      if (!item || item->text() != cellText(row, c)) return false;
+    }
+    if ((t->item(r, 0)->foreground().color() == Qt::red) != bool(g.red[size_t(r)])) return false;
+  }
+  return true;
+}
+
+// The grid as the model holds it: rows, colours, current row. Rows already
+// on show are left alone, and so is a current row that is already the
+// model's: setting it again would make it the whole selection, and the
+// keeper's Ctrl+click, Shift+click and drag selections would be lost.
+void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftColumns) {
+  const bool rebuild = !gridShows(t, g);
+  t->setUpdatesEnabled(false);
+  if (rebuild) {
+    t->setRowCount(g.rowCount());
+    for (int r = 0; r < g.rowCount(); ++r) {
+      const auto& row = g.rows[size_t(r)];
+      for (int c = 0; c < t->columnCount(); ++c) {
+        auto* item = new QTableWidgetItem(cellText(row, c));
+        const bool left = std::find(leftColumns.begin(), leftColumns.end(), c) != leftColumns.end();
+        item->setTextAlignment((left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+        if (g.red[size_t(r)]) item->setForeground(Qt::red);
+        t->setItem(r, c, item);
+      }
     }
   }
-  if (g.current >= 0) t->setCurrentCell(g.current, 0);
+  // New rows hold other animals: the old selection's row numbers mean nothing.
+  if (g.current >= 0 && (rebuild || t->currentRow() != g.current)) t->setCurrentCell(g.current, 0);
   t->setUpdatesEnabled(true);
+}
+
+// The sort help of a heading, which names its caption of the moment (the
+// measure heading changes with the measure menus).
+void showHeading(QLabel* l, const std::string& caption) {
+  const QString text = kw::singleByteText(caption);
+  if (l->text() == text && l->property("kwSortHelp").toBool()) return;
+  l->setText(text);
+  HoverHelp::attach(l, "Click here to sort the data in the table by " + text + ".");
+  l->setProperty("kwSortHelp", true);
+}
+
+// A caption over a part of a page; the mouse over it brings the default help back.
+QLabel* boxHeading(const char* name, const char* text, QWidget* parent) {
+  auto* l = kw::namedLabel(name, text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  HoverHelp::attachBackground(l);
+  return l;
 }
 
 std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h, const std::vector<int>& widthsTwips,
                                 std::function<void(int)> click, QWidget* parent, QHBoxLayout* row) {
   std::vector<QLabel*> labels;
   for (size_t i = 0; i < h.size(); ++i) {
-    auto* l = new HeadingLabel(kw::singleByteText(h[i].caption), [click, i] { click(int(i)); }, parent);
+    auto* l = new HeadingLabel({}, [click, i] { click(int(i)); }, parent);
     l->setObjectName(QString("%1_%2").arg(name).arg(i));
     l->setFixedWidth(widthsTwips[i] / kTwipsPerPixel);
+    showHeading(l, h[i].caption);
     row->addWidget(l);
     labels.push_back(l);
   }
@@ -108,7 +154,9 @@ QLabel* linkLabel(const char* name, const char* text, std::function<void()> clic
 }
 
 // A file import: only while a session takes decisions; the open box starts
-// in the project folder when it is there; a cancel does nothing.
+// in the project folder when it is there; a cancel does nothing. An import
+// changes the session and the summary, and its refill puts the lists back at
+// their first rows: both previews are made again for the rows highlighted.
 void chooseAndImport(PairingModel& model, QWidget* parent, const ImportFileChooser& choose,
                      const std::function<std::string()>& projectFolder, const QString& filter,
                      void (*import)(PairingModel&, const std::string&)) {
@@ -121,7 +169,10 @@ void chooseAndImport(PairingModel& model, QWidget* parent, const ImportFileChoos
   } else if (std::optional<QString> chosen = kw::openFileBox(parent, QString::fromStdString(folder), filter)) {
     path = chosen->toStdString();
   }
-  if (path) import(model, *path);
+  if (!path) return;
+  import(model, *path);
+  model.mateRowChanged();
+  model.cullRowChanged();
 }
 
 // A double-click on a listed animal shows its information; a list without a
@@ -149,12 +200,16 @@ const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 63
 PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName("PairingPage");
   auto* top = new QVBoxLayout(this);
-  top->addWidget(new QLabel(
+  top->addWidget(boxHeading("Label28", "WHAT TO DO:", this));
+  auto* instructions = kw::namedLabel(
+      "Label29",
       "Select a sire and a dam from the tables.  Information about the offspring and changes to the population "
       "as a result of the potential mating are displayed in the box at the right.  Click \"Create Pair\" to "
       "select the pair. ",
-      this));
-  static_cast<QLabel*>(top->itemAt(0)->widget())->setWordWrap(true);
+      this);
+  instructions->setWordWrap(true);
+  HoverHelp::attachBackground(instructions);
+  top->addWidget(instructions);
   auto* lists = new QHBoxLayout;
   top->addLayout(lists, 1);
   auto side = [&](const char* grid, const char* heads, const char* sorted, QTableWidget*& t,
@@ -164,10 +219,15 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
     v->addWidget(indicator);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    labels = headingRow(heads, h, kMateWidths, [this, which](int i) { model_.headingClick(which, i); }, this, row);
+    labels = headingRow(heads, h, kMateWidths, [this, which](int i) {
+      model_.headingClick(which, i);
+      showModel();
+    }, this, row);
     labels[2]->hide();   // the known-ancestry column stays hidden
     v->addLayout(row);
     t = list(grid, kMateWidths, this);
+    // One sire and one dam make a pair.
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setColumnHidden(2, true);
     // The hidden column takes no room beside the others.
     t->setFixedWidth(t->width() - kMateWidths[2] / kTwipsPerPixel);
@@ -187,9 +247,9 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   lblMateDGV = kw::namedLabel("lblMateDGV", "", this);
   lblMatefge = kw::namedLabel("lblMatefge", "", this);
   lblMateDfge = kw::namedLabel("lblMateDfge", "", this);
-  box->addWidget(new QLabel("<b>Offspring</b>", this), 0, 0, 1, 3);
+  box->addWidget(boxHeading("Label20_0", "Resulting Offspring:", this), 0, 0, 1, 3);
   box->addWidget(lblMateF, 1, 0, 1, 3);
-  box->addWidget(new QLabel("<b>Population</b>", this), 2, 0, 1, 3);
+  box->addWidget(boxHeading("Label20_1", "Affected Statistics:", this), 2, 0, 1, 3);
   int r = 3;
   for (auto [v, d] : {std::pair{lblMateGD, lblMateDGD}, {lblMateGV, lblMateDGV}, {lblMatefge, lblMateDfge},
                       {lblMateKnown, lblMateDKnown}}) {
@@ -198,10 +258,13 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
     box->addWidget(d, r, 2);
     ++r;
   }
+  for (QLabel* l : {lblMateF, lblMatefge, lblMateGD, lblMateGV}) HoverHelp::attachBackground(l);
   cmdAcceptMating = new QPushButton("Create offspring", this);
   cmdAcceptMating->setObjectName("cmdAcceptMating");
+  HoverHelp::attach(cmdAcceptMating, "Click here to carry out the mating between the two selected individuals.");
   cmdAcceptPairing = new QPushButton("Create Pair", this);
   cmdAcceptPairing->setObjectName("cmdAcceptPairing");
+  HoverHelp::attach(cmdAcceptPairing, "Click here to select a pairing, but don't assume success.");
   chkOffspring = new QCheckBox("Include offspring in age structure data", this);
   chkOffspring->setObjectName("chkOffspring");
   box->addWidget(cmdAcceptMating, r++, 0, 1, 3);
@@ -217,6 +280,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   listOffspring = new QListWidget(this);
   listOffspring->setObjectName("listOffspring");
   listOffspring->setMaximumHeight(110);
+  top->addWidget(boxHeading("Label20_2", "Pairs Selected", this));
   auto* accepted = new QHBoxLayout;
   accepted->addWidget(listOffspring, 1);
   auto* undo = new QVBoxLayout;
@@ -266,15 +330,25 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
 }
 
 void PairingPage::showModel() {
+  // A preview made below shows itself here, once.
+  if (showing_) return;
   showing_ = true;
   for (size_t i = 0; i < lblMate1.size(); ++i) {
-    lblMate1[i]->setText(kw::singleByteText(model_.lblMate1[i].caption));
-    lblMate2[i]->setText(kw::singleByteText(model_.lblMate2[i].caption));
+    showHeading(lblMate1[i], model_.lblMate1[i].caption);
+    showHeading(lblMate2[i], model_.lblMate2[i].caption);
   }
   lblMate1Sorted->setText(kw::singleByteText(model_.lblMate1Sorted));
   lblMate2Sorted->setText(kw::singleByteText(model_.lblMate2Sorted));
   showGrid(VSMate1, model_.VSMate1, {4});
   showGrid(VSMate2, model_.VSMate2, {4});
+  // A sort or a refill moves the highlight to other animals without a
+  // selection of the keeper's: the preview follows it.
+  const ListGrid& sires = model_.VSMate1;
+  const ListGrid& dams = model_.VSMate2;
+  if (sires.current >= 0 && sires.current < sires.rowCount() && dams.current >= 0 && dams.current < dams.rowCount() &&
+      (sires.rows[size_t(sires.current)][0] != model_.previewedSire ||
+       dams.rows[size_t(dams.current)][0] != model_.previewedDam))
+    model_.mateRowChanged();
   for (QLabel* l : {lblMateF, lblMateKnown, lblMateDKnown, lblMateGD, lblMateDGD, lblMateGV, lblMateDGV, lblMatefge,
                     lblMateDfge})
     l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
@@ -297,6 +371,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
       "the changes to the population stats will not reflect this.",
       this);
   help->setWordWrap(true);
+  HoverHelp::attachBackground(help);
   top->addWidget(help);
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
@@ -325,7 +400,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   lblCullDGV = kw::namedLabel("lblCullDGV", "", this);
   lblCullFGE = kw::namedLabel("lblCullFGE", "", this);
   lblCullDFGE = kw::namedLabel("lblCullDFGE", "", this);
-  box->addWidget(new QLabel("<b>Population without the animal</b>", this), 0, 0, 1, 3);
+  box->addWidget(boxHeading("Label20_4", "Statistics Affected:", this), 0, 0, 1, 3);
   int r = 1;
   for (auto [a, d] : {std::pair{lblCullGD, lblCullDGD}, {lblCullGV, lblCullDGV}, {lblCullFGE, lblCullDFGE},
                       {lblCullKnown, lblCullDKnown}}) {
@@ -340,7 +415,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   chkCull->setObjectName("chkCull");
   box->addWidget(cmdCull, r++, 0, 1, 3);
   box->addWidget(chkCull, r++, 0, 1, 3);
-  box->addWidget(new QLabel("Culled Individuals:", this), r++, 0, 1, 3);
+  box->addWidget(boxHeading("Label20_3", "Culled Individuals:", this), r++, 0, 1, 3);
   listCulled = new QListWidget(this);
   listCulled->setObjectName("listCulled");
   box->addWidget(listCulled, r++, 0, 1, 3);
@@ -373,10 +448,14 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
 }
 
 void CullPage::showModel() {
+  if (showing_) return;
   showing_ = true;
-  for (size_t i = 0; i < lblCullCurrent.size(); ++i) lblCullCurrent[i]->setText(kw::singleByteText(model_.lblCullCurrent[i].caption));
+  for (size_t i = 0; i < lblCullCurrent.size(); ++i) showHeading(lblCullCurrent[i], model_.lblCullCurrent[i].caption);
   lblCullCurrentSorted->setText(kw::singleByteText(model_.lblCullCurrentSorted));
   showGrid(VSCullCurrent, model_.VSCullCurrent, {10});
+  const ListGrid& g = model_.VSCullCurrent;
+  if (g.current >= 0 && g.current < g.rowCount() && g.rows[size_t(g.current)][0] != model_.previewedCull)
+    model_.cullRowChanged();
   for (QLabel* l : {lblCullKnown, lblCullDKnown, lblCullGD, lblCullDGD, lblCullGV, lblCullDGV, lblCullFGE, lblCullDFGE})
     l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
   listCulled->clear();

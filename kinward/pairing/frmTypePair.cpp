@@ -28,7 +28,8 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-frmTypePair::frmTypePair(PairingModel& pairing, QWidget* parent) : QDialog(parent), model_(pairing) {
+frmTypePair::frmTypePair(PairingModel& pairing, QWidget* parent)
+    : QDialog(parent), pairing_(pairing), model_(pairing) {
   setObjectName("frmTypePair");
   setWindowTitle("Pairings");
   auto* top = new QVBoxLayout(this);
@@ -97,14 +98,14 @@ frmTypePair::frmTypePair(PairingModel& pairing, QWidget* parent) : QDialog(paren
   connect(Text1, &QLineEdit::textChanged, this, changed);
   connect(Text2, &QLineEdit::textChanged, this, changed);
   auto mating = [this] {
-    model_.cmdAcceptMating_Click();
+    if (model_.cmdAcceptMating_Click()) showAccepted();
     showModel();
   };
   connect(cmdAcceptMating, &QPushButton::clicked, this, mating);
   connect(Text1, &QLineEdit::returnPressed, this, mating);
   connect(Text2, &QLineEdit::returnPressed, this, mating);
   connect(cmdAcceptPair, &QPushButton::clicked, this, [this] {
-    model_.cmdAcceptPair_Click();
+    if (model_.cmdAcceptPair_Click()) showAccepted();
     showModel();
   });
   showModel();
@@ -123,6 +124,15 @@ frmTypePair* frmTypePair::open(PairingModel& pairing, QWidget* parent) {
 void frmTypePair::showModel() {
   for (QLabel* l : {lblMateF, lblMateGD, lblMateDGD, lblMateGV, lblMateDGV, lblMatefge, lblMateDfge})
     l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
+}
+
+void frmTypePair::showAccepted() {
+  // The pair shows in red at once, as one accepted on the page does, with
+  // the lists' figures after the mating; the previews follow the refreshed
+  // lists and summary.
+  pairing_.refillPairings();
+  pairing_.mateRowChanged();
+  pairing_.cullRowChanged();
 }
 
 void frmTypePair::keyPressEvent(QKeyEvent* event) {

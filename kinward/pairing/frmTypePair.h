@@ -2,7 +2,8 @@
 // what-if of their mating on every keystroke, and the two acceptances. Modal
 // over the program while open; it stays open after an acceptance so that
 // several pairs can be entered, and closes only by its close button, which
-// accepts nothing. Thin over TypedPair.
+// accepts nothing. Thin over TypedPair; a booked pair refills the mate lists
+// behind it at once.
 #pragma once
 
 #include <QDialog>
@@ -40,7 +41,10 @@ class frmTypePair : public QDialog {
 
  private:
   void showModel();
+  // After a booked acceptance: the lists refilled, the previews made again.
+  void showAccepted();
 
+  PairingModel& pairing_;
   TypedPair model_;
 };
 

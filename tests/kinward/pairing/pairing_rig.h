@@ -55,6 +55,11 @@ struct CountingSession : QtKinlibSession {
   std::string vbadd0(const std::string& s, const std::string& d) override {
     return pairs.push_back("vbadd0 " + s + "," + d), QtKinlibSession::vbadd0(s, d);
   }
+  // Every animal whose removal was previewed.
+  std::vector<std::string> cullPreviews;
+  std::string vbcull1(const std::string& id) override {
+    return cullPreviews.push_back(id), QtKinlibSession::vbcull1(id);
+  }
 };
 
 struct Rig : kwtest::RealEngineRig<CountingSession> {
