@@ -245,7 +245,7 @@ TEST(PairingPages, RemovalListSelectsByMouseAsAnyTableAndCullTakesTheSelection) 
       {"Shift+click selects down to the row", {{Gesture::Click, 3}, {Gesture::ShiftClick, 7}}, {3, 4, 5, 6, 7}},
       {"Shift+click selects up to the row", {{Gesture::Click, 6}, {Gesture::ShiftClick, 2}}, {2, 3, 4, 5, 6}},
       {"Shift+click after Ctrl+click", {{Gesture::Click, 1}, {Gesture::CtrlClick, 4}, {Gesture::ShiftClick, 6}},
-       {}},
+       {1, 4, 5, 6}},
       {"a drag selects the rows passed", {{Gesture::Drag, 2, 6}}, {2, 3, 4, 5, 6}},
       {"a drag upwards", {{Gesture::Click, 9}, {Gesture::Drag, 8, 5}}, {5, 6, 7, 8}},
   };
@@ -255,9 +255,7 @@ TEST(PairingPages, RemovalListSelectsByMouseAsAnyTableAndCullTakesTheSelection) 
       perform(&plain.table, s);
     }
     EXPECT_EQ(selectedRows(grid), selectedRows(&plain.table)) << c.what;
-    if (!c.selected.empty()) {
-      EXPECT_EQ(selectedRows(grid), c.selected) << c.what;
-    }
+    EXPECT_EQ(selectedRows(grid), c.selected) << c.what;
     ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
   }
 
@@ -360,29 +358,15 @@ TEST(PairingPages, PreviewsDescribeTheHighlightedAnimals) {
     const char* what;
     std::function<void()> act;
   } cases[] = {
-      // The same first animals stay on top: only the figures move.
+      // Sorted by identifier, the same first animals stay on top: only the
+      // figures move.
       {"an imported mating", [&] {
          choose(0, 0, 0);
          file = r.dir.write("one.prs", id(sires, 3) + " x " + id(dams, 3) + " 1\r\n");
          QTest::mouseClick(pages.mates.lblImportPair, Qt::LeftButton);
        }},
-      {"heading sorts", [&] {
-         choose(3, 2, 4);
-         QTest::mouseClick(pages.mates.lblMate1[0], Qt::LeftButton);
-         QTest::mouseClick(pages.mates.lblMate2[3], Qt::LeftButton);
-         QTest::mouseClick(pages.culls.lblCullCurrent[0], Qt::LeftButton);
-       }},
-      {"a measure from the menus", [&] {
-         choose(3, 2, 4);
-         r.model->chooseMeasure("kv");
-       }},
-      {"imported removals", [&] {
-         choose(3, 2, 4);
-         file = r.dir.write("some.cul", cullLines({id(animals, 0), id(animals, 6)}));
-         QTest::mouseClick(pages.culls.lblImportCulls, Qt::LeftButton);
-       }},
       {"a typed mating", [&] {
-         choose(3, 2, 4);
+         choose(0, 0, 0);
          const std::string sire = id(sires, 5), dam = id(dams, 5);
          QTest::mouseClick(pages.mates.lblTypePair, Qt::LeftButton);
          auto* w = pages.mates.findChild<frmTypePair*>("frmTypePair");
@@ -400,6 +384,21 @@ TEST(PairingPages, PreviewsDescribeTheHighlightedAnimals) {
            EXPECT_TRUE(found);
          }
          closeTyped();
+       }},
+      {"heading sorts", [&] {
+         choose(3, 2, 4);
+         QTest::mouseClick(pages.mates.lblMate1[0], Qt::LeftButton);
+         QTest::mouseClick(pages.mates.lblMate2[3], Qt::LeftButton);
+         QTest::mouseClick(pages.culls.lblCullCurrent[0], Qt::LeftButton);
+       }},
+      {"a measure from the menus", [&] {
+         choose(3, 2, 4);
+         r.model->chooseMeasure("kv");
+       }},
+      {"imported removals", [&] {
+         choose(3, 2, 4);
+         file = r.dir.write("some.cul", cullLines({id(animals, 0), id(animals, 6)}));
+         QTest::mouseClick(pages.culls.lblImportCulls, Qt::LeftButton);
        }},
   };
   for (const auto& c : cases) {
