@@ -111,6 +111,33 @@ void appendRecord(std::string& out, const dbf::Table& t, const std::array<const 
   out.append(kCrLf);
 }
 
+// The reader of the pedigree file splits each line at ";" and takes the
+// comment as the rest of the line: a ";" in any column before it would shift
+// every later column of the animal, and the reader refuses a location that
+// holds a ",". Such a record is refused here, naming the record and the
+// field, rather than converted into a file the workspace cannot read.
+// (A "," in an identifier is already written as "_".)
+std::string separatorFault(const dbf::Table& t, const std::array<const dbf::Field*, kColumns>& c,
+                           unsigned recordNumber) {
+  struct Cut {
+    Column column;
+    size_t width;
+    const char* separators;
+  };
+  static constexpr Cut kCuts[] = {{Stud, 6, ";"},      {Sire, 6, ";"},      {Dam, 6, ";"},
+                                  {Sex, 1, ";"},       {Selected, 1, ";"},  {Dead, 1, ";"},
+                                  {BirthDate, 8, ";"}, {DateOut, 8, ";"},   {Location, 9, ";,"},
+                                  {LocalId, 6, ";"}};
+  for (const Cut& cut : kCuts) {
+    const std::string_view v = firstChars(t.text(*c[cut.column]), cut.width);
+    const size_t at = v.find_first_of(cut.separators);
+    if (at == std::string_view::npos) continue;
+    return textio::format("Error: Cannot convert studbook.dbf file: record %u holds \"%c\" in %s.",
+                          recordNumber, v[at], kFieldNames[cut.column]);
+  }
+  return {};
+}
+
 // Our replacement files start as private temporaries; the old file's
 // read-only state must not carry over, or the next writer would be refused.
 void makeOwnerWritable(std::FILE* f) {
@@ -140,6 +167,7 @@ Outcome convertTable(dbf::Table& table, const std::string& pedigreePath, const s
 
   const std::string line1 = "Analysis date: " + date + kCrLf;
   bool readFailed = false;
+  std::string refused;
   std::vector<char> buf(1 << 16);  // outlives the stream, which closes inside the call
   bool written = textio::atomicReplaceWith(pedigreePath, [&](std::FILE* f) {
     makeOwnerWritable(f);
@@ -152,6 +180,8 @@ Outcome convertTable(dbf::Table& table, const std::string& pedigreePath, const s
     line.reserve(256);
     dbf::Step step = table.first();
     while (step == dbf::Step::Ok) {
+      refused = separatorFault(table, cols, count + 1);
+      if (!refused.empty()) return false;
       line.clear();
       appendRecord(line, table, cols);
       if (!put(f, line)) return false;
@@ -167,6 +197,7 @@ Outcome convertTable(dbf::Table& table, const std::string& pedigreePath, const s
     return std::fseek(f, 0, SEEK_SET) == 0 && put(f, line1) &&
            put(f, textio::format("Number of animals: %5u", count));
   });
+  if (!refused.empty()) return {1, refused};
   if (readFailed) return {1, kCannotRead};
   if (!written) return {1, kCannotCreate};
   return {0, kDone};

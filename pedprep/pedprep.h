@@ -24,6 +24,9 @@ inline constexpr const char* kTooManyRecords =
     "Error: Cannot convert studbook.dbf file of more than 32767 records.";
 // "Error: Cannot find field <name> in studbook.dbf file."
 std::string cannotFindField(std::string_view name);
+// A record whose value would break the pedigree file's columns (a ";" in any
+// field but the comment, a "," in the location):
+// "Error: Cannot convert studbook.dbf file: record <n> holds "<c>" in <field>."
 
 // The count line holds a signed 16-bit number.
 inline constexpr unsigned kMaxRecords = 32767;

@@ -1,6 +1,8 @@
 #include "demography/DemogBlocks.h"
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 #include "shell/Helpers.h"
 
@@ -27,40 +29,79 @@ void tag(ProjectFileReader& r, const char* expected) {
     throw kw::ProjectFileError(line, std::string("the demography block has no \"") + expected + "\" here");
 }
 
+// The values a block may hold. The observed tables come from the reports,
+// whose rates and sample sizes are refused outside their ranges, and from
+// the derivation over them; the model tables take any number the keeper
+// types, and the age counts lose a culled animal even from a class edited
+// to 0, so those are not bounded here.
+struct Range {
+  double lowest, highest;
+};
+constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+constexpr Range kAnyValue{-kNoEnd, kNoEnd};
+constexpr Range kProbability{0, 1};
+constexpr Range kZeroOrMore{0, kNoEnd};
+
+// A value outside its range would be shown and saved again as a result
+// (a growth rate of -32768 shows "-nan"): the block is refused.
+void check(int line, std::string_view what, double v, Range range) {
+  if (v >= range.lowest && v <= range.highest) return;
+  if (what.ends_with(':')) what.remove_suffix(1);   // a table's tag
+  const std::string must = range.highest == kNoEnd ? "be 0 or more" : "lie between 0 and 1";
+  throw kw::ProjectFileError(line, "the demography block's " + std::string(what) + " holds " + general(v) +
+                                       ", which must " + must);
+}
+
 // n values into entries 0 to n - 1 of a table; the others are 0.
-Table tableLine(ProjectFileReader& r, int n) {
+Table tableLine(ProjectFileReader& r, int n, const char* what = "", Range range = kAnyValue) {
+  const int line = r.lineNumber();
   const std::vector<float> v = r.ReadSingles(n, kMaxAgeClass);
   Table t{};
   std::copy_n(v.begin(), n, t.begin());
+  for (int x = 0; x < n; ++x) check(line, what, t[at(x)], range);
   return t;
 }
 
-// The 24 pairs in file order.
-std::vector<std::pair<const char*, Table*>> startTables(DemogState& s) {
-  return {{"AxMale:", &s.ages.AxMale},
-          {"AxMaleChange:", &s.ages.AxMaleChange},
-          {"AxFemale:", &s.ages.AxFemale},
-          {"AxFemaleChange:", &s.ages.AxFemaleChange},
-          {"QXACTUALMALE:", &s.male.QxActual},
-          {"QXACTUALFEMALE:", &s.female.QxActual},
-          {"MXACTUALMALE:", &s.male.MxActual},
-          {"MXACTUALFEMALE:", &s.female.MxActual},
-          {"SAMPLEQXACTUALMALE:", &s.male.QxSample},
-          {"SAMPLEQXACTUALFEMALE:", &s.female.QxSample},
-          {"SAMPLEMXACTUALMALE:", &s.male.MxSample},
-          {"SAMPLEMXACTUALFEMALE:", &s.female.MxSample},
-          {"PXACTUALMALE:", &s.male.PxActual},
-          {"PXACTUALFEMALE:", &s.female.PxActual},
-          {"LXACTUALMALE:", &s.male.LxActual},
-          {"LXACTUALFEMALE:", &s.female.LxActual},
-          {"PXSMOOTHMALE:", &s.male.PxSmooth},
-          {"PXSMOOTHFEMALE:", &s.female.PxSmooth},
-          {"LXSMOOTHMALE:", &s.male.LxSmooth},
-          {"LXSMOOTHFEMALE:", &s.female.LxSmooth},
-          {"MXSMOOTHMALE:", &s.male.MxSmooth},
-          {"MXSMOOTHFEMALE:", &s.female.MxSmooth},
-          {"VXMALE:", &s.male.Vx},
-          {"VXFEMALE:", &s.female.Vx}};
+double rangedDouble(ProjectFileReader& r, const char* what, Range range) {
+  const int line = r.lineNumber();
+  const double v = r.readDoubleLine();
+  check(line, what, v, range);
+  return v;
+}
+
+float rangedSingle(ProjectFileReader& r, const char* what, Range range) {
+  const int line = r.lineNumber();
+  const float v = r.readSingleField();
+  check(line, what, v, range);
+  return v;
+}
+
+// The 24 tables in file order, with the range of their values.
+std::vector<std::tuple<const char*, Table*, Range>> startTables(DemogState& s) {
+  return {{"AxMale:", &s.ages.AxMale, kAnyValue},
+          {"AxMaleChange:", &s.ages.AxMaleChange, kAnyValue},
+          {"AxFemale:", &s.ages.AxFemale, kAnyValue},
+          {"AxFemaleChange:", &s.ages.AxFemaleChange, kAnyValue},
+          {"QXACTUALMALE:", &s.male.QxActual, kProbability},
+          {"QXACTUALFEMALE:", &s.female.QxActual, kProbability},
+          {"MXACTUALMALE:", &s.male.MxActual, kZeroOrMore},
+          {"MXACTUALFEMALE:", &s.female.MxActual, kZeroOrMore},
+          {"SAMPLEQXACTUALMALE:", &s.male.QxSample, kZeroOrMore},
+          {"SAMPLEQXACTUALFEMALE:", &s.female.QxSample, kZeroOrMore},
+          {"SAMPLEMXACTUALMALE:", &s.male.MxSample, kZeroOrMore},
+          {"SAMPLEMXACTUALFEMALE:", &s.female.MxSample, kZeroOrMore},
+          {"PXACTUALMALE:", &s.male.PxActual, kProbability},
+          {"PXACTUALFEMALE:", &s.female.PxActual, kProbability},
+          {"LXACTUALMALE:", &s.male.LxActual, kProbability},
+          {"LXACTUALFEMALE:", &s.female.LxActual, kProbability},
+          {"PXSMOOTHMALE:", &s.male.PxSmooth, kAnyValue},
+          {"PXSMOOTHFEMALE:", &s.female.PxSmooth, kAnyValue},
+          {"LXSMOOTHMALE:", &s.male.LxSmooth, kAnyValue},
+          {"LXSMOOTHFEMALE:", &s.female.LxSmooth, kAnyValue},
+          {"MXSMOOTHMALE:", &s.male.MxSmooth, kAnyValue},
+          {"MXSMOOTHFEMALE:", &s.female.MxSmooth, kAnyValue},
+          {"VXMALE:", &s.male.Vx, kAnyValue},
+          {"VXFEMALE:", &s.female.Vx, kAnyValue}};
 }
 
 }  // namespace
@@ -84,7 +125,7 @@ void writeStartBlock(ProjectFileWriter& w, const DemogState& s) {
   w.line(s.currentMaleFile);
   w.line(s.currentFemaleFile);
   w.number(static_cast<long long>(n));
-  for (auto& [name, table] : startTables(const_cast<DemogState&>(s))) {
+  for (auto& [name, table, range] : startTables(const_cast<DemogState&>(s))) {
     w.line(name);
     values(w, *table, n);
   }
@@ -107,9 +148,9 @@ void readStartBlock(ProjectFileReader& r, DemogState& s) {
   s.currentFemaleFile = r.readLine();
   const int n = r.readCountField(1, kMaxAgeClass);
   s.numAgeClasses = static_cast<std::int16_t>(n);
-  for (auto& [name, table] : startTables(s)) {
+  for (auto& [name, table, range] : startTables(s)) {
     tag(r, name);
-    *table = tableLine(r, n);
+    *table = tableLine(r, n, name, range);
     if (table == &s.female.PxSmooth) {
       s.male.QxSmooth = Table{};
       s.female.QxSmooth = Table{};
@@ -119,14 +160,19 @@ void readStartBlock(ProjectFileReader& r, DemogState& s) {
       }
     }
   }
-  s.male.timesSmoothed = r.readInt16Field();
-  s.female.timesSmoothed = r.readInt16Field();
+  for (SexState* x : {&s.male, &s.female}) {
+    const int line = r.lineNumber();
+    x->timesSmoothed = r.readInt16Field();
+    check(line, "smoothing count", x->timesSmoothed, kZeroOrMore);
+  }
   s.mort30d = r.readLine();
   // Written in double precision and read back whole: a value cut to single
   // precision here would make the next save of an unchanged project differ.
-  for (double* d : {&s.male.rActual, &s.male.rSmooth, &s.female.rActual, &s.female.rSmooth, &s.male.lambdaActual,
-                    &s.female.lambdaActual})
+  for (double* d : {&s.male.rActual, &s.male.rSmooth, &s.female.rActual, &s.female.rSmooth})
     *d = r.readDoubleLine();
+  // A lambda is e^r; a value that was no number when saved is written as 0.
+  s.male.lambdaActual = rangedDouble(r, "observed male lambda", kZeroOrMore);
+  s.female.lambdaActual = rangedDouble(r, "observed female lambda", kZeroOrMore);
   s.male.TActual = r.ReadSingle();
   s.female.TActual = r.ReadSingle();
   tag(r, "FILEINFORMATION:");
@@ -203,8 +249,8 @@ void readDemogBlock(ProjectFileReader& r, DemogState& s) {
   s.male.Ex = tableLine(r, n);
   tag(r, "EXFEMALE:");
   s.female.Ex = tableLine(r, n);
-  s.male.lambdaSmooth = r.readDoubleLine();
-  s.female.lambdaSmooth = r.readDoubleLine();
+  s.male.lambdaSmooth = rangedDouble(r, "model male lambda", kZeroOrMore);
+  s.female.lambdaSmooth = rangedDouble(r, "model female lambda", kZeroOrMore);
   for (float* v : {&s.male.NActual, &s.male.N, &s.female.NActual, &s.female.N, &s.male.N20Actual,
                    &s.male.N20Smooth, &s.female.N20Actual, &s.female.N20Smooth, &s.male.TSmooth, &s.female.TSmooth})
     *v = r.ReadSingle();
@@ -257,8 +303,8 @@ void readDemogBlock(ProjectFileReader& r, DemogState& s) {
     p.txtLitSize = general(litter);
     p.txtProbPairBreeds = p.lblDefaultValuesOnly ? general(prob) : fixed(prob, 2);
   }
-  s.ages.unknownAgeMales = r.readSingleField();
-  s.ages.unknownAgeFemales = r.readSingleField();
+  s.ages.unknownAgeMales = rangedSingle(r, "count of males of unknown age", kZeroOrMore);
+  s.ages.unknownAgeFemales = rangedSingle(r, "count of females of unknown age", kZeroOrMore);
 }
 
 }  // namespace demography

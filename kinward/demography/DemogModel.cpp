@@ -95,7 +95,11 @@ bool DemogModel::demogInit(const std::string& fname, const std::string& mName) {
   s_.dataCurrent = report->dataCurrent;
   s_.scopeOfData = report->scopeOfData;
   s_.filterConditions = report->filterConditions;
-  const Summary30 summary = readSummary30(project_.state.geneticFolder);
+  // The summary is an extra of the studbook program's export: a summary that
+  // cannot be used leaves its texts empty and the reports loaded.
+  std::string summaryError;
+  const Summary30 summary = readSummary30(project_.state.geneticFolder, &summaryError);
+  if (!summaryError.empty()) showMessage(summaryError);
   s_.mort30d = summary.mort30d;
   s_.currentBirths = summary.currentBirths;
   s_.currentDeaths = summary.currentDeaths;

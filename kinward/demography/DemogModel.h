@@ -86,7 +86,8 @@ class DemogModel : public genetics::DemographyLink {
   // ---- loading
   // Reads both reports and the 30-day summary into the state. A report that
   // can't be read or does not follow the layout is refused with a message;
-  // then nothing changes and the result is false.
+  // then nothing changes and the result is false. A 30-day summary with a
+  // line too long for one is refused with a message and its texts left empty.
   bool demogInit(const std::string& fname, const std::string& mName);
   // The observed and model life tables and their growth figures.
   void demogInit1a();

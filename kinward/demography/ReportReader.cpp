@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "shell/Helpers.h"
 #include "textio.h"
@@ -32,6 +33,10 @@ struct Fault {
   std::string what;
 };
 
+std::string tooLong(int lineNo) {
+  return "line " + std::to_string(lineNo) + " is longer than " + std::to_string(kMaxReportLine) + " characters";
+}
+
 class Lines {
  public:
   explicit Lines(const std::string& bytes) : lines_(linesOf(bytes)) {}
@@ -39,7 +44,9 @@ class Lines {
   int number() const { return static_cast<int>(i_) + 1; }
   const std::string& next(const char* whatIsMissing) {
     if (atEnd()) throw Fault{std::string("the file ends before ") + whatIsMissing};
-    return lines_[i_++];
+    const std::string& line = lines_[i_++];
+    if (line.size() > kMaxReportLine) throw Fault{tooLong(static_cast<int>(i_))};
+    return line;
   }
   const std::string& previous() const { return lines_[i_ - 2]; }
   std::size_t index() const { return i_; }
@@ -57,6 +64,28 @@ float number(const std::string& field, int lineNo) {
   return static_cast<float>(*v);
 }
 
+// A column's value within its range. A negative count or a probability above
+// 1 would be shown and carried on as a result (a negative population, a
+// growth rate from a death rate below 0), so the whole report is refused.
+struct Column {
+  const char* name;
+  double lowest, highest;   // highest infinite: no upper end
+};
+constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+constexpr Column kNumberAlive{"Number Alive", 0, kMaxLivingAnimals};
+constexpr Column kQx{"Qx", 0, 1};
+constexpr Column kMx{"Mx", 0, kNoEnd};
+constexpr Column kQxSample{"Sample Size (Qx)", 0, kNoEnd};
+constexpr Column kMxSample{"Sample Size (Mx)", 0, kNoEnd};
+
+float inRange(const std::string& field, int lineNo, const Column& c) {
+  const float v = number(field, lineNo);
+  if (v >= c.lowest && v <= c.highest) return v;
+  const std::string range = c.highest == kNoEnd ? "be " + general(c.lowest) + " or more"
+                                                : "lie between " + general(c.lowest) + " and " + general(c.highest);
+  throw Fault{"line " + std::to_string(lineNo) + " holds " + c.name + " \"" + field + "\", which must " + range};
+}
+
 void skipToColumnTitles(Lines& lines) {
   for (;;) {
     const std::string& line = lines.next("its column-title line (\"Number Alive ...\")");
@@ -65,7 +94,8 @@ void skipToColumnTitles(Lines& lines) {
 }
 
 // Data rows by position: up to nine rows hold the age class as two fields.
-void readRows(Lines& lines, SexReport& s) {
+// living counts the Number Alive of every row read so far, both files.
+void readRows(Lines& lines, SexReport& s, double& living) {
   lines.next("its data rows");   // the line after the column titles
   for (int k = 0;; ++k) {
     const int lineNo = lines.number();
@@ -82,11 +112,15 @@ void readRows(Lines& lines, SexReport& s) {
       throw Fault{"data row " + std::to_string(k) + " (line " + std::to_string(lineNo) + ") has " +
                   std::to_string(f.size()) + " fields where " + std::to_string(need) + " are needed"};
     const std::size_t qs = k < 9 ? 5 : 4;
-    s.Ax[at(k)] = number(f[0], lineNo);
-    s.Qx[at(k)] = number(f[1], lineNo);
-    s.Mx[at(k)] = number(f[2], lineNo);
-    s.QxSample[at(k)] = number(f[qs], lineNo);
-    s.MxSample[at(k)] = number(f[qs + 1], lineNo);
+    s.Ax[at(k)] = inRange(f[0], lineNo, kNumberAlive);
+    s.Qx[at(k)] = inRange(f[1], lineNo, kQx);
+    s.Mx[at(k)] = inRange(f[2], lineNo, kMx);
+    s.QxSample[at(k)] = inRange(f[qs], lineNo, kQxSample);
+    s.MxSample[at(k)] = inRange(f[qs + 1], lineNo, kMxSample);
+    living += s.Ax[at(k)];
+    if (living > kMaxLivingAnimals)
+      throw Fault{"line " + std::to_string(lineNo) + " holds Number Alive \"" + f[0] +
+                  "\", which takes the living animals of both files past " + general(kMaxLivingAnimals)};
   }
 }
 
@@ -115,7 +149,7 @@ std::vector<std::string> itemsOf(const std::string& line) {
   return items;
 }
 
-void readFemale(const std::string& bytes, DemogReport& r) {
+void readFemale(const std::string& bytes, DemogReport& r, double& living) {
   Lines lines(bytes);
   lines.next("its title line");
   r.commonName = lines.next("the common name");
@@ -132,7 +166,7 @@ void readFemale(const std::string& bytes, DemogReport& r) {
     else if (startsNoCase(line, "Data curr")) r.dataCurrent = line;
     else if (startsNoCase(line, "Scope of ")) r.scopeOfData = line;
   }
-  readRows(lines, r.female);
+  readRows(lines, r.female, living);
   bool first = true;
   r.filterConditions.clear();
   while (!lines.atEnd()) {
@@ -148,10 +182,10 @@ void readFemale(const std::string& bytes, DemogReport& r) {
   }
 }
 
-void readMale(const std::string& bytes, DemogReport& r) {
+void readMale(const std::string& bytes, DemogReport& r, double& living) {
   Lines lines(bytes);
   skipToColumnTitles(lines);
-  readRows(lines, r.male);
+  readRows(lines, r.male, living);
 }
 
 void zeroFrom(SexReport& s, int from, int to) {
@@ -166,10 +200,11 @@ std::optional<DemogReport> parseDemogReports(const std::string& femaleBytes, con
                                              std::string* error) {
   DemogReport r;
   const char* which = "female";
+  double living = 0;
   try {
-    readFemale(femaleBytes, r);
+    readFemale(femaleBytes, r, living);
     which = "male";
-    readMale(maleBytes, r);
+    readMale(maleBytes, r, living);
   } catch (const Fault& f) {
     if (error) *error = std::string("The ") + which + " demographic data file cannot be used: " + f.what + ".";
     return std::nullopt;
@@ -199,9 +234,15 @@ std::optional<DemogReport> readDemogReports(const std::string& femalePath, const
   return r;
 }
 
-Summary30 parseSummary30(const std::string& bytes) {
+Summary30 parseSummary30(const std::string& bytes, std::string* error) {
   Summary30 s;
+  int lineNo = 0;
   for (const std::string& line : textio::splitLines(bytes)) {
+    ++lineNo;
+    if (line.size() > kMaxReportLine) {
+      if (error) *error = tooLong(lineNo);
+      return {};
+    }
     if (blank(line)) continue;
     const std::vector<std::string> f = kw::SplitStr(line, " ", false);
     if (f.empty()) continue;
@@ -215,12 +256,16 @@ Summary30 parseSummary30(const std::string& bytes) {
   return s;
 }
 
-Summary30 readSummary30(const std::string& geneticFolder) {
+Summary30 readSummary30(const std::string& geneticFolder, std::string* error) {
   if (geneticFolder.empty()) return {};
   auto path = textio::findNoCase(geneticFolder, "exch30d.txt");
   if (!path || !kw::FileExists(*path)) return {};
   auto bytes = textio::readFile(*path);
-  return bytes ? parseSummary30(*bytes) : Summary30{};
+  if (!bytes) return {};
+  std::string fault;
+  Summary30 s = parseSummary30(*bytes, &fault);
+  if (!fault.empty() && error) *error = "The 30-day summary file cannot be used: " + fault + ".\n" + *path;
+  return s;
 }
 
 }  // namespace demography

@@ -15,6 +15,7 @@
 // the fault, and the caller's state stays as it was.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -44,8 +45,20 @@ struct DemogReport {
 // classes 0 to 200, and class n takes the qx tail.
 inline constexpr int kMaxReportRows = 200;
 
+// The exports are printed reports whose lines stay well under a hundred
+// characters; a line past this length is no report line, and one of a few
+// megabytes would otherwise reach the labels and the project file whole.
+inline constexpr std::size_t kMaxReportLine = 4096;
+
+// The living animals of one population, both sexes and every class: the
+// program's population total is a 16-bit count.
+inline constexpr double kMaxLivingAnimals = 32767;
+
 // Reads both reports. nullopt and *error (a message for the keeper) when a
-// file can't be read or does not follow the layout.
+// file can't be read or does not follow the layout: a line longer than
+// kMaxReportLine, or a value outside its range (Number Alive and the sample
+// sizes 0 or more, the living animals of both files together at most
+// kMaxLivingAnimals, Qx 0 to 1, Mx 0 or more).
 std::optional<DemogReport> readDemogReports(const std::string& femalePath, const std::string& malePath,
                                             std::string* error);
 // The same over the files' bytes (what the file reader uses).
@@ -55,10 +68,13 @@ std::optional<DemogReport> parseDemogReports(const std::string& femaleBytes, con
 struct Summary30 {
   std::string mort30d, currentBirths, currentDeaths;
 };
-// The 30-day summary's three texts from the file's bytes.
-Summary30 parseSummary30(const std::string& bytes);
+// The 30-day summary's three texts from the file's bytes. A line longer than
+// kMaxReportLine refuses the whole summary: all texts empty, and *error
+// names the line.
+Summary30 parseSummary30(const std::string& bytes, std::string* error = nullptr);
 // exch30d.txt in the genetic data folder (name matched in any case); all
-// texts empty when the file is missing or empty.
-Summary30 readSummary30(const std::string& geneticFolder);
+// texts empty when the file is missing or empty. A summary refused as above
+// gives empty texts too, and *error names the file and the line.
+Summary30 readSummary30(const std::string& geneticFolder, std::string* error = nullptr);
 
 }  // namespace demography

@@ -121,19 +121,20 @@ float ToSingle(std::string_view text) {
 
 std::vector<std::string> SplitStr(std::string text, std::string_view delimiter, bool keepBlanks) {
   std::vector<std::string> out;
-  std::string rest = std::move(text);
+  // The rest is a view that only moves forward: copying or erasing the front
+  // of the text at every cut made a line of a few megabytes take minutes.
+  std::string_view rest = text;
   while (!rest.empty()) {
-    if (!keepBlanks) rest = std::string(trimBlanks(rest));
+    if (!keepBlanks) rest = trimBlanks(rest);
     // Trimming may leave nothing: the part is then empty, as the list has
     // already grown for it. This happens only for a text of blanks alone.
     std::size_t p = rest.find(delimiter);  // an empty delimiter is found at once
-    if (p == std::string::npos) {
-      out.push_back(rest);
-      rest.clear();
-    } else {
-      out.push_back(rest.substr(0, p));
-      rest.erase(0, p + 1);
+    if (p == std::string_view::npos) {
+      out.emplace_back(rest);
+      break;
     }
+    out.emplace_back(rest.substr(0, p));
+    rest.remove_prefix(std::min(p + 1, rest.size()));
   }
   return out;
 }

@@ -67,12 +67,16 @@ SIZELIB_API double getfge_m(void);
  * stands (H and O in percent): the solution, or the bound where the search
  * stopped when there is none. A missing solution shows in the series: its
  * last gene diversity is the projection's own and stays below the goal.
- * Returns -99 and changes nothing for a code outside the table. */
+ * Returns -99 and changes nothing for a code outside the table. Returns -1,
+ * searching nothing, changing nothing and leaving no series, when a value the
+ * solve reads is outside its domain: not finite, t past 1000 years, a size
+ * past a billion, Het_now or Het_g outside 0 to 1, lambda below 0. Every
+ * search ends. */
 SIZELIB_API double capsolver(char code);
 
 /* Solves for code in each of the 25 combinations of the two axes, the first
  * axis varying slowest: "Results: " then 25 numbers, -1 where a combination
- * has no solution. The model keeps both axes' fifth values and the solve
+ * has no solution or holds a value outside its domain (as for capsolver). The model keeps both axes' fifth values and the solve
  * variable's last value. When code or either axis code is outside the
  * accepted letters, nothing is solved, the model is unchanged and every cell
  * reads -99. */

@@ -16,11 +16,17 @@ bool additionYear(const Model& md, double y) {
   return md.m_i == 0 || std::fmod(y - md.m_b, md.m_i) == 0;
 }
 
+// The middle of p and q, where q is the x just projected.
 double middle(double p, double q, bool whole) {
   if (!whole) return (p + q) * 0.5;
   // Cut and halve toward zero in doubles: no integer overflow for large
   // bounds, and "+ 0.0" keeps -0 out of the texts.
-  return std::trunc(std::trunc(p + q) / 2) + 0.0;
+  const double m = std::trunc(std::trunc(p + q) / 2) + 0.0;
+  // Against a bound that is not whole the cut can fall back onto q itself
+  // (q 45, p 46.5), and the search would project 45 for ever. The whole
+  // number next to q toward p lies strictly between them: try that.
+  if (m == q && std::fabs(p - q) > 1) return q + (p > q ? 1 : -1);
+  return m;
 }
 
 // Bounds read from the model (years, sizes, a year plus one) narrow in a
@@ -136,6 +142,12 @@ bool solvable(const Model& md, double Model::*solved) {
   if (solved != &Model::t && md.t > kMaxYears) return false;
   for (const double Model::*v : {&Model::N_now, &Model::K, &Model::K_max})
     if (v != solved && std::fabs(md.*v) > kMaxSize) return false;
+  // Gene diversity is a fraction and lambda a multiplier: outside their
+  // domains a projection is no population's (a negative lambda makes the
+  // size change sign every year).
+  for (const double Model::*v : {&Model::Het_now, &Model::Het_g})
+    if (v != solved && (md.*v < 0 || md.*v > 1)) return false;
+  if (solved != &Model::lambda && md.lambda < 0) return false;
   return true;
 }
 

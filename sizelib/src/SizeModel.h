@@ -84,7 +84,8 @@ constexpr double kMaxYears = 1000.0;
 constexpr double kMaxSize = 1e9;
 
 // True when every value a solve for `solved` reads is finite and within the
-// limits above (the solved variable's own value is replaced before use).
+// limits above, gene diversity (Het_now, Het_g) within 0 to 1 and lambda 0 or
+// more (the solved variable's own value is replaced before use).
 bool solvable(const Model& model, double Model::*solved);
 
 // The library's whole state.

@@ -277,6 +277,57 @@ TEST(Pedprep, ControlCharactersOfAFieldAreWrittenAsBlanks) {
   EXPECT_EQ(kwtest::readBytes(dir.file("ctl.ped")), want);
 }
 
+// The workspace splits a pedigree line at ";" and refuses a location holding
+// ",": a record whose value would shift the columns (or be refused there)
+// is refused here, naming the record and the field, instead of a pedigree
+// file reported as done that the workspace then cannot read. An earlier
+// pedigree file stays as it was.
+TEST(Pedprep, ASeparatorInAFieldBeforeTheCommentRefusesTheTable) {
+  // Offsets in example.dbf's records: COMMENT 1, LOCAL_ID 21, STUD_ID 28,
+  // DAM_ID 37, SIRE_ID 43, SEX 49, BDATE 51, LOCATION 67.
+  const struct {
+    size_t record, offset;
+    char c;
+    const char* status;
+  } cases[] = {
+      {1, 28 + 2, ';', "Error: Cannot convert studbook.dbf file: record 2 holds \";\" in STUD_ID."},
+      {1, 43 + 5, ';', "Error: Cannot convert studbook.dbf file: record 2 holds \";\" in SIRE_ID."},
+      {1, 37 + 4, ';', "Error: Cannot convert studbook.dbf file: record 2 holds \";\" in DAM_ID."},
+      {2, 21 + 1, ';', "Error: Cannot convert studbook.dbf file: record 3 holds \";\" in LOCAL_ID."},
+      {1, 67 + 3, ',', "Error: Cannot convert studbook.dbf file: record 2 holds \",\" in LOCATION."},
+      {0, 67 + 8, ';', "Error: Cannot convert studbook.dbf file: record 1 holds \";\" in LOCATION."},
+      {0, 49, ';', "Error: Cannot convert studbook.dbf file: record 1 holds \";\" in SEX."},
+      {2, 51 + 4, ';', "Error: Cannot convert studbook.dbf file: record 3 holds \";\" in BDATE."},
+  };
+  const std::string example = kwtest::readBytes(table("example.dbf"));
+  const size_t header = get16(example, 8), width = get16(example, 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    std::string bytes = example;
+    bytes[header + c.record * width + c.offset] = c.c;
+    TempDir dir;
+    const std::string t = dir.write("sep.dbf", bytes);
+    const std::string old = dir.write("okapi.ped", "an earlier pedigree\r\n");
+    pedprep::Outcome o = pedprep::convert(t, old, kDate);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_TRUE(completion::statusFailed(o.status));
+    EXPECT_EQ(kwtest::readBytes(old), "an earlier pedigree\r\n");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"okapi.ped", "sep.dbf"}));
+  }
+  // The comment is the rest of the line, so a ";" may stand there; a "," in
+  // an identifier is written as "_".
+  std::string bytes = example;
+  bytes[header + width + 1 + 3] = ';';
+  bytes[header + width + 28 + 2] = ',';
+  TempDir dir;
+  const std::string t = dir.write("ok.dbf", bytes);
+  pedprep::Outcome o = pedprep::convert(t, dir.file("ok.ped"), kDate);
+  ASSERT_EQ(o.exitCode, 0) << o.status;
+  const std::string ped = kwtest::readBytes(dir.file("ok.ped"));
+  EXPECT_NE(ped.find("  _102;   101;    77;F;T;F;20010301;        ;ZOO A    ;      ;   ;"), std::string::npos) << ped;
+}
+
 // The real studbook: 361 records, and lines checked by hand against
 // studbook.tsv (wild-born founder, a hypothetical parent whose comment is cut
 // at 79 characters, its offspring, a living animal with no date out).

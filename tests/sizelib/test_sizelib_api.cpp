@@ -213,6 +213,12 @@ TEST(SizelibApi, ValuesBeyondTheLimitsAnswerNoSolution) {
       {"N_now not a number", setN_now, std::nan(""), 'K'},
       {"lambda infinite", setlambda, -inf, 'M'},
       {"m_b infinite", setm_b, inf, 'S'},
+      // Outside their domains: a fraction above 1 or below 0, a negative
+      // growth multiplier.
+      {"Het_now above 1", setHet_now, 1.5, 'K'},
+      {"Het_now below 0", setHet_now, -0.1, 'M'},
+      {"Het_g above 1", setHet_g, 1.2, 'N'},
+      {"lambda negative", setlambda, -1.1, 'K'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,6 +237,27 @@ TEST(SizelibApi, ValuesBeyondTheLimitsAnswerNoSolution) {
   EXPECT_EQ(capsolver('K'), 1231);
   sett(1e308);
   EXPECT_GE(capsolver('T'), 2);
+  const Case own[] = {{"Het_now solved", setHet_now, 1.5, 'H'},
+                      {"Het_g solved", setHet_g, 1.2, 'O'},
+                      {"lambda solved", setlambda, -1.1, 'L'}};
+  for (const Case& c : own) {
+    setTraceModel();
+    c.set(c.value);
+    EXPECT_NE(capsolver(c.code), -1) << c.what;
+  }
+}
+
+TEST(SizelibApi, MultiCellsOutsideTheDomainsReadNoSolution) {
+  const double lambdas[5] = {1.1, -1, 1.1, 1.1, 1.1};
+  const double het[5] = {0.95, 0.95, 1.5, 0.95, -0.2};
+  setTraceModel();
+  setcombo1('L', lambdas);
+  setcombo2('H', het);
+  const std::vector<std::string> cells = numbers(capsolverMulti('K'));
+  ASSERT_EQ(cells.size(), 25u);
+  for (size_t i = 0; i < 5; ++i)
+    for (size_t k = 0; k < 5; ++k)
+      EXPECT_EQ(cells[i * 5 + k], i == 1 || k == 2 || k == 4 ? "-1.0000" : "1231.0000") << i << "," << k;
 }
 
 TEST(SizelibApi, MultiCellsBeyondTheLimitsReadNoSolution) {

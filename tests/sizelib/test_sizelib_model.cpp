@@ -2,7 +2,10 @@
 // core, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,6 +263,58 @@ TEST(SizelibSolve, GoalMetWithoutFoundersHalvesToZero) {
   EXPECT_EQ(projected.back(), 0);
   EXPECT_GT(projected.size(), 1000u);
   EXPECT_LT(projected.size(), 1200u);
+}
+
+// A whole-numbered search against a bound that is not whole: the cut toward
+// zero fell back onto the x just projected (45 under a bound of 46.5, or 0
+// above one of -1.5) and the search projected that x for ever. Each search
+// must end, here by trying the whole number next to x. Run in a child with a
+// watchdog, so that a search that never ends fails the test instead of
+// stopping the suite.
+TEST(SizelibSolve, WholeSearchesUnderBoundsThatAreNotWholeEnd) {
+  struct Case {
+    const char* what;
+    char code;
+    double goal, m_b, t, a, b;
+    std::vector<double> projected;
+    double x;
+  };
+  const Case cases[] = {
+      // Constant size 100, then K from year 1: 45 falls short, 46.5 meets it.
+      {"K under 46.5, 46 short too", 'K', 0.674, 1, 26, 1, 46.5, {46.5, 23, 34, 40, 43, 44, 45, 46}, 46},
+      {"K under 46.5, 46 meets it", 'K', 0.672, 1, 26, 1, 46.5, {46.5, 23, 34, 40, 43, 44, 45, 46}, 45},
+      // Met by any last year of additions: down toward m_b + 1 = -1.5.
+      {"S above -1.5", 'S', 0.5, -2.5, 10, -1.5, 10, {10, 4, 1, 0, -1}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = closedModel(100, 1, 1, 0.9, c.t);
+    m.Het_g = c.goal;
+    m.m_b = c.m_b;
+    m.K_max = 46.5;
+    const sizelib::SolveEntry& e = *sizelib::findSolveEntry(c.code);
+    ASSERT_EQ(e.a.read(m), c.a);
+    ASSERT_EQ(e.b.read(m), c.b);
+    EXPECT_EXIT(
+        {
+          ::alarm(60);
+          std::vector<double> projected;
+          const sizelib::SearchResult r = sizelib::bisect(m, e, c.a, c.b, &projected);
+          std::exit(projected == c.projected && r.found && r.x == c.x && m.*e.variable == c.x ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  // Through the library's own entry, as the goals screen's bound arrives.
+  EXPECT_EXIT(
+      {
+        ::alarm(60);
+        Solver s;
+        s.model = closedModel(100, 1, 1, 0.9, 26);
+        s.model.K_max = 46.5;
+        s.model.Het_g = 0.674;
+        std::exit(s.capsolver('K') == 46 && s.series().gd.size() == 27 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 std::string allCells(const char* cell) {

@@ -256,6 +256,83 @@ TEST(Blocks, DamagedBlocksAreRefusedAndTheOpenProjectStays) {
   }
 }
 
+// A value no demography can hold is refused with the block, naming the line
+// and the value: a lambda of -32768 showed "-nan" on the overview and was
+// saved again, a negative Qx changed the growth figures.
+TEST(Blocks, ValuesOutsideTheirRangesRefuseTheBlockNamingLineAndValue) {
+  Rig rig;
+  rig.load();
+  const std::vector<std::string> lines = linesOf(rig.save());
+  struct Case {
+    const char* what;
+    const char* tag;
+    int skip;
+    std::string with;
+    const char* expected;
+  };
+  const std::string qx = "-0.9 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 1 1 1 1 1 1 1 1 1 1 1 ";
+  const std::string tooMany = "0.5 1.5 0.9 0.9 0.9 0.9 0.9 0.9 0.9 0.9 0 0 0 0 0 0 0 0 0 0 0 ";
+  const std::string negative = "0 0 0 -0.5 0.5 0.5 0.5 0.5 0.5 0.5 0 0 0 0 0 0 0 0 0 0 0 ";
+  const Case cases[] = {
+      {"observed qx", "QXACTUALMALE:", 1, qx, "the demography block's QXACTUALMALE holds -0.9, which must lie between 0 and 1"},
+      {"observed px", "PXACTUALFEMALE:", 1, tooMany, "PXACTUALFEMALE holds 1.5, which must lie between 0 and 1"},
+      {"observed lx", "LXACTUALMALE:", 1, tooMany, "LXACTUALMALE holds 1.5"},
+      {"observed mx", "MXACTUALFEMALE:", 1, negative, "MXACTUALFEMALE holds -0.5, which must be 0 or more"},
+      {"a sample size", "SAMPLEMXACTUALMALE:", 1, negative, "SAMPLEMXACTUALMALE holds -0.5"},
+      {"a smoothing count", "VXFEMALE:", 2, " -1 ", "smoothing count holds -1, which must be 0 or more"},
+      {"observed lambda", "FILEINFORMATION:", -4, "-32768 ", "observed male lambda holds -32768, which must be 0 or more"},
+      {"model lambda", "EXFEMALE:", 3, "-0.5 ", "model female lambda holds -0.5"},
+      {"animals of unknown age", "GENES:", -2, "-3 ", "count of males of unknown age holds -3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> l = lines;
+    std::size_t at = 0;
+    while (at < l.size() && l[at] != c.tag) ++at;
+    ASSERT_LT(at, l.size());
+    at = static_cast<std::size_t>(static_cast<long>(at) + c.skip);
+    l[at] = c.with;
+    std::string bytes;
+    for (const auto& x : l) bytes += x + "\r\n";
+    Rig other;
+    other.load();
+    other.model().state().ages.AxMale[0] = 7;
+    kw::Project staged;
+    other.ws.beginRead();
+    try {
+      kw::ProjectFileReader r(bytes);
+      kw::readProjectFile(r, staged, other.workspaces);
+      ADD_FAILURE() << "opened";
+    } catch (const kw::ProjectFileError& e) {
+      other.ws.discardRead();
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_EQ(e.line(), static_cast<int>(at) + 1);
+    }
+    EXPECT_EQ(other.model().state().ages.AxMale[0], 7.0f);
+  }
+}
+
+// The model tables take any number the keeper types, and a culled animal
+// leaves its age class even when the class was edited to 0: such a project
+// is saved and opened again as it was.
+TEST(Blocks, ModelTablesAndAgeCountsOutsideTheObservedRangesComeBack) {
+  Rig rig;
+  rig.load();
+  DemogModel& m = rig.model();
+  ASSERT_EQ(m.editModelTable(true, 3, 2, "1.5"), Edit::Accepted);
+  ASSERT_EQ(m.editModelTable(false, 4, 4, "-0.25"), Edit::Accepted);
+  ASSERT_EQ(m.editAgeCount(2, 1, "0"), Edit::Accepted);
+  m.ageStructure().AxMale[1] -= 1;
+  m.ageStructure().AxMaleChange[1] -= 1;
+  m.ageDistChanged();
+  const std::string first = rig.save();
+  ASSERT_TRUE(rig.open(first));
+  EXPECT_EQ(m.state().male.PxSmooth[2], 1.5f);
+  EXPECT_EQ(m.state().female.MxSmooth[3], -0.25f);
+  EXPECT_EQ(m.state().ages.AxMale[1], -1.0f);
+  EXPECT_EQ(rig.save(), first);
+}
+
 TEST(Blocks, ClosingForgetsTheDemography) {
   Rig rig;
   rig.load();

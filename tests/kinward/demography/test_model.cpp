@@ -76,6 +76,22 @@ TEST(Model, AMalformedReportChangesNothing) {
   EXPECT_FALSE(d.model.demogInit(dir.file("missing.prn"), sampleMale()));
 }
 
+// The summary is an extra beside the reports: one that cannot be used is
+// named in a message and leaves its texts empty, and the reports still load.
+TEST(Model, ASummaryWithALineTooLongIsNamedAndTheReportsLoad) {
+  kwtest::TempDir dir;
+  const std::string summary = dir.write("EXCH30D.txt", "30 day mortality: " + std::string(5000, '9') + "\r\n");
+  Loaded d;
+  d.model.state().mort30d = "earlier text";
+  d.project.state.geneticFolder = dir.path();
+  ASSERT_TRUE(d.model.demogInit(sampleFemale(), sampleMale()));
+  ASSERT_EQ(d.messages.shown.size(), 1u);
+  EXPECT_EQ(d.messages.shown[0],
+            "The 30-day summary file cannot be used: line 1 is longer than 4096 characters.\n" + summary);
+  EXPECT_EQ(d.model.state().mort30d, "");
+  EXPECT_EQ(d.model.state().numAgeClasses, 21);
+}
+
 TEST(Model, ReloadKeepsTheAgesOfAProjectWithGeneticData) {
   for (bool noGenes : {false, true}) {
     Loaded d;

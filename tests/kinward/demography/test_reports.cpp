@@ -132,6 +132,103 @@ TEST(Reports, MalformedReportsAreRefusedWithAMessage) {
   }
 }
 
+// A line no export holds is refused wherever it stands, before it is split
+// or stored: a row of a few megabytes took minutes to split, and a header
+// line of that size reached the labels and the project file whole.
+TEST(Reports, LinesLongerThanAnyReportNeedsAreRefusedNamingTheLine) {
+  const std::string longText(kMaxReportLine + 1, 'x');
+  std::vector<std::string> longRow = rows(12);
+  longRow[5] = "    1.000   0.200   0.500   5- 6   10.0   10.0" + std::string(kMaxReportLine, ' ');
+  const std::string longFilter = "    \r\nFilter conditions in effect: \r\n" + longText + "\r\n";
+  // Line numbers: title 1, common name 2, species 3, sex 4, two header
+  // lines, column titles 7, a blank line, the rows from line 9.
+  struct Case {
+    const char* what;
+    std::string female, male;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"species line", "t\r\nc\r\n" + longText + "\r\nfemale\r\nNumber\r\n\r\n" + rows(9)[0] + "\r\n\r\n",
+       report("male", rows(9)), "The female demographic data file cannot be used: line 3 is longer than 4096"},
+      {"data row", report("female", longRow), report("male", rows(9)),
+       "The female demographic data file cannot be used: line 14 is longer than 4096"},
+      {"filter conditions", report("female", rows(12), longFilter), report("male", rows(9)),
+       "The female demographic data file cannot be used: line 23 is longer than 4096"},
+      {"male header", report("female", rows(9)), "t\r\n" + longText + "\r\nmale\r\nNumber\r\n\r\n",
+       "The male demographic data file cannot be used: line 2 is longer than 4096"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parseDemogReports(c.female, c.male, &error)) << c.what;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+  }
+  // A line of exactly the limit is still a line.
+  const std::string atLimit = "Data exported on: " + std::string(kMaxReportLine - 18, 'x');
+  std::string female = report("female", rows(9));
+  female.replace(female.find("Data exported on:  1 Jan 2020"), 29, atLimit);
+  std::string error;
+  auto r = parseDemogReports(female, report("male", rows(9)), &error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->dataExported, atLimit);
+
+  // The file itself is named with the fault.
+  kwtest::TempDir dir;
+  const std::string f = dir.write("f.prn", report("female", longRow));
+  const std::string m = dir.write("m.prn", report("male", rows(9)));
+  EXPECT_FALSE(readDemogReports(f, m, &error));
+  EXPECT_NE(error.find("line 14 is longer than 4096 characters.\n" + f), std::string::npos) << error;
+}
+
+// A report is refused whole for a value no population has: a negative count
+// gave a negative N and negative births needed, 3e38 animals showed as 32767,
+// a Qx of -0.9 changed lambda. The message names the line and the value.
+TEST(Reports, ValuesOutsideTheirRangesAreRefusedNamingTheLineAndValue) {
+  // Row 4 of the female file stands on line 13, row 2 of the male file on 11.
+  auto femaleWith = [](double alive, double qx, double mx, double sq, double sm) {
+    std::vector<std::string> r = rows(12);
+    r[4] = row(4, alive, qx, mx, sq, sm);
+    return report("female", r);
+  };
+  std::vector<std::string> crowded = rows(12, 1000);   // 12000 in each file
+  crowded[11] = row(11, 10000, 0.2, 0.5, 10, 10);
+  struct Case {
+    const char* what;
+    std::string female, male;
+    const char* expected;
+  };
+  const std::string ok = report("male", rows(12));
+  const Case cases[] = {
+      {"negative Number Alive", femaleWith(-500, 0.2, 0.5, 10, 10), ok,
+       "female demographic data file cannot be used: line 13 holds Number Alive \"-500.000\", which must lie between "
+       "0 and 32767."},
+      {"Number Alive of 3e38", femaleWith(3e38, 0.2, 0.5, 10, 10), ok, "line 13 holds Number Alive \""},
+      {"negative Qx", femaleWith(1, -0.9, 0.5, 10, 10), ok,
+       "line 13 holds Qx \"-0.900\", which must lie between 0 and 1."},
+      {"Qx above 1", femaleWith(1, 1.5, 0.5, 10, 10), ok, "line 13 holds Qx \"1.500\""},
+      {"negative Mx", femaleWith(1, 0.2, -0.5, 10, 10), ok, "line 13 holds Mx \"-0.500\", which must be 0 or more."},
+      {"negative Qx sample", femaleWith(1, 0.2, 0.5, -1, 10), ok, "line 13 holds Sample Size (Qx) \"-1.0\""},
+      {"negative Mx sample", femaleWith(1, 0.2, 0.5, 10, -1), ok, "line 13 holds Sample Size (Mx) \"-1.0\""},
+      {"male file", report("female", rows(12)), report("male", {row(0, 1, 0.2, 0, 10, 10), row(1, 1, 0.2, 0, 10, 10),
+                                                                 row(2, -1, 0.2, 0.5, 10, 10)}),
+       "male demographic data file cannot be used: line 11 holds Number Alive \"-1.000\""},
+      {"living animals of both files past the 16-bit total", report("female", rows(12, 1000)),
+       report("male", crowded),
+       "male demographic data file cannot be used: line 20 holds Number Alive \"10000.000\", which takes the living "
+       "animals of both files past 32767."},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parseDemogReports(c.female, c.male, &error)) << c.what;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+  }
+  // The ends of each range are values like any other.
+  std::string error;
+  auto r = parseDemogReports(femaleWith(0, 1, 0, 0, 0), report("male", {row(0, 32767 - 12, 0, 0, 0, 0)}), &error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->female.Qx[4], 1.0f);
+  EXPECT_EQ(r->male.Ax[0], 32755.0f);
+}
+
 TEST(Reports, ThirtyDaySummaryLines) {
   const Summary30 s = parseSummary30(
       "\r\n30 a b c d\r\nx births: y (12)\r\n30 deaths: z (3) e\r\nx births: y\r\nnot 30 at all\r\n");
@@ -140,6 +237,26 @@ TEST(Reports, ThirtyDaySummaryLines) {
   EXPECT_EQ(s.currentDeaths, "3");
   const Summary30 odd = parseSummary30("a births: b x\r\n");
   EXPECT_EQ(odd.currentBirths, "");
+}
+
+// A 30-day summary line of a few megabytes froze the program while it was
+// split; a line longer than any summary needs refuses the summary.
+TEST(Reports, ThirtyDaySummaryWithALineTooLongIsRefusedNamingFileAndLine) {
+  const std::string bytes = "30 day mortality: 12.5%\r\n30 " + std::string(4 * 1024 * 1024, '1') + "\r\n";
+  std::string error;
+  const Summary30 s = parseSummary30(bytes, &error);
+  EXPECT_EQ(s.mort30d, "");
+  EXPECT_EQ(error, "line 2 is longer than 4096 characters");
+  kwtest::TempDir dir;
+  const std::string path = dir.write("exch30d.txt", bytes);
+  error.clear();
+  EXPECT_EQ(readSummary30(dir.path(), &error).mort30d, "");
+  EXPECT_EQ(error, "The 30-day summary file cannot be used: line 2 is longer than 4096 characters.\n" + path);
+  // A summary that is in order leaves no message.
+  dir.write("exch30d.txt", "30 day mortality: 12.5%\r\n");
+  error.clear();
+  EXPECT_EQ(readSummary30(dir.path(), &error).mort30d, "12.5% ");
+  EXPECT_EQ(error, "");
 }
 
 TEST(Reports, ThirtyDaySummaryFoundInAnyCaseOrAbsent) {

@@ -3,12 +3,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "shell/Helpers.h"
 #include "testsupport.h"
 
 using namespace kw;
+
+// Bytes asked of the allocator, so that a test can bound the work a call
+// does without timing it.
+namespace {
+std::atomic<std::size_t> allocatedBytes{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  allocatedBytes += n;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Helpers, FileAndFolderTests) {
   kwtest::TempDir dir;
@@ -82,6 +99,28 @@ TEST(Helpers, SplitStr) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SplitStr(c.text, c.delimiter, c.keepBlanks), c.parts) << "[" << c.text << "] at [" << c.delimiter << "]";
+}
+
+// A 30-day summary line of 4 MB froze the program for minutes: every cut
+// copied the rest of the text. The work must grow with the text, not with
+// the text times its parts; the bytes allocated while splitting stand for it
+// (the list of parts, nothing per cut beyond the part itself).
+TEST(Helpers, SplitStrWorkGrowsWithTheTextAlone) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "12  ";
+  const struct {
+    const char* delimiter;
+    std::size_t parts;
+  } cases[] = {{" ", 100000}, {"  ", 100000}, {";", 1}};
+  for (const auto& c : cases) {
+    const std::size_t before = allocatedBytes;
+    const std::vector<std::string> parts = SplitStr(text, c.delimiter, false);
+    const std::size_t used = allocatedBytes - before;
+    ASSERT_EQ(parts.size(), c.parts) << "[" << c.delimiter << "]";
+    EXPECT_EQ(parts.front().substr(0, 2), "12");
+    EXPECT_EQ(parts.back().substr(0, 2), "12");
+    EXPECT_LT(used, 40 * text.size()) << "[" << c.delimiter << "]";
+  }
 }
 
 TEST(Helpers, SplitDbl) {
