@@ -287,24 +287,29 @@ TEST(SaveAll, NeverWritesTheReportOverAFileThatIsNotAReport) {
 }
 
 // A project file another running program holds is not saved over, and
-// neither is the report beside it.
+// neither is the report beside it: by Save All, nor by New Project's save.
 TEST(SaveAll, AProjectAnotherProgramHoldsIsLeftAsItIsWithItsReport) {
-  Started s;
-  s.openProjectInData();
-  const std::string file = s.data.write("okapi.kwf", "an older project file");
-  QLockFile held(QString::fromStdString(std::filesystem::canonical(file).string() + ".lock"));
-  ASSERT_TRUE(held.tryLock(0));
-  s.trigger("menuSave");
-  EXPECT_EQ(kwtest::readBytes(file), "an older project file");
-  EXPECT_FALSE(textio::fileExists(s.data.file("okapi.rtf")));
-  ASSERT_EQ(s.messages.shown.size(), 1u);
-  EXPECT_NE(s.messages.shown[0].find("is open in"), std::string::npos) << s.messages.shown[0];
-  held.unlock();
-  s.messages.shown.clear();
-  s.trigger("menuSave");
-  EXPECT_TRUE(isProjectFile(kwtest::readBytes(file)));
-  EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
-  EXPECT_TRUE(s.messages.shown.empty());
+  for (const char* item : {"menuSave", "menuNewProject"}) {
+    SCOPED_TRACE(item);
+    Started s;
+    s.openProjectInData();
+    const std::string file = s.data.write("okapi.kwf", "an older project file");
+    QLockFile held(QString::fromStdString(std::filesystem::canonical(file).string() + ".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    s.messages.answers = {Answer::Yes};
+    s.trigger(item);
+    EXPECT_EQ(kwtest::readBytes(file), "an older project file");
+    EXPECT_FALSE(textio::fileExists(s.data.file("okapi.rtf")));
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_NE(s.messages.shown[0].find("is open in"), std::string::npos) << s.messages.shown[0];
+    held.unlock();
+    s.messages.shown.clear();
+    s.messages.answers = {Answer::Yes};
+    s.trigger(item);
+    EXPECT_TRUE(isProjectFile(kwtest::readBytes(file)));
+    EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+    EXPECT_TRUE(s.messages.shown.empty());
+  }
 }
 
 TEST(SaveReportAs, AddsTheExtensionAndLaterSavesGoToTheNewFile) {
