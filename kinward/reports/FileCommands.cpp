@@ -103,8 +103,9 @@ void FileCommands::newProject() {
   if (a == Answer::Yes && hasProject()) {
     kw::ProjectSession& s = main_.session();
     if (kw::NonEmptyFileExists(projectFilePath())) {
-      s.saveProject(projectFilePath(), Target::ProjectFile);
-      saveReport();
+      // A project file that was not saved (another program holds it, say)
+      // leaves its report alone too.
+      if (s.saveProject(projectFilePath(), Target::ProjectFile)) saveReport();
     } else {
       saveReport();
       // From the save box on, a cancel or a failed save skips the rest.
@@ -143,8 +144,7 @@ void FileCommands::openProject() {
 void FileCommands::saveAll() {
   kw::ProjectSession& s = main_.session();
   if (kw::NonEmptyFileExists(projectFilePath())) {
-    s.saveProject(projectFilePath(), Target::ProjectFile);
-    saveReport();
+    if (s.saveProject(projectFilePath(), Target::ProjectFile)) saveReport();
     return;
   }
   saveReport();
@@ -204,7 +204,7 @@ void FileCommands::saveReportAs() {
   if (!path) return;
   const std::string file = withReportExtension(*path);
   main_.project().state.reportFile = file;
-  if (!main_.session().saveProject(file, Target::Report)) return;
+  if (!main_.session().saveProject(file, Target::ChosenReport)) return;
   std::string error;
   loadReport(report(), file, &error);
 }

@@ -112,6 +112,9 @@ struct Project {
   std::int16_t totalN = 0;
   bool metaInFile = false;
   SavedMetapopulation savedMeta;
+  // The file's end from the metapopulation flag on, as it stood, when
+  // opening could not read that block; written back by the next save.
+  std::string unreadMetaBlock;
   bool wizardMode = false;
   std::int16_t wizardStep = 0;
 

@@ -40,6 +40,11 @@ std::string visibleName(const std::string& name) {
 
 std::string writeProjectFile(Project& p, const Workspaces& ws) {
   const ProjectFlags& f = p.flags;
+  // The reader refuses such a name; a file it refuses must not be written.
+  if (!textio::isValidProjectName(p.state.projectName))
+    throw std::runtime_error("the project name \"" + visibleName(p.state.projectName) +
+                             "\" is not a valid file name (one name of at most 75 characters, without / or "
+                             "control characters)");
   requireBlock(f.demogInitDone || f.demogDone, ws.demography, "demographic");
   requireBlock(f.genesDone, ws.genetics, "genetic");
   requireBlock(f.goalsDone, ws.goals, "goals");
@@ -85,10 +90,15 @@ std::string writeProjectFile(Project& p, const Workspaces& ws) {
   w.item(f.noGenes);
   w.item(p.wizardMode);
   w.number(static_cast<long long>(p.wizardStep));
-  if (ws.metapopulation) {
-    bool meta = ws.metapopulation->writesBlock(p);
-    w.item(meta);
-    if (meta) ws.metapopulation->metaSave(w, p);
+  if (ws.metapopulation && ws.metapopulation->writesBlock(p)) {
+    w.item(true);
+    ws.metapopulation->metaSave(w, p);
+  } else if (!p.unreadMetaBlock.empty()) {
+    // Opening could not read the block and nothing has replaced it since:
+    // it goes back as it stood, its flag line included.
+    w.raw(p.unreadMetaBlock);
+  } else if (ws.metapopulation) {
+    w.item(false);
   } else {
     // Without the metapopulation workspace nothing can have changed the
     // block read when the project was opened: keep it rather than lose it.
@@ -99,7 +109,22 @@ std::string writeProjectFile(Project& p, const Workspaces& ws) {
   return w.text();
 }
 
-FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws) {
+namespace {
+
+// Runs a block reader; a failure names the block.
+template <class F>
+void readBlock(const char* name, F&& read) {
+  try {
+    read();
+  } catch (const ProjectFileError& e) {
+    throw ProjectFileError(e.line(), std::string("the ") + name + " cannot be read: " + e.what());
+  }
+}
+
+}  // namespace
+
+FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws,
+                          std::vector<std::string>* notices) {
   ProjectState& s = p.state;
   ProjectFlags& f = p.flags;
   int nameLine = r.lineNumber();
@@ -134,46 +159,79 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   f.demogInitDone = r.readBoolField();
   if (f.demogInitDone) {
     if (!ws.demography) missing("demographic");
-    ws.demography->DemogReadFromSaveInit(r, p);
+    readBlock("demography input block", [&] { ws.demography->DemogReadFromSaveInit(r, p); });
   }
   r.readTextField();  // "DEMOG:"
   f.demogDone = r.readBoolField();
   if (f.demogDone) {
     if (!ws.demography) missing("demographic");
-    ws.demography->DemogReadFromSave(r, p);
+    readBlock("demography block", [&] { ws.demography->DemogReadFromSave(r, p); });
   }
   r.readTextField();  // "GENES:"
   f.genesDone = r.readBoolField();
   if (f.genesDone) {
     if (!ws.genetics) missing("genetic");
-    ws.genetics->genesReadFromSave(r, p);
+    readBlock("genetics block", [&] { ws.genetics->genesReadFromSave(r, p); });
   }
   r.readTextField();  // "GOALS:"
   f.goalsDone = r.readBoolField();
   if (f.goalsDone) {
     if (!ws.goals) missing("goals");
-    ws.goals->capRead(r, p);
+    readBlock("goals block", [&] { ws.goals->capRead(r, p); });
   }
   p.windows.totalMales = r.ReadSingle();
   p.windows.totalFemales = r.ReadSingle();
 
-  // The tolerant end: files of earlier releases stop here, so a failure ends
-  // the reading and what was not read keeps its value. The metapopulation
-  // block is the exception: a project whose file does not say it holds one
-  // must not take over the subpopulations of the project opened before.
+  // The tolerant end: files of earlier releases stop somewhere here, so what
+  // a file does not hold keeps its value. The metapopulation block is the
+  // exception: a project whose file does not say it holds one must not take
+  // over the subpopulations of the project opened before.
   p.metaInFile = false;
   p.savedMeta.clear();
+  p.unreadMetaBlock.clear();
+  auto note = [&](const std::string& what) {
+    if (notices) notices->push_back(what);
+  };
+  // A value that is there but cannot be read keeps its value too; it is
+  // reported, and reading goes on at the next line so that the block after
+  // it is not lost with it.
+  auto value = [&](const char* what, auto&& read) {
+    if (r.atEnd() || r.onlyBlanksLeft()) return false;
+    const int at = r.lineNumber();
+    try {
+      read();
+    } catch (const ProjectFileError& e) {
+      note(std::string(what) + " (line " + std::to_string(at) + "): " + e.what());
+      r.skipToLineStart();
+    }
+    return true;
+  };
+  if (!value("the value of \"Include offspring\"",
+             [&] { p.windows.chkOffspring = static_cast<std::int16_t>(r.readCountField(0, 2)); }) ||
+      !value("the value of \"Apply cullings\"",
+             [&] { p.windows.chkCull = static_cast<std::int16_t>(r.readCountField(0, 2)); }) ||
+      !value("the no-genetics flag", [&] { f.noGenes = r.readBoolField(); }) ||
+      !value("the guided-mode flag", [&] { p.wizardMode = r.readBoolField(); }) ||
+      !value("the guided-mode step", [&] { p.wizardStep = static_cast<std::int16_t>(r.readCountField(0, 21)); }))
+    return FrameRead::Read;
+  r.skipToLineStart();
+  if (r.atEnd() || r.onlyBlanksLeft()) return FrameRead::Read;
+
+  // The metapopulation block, flag line first. One that cannot be read is
+  // kept as it stands, so that saving the project writes it back instead of
+  // dropping the keeper's subpopulations.
+  const std::size_t flagAt = r.offset();
+  const int flagLine = r.lineNumber();
   try {
-    p.windows.chkOffspring = static_cast<std::int16_t>(r.readCountField(0, 2));
-    p.windows.chkCull = static_cast<std::int16_t>(r.readCountField(0, 2));
-    f.noGenes = r.readBoolField();
-    p.wizardMode = r.readBoolField();
-    p.wizardStep = static_cast<std::int16_t>(r.readCountField(0, 21));
     if (r.readBoolField()) {
       p.savedMeta = ReadMetaBlock(r);
       p.metaInFile = true;
     }
-  } catch (const ProjectFileError&) {
+  } catch (const ProjectFileError& e) {
+    p.savedMeta.clear();
+    p.unreadMetaBlock = r.rawBytes(flagAt);
+    note("the metapopulation block (line " + std::to_string(e.line() > 0 ? e.line() : flagLine) +
+         "): " + e.what() + "; it is kept as it stands and saved back unchanged");
   }
   return FrameRead::Read;
 }

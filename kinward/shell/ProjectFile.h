@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/Project.h"
 #include "shell/ProjectFileStream.h"
@@ -29,7 +30,10 @@ inline constexpr std::int32_t kMaxSavedIndividuals = 32000;
 
 // Writes the whole project file. An empty species is written, and becomes,
 // "none". Throws std::runtime_error when a flag asks for the block of a
-// workspace that is not registered (the file would not read back).
+// workspace that is not registered, or when the project's name is not one
+// the reader accepts (the file would not read back). A metapopulation block
+// that opening could not read is written back as it stood unless the
+// metapopulation workspace now writes a block of its own.
 std::string writeProjectFile(Project& project, const Workspaces& workspaces);
 
 enum class FrameRead { Read, VersionRefused };
@@ -37,10 +41,15 @@ enum class FrameRead { Read, VersionRefused };
 // Reads a whole project file into `staged`, calling the registered
 // workspaces' block readers at their places. Returns VersionRefused (having
 // read only the first two lines) when the version line does not start with
-// "1.20". Throws ProjectFileError for a damaged or truncated file, except in
-// the file's tolerant end (after the demography's totals), where a failure
-// ends the reading quietly: the values not yet read keep what `staged` held.
-FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces);
+// "1.20". Throws ProjectFileError for a damaged or truncated file, naming
+// the block where a block failed; except in the file's tolerant end (after
+// the demography's totals): a file that ends there is read quietly, and the
+// values it does not hold keep what `staged` held. A value there that cannot
+// be read keeps its value, and a metapopulation block that cannot be read is
+// kept in staged.unreadMetaBlock; each such fault adds a text to `notices`
+// ("the metapopulation block (line 68): a count is out of range; ...").
+FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces,
+                          std::vector<std::string>* notices = nullptr);
 
 // The metapopulation block: "METAPOPULATIONS", the record count, the highest
 // member index, then per record an item line ("popindex name parent-index",

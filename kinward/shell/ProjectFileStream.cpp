@@ -11,13 +11,40 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The bytes a text cannot hold as they are: a line end would split the
+// line, and Ctrl-Z would end the file for the reader. Each is written as
+// Ctrl-Z and the letter of its control key (LF as Ctrl-Z "J"). No file that
+// the reader ever accepted holds a Ctrl-Z before its end, so the escape
+// gives no earlier file a new meaning.
+constexpr char kEscape = '\x1a';
+bool needsEscape(char c) { return c == '\n' || c == '\r' || c == kEscape; }
+bool isEscapeLetter(char c) { return c >= '@' && c <= '_'; }
+
 std::string cleanLineText(std::string_view text, bool quoted) {
-  std::string s(text);
-  for (char& c : s) {
-    if (c == '\r' || c == '\n') c = ' ';
-    else if (quoted && c == '"') c = '\'';
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    if (needsEscape(c)) {
+      s += kEscape;
+      s += static_cast<char>(c + '@');
+    } else if (quoted && c == '"') {
+      s += '\'';
+    } else {
+      s += c;
+    }
   }
   return s;
+}
+
+std::string unescapeText(std::string s) {
+  if (s.find(kEscape) == std::string::npos) return s;
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == kEscape && i + 1 < s.size() && isEscapeLetter(s[i + 1])) out += static_cast<char>(s[++i] - '@');
+    else out += s[i];
+  }
+  return out;
 }
 
 std::optional<double> toNumber(std::string_view s) {
@@ -55,6 +82,8 @@ void ProjectFileWriter::line(std::string_view text) {
   out_ += cleanLineText(text, false);
   endLine();
 }
+
+void ProjectFileWriter::raw(std::string_view bytes) { out_ += bytes; }
 
 void ProjectFileWriter::number(long long v) {
   out_ += textio::format(v < 0 ? "%lld " : " %lld ", v);
@@ -96,8 +125,24 @@ void ProjectFileWriter::items(std::initializer_list<Item> items) {
 // ------------------------------------------------------------------ reader
 
 ProjectFileReader::ProjectFileReader(std::string bytes) : bytes_(std::move(bytes)) {
-  std::size_t z = bytes_.find('\x1a');
+  std::size_t z = bytes_.find(kEscape);
+  while (z != std::string::npos && z + 1 < bytes_.size() && isEscapeLetter(bytes_[z + 1]))
+    z = bytes_.find(kEscape, z + 2);
   end_ = z == std::string::npos ? bytes_.size() : z;
+}
+
+std::string ProjectFileReader::rawBytes(std::size_t from) const {
+  return from < end_ ? bytes_.substr(from, end_ - from) : std::string();
+}
+
+bool ProjectFileReader::onlyBlanksLeft() const {
+  for (std::size_t i = pos_; i < end_; ++i)
+    if (!isBlank(bytes_[i]) && bytes_[i] != '\r' && bytes_[i] != '\n') return false;
+  return true;
+}
+
+void ProjectFileReader::skipToLineStart() {
+  if (!atEnd() && !atLineStart()) readLine();
 }
 
 void ProjectFileReader::fail(const std::string& what) const { throw ProjectFileError(line_, what); }
@@ -124,7 +169,7 @@ std::string ProjectFileReader::readLine() {
   if (!s.empty() && s.back() == '\r') s.pop_back();
   pos_ = stop < end_ ? stop + 1 : end_;
   ++line_;
-  return s;
+  return unescapeText(std::move(s));
 }
 
 float ProjectFileReader::ReadSingle() {
@@ -201,7 +246,7 @@ ProjectFileReader::RawField ProjectFileReader::readRawField() {
   return f;
 }
 
-std::string ProjectFileReader::readTextField() { return readRawField().text; }
+std::string ProjectFileReader::readTextField() { return unescapeText(readRawField().text); }
 
 bool ProjectFileReader::readBoolField() {
   int at = line_;

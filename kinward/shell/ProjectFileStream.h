@@ -26,6 +26,13 @@
 //
 // Numbers are always written and read with '.' whatever the process locale.
 //
+// Every text reads back as it was written, whatever bytes it holds, except
+// that a double quote in an item becomes "'". The three bytes a line cannot
+// hold (LF, CR and Ctrl-Z, which ends the file for the reader) are written
+// as Ctrl-Z followed by the letter of their control key ("J", "M", "Z"); the
+// readers of texts (readLine, readTextField) turn such a pair back into its
+// byte. A Ctrl-Z followed by anything else still ends the file.
+//
 // Both sides keep one shared position. A block writer appends after what the
 // frame wrote; a block reader starts where the frame stopped and must leave
 // the reader at the line after its block (lineNumber() tells where it is).
@@ -85,9 +92,11 @@ class Item {
 class ProjectFileWriter {
  public:
   // ---- plain lines
-  // A text line. A CR or LF inside the text would split the line and shift
-  // every later line of the file, so each is written as a blank.
+  // A text line; LF, CR and Ctrl-Z inside it are escaped (see above).
   void line(std::string_view text);
+  // Bytes as a reader's rawBytes gave them: a part of a file that could not
+  // be read, written back unchanged.
+  void raw(std::string_view bytes);
   // Numbers as plain lines: " 12 ", "-12 ". Singles keep 7 significant
   // digits, doubles 15. A value that is not finite is written as 0: the
   // reader refuses such texts, and one would make the file unreadable.
@@ -98,8 +107,8 @@ class ProjectFileWriter {
 
   // ---- item lines
   // One line of items separated by ",". A double quote inside a text item
-  // would end the item early when read back, so it is written as "'"; CR
-  // and LF become blanks.
+  // would end the item early when read back, so it is written as "'"; LF,
+  // CR and Ctrl-Z are escaped.
   void items(std::initializer_list<Item> items);
   void item(const Item& one) { items({one}); }
 
@@ -120,8 +129,8 @@ class ProjectFileWriter {
 
 class ProjectFileReader {
  public:
-  // Reads from the whole file's bytes. A byte 26 (Ctrl-Z) ends the file, as
-  // it does in the exported reports.
+  // Reads from the whole file's bytes. A byte 26 (Ctrl-Z) that does not
+  // start an escape ends the file, as it does in the exported reports.
   explicit ProjectFileReader(std::string bytes);
 
   // True when nothing is left to read.
@@ -130,6 +139,15 @@ class ProjectFileReader {
   int lineNumber() const { return line_; }
   // True when the next read starts at the beginning of a line.
   bool atLineStart() const;
+  // Where the next read starts, and the bytes from such a place to the
+  // file's end as they stand (escapes kept), for keeping a part that could
+  // not be read.
+  std::size_t offset() const { return pos_; }
+  std::string rawBytes(std::size_t from) const;
+  // Moves to the start of the next line unless already at a line start.
+  void skipToLineStart();
+  // True when what is left holds only blanks and line ends.
+  bool onlyBlanksLeft() const;
 
   // ---- whole lines
   // The rest of the current line without its end (CR LF or LF).

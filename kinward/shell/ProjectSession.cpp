@@ -1,11 +1,17 @@
 #include "shell/ProjectSession.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QLockFile>
 #include <QString>
 
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "shell/Helpers.h"
@@ -32,12 +38,104 @@ std::string sentence(const std::string& text) {
   return !text.empty() && (text.back() == '.' || text.back() == '!' || text.back() == '?') ? text : text + ".";
 }
 
-// The project file by one name whatever path or link reached it, so that
-// two programs lock the same file alike.
-std::string canonicalProjectFile(const std::string& path) {
+// A file by one name whatever path or link reached it, so that two programs
+// lock the same file alike and a save through a link writes the file the
+// link points to. A file not made yet is named by its folder's real path.
+std::string canonicalFile(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
-  const QString canonical = info.canonicalFilePath();
-  return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toStdString();
+  QString canonical = info.canonicalFilePath();
+  if (canonical.isEmpty()) {
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    canonical = folder.isEmpty() ? info.absoluteFilePath() : folder + "/" + info.fileName();
+  }
+  return canonical.toStdString();
+}
+
+// A lock file that no living program holds but that QLockFile would wait on
+// for good: a link, or a file without a lock's record (empty or garbage).
+// Such a file is removed. A living holder keeps an exclusive lock on its
+// lock file from the moment it made it, so a file that can be locked here
+// is nobody's, also while its holder has not yet written its record.
+void removeDeadLockFile(const std::string& lockPath) {
+  struct stat st {};
+  if (::lstat(lockPath.c_str(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode)) {
+    ::unlink(lockPath.c_str());
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) return;
+  const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    qint64 pid = 0;
+    QString hostName, appName;
+    struct stat opened {}, now {};
+    // Removed only if the name still names the file examined.
+    if (!QLockFile(QString::fromStdString(lockPath)).getLockInfo(&pid, &hostName, &appName) &&
+        ::fstat(fd, &opened) == 0 && ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
+        opened.st_ino == now.st_ino)
+      ::unlink(lockPath.c_str());
+  }
+  ::close(fd);
+}
+
+enum class Lock { Taken, HeldElsewhere, Unavailable };
+
+// Locks file (its lock file is file + ".lock"). HeldElsewhere names the
+// holder in `holder`; Unavailable: no lock file can be made there.
+Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, std::string& holder) {
+  const std::string lockPath = file + ".lock";
+  removeDeadLockFile(lockPath);
+  lock = std::make_unique<QLockFile>(QString::fromStdString(lockPath));
+  // Only a holder that is gone makes a lock stale, never its age: a
+  // project stays open for hours.
+  lock->setStaleLockTime(0);
+  if (lock->tryLock(0)) return Lock::Taken;
+  const bool held = lock->error() == QLockFile::LockFailedError;
+  if (held) {
+    qint64 pid = 0;
+    QString hostName, appName;
+    holder = "another program";
+    if (lock->getLockInfo(&pid, &hostName, &appName))
+      holder = (appName.isEmpty() ? std::string("a program") : appName.toStdString()) + " (process " +
+               std::to_string(pid) + (hostName.isEmpty() ? "" : " on " + hostName.toStdString()) + ")";
+  }
+  lock.reset();
+  return held ? Lock::HeldElsewhere : Lock::Unavailable;
+}
+
+// What saves cut short left beside the project file and the files saved
+// with it. Only the holder of the project file's lock does this: no one
+// else is saving them now.
+void removeLeftoverSaves(const std::string& projectFile) {
+  textio::removeLeftoverTemps(projectFile);
+  for (const char* ext : {".rtf", ".prs"}) textio::removeLeftoverTemps(textio::withExtension(projectFile, ext));
+}
+
+// A file that the report reader would take for a Rich Text document.
+bool isRichText(const std::string& path) {
+  if (!textio::fileExists(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  char head[256] = {};
+  in.read(head, sizeof head);
+  std::string_view s(head, static_cast<std::size_t>(in.gcount()));
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\r' || s.front() == '\n' || s.front() == '\t'))
+    s.remove_prefix(1);
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  return s.substr(0, 5) == "{\\rtf";
+}
+
+// The report is written over nothing but the project's own: its report
+// file, or a file that is a report already. A project file can name any
+// file as its report (the studbook's pedigree, say).
+bool mayWriteReport(const Project& p, const std::string& path, std::string& why) {
+  const std::string own = p.projectPath(".rtf");
+  if (canonicalFile(path) == canonicalFile(own) || isRichText(path)) return true;
+  why = textio::fileExists(path)
+            ? "it is not a Rich Text document and not this project's report file " + own +
+                  ", so it was left as it is"
+            : "it is not this project's report file " + own + " and holds no report yet";
+  return false;
 }
 
 }  // namespace
@@ -55,6 +153,7 @@ bool ProjectSession::initProject(const std::string& name, const std::string& fol
   lock_.reset();
   lockedFile_.clear();
   Project& p = project_;
+  p.unreadMetaBlock.clear();
   p.state.projectName = name;
   p.state.projectFolder = folder;
   p.state.comments = comments;
@@ -101,20 +200,34 @@ void ProjectSession::closeProject() {
 bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
   std::string error;
   bool ok = false;
-  if (target == SaveTarget::Report) {
+  if (target != SaveTarget::ProjectFile) {
     if (!workspaces_.report) error = "there is no report document";
-    else {
+    else if (target == SaveTarget::ChosenReport || mayWriteReport(project_, path, error)) {
       Result saved = workspaces_.report->save(path);
       ok = saved.ok;
       error = saved.message;
     }
   } else {
+    const std::string file = canonicalFile(path);
+    std::unique_ptr<QLockFile> lock;
+    std::string holder;
+    if (file != lockedFile_ && lockProjectFile(file, lock, holder) == Lock::HeldElsewhere) {
+      messages_.show("The project file " + path + " is open in " + holder + ". The project was not saved.",
+                     Messages::Icon::Exclamation);
+      return false;
+    }
     try {
       std::string bytes = writeProjectFile(project_, workspaces_);
-      ok = textio::atomicReplace(path, bytes, &error);
+      ok = textio::atomicReplace(file, bytes, &error);
     } catch (const std::exception& e) {
       error = e.what();
     }
+    if (ok && file != lockedFile_) {
+      // The open project lives in the file just written now.
+      lock_ = std::move(lock);
+      lockedFile_ = lock_ ? file : std::string();
+    }
+    if (ok && lockedFile_ == file) removeLeftoverSaves(file);
   }
   if (!ok) messages_.show("There was an error saving " + path + ": " + sentence(error), Messages::Icon::Critical);
   return ok;
@@ -132,28 +245,14 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
   };
   // The lock is taken before anything is read and kept only when the
   // project opens; the project open until now keeps its own lock otherwise.
-  const std::string file = canonicalProjectFile(path);
+  // Where no lock file can be made the project opens without one.
+  const std::string file = canonicalFile(path);
   std::unique_ptr<QLockFile> lock;
-  if (file != lockedFile_) {
-    lock = std::make_unique<QLockFile>(QString::fromStdString(file + ".lock"));
-    // Only a holder that is gone makes a lock stale, never its age: a
-    // project stays open for hours.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-      if (lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString hostName, appName;
-        std::string holder = "another program";
-        if (lock->getLockInfo(&pid, &hostName, &appName))
-          holder = (appName.isEmpty() ? std::string("a program") : appName.toStdString()) + " (process " +
-                   std::to_string(pid) + (hostName.isEmpty() ? "" : " on " + hostName.toStdString()) + ")";
-        messages_.show("The project file " + path + " is open in " + holder +
-                           ". The project was not opened.",
-                       Messages::Icon::Exclamation);
-        return OpenResult::InUse;
-      }
-      lock.reset();  // no lock file can be made here: open without one
-    }
+  std::string holder;
+  if (file != lockedFile_ && lockProjectFile(file, lock, holder) == Lock::HeldElsewhere) {
+    messages_.show("The project file " + path + " is open in " + holder + ". The project was not opened.",
+                   Messages::Icon::Exclamation);
+    return OpenResult::InUse;
   }
   std::optional<std::string> bytes;
   {
@@ -169,9 +268,10 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
   Project staged = project_;
   for (Workspace* w : all) w->beginRead();
   FrameRead outcome = FrameRead::Read;
+  std::vector<std::string> notices;
   try {
     ProjectFileReader r(std::move(*bytes));
-    outcome = readProjectFile(r, staged, workspaces_);
+    outcome = readProjectFile(r, staged, workspaces_, &notices);
   } catch (const ProjectFileError& e) {
     for (Workspace* w : all) w->discardRead();
     return damaged(std::string(e.what()) + lineText(e.line()));
@@ -194,6 +294,12 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
     lockedFile_ = lock_ ? file : std::string();
   }
   for (Workspace* w : all) w->commitRead(project_);
+  if (lockedFile_ == file) removeLeftoverSaves(file);
+  if (!notices.empty()) {
+    std::string text = "The project file " + path + " was opened, but part of it could not be read: ";
+    for (std::size_t i = 0; i < notices.size(); ++i) text += (i ? "; " : "") + notices[i];
+    messages_.show(sentence(text), Messages::Icon::Exclamation);
+  }
   const std::string& report = project_.state.reportFile;
   if (NonEmptyFileExists(report) && workspaces_.report) {
     if (Result loaded = workspaces_.report->load(report); !loaded)

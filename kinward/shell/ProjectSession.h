@@ -42,11 +42,27 @@ class ProjectSession {
 
   // What a save writes. The caller's intent decides, never the path's ending:
   // a report path is never given the project file's frame.
-  enum class SaveTarget { ProjectFile, Report };
+  enum class SaveTarget {
+    ProjectFile,
+    // The project's report file. Written only where it is the project's
+    // own: <projectFolder>/<projectName>.rtf, or a file that is a Rich Text
+    // document already; a report file that names anything else (a project
+    // file can name any file) is refused before a byte is written.
+    Report,
+    // A report file the keeper has just chosen in a save box.
+    ChosenReport,
+  };
 
   // Writes the project file (atomically) or the report document to path.
   // On failure shows "There was an error saving ..." and returns false; an
   // existing file is then left as it was.
+  //
+  // The project file written is the one path names, through any link; it
+  // is locked as openProject locks it before a byte is written, and a save
+  // into a file another running program holds is refused with a message.
+  // Once written, it is the file this session holds (a new project's first
+  // save, Save As): the lock of the file held before is given up. Temporary
+  // files that saves cut short left beside the project's files are removed.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
   enum class OpenResult {
@@ -64,8 +80,11 @@ class ProjectSession {
   // An opened project's file is locked (a lock file beside it, named after
   // it with ".lock" added) until the project is closed or replaced, so that a
   // second running program cannot open it and later save over this one's
-  // edits. A lock left by a program that is gone is taken over; a folder
-  // where no lock file can be made opens without one.
+  // edits. A lock left by a program that is gone is taken over, and so is a
+  // lock file that no program can have left (a link, or one without a
+  // lock's record); a folder where no lock file can be made opens without
+  // one. A file whose end (the metapopulation block) could not be read
+  // opens with a message naming what could not be read.
   OpenResult openProject(const std::string& path);
 
   // The project file this session holds locked, or empty.

@@ -315,6 +315,37 @@ bool atomicReplace(const std::string& path, std::string_view content, std::strin
       error);
 }
 
+int removeLeftoverTemps(const std::string& path) {
+  const std::string dir = dirName(path);
+  const std::string folder = dir.empty() ? "." : dir;
+  const std::string prefix = "." + baseName(path) + ".";
+  // mkstemp's six characters.
+  auto isTempSuffix = [](std::string_view s) {
+    if (s.size() != 6) return false;
+    for (char c : s)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+  };
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::string> leftovers;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
+        !isTempSuffix(name.substr(prefix.size())))
+      continue;
+    leftovers.push_back(joinPath(folder, name));
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& p : leftovers) {
+    struct stat st {};
+    // A link or a folder of that name is no temporary file of ours.
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 // ---------------------------------------------------------------- paths
 
 std::string programFolder() {

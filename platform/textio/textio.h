@@ -106,6 +106,13 @@ std::optional<std::vector<std::string>> readLines(const std::string& path);
 bool atomicReplace(const std::string& path, std::string_view content,
                    std::string* error = nullptr);
 
+// Removes what replacements of path that were cut short (a killed program)
+// left beside it: regular files named "." + path's name + "." + six letters
+// or digits, the temporary files atomicReplace makes. Nothing else in the
+// folder is touched. Call it only while no other program may be replacing
+// path (the caller holds the file's lock). Returns how many were removed.
+int removeLeftoverTemps(const std::string& path);
+
 // The same, with the content produced by a writer callback on the temporary
 // file's stream; a false return from the callback abandons the replacement.
 template <class F>

@@ -171,6 +171,27 @@ TEST(Blocks, AnOpenedProjectSavedUnchangedKeepsItsBytes) {
   }
 }
 
+// The block's texts (the report paths, the 30-day summary line, the
+// report's header texts) come back whatever control byte they hold.
+TEST(Blocks, TextsHoldingAnyControlByteReadBack) {
+  for (int b = 0; b < 0x20; ++b) {
+    SCOPED_TRACE(b);
+    const std::string c(1, static_cast<char>(b));
+    Rig rig;
+    rig.load();
+    DemogState& s = rig.model().state();
+    const std::vector<std::string DemogState::*> texts = {
+        &DemogState::currentMaleFile, &DemogState::currentFemaleFile, &DemogState::mort30d,
+        &DemogState::dataExported,    &DemogState::dataCurrent,       &DemogState::compiledBy,
+        &DemogState::scopeOfData,     &DemogState::filterConditions};
+    for (auto t : texts) s.*t = c + "12.5%," + c + c + " 3 of 24" + c;
+    const std::string first = rig.save();
+    ASSERT_TRUE(rig.open(first));
+    for (auto t : texts) EXPECT_EQ(rig.model().state().*t, c + "12.5%," + c + c + " 3 of 24" + c);
+    EXPECT_EQ(rig.save(), first);
+  }
+}
+
 TEST(Blocks, ASavedPlanComesBackAsSaved) {
   Rig rig;
   rig.load();

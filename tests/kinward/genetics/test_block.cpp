@@ -138,6 +138,31 @@ TEST(GenesBlock, RoundTripsExactlyWithCensusAndAwkwardTexts) {
   EXPECT_NE(bytes.find("\r\n 3 \r\n1990 12 5 7 0 3 9 0 \r\n1991 % 6%20 a%20b %25 1 2 3 \r\n"), std::string::npos);
 }
 
+// The block's free texts (summary captions, the gene drop box) come back
+// whatever control byte they hold, and the block ends where it should.
+TEST(GenesBlock, TextsHoldingAnyControlByteReadBack) {
+  for (int b = 0; b < 0x20; ++b) {
+    SCOPED_TRACE(b);
+    const std::string c(1, static_cast<char>(b));
+    GenesBlockState s = basic();
+    s.lblCurrentNe = c + "2.667 current Ne" + c;
+    s.lblNeNRatio = "0.3810" + c + c + "Ne/N";
+    s.lblGD = c;
+    s.txtGenedrop = "5" + c + "00";
+    s.pairIDs = {"A" + c, c};
+    s.pairOffspring = {1, 0};
+    const std::string bytes = written(s) + "after\r\n";
+    kw::ProjectFileReader r(bytes);
+    GenesBlockState back = readGenesBlock(r);
+    EXPECT_EQ(r.readLine(), "after");
+    EXPECT_EQ(back.lblCurrentNe, s.lblCurrentNe);
+    EXPECT_EQ(back.lblNeNRatio, s.lblNeNRatio);
+    EXPECT_EQ(back.lblGD, s.lblGD);
+    EXPECT_EQ(back.txtGenedrop, s.txtGenedrop);
+    EXPECT_EQ(back.pairIDs, s.pairIDs);
+  }
+}
+
 TEST(GenesBlock, DamagedBlocksAreRefusedWithTheirLine) {
   const std::string good = written(basic());
   auto replaced = [&](const std::string& from, const std::string& to) {

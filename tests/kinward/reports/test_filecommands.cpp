@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
@@ -160,7 +161,8 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
       {"okapi.kwf", "*.kwf", "okapi.kwf", "okapi"},
       {"okapi", "*.kwf", "okapi.kwf", "okapi"},
       {"OKAPI.KWF", "*.kwf", "OKAPI.KWF.kwf", "OKAPI.KWF"},
-      {".kwf", "*.kwf", ".kwf", ""},
+      // No name: nothing is written, since the file would not open again.
+      {".kwf", "*.kwf", "", ""},
       {"notes.rtf", "*.rtf", "notes.rtf", "notes"},
       // A report name typed into the project's window is still a project file.
       {"notes.rtf", "*.kwf", "notes.rtf.kwf", "notes.rtf"},
@@ -175,11 +177,18 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
     w->txtFileName->setText(k.typed);
     w->cmdSave->click();
     QApplication::processEvents();
-    const std::string bytes = kwtest::readBytes(other.file(k.file));
-    if (std::string(k.pattern) == "*.rtf")
+    if (!*k.file) {
+      EXPECT_FALSE(textio::fileExists(other.file(".kwf")));
+      ASSERT_EQ(s.messages.shown.size(), 1u);
+      EXPECT_NE(s.messages.shown[0].find("the project name \"\" is not a valid file name"), std::string::npos)
+          << s.messages.shown[0];
+    }
+    const std::string bytes = *k.file ? kwtest::readBytes(other.file(k.file)) : std::string();
+    if (std::string(k.pattern) == "*.rtf") {
       EXPECT_TRUE(isReport(bytes));
-    else
+    } else if (*k.file) {
       EXPECT_TRUE(bytes.rfind(std::string(k.projectName) + "\r\n1.201", 0) == 0) << bytes.substr(0, 40);
+    }
     EXPECT_EQ(s.project().state.projectName, k.projectName);
     EXPECT_EQ(s.project().state.projectFolder, other.path());
     EXPECT_EQ(s.main->windowTitle().toStdString(), std::string("Kinward - ") + k.projectName);
@@ -258,6 +267,49 @@ TEST(SaveAsWindow, TheEndFlagEndsTheProgramWhenTheWindowCloses) {
   EXPECT_EQ(ended, 1);
   frmSaveFileAs::endProgram = nullptr;
   QApplication::processEvents();
+}
+
+// A project file can name any file as its report; Save never writes the
+// report over one that is neither the project's own report nor a report.
+TEST(SaveAll, NeverWritesTheReportOverAFileThatIsNotAReport) {
+  Started s;
+  s.openProjectInData();
+  s.data.write("okapi.kwf", "an older project file");
+  const std::string pedigree = s.data.write("okapi.ped", "101 0 0 M\r\n");
+  s.project().state.reportFile = pedigree;
+  s.trigger("menuSave");
+  EXPECT_EQ(kwtest::readBytes(pedigree), "101 0 0 M\r\n");
+  EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+  ASSERT_EQ(s.messages.shown.size(), 1u);
+  EXPECT_EQ(s.messages.shown[0].rfind("There was an error saving " + pedigree + ": it is not a Rich Text document", 0),
+            0u)
+      << s.messages.shown[0];
+}
+
+// A project file another running program holds is not saved over, and
+// neither is the report beside it: by Save All, nor by New Project's save.
+TEST(SaveAll, AProjectAnotherProgramHoldsIsLeftAsItIsWithItsReport) {
+  for (const char* item : {"menuSave", "menuNewProject"}) {
+    SCOPED_TRACE(item);
+    Started s;
+    s.openProjectInData();
+    const std::string file = s.data.write("okapi.kwf", "an older project file");
+    QLockFile held(QString::fromStdString(std::filesystem::canonical(file).string() + ".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    s.messages.answers = {Answer::Yes};
+    s.trigger(item);
+    EXPECT_EQ(kwtest::readBytes(file), "an older project file");
+    EXPECT_FALSE(textio::fileExists(s.data.file("okapi.rtf")));
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_NE(s.messages.shown[0].find("is open in"), std::string::npos) << s.messages.shown[0];
+    held.unlock();
+    s.messages.shown.clear();
+    s.messages.answers = {Answer::Yes};
+    s.trigger(item);
+    EXPECT_TRUE(isProjectFile(kwtest::readBytes(file)));
+    EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
+    EXPECT_TRUE(s.messages.shown.empty());
+  }
 }
 
 TEST(SaveReportAs, AddsTheExtensionAndLaterSavesGoToTheNewFile) {

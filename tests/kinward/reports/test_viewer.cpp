@@ -211,6 +211,8 @@ TEST(ReportDocument, SavedAndLoadedThroughTheProjectsSession) {
   kw::ReportWorkspace* report = m.main.session().workspaces().report;
   ASSERT_NE(report, nullptr);
   ASSERT_TRUE(SendToReport(QString("Gene diversity\t0.95"), 3, nullptr, 0, -1));
+  m.main.project().state.projectName = "okapi";
+  m.main.project().state.projectFolder = dir.path();
   const std::string path = dir.file("okapi.rtf");
   ASSERT_TRUE(m.main.session().saveProject(path, kw::ProjectSession::SaveTarget::Report));
   const std::string saved = kwtest::readBytes(path);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -382,7 +383,9 @@ TEST(ProjectFileOpen, DamagedBlockLeavesProjectAndWorkspacesAsTheyWere) {
   EXPECT_EQ(rig.demography.log.discards, 1);
   EXPECT_EQ(rig.demography.log.commits, 0);
   ASSERT_EQ(rig.messages.shown.size(), 1u);
-  EXPECT_NE(rig.messages.shown[0].find("fake block damaged (line 54)"), std::string::npos) << rig.messages.shown[0];
+  EXPECT_NE(rig.messages.shown[0].find("the genetics block cannot be read: fake block damaged (line 54)"),
+            std::string::npos)
+      << rig.messages.shown[0];
   EXPECT_TRUE(rig.host.calls.empty()) << "no set-up for a project that was not opened";
 }
 
@@ -478,7 +481,7 @@ TEST(ProjectFileSave, ReportIntentWritesOnlyTheReport) {
   // Whatever the path ends in, the caller's intent decides what is written.
   for (std::string name : {"okapi.rtf", "okapi.RTF", "notes.kwf"}) {
     std::string path = dir.file(name);
-    ASSERT_TRUE(rig.session.saveProject(path, ProjectSession::SaveTarget::Report));
+    ASSERT_TRUE(rig.session.saveProject(path, ProjectSession::SaveTarget::ChosenReport));
     EXPECT_FALSE(kw::FileExists(path)) << name << ": the fake report writes nothing";
   }
   EXPECT_EQ(rig.report.saved.size(), 3u);
@@ -494,6 +497,7 @@ TEST(ProjectFileSave, FailureKeepsTheOldFileAndSaysSo) {
   struct Case {
     const char* name;
     std::function<void(Rig&)> setup;
+    const char* says = "";
   } cases[] = {
       {"block writer throws",
        [](Rig& rig) {
@@ -512,6 +516,11 @@ TEST(ProjectFileSave, FailureKeepsTheOldFileAndSaysSo) {
          rig.session.workspaces().genetics = nullptr;
          rig.session.project().flags.genesDone = true;
        }},
+      // The reader refuses such a name: the file would never open again.
+      {"a project name the reader refuses", [](Rig& rig) { rig.session.project().state.projectName = "ok\x1a"; },
+       "the project name \"ok\\x1A\" is not a valid file name"},
+      {"no project name", [](Rig& rig) { rig.session.project().state.projectName = ""; },
+       "the project name \"\" is not a valid file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -522,9 +531,12 @@ TEST(ProjectFileSave, FailureKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(kwtest::readBytes(path), "the old file\r\n");
     ASSERT_EQ(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.messages.shown[0].rfind("There was an error saving " + path, 0), 0u);
+    EXPECT_NE(rig.messages.shown[0].find(c.says), std::string::npos) << rig.messages.shown[0];
   }
   // A report that cannot be saved is reported too.
   Rig rig;
+  rig.session.project().state.projectName = "okapi";
+  rig.session.project().state.projectFolder = dir.path();
   rig.report.saveOk = false;
   EXPECT_FALSE(rig.session.saveProject(dir.file("okapi.rtf"), ProjectSession::SaveTarget::Report));
   EXPECT_EQ(rig.messages.shown.size(), 1u);
@@ -550,8 +562,321 @@ TEST(ProjectFileSave, LineBreaksInTextsDoNotShiftTheFrame) {
   p.labels[kw::OverviewLabel::lblN].caption = "12\n0";
   std::string path = dir.file("okapi.kwf");
   ASSERT_TRUE(rig.session.saveProject(path));
+  rig.session.closeProject();   // gives the file free for the next program
   Rig again;
   ASSERT_EQ(again.session.openProject(path), ProjectSession::OpenResult::Opened);
-  EXPECT_EQ(again.session.project().state.comments, "two  lines");
-  EXPECT_EQ(again.session.project().labels[kw::OverviewLabel::lblN].caption, "12 0");
+  EXPECT_EQ(again.session.project().state.comments, "two\r\nlines");
+  EXPECT_EQ(again.session.project().labels[kw::OverviewLabel::lblN].caption, "12\n0");
+}
+
+// Every text the frame and the blocks hold comes back from the file as it
+// was saved, whatever control byte it holds: a Ctrl-Z or a line end in a
+// summary line or a folder name must not make the project unopenable.
+TEST(ProjectFileSave, EveryTextHoldingAnyControlByteReadsBack) {
+  for (int b = 0; b < 0x20; ++b) {
+    SCOPED_TRACE(b);
+    const std::string c(1, static_cast<char>(b));
+    const std::string text = c + "x" + c + c + "y" + c;
+    TempDir dir;
+    const std::string path = dir.file("okapi.kwf");
+    kw::Project saved;
+    {
+      Rig rig;
+      kw::Project& p = rig.session.project();
+      kw::ProjectState& s = p.state;
+      s.projectName = "okapi";
+      for (std::string* t : {&s.projectFolder, &s.reportFile, &s.commonName, &s.species, &s.comments, &s.geneticFile,
+                             &s.maleDemogFile, &s.femaleDemogFile, &s.geneticFolder, &s.demogFolder})
+        *t = text;
+      for (int i = 0; i < kw::kOverviewLabelCount; ++i) p.labels.at(i).caption = text;
+      p.flags.demogInitDone = p.flags.demogDone = p.flags.genesDone = p.flags.goalsDone = true;
+      rig.demography.init.current = {text, text, text};
+      rig.demography.demog.current = {text, text};
+      rig.genetics.block.current = {text, text};
+      rig.goals.block.current = {text, text};
+      p.metaInFile = true;
+      p.savedMeta.savedPopCount = 1;
+      p.savedMeta.savedIndCount = 0;
+      p.savedMeta.savedPopIndex = {1, 0};
+      p.savedMeta.savedPopName = {text, ""};
+      p.savedMeta.savedPopParent = {0, 0};
+      p.savedMeta.savedPopMember = {{true}, {false}};
+      ASSERT_TRUE(rig.session.saveProject(path)) << (rig.messages.shown.empty() ? "" : rig.messages.shown[0]);
+      saved = p;
+    }
+    Rig again;
+    ASSERT_EQ(again.session.openProject(path), ProjectSession::OpenResult::Opened);
+    EXPECT_TRUE(again.messages.shown.empty());
+    const kw::Project& p = again.session.project();
+    const kw::ProjectState& s = p.state;
+    for (const std::string* t : {&s.projectFolder, &s.reportFile, &s.commonName, &s.species, &s.comments,
+                                 &s.geneticFile, &s.maleDemogFile, &s.femaleDemogFile, &s.geneticFolder,
+                                 &s.demogFolder})
+      EXPECT_EQ(*t, text);
+    EXPECT_EQ(p.labels, saved.labels);
+    EXPECT_EQ(again.demography.init.current, (std::vector<std::string>{text, text, text}));
+    EXPECT_EQ(again.demography.demog.current, (std::vector<std::string>{text, text}));
+    EXPECT_EQ(again.genetics.block.current, (std::vector<std::string>{text, text}));
+    EXPECT_EQ(again.goals.block.current, (std::vector<std::string>{text, text}));
+    ASSERT_TRUE(p.metaInFile);
+    EXPECT_EQ(p.savedMeta.savedPopName, saved.savedMeta.savedPopName);
+  }
+}
+
+// A value after the demography's totals that cannot be read keeps its
+// value and is named; the metapopulation block after it is still read.
+TEST(ProjectFileEdges, AnUnreadableValueAfterTheTotalsIsNamedAndTheBlockAfterItRead) {
+  auto lines = linesOf(golden("full.kwf"));
+  ASSERT_EQ(lines[60], " 1 ");   // the value of "Include offspring"
+  lines[60] = " 7 ";
+  TempDir dir;
+  Rig rig;
+  rig.session.project().windows.chkOffspring = 2;
+  const std::string path = dir.write("okapi.kwf", joinCrLf(lines));
+  ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+  const kw::Project& p = rig.session.project();
+  EXPECT_EQ(p.windows.chkOffspring, 2);
+  EXPECT_EQ(p.windows.chkCull, 0);
+  EXPECT_EQ(p.wizardStep, 7);
+  EXPECT_TRUE(p.metaInFile);
+  EXPECT_EQ(p.savedMeta.savedPopCount, 2);
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0], "The project file " + path +
+                                       " was opened, but part of it could not be read: the value of \"Include "
+                                       "offspring\" (line 61): a count is out of range.");
+}
+
+// A metapopulation block that cannot be read: the rest of the project opens,
+// a message names the block, and the block is not dropped by the next save:
+// an unchanged project is written back byte for byte. Subpopulations the
+// metapopulation workspace holds by then take its place.
+TEST(ProjectFileMeta, AnUnreadableBlockIsNamedAndSavedBackAsItStood) {
+  const auto full = linesOf(golden("full.kwf"));
+  const std::size_t flagLine = 65;  // index of the metapopulation flag
+  ASSERT_EQ(full[flagLine], "#TRUE#");
+  struct Case {
+    const char* name;
+    std::size_t index;
+    const char* text;
+    std::size_t keep;
+    const char* where;
+  } cases[] = {
+      {"flag not a Boolean", flagLine, "#MAYBE#", 0, "(line 66): #TRUE# or #FALSE# was expected"},
+      {"too many subpopulations", flagLine + 2, " 101 ", 0, "(line 68): a count is out of range"},
+      {"counts larger than the file", flagLine + 3, " 30000 ", 0, "shorter than its counts say"},
+      {"ends inside a record", 0, "", full.size() - 2, "the file ends early"},
+      {"membership not a Boolean", flagLine + 5, "1", 0, "(line 71): #TRUE# or #FALSE# was expected"},
+  };
+  struct FakeMeta : kw::MetapopulationWorkspace {
+    std::int32_t count = 0;
+    std::int32_t subPopCount() const override { return count; }
+    void metaSave(kw::ProjectFileWriter& w, const kw::Project&) override { w.line("META BLOCK"); }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = full;
+    if (c.index) lines[c.index] = c.text;
+    if (c.keep) lines.resize(c.keep);
+    const std::string bytes = joinCrLf(lines);
+    TempDir dir;
+    const std::string path = dir.write("okapi.kwf", bytes);
+    for (bool withWorkspace : {false, true}) {
+      SCOPED_TRACE(withWorkspace);
+      Rig rig;
+      FakeMeta meta;
+      if (withWorkspace) rig.session.workspaces().metapopulation = &meta;
+      ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+      EXPECT_TRUE(rig.session.project().wizardMode) << "the values before the block are kept";
+      EXPECT_FALSE(rig.session.project().metaInFile);
+      ASSERT_EQ(rig.messages.shown.size(), 1u);
+      const std::string& m = rig.messages.shown[0];
+      EXPECT_EQ(m.rfind("The project file " + path + " was opened, but part of it could not be read: "
+                        "the metapopulation block ", 0), 0u) << m;
+      EXPECT_NE(m.find(c.where), std::string::npos) << m;
+      EXPECT_NE(m.find("it is kept as it stands and saved back unchanged"), std::string::npos) << m;
+      const std::string again = dir.file(withWorkspace ? "with.kwf" : "without.kwf");
+      ASSERT_TRUE(rig.session.saveProject(again));
+      EXPECT_EQ(kwtest::readBytes(again), bytes);
+      if (withWorkspace) {
+        // The workspace's own subpopulations replace the block that was kept.
+        meta.count = 1;
+        rig.session.project().flags.metaDone = true;
+        ASSERT_TRUE(rig.session.saveProject(again));
+        auto written = linesOf(kwtest::readBytes(again));
+        ASSERT_EQ(written.size(), flagLine + 2);
+        EXPECT_EQ(written[flagLine], "#TRUE#");
+        EXPECT_EQ(written[flagLine + 1], "META BLOCK");
+      }
+    }
+  }
+}
+
+// The report is written only over the project's own: its report file, or a
+// file that is a report already. A project file whose report line names the
+// studbook's pedigree must not have Save replace the pedigree by a report.
+TEST(ProjectFileSave, TheReportIsWrittenOnlyOverTheProjectsOwnOrAReport) {
+  using Target = ProjectSession::SaveTarget;
+  struct Case {
+    const char* name;
+    const char* file;       // in the project's folder
+    const char* content;    // nullptr: no such file
+    Target target;
+    bool written;
+  } cases[] = {
+      {"own report, not there yet", "okapi.rtf", nullptr, Target::Report, true},
+      {"own report over anything", "okapi.rtf", "whatever was there", Target::Report, true},
+      {"another report", "notes.rtf", "{\\rtf1 notes}", Target::Report, true},
+      {"another report after blanks", "notes.rtf", " \r\n{\\rtf1 notes}", Target::Report, true},
+      {"the pedigree", "okapi.ped", "101 0 0 M\r\n", Target::Report, false},
+      {"a text named .rtf", "notes.rtf", "plain words", Target::Report, false},
+      {"a file not there", "elsewhere.rtf", nullptr, Target::Report, false},
+      {"a file the keeper just chose", "elsewhere.rtf", nullptr, Target::ChosenReport, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Rig rig;
+    rig.session.project().state.projectName = "okapi";
+    rig.session.project().state.projectFolder = dir.path();
+    const std::string path = c.content ? dir.write(c.file, c.content) : dir.file(c.file);
+    EXPECT_EQ(rig.session.saveProject(path, c.target), c.written);
+    EXPECT_EQ(rig.report.saved, c.written ? std::vector<std::string>{path} : std::vector<std::string>{});
+    if (c.written) {
+      EXPECT_TRUE(rig.messages.shown.empty());
+      continue;
+    }
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].rfind("There was an error saving " + path + ": it is not", 0), 0u)
+        << rig.messages.shown[0];
+    EXPECT_NE(rig.messages.shown[0].find(dir.file("okapi.rtf")), std::string::npos) << rig.messages.shown[0];
+    if (c.content) {
+      EXPECT_EQ(kwtest::readBytes(path), c.content);
+    }
+  }
+}
+
+// The file a save writes is locked before it is written: a save into a
+// project another running program holds is refused (a copy of a project
+// whose folder line names the original, say), and a project is held from
+// its first save on, so that no second program can open it meanwhile.
+TEST(ProjectLock, SavesLockTheirFileAndKeepOutOfAProjectHeldElsewhere) {
+  TempDir orig, copy;
+  auto lines = linesOf(golden("bare.kwf"));
+  lines[2] = orig.path();   // the folder line
+  const std::string original = orig.write("okapi.kwf", joinCrLf(lines));
+  Rig first, second;
+  ASSERT_EQ(first.session.openProject(original), ProjectSession::OpenResult::Opened);
+  ASSERT_EQ(second.session.openProject(copy.write("okapi.kwf", joinCrLf(lines))), ProjectSession::OpenResult::Opened);
+  second.session.project().state.comments = "the copy's edits";
+  EXPECT_FALSE(second.session.saveProject(second.session.project().projectPath(".kwf")));
+  EXPECT_EQ(kwtest::readBytes(original), joinCrLf(lines));
+  ASSERT_EQ(second.messages.shown.size(), 1u);
+  EXPECT_EQ(second.messages.shown[0].rfind("The project file " + original + " is open in ", 0), 0u)
+      << second.messages.shown[0];
+  EXPECT_NE(second.messages.shown[0].find("The project was not saved."), std::string::npos);
+  EXPECT_EQ(second.session.lockedFile(), std::filesystem::canonical(copy.file("okapi.kwf")).string());
+
+  // A new project: held from its first save on.
+  TempDir dir;
+  Rig maker, other;
+  ASSERT_TRUE(maker.session.initProject("loris", dir.path(), ""));
+  EXPECT_TRUE(maker.session.lockedFile().empty());
+  const std::string made = dir.file("loris.kwf");
+  ASSERT_TRUE(maker.session.saveProject(made));
+  EXPECT_EQ(maker.session.lockedFile(), std::filesystem::canonical(made).string());
+  EXPECT_EQ(other.session.openProject(made), ProjectSession::OpenResult::InUse);
+  ASSERT_TRUE(maker.session.saveProject(made));
+  // Saved under another name, the project lives there: the first file is free.
+  const std::string renamed = dir.file("loris2.kwf");
+  ASSERT_TRUE(maker.session.saveProject(renamed));
+  EXPECT_EQ(maker.session.lockedFile(), std::filesystem::canonical(renamed).string());
+  EXPECT_FALSE(std::filesystem::exists(made + ".lock"));
+  EXPECT_EQ(other.session.openProject(made), ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(other.session.openProject(renamed), ProjectSession::OpenResult::InUse);
+}
+
+// A lock file that no running program can have left does not keep the
+// project shut for good: an empty one, one of garbage, a link (even to the
+// lock of a project that is open) are taken over, by opening and by saving.
+TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
+  TempDir held;
+  const std::string heldProject = held.write("held.kwf", golden("bare.kwf"));
+  Rig holder;
+  ASSERT_EQ(holder.session.openProject(heldProject), ProjectSession::OpenResult::Opened);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& lock)> make;
+  } cases[] = {
+      {"empty", [](const std::string& lock) { std::ofstream(lock, std::ios::binary).flush(); }},
+      {"garbage", [](const std::string& lock) { std::ofstream(lock, std::ios::binary) << "garbage\n\x01\x02"; }},
+      {"link to a held lock",
+       [&](const std::string& lock) { std::filesystem::create_symlink(heldProject + ".lock", lock); }},
+      {"link to nothing", [](const std::string& lock) { std::filesystem::create_symlink("/nonexistent/x", lock); }},
+  };
+  for (const auto& c : cases) {
+    for (bool byOpening : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (byOpening ? ", opening" : ", saving"));
+      TempDir dir;
+      const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+      c.make(path + ".lock");
+      Rig rig;
+      if (byOpening) {
+        EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+      } else {
+        rig.session.project().state.projectName = "okapi";
+        EXPECT_TRUE(rig.session.saveProject(path));
+      }
+      EXPECT_TRUE(rig.messages.shown.empty()) << rig.messages.shown[0];
+      EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(path).string());
+      EXPECT_FALSE(std::filesystem::is_symlink(path + ".lock"));
+      Rig second;
+      EXPECT_EQ(second.session.openProject(path), ProjectSession::OpenResult::InUse);
+    }
+  }
+  // The held project's lock, which one of the links pointed at, still holds.
+  Rig late;
+  EXPECT_EQ(late.session.openProject(heldProject), ProjectSession::OpenResult::InUse);
+}
+
+// Temporary files that a save cut short left beside the project's files
+// (its project file, report and pairing file) are removed when the project
+// is next opened or saved; other files of that folder are not touched.
+TEST(ProjectFileSave, LeftoversOfASaveCutShortAreRemovedOnOpenAndSave) {
+  const std::vector<std::string> leftovers = {".okapi.kwf.AbC123", ".okapi.rtf.x1Y2z3", ".okapi.prs.QQQQQQ"};
+  const std::vector<std::string> others = {".other.kwf.AbC123", ".okapi.kwf.AbC12", "okapi.kwf.AbC123",
+                                           ".okapi.ped.AbC123", ".okapi.kwf.Ab-123"};
+  for (bool byOpening : {true, false}) {
+    SCOPED_TRACE(byOpening ? "opening" : "saving");
+    TempDir dir;
+    const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+    for (const auto& name : leftovers) dir.write(name, "half a file");
+    for (const auto& name : others) dir.write(name, "someone else's");
+    Rig rig;
+    if (byOpening) {
+      ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+    } else {
+      rig.session.project().state.projectName = "okapi";
+      ASSERT_TRUE(rig.session.saveProject(path));
+    }
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const auto& name : others) EXPECT_EQ(kwtest::readBytes(dir.file(name)), "someone else's") << name;
+  }
+}
+
+// A project file reached through a link is saved into the file the link
+// points to, the one that is locked; the link stays a link.
+TEST(ProjectFileSave, SavingThroughALinkWritesTheFileItPointsTo) {
+  TempDir real, elsewhere;
+  const std::string target = real.write("okapi.kwf", golden("bare.kwf"));
+  const std::string link = elsewhere.file("okapi.kwf");
+  std::filesystem::create_symlink(target, link);
+  Rig rig;
+  ASSERT_EQ(rig.session.openProject(link), ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(target).string());
+  rig.session.project().state.comments = "saved through the link";
+  ASSERT_TRUE(rig.session.saveProject(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(linesOf(kwtest::readBytes(target))[7], "COMMENTS: saved through the link");
+  EXPECT_TRUE(rig.messages.shown.empty());
+  EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(target).string());
 }

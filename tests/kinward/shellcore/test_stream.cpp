@@ -27,12 +27,12 @@ TEST(ProjectFileWriter, PlainLinesAndNumbers) {
   w.number(0.1f);                // a single keeps 7 significant digits
   w.number(0.0123456789);        // a double keeps them all
   w.number(-2147483630LL);
-  w.line("a\r\nb");              // a line break would shift every later line
+  w.line("a\r\nb");              // a line break would shift every later line: escaped
   w.number(std::numeric_limits<float>::quiet_NaN());   // unreadable values keep the file readable
   w.number(-std::numeric_limits<double>::infinity());
   EXPECT_EQ(w.text(),
             "COMMENTS: \r\n 12 \r\n-3 \r\n 0 \r\n 12.5 \r\n-0.25 \r\n 0.1 \r\n 0.0123456789 \r\n"
-            "-2147483630 \r\na  b\r\n 0 \r\n 0 \r\n");
+            "-2147483630 \r\na\x1aM\x1aJb\r\n 0 \r\n 0 \r\n");
 }
 
 TEST(ProjectFileWriter, ItemLines) {
@@ -107,6 +107,9 @@ TEST(ProjectFileReader, FieldEdgeCases) {
       {"\r\nx\r\n", {"", "x"}},                     // an empty line is an empty field
       {"\"q\" junk,y\r\n", {"q", "y"}},             // after the quote, up to the delimiter, is dropped
       {"a\x1a" "b\r\n", {"a"}},                     // Ctrl-Z ends the file
+      {"a\x1a", {"a"}},                             // also as the file's last byte
+      {"\"a\x1aJb\",x\r\n", {"a\nb", "x"}},        // unless a control key's letter follows
+      {"\"a\x1a`b\"\r\n", {"a"}},                  // and only such a letter
   };
   for (const auto& c : cases) {
     ProjectFileReader r(c.bytes);
@@ -187,4 +190,40 @@ TEST(ProjectFileReader, WholeLineNumbers) {
   EXPECT_DOUBLE_EQ(r.readDoubleLine(), 0.0123456789);
   EXPECT_EQ(r.readInt32Line(), -2147483630);
   EXPECT_THROW(r.readInt32Line(), ProjectFileError);
+}
+
+// Every byte a text can hold is written so that the reader gives it back,
+// in plain lines and in item lines alike; the line after it stays in place.
+TEST(ProjectFileStream, EveryControlByteInATextReadsBack) {
+  for (int b = 0; b < 0x20; ++b) {
+    const char c = static_cast<char>(b);
+    const std::string text = std::string(1, c) + "a" + c + c + "b" + c;
+    SCOPED_TRACE(b);
+    ProjectFileWriter w;
+    w.line(text);
+    w.items({text, 1, text});
+    w.line("after");
+    ProjectFileReader r(w.text());
+    EXPECT_EQ(r.readLine(), text);
+    EXPECT_EQ(r.readTextField(), text);
+    EXPECT_EQ(r.readInt32Field(), 1);
+    EXPECT_EQ(r.readTextField(), text);
+    EXPECT_EQ(r.lineNumber(), 3);
+    EXPECT_EQ(r.readLine(), "after");
+    EXPECT_TRUE(r.atEnd());
+  }
+}
+
+// The parts the reader could not read are written back as they stood.
+TEST(ProjectFileStream, RawBytesFromAPlaceToTheEndGoBackUnchanged) {
+  const std::string bytes = "first\r\n#MAYBE#\r\n\"a\x1aZb\"\r\ntail";
+  ProjectFileReader r(bytes + "\x1a junk after the end");
+  r.readLine();
+  const std::size_t from = r.offset();
+  EXPECT_THROW(r.readBoolField(), ProjectFileError);
+  EXPECT_EQ(r.rawBytes(from), bytes.substr(7));
+  ProjectFileWriter w;
+  w.line("first");
+  w.raw(r.rawBytes(from));
+  EXPECT_EQ(w.text(), bytes);
 }

@@ -158,6 +158,34 @@ TEST(AtomicReplace, ReplacesWholeOrLeavesOldFileIntact) {
   EXPECT_FALSE(err.empty());
 }
 
+// What a replacement cut short leaves (the program killed between making
+// its temporary file and renaming it) is found by the temporary's name and
+// removed; nothing else in the folder, not even a look-alike, is touched.
+TEST(AtomicReplace, LeftoversOfACutShortReplacementAreRemoved) {
+  TempDir dir;
+  const std::string p = dir.write("work.kwf", "old content\r\n");
+  textio::detail::TempFile cut;
+  ASSERT_TRUE(textio::detail::openTemp(p, cut, nullptr));
+  std::fputs("half", cut.f);
+  std::fclose(cut.f);
+  dir.write(".work.kwf.AbC123", "half");
+  const std::vector<std::string> kept = {"work.kwf", ".work.kwf.AbC12", ".work.kwf.AbC1234", "work.kwf.AbC123",
+                                         ".other.kwf.AbC123", ".work.kwf.Ab-123", ".work.kwfx.AbC123"};
+  for (const auto& name : kept)
+    if (name != "work.kwf") dir.write(name, "kept");
+  std::filesystem::create_directory(dir.file(".work.kwf.Folder"));
+  std::filesystem::create_symlink(p, dir.file(".work.kwf.Link12"));
+
+  EXPECT_EQ(textio::removeLeftoverTemps(p), 2);
+  EXPECT_FALSE(std::filesystem::exists(cut.tempPath));
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".work.kwf.AbC123")));
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file(".work.kwf.Folder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".work.kwf.Link12")));
+  EXPECT_EQ(kwtest::readBytes(p), "old content\r\n");
+  EXPECT_EQ(textio::removeLeftoverTemps(dir.file("missing/work.kwf")), 0);
+}
+
 TEST(Paths, HelpersAndProjectNames) {
   EXPECT_EQ(textio::joinPath("/a/b/", "/c.txt"), "/a/b/c.txt");
   EXPECT_EQ(textio::baseName("/a/b/c.txt"), "c.txt");
