@@ -30,7 +30,10 @@ inline constexpr std::int32_t kMaxSavedIndividuals = 32000;
 // Writes the whole project file. An empty species is written, and becomes,
 // "none". Throws std::runtime_error when a flag asks for the block of a
 // workspace that is not registered (the file would not read back).
-std::string writeProjectFile(Project& project, const Workspaces& workspaces);
+// fileFolder is the folder the file goes to: when it is the project's
+// folder, the paths inside that folder are recorded relative to it
+// (ProjectPaths.h); empty, every path is recorded whole.
+std::string writeProjectFile(Project& project, const Workspaces& workspaces, const std::string& fileFolder = {});
 
 enum class FrameRead { Read, VersionRefused };
 
@@ -40,7 +43,11 @@ enum class FrameRead { Read, VersionRefused };
 // "1.20". Throws ProjectFileError for a damaged or truncated file, except in
 // the file's tolerant end (after the demography's totals), where a failure
 // ends the reading quietly: the values not yet read keep what `staged` held.
-FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces);
+// The folder line is resolved against fileFolder, the folder the file was
+// read from, and every other recorded path against the project's folder so
+// found (ProjectPaths.h).
+FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces,
+                          const std::string& fileFolder = {});
 
 // The metapopulation block: "METAPOPULATIONS", the record count, the highest
 // member index, then per record an item line ("popindex name parent-index",
