@@ -19,6 +19,13 @@ namespace creation {
 namespace fs = std::filesystem;
 
 namespace text {
+std::string dateRefused(const QLocale& locale, const QDate& today) {
+  // Written in the letters of the first line (d, m, y); a date form holds
+  // no minutes, so a lower-case m can only be the month.
+  const std::string form = shortDatePattern(locale).toLower().toStdString();
+  return kDateFormat + "\nThe date may also be typed as this box shows it: " + form + ", such as " +
+         dateText(today, locale) + ".";
+}
 std::string projectExists(const std::string& folder) {
   return "The project " + folder + " already exists.  Do you want to overwrite it?";
 }
@@ -143,7 +150,7 @@ ProjectCreation::Result ProjectCreation::validate(NewProjectEntries& e) {
     }
   }
   if (!parseDateText(e.date, env_.locale)) {
-    messages_.show(text::kDateFormat);
+    messages_.show(text::dateRefused(env_.locale, clock_.now().date()));
     return Result::StayOpen;
   }
   return Result::Finished;

@@ -49,6 +49,9 @@ inline const std::string kInvalidFolder =
     "Please select a valid folder name and be sure that your input files are all valid!";
 inline const std::string kGeneticType = "Genetic info file must be of the type dbf or ped!";
 inline const std::string kHelpLine = "Move the mouse around and help or instructions will appear here!";
+// The date refused: kDateFormat, then the form the date box shows in this
+// locale (the one it proposes), with today's date in it as the example.
+std::string dateRefused(const QLocale& locale, const QDate& today);
 std::string projectExists(const std::string& folder);
 std::string folderMissing(const std::string& folder);
 std::string samplesCreated(const std::string& male, const std::string& female);

@@ -1,5 +1,7 @@
 #include "demography/DemogWorkspace.h"
 
+#include "shell/ProjectPaths.h"
+
 namespace demography {
 
 DemogWorkspace::DemogWorkspace(kw::Project& live, kw::Messages& messages)
@@ -10,9 +12,12 @@ void DemogWorkspace::beginRead() {
   stagedDemog_ = false;
 }
 
-void DemogWorkspace::DemogReadFromSaveInit(kw::ProjectFileReader& r, kw::Project& /*staged*/) {
+void DemogWorkspace::DemogReadFromSaveInit(kw::ProjectFileReader& r, kw::Project& staged) {
   if (!staged_) staged_.emplace();
   readStartBlock(r, *staged_);
+  // Reports inside the project's folder are recorded relative to it.
+  for (std::string* file : {&staged_->currentMaleFile, &staged_->currentFemaleFile})
+    *file = kw::resolvedPath(*file, staged.state.projectFolder);
 }
 
 void DemogWorkspace::DemogReadFromSave(kw::ProjectFileReader& r, kw::Project& /*staged*/) {
@@ -57,7 +62,14 @@ void DemogWorkspace::clearEditFlags() {
 }
 
 void DemogWorkspace::DemogSaveInit(kw::ProjectFileWriter& w, const kw::Project& /*project*/) {
-  writeStartBlock(w, model_.state());
+  if (w.pathBase.empty()) {
+    writeStartBlock(w, model_.state());
+    return;
+  }
+  DemogState recorded = model_.state();
+  for (std::string* file : {&recorded.currentMaleFile, &recorded.currentFemaleFile})
+    *file = kw::recordedPath(*file, w.pathBase);
+  writeStartBlock(w, recorded);
 }
 
 void DemogWorkspace::DemogSave(kw::ProjectFileWriter& w, const kw::Project& /*project*/) {

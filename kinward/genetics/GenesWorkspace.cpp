@@ -161,6 +161,16 @@ void GenesWorkspace::reloadResults(const kw::Project& project) {
 
 void GenesWorkspace::closeSession() { run_->genesClose(); }
 
+kw::Workspace::WorkingFiles GenesWorkspace::workingFiles() const {
+  // The batch input and its vx files, the engine's results and the files it
+  // hands the library, the library's export and culling ledger; and the
+  // baseline kinships the engine may read. The pairing file is not among
+  // them: the genetics block's save writes it.
+  return {{".tmp", ".fvx", ".mvx", ".txt", ".xin", ".rep", ".bin", ".din", ".gen", ".dat", ".his", ".inb",
+           ".fdr", ".kin", ".kwp", ".cul"},
+          {"kinships.txt", "relateds.txt"}};
+}
+
 void GenesWorkspace::close() {
   run_->genesClose();
   run_->clearResults();

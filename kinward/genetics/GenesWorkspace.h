@@ -49,6 +49,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void genesReadFromSave(kw::ProjectFileReader& r, kw::Project& staged) override;
   void closeSession() override;
   void reloadResults(const kw::Project& project) override;
+  WorkingFiles workingFiles() const override;
 
   // ---- project creation's calls
   // The pedigree of the open project becomes its batch input and the

@@ -137,8 +137,10 @@ void FileCommands::openProject() {
       }
     }
   }
+  // The keeper chooses the project file in the window, which opens at the
+  // sample's folder; the open project is closed when the chosen one opens.
   frmProjectFileOpen::closeProjectFirst = true;
-  frmProjectFileOpen::ShowFileOpen(main_, programFolder);
+  frmProjectFileOpen::ShowFileChoose(main_, programFolder);
 }
 
 void FileCommands::saveAll() {

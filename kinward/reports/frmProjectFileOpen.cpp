@@ -1,6 +1,5 @@
 #include "reports/frmProjectFileOpen.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -48,7 +47,7 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
   // The drive box names the drive of the folder the list shows.
   connect(Dir1, &kw::FolderList::pathChanged, Drive1, &kw::DriveList::setDriveOf);
   connect(cmdOpen, &QPushButton::clicked, this, &frmProjectFileOpen::openAction);
-  connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::unload);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::cancel);
 }
 
 frmProjectFileOpen::~frmProjectFileOpen() {
@@ -58,7 +57,7 @@ frmProjectFileOpen::~frmProjectFileOpen() {
 
 void frmProjectFileOpen::ShowFileOpen(MDIForm1& main) { ShowFileOpen(main, textio::programFolder()); }
 
-void frmProjectFileOpen::ShowFileOpen(MDIForm1& main, const std::string& programFolder) {
+frmProjectFileOpen* frmProjectFileOpen::loaded(MDIForm1& main, const std::string& programFolder) {
   auto* w = qobject_cast<frmProjectFileOpen*>(main.window("frmProjectFileOpen"));
   if (!w) {
     w = new frmProjectFileOpen(main, &main);
@@ -66,8 +65,21 @@ void frmProjectFileOpen::ShowFileOpen(MDIForm1& main, const std::string& program
   }
   w->showPattern("*.kwf");
   w->load(programFolder);
+  return w;
+}
+
+void frmProjectFileOpen::ShowFileOpen(MDIForm1& main, const std::string& programFolder) {
+  frmProjectFileOpen* w = loaded(main, programFolder);
+  w->choosing_ = false;
   w->show();
   w->openAction();
+}
+
+frmProjectFileOpen* frmProjectFileOpen::ShowFileChoose(MDIForm1& main, const std::string& programFolder) {
+  frmProjectFileOpen* w = loaded(main, programFolder);
+  w->choosing_ = true;
+  w->showInFront();
+  return w;
 }
 
 void frmProjectFileOpen::load(const std::string& programFolder) {
@@ -94,6 +106,12 @@ void frmProjectFileOpen::unload() {
     deleteLater();
 }
 
+void frmProjectFileOpen::cancel() {
+  // Nothing is opened, so the open project is not to be closed later.
+  closeProjectFirst = false;
+  unload();
+}
+
 void frmProjectFileOpen::showInFront() {
   show();
   raise();
@@ -108,16 +126,20 @@ void frmProjectFileOpen::changeEvent(QEvent* e) {
 
 void frmProjectFileOpen::openAction() {
   MDIForm1& m = main_;
-  kw::ProjectSession& session = m.session();
-  const bool closed = closeProjectFirst;
-  if (closeProjectFirst) {
-    session.closeProject();
-    closeProjectFirst = false;
+  const std::string chosen = choosing_ ? File1->fileName().toStdString() : std::string("okapi.kwf");
+  if (chosen.empty()) {
+    m.messages().show("Please select a file or click Cancel!");
+    return;
   }
+  const std::string path = textio::joinPath(Dir1->path().toStdString(), chosen);
+  kw::ProjectSession& session = m.session();
+  // The open project is closed only once the chosen file has been read
+  // whole: a file that cannot be opened leaves it open.
+  const bool closed = closeProjectFirst;
+  closeProjectFirst = false;
   m.setToolbarHeight();
   m.fitReportViewer();
-  const std::string path = textio::joinPath(Dir1->path().toStdString(), "okapi.kwf");
-  const kw::ProjectSession::OpenResult result = session.openProject(path);
+  const kw::ProjectSession::OpenResult result = session.openProject(path, closed);
   const bool opened = result == kw::ProjectSession::OpenResult::Opened;
 
   unload();
@@ -140,11 +162,18 @@ void frmProjectFileOpen::openAction() {
     m.syncMenus();
     m.picToolBar->show();
     if (!guided) showViewer(m);
-  } else if (closed) {
-    // The old project is closed and no other took its place: the program is
-    // as it was before any project, so nothing can save the closed one's
-    // emptied state over its files.
-    m.project().state = kw::ProjectState{};
+    // A project whose folders are gone opens with what its file holds; the
+    // keeper is told why its analyses are missing.
+    if (const std::vector<std::string> missing = session.missingFolders(); !missing.empty()) {
+      std::string list;
+      for (const std::string& folder : missing) list += "\n" + folder;
+      m.messages().show("The project file " + path + " names folders that no longer exist:" + list +
+                            "\nThe project's files in them cannot be used.",
+                        kw::Messages::Icon::Exclamation);
+    }
+  } else if (closed && m.project().state.projectName.empty()) {
+    // The old project was closed and no other took its place: the program
+    // is as it was before any project.
     for (const char* item : {"menuReport", "menuGraph", "menuData"}) m.menuState().setEnabled(item, false);
     m.menuState().applyStartUp();
     m.syncMenus();
@@ -152,13 +181,4 @@ void frmProjectFileOpen::openAction() {
     m.setWindowTitle("Kinward");
   }
   m.lblHelp->setText(HoverHelp::kDefault);
-
-  if (result == kw::ProjectSession::OpenResult::EndProgram) {
-    if (endProgram)
-      endProgram(m);
-    else {
-      m.shutDown();
-      QCoreApplication::exit(0);
-    }
-  }
 }

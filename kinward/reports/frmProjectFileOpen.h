@@ -1,10 +1,11 @@
-// The project-open window: opens the sample project <program folder>/
-// Projects/okapi/okapi.kwf and readies the main window for work on it. The
-// user picks no file; the window shows itself and runs its Open at once.
+// The project-open window: opens a project file and readies the main window
+// for work on it. From the start screen it opens the sample project
+// <program folder>/Projects/okapi/okapi.kwf at once; from the File menu it
+// shows its lists at the sample's folder and opens the project file the
+// keeper chooses there.
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,17 +22,21 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
 
   // Loads the window (the sample folder under programFolder, or
   // programFolder itself when that folder is missing), shows it and runs
-  // Open. Returns when Open has finished and the window is unloaded.
+  // Open on the sample. Returns when Open has finished and the window is
+  // unloaded.
   static void ShowFileOpen(MDIForm1& main, const std::string& programFolder);
   static void ShowFileOpen(MDIForm1& main);
 
-  // How the program ends when the project file is of an earlier version;
-  // tests replace it.
-  static inline std::function<void(MDIForm1&)> endProgram;
+  // Loads the window as ShowFileOpen does and shows it for the keeper to
+  // choose a project file; returns at once. Open reads the file chosen in
+  // File1, Cancel closes the window and opens nothing.
+  static frmProjectFileOpen* ShowFileChoose(MDIForm1& main, const std::string& programFolder);
 
   frmProjectFileOpen(MDIForm1& main, QWidget* parent = nullptr);
   ~frmProjectFileOpen() override;
 
+  // Opens the sample, or the chosen file when the keeper chooses; with no
+  // file chosen it asks for one and the window stays.
   void openAction();
 
   // StackedWindow
@@ -42,10 +47,13 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   void changeEvent(QEvent* e) override;
 
  private:
+  static frmProjectFileOpen* loaded(MDIForm1& main, const std::string& programFolder);
   void load(const std::string& programFolder);
   void unload();
+  void cancel();
   MDIForm1& main_;
   DialogStack& stack_;
   std::weak_ptr<const void> stackAlive_;
   bool stacked_ = false;
+  bool choosing_ = false;
 };

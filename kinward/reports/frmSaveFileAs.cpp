@@ -127,6 +127,8 @@ frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& descri
   w->endFlag_ = endFlag;
   w->onClosed_ = std::move(onClosed);
   w->saved_ = false;
+  w->filesFolder_ = main.project().state.projectFolder;
+  w->filesName_ = main.project().state.projectName;
   // A folder that is not there leaves the list where it is.
   if (w->Dir1->setPath(folder)) w->Drive1->setDriveOf(w->Dir1->path());
   w->File1->setPattern(pattern);
@@ -175,6 +177,10 @@ void frmSaveFileAs::saveClick() {
   const auto what = ext == ".rtf" ? kw::ProjectSession::SaveTarget::Report
                                   : kw::ProjectSession::SaveTarget::ProjectFile;
   saved_ = main_.session().saveProject(path, what);
+  // The project now lives in the chosen folder under the chosen name: its
+  // working files go there too, or it would not find them.
+  if (saved_ && textio::isValidProjectName(p.state.projectName))
+    main_.session().carryWorkingFiles(filesFolder_, filesName_);
   unload();
 }
 

@@ -76,4 +76,6 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   bool endFlag_ = false;
   std::function<void(bool)> onClosed_;
   bool saved_ = false;
+  // Where the project's working files were when the window was shown.
+  std::string filesFolder_, filesName_;
 };

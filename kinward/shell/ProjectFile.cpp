@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "shell/ProjectPaths.h"
 #include "textio.h"
 
 namespace kw {
@@ -38,7 +39,7 @@ std::string visibleName(const std::string& name) {
 
 }  // namespace
 
-std::string writeProjectFile(Project& p, const Workspaces& ws) {
+std::string writeProjectFile(Project& p, const Workspaces& ws, const std::string& fileFolder) {
   const ProjectFlags& f = p.flags;
   // The reader refuses such a name; a file it refuses must not be written.
   if (!textio::isValidProjectName(p.state.projectName))
@@ -53,19 +54,22 @@ std::string writeProjectFile(Project& p, const Workspaces& ws) {
 
   ProjectFileWriter w;
   const ProjectState& s = p.state;
+  if (!fileFolder.empty() && !s.projectFolder.empty() && sameFolder(fileFolder, s.projectFolder))
+    w.pathBase = s.projectFolder;
+  auto path = [&w](const std::string& whole) { w.line(recordedPath(whole, w.pathBase)); };
   w.line(s.projectName);
   w.line(kProgramVersion);
-  w.line(s.projectFolder);
+  path(s.projectFolder);
   w.item(s.calcDate);
-  w.line(s.reportFile);
+  path(s.reportFile);
   w.line(std::string(kCommonNameKey) + s.commonName);
   w.line(std::string(kSpeciesKey) + s.species);
   w.line(std::string(kCommentsKey) + s.comments);
-  w.line(s.geneticFile);
-  w.line(s.maleDemogFile);
-  w.line(s.femaleDemogFile);
-  w.line(s.geneticFolder);
-  w.line(s.demogFolder);
+  path(s.geneticFile);
+  path(s.maleDemogFile);
+  path(s.femaleDemogFile);
+  path(s.geneticFolder);
+  path(s.demogFolder);
   w.line("VARIABLEWINDOWSTUFF");
   for (int i = 0; i < kOverviewLabelCount; ++i) {
     w.line(p.labels.at(i).caption);
@@ -123,7 +127,7 @@ void readBlock(const char* name, F&& read) {
 
 }  // namespace
 
-FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws,
+FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws, const std::string& fileFolder,
                           std::vector<std::string>* notices) {
   ProjectState& s = p.state;
   ProjectFlags& f = p.flags;
@@ -135,17 +139,18 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   if (!textio::isValidProjectName(s.projectName))
     throw ProjectFileError(nameLine, "the project name \"" + visibleName(s.projectName) + "\" is not valid");
 
-  s.projectFolder = r.readLine();
+  s.projectFolder = resolvedPath(r.readLine(), fileFolder);
+  auto path = [&] { return resolvedPath(r.readLine(), s.projectFolder); };
   s.calcDate = r.readDateField();
-  s.reportFile = r.readLine();
+  s.reportFile = path();
   s.commonName = afterKey(r.readLine(), kCommonNameKey);
   s.species = afterKey(r.readLine(), kSpeciesKey);
   s.comments = afterKey(r.readLine(), kCommentsKey);
-  s.geneticFile = r.readLine();
-  s.maleDemogFile = r.readLine();
-  s.femaleDemogFile = r.readLine();
-  s.geneticFolder = r.readLine();
-  s.demogFolder = r.readLine();
+  s.geneticFile = path();
+  s.maleDemogFile = path();
+  s.femaleDemogFile = path();
+  s.geneticFolder = path();
+  s.demogFolder = path();
   r.readLine();  // "VARIABLEWINDOWSTUFF"
   for (int i = 0; i < kOverviewLabelCount; ++i) {
     p.labels.at(i).caption = r.readLine();

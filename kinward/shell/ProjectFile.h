@@ -34,7 +34,10 @@ inline constexpr std::int32_t kMaxSavedIndividuals = 32000;
 // the reader accepts (the file would not read back). A metapopulation block
 // that opening could not read is written back as it stood unless the
 // metapopulation workspace now writes a block of its own.
-std::string writeProjectFile(Project& project, const Workspaces& workspaces);
+// fileFolder is the folder the file goes to: when it is the project's
+// folder, the paths inside that folder are recorded relative to it
+// (ProjectPaths.h); empty, every path is recorded whole.
+std::string writeProjectFile(Project& project, const Workspaces& workspaces, const std::string& fileFolder = {});
 
 enum class FrameRead { Read, VersionRefused };
 
@@ -48,8 +51,11 @@ enum class FrameRead { Read, VersionRefused };
 // be read keeps its value, and a metapopulation block that cannot be read is
 // kept in staged.unreadMetaBlock; each such fault adds a text to `notices`
 // ("the metapopulation block (line 68): a count is out of range; ...").
+// The folder line is resolved against fileFolder, the folder the file was
+// read from, and every other recorded path against the project's folder so
+// found (ProjectPaths.h).
 FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces,
-                          std::vector<std::string>* notices = nullptr);
+                          const std::string& fileFolder = {}, std::vector<std::string>* notices = nullptr);
 
 // The metapopulation block: "METAPOPULATIONS", the record count, the highest
 // member index, then per record an item line ("popindex name parent-index",

@@ -122,6 +122,11 @@ class ProjectFileWriter {
   static std::string doubleText(double v);
   static std::string dateText(Date d);   // "#yyyy-mm-dd#"
 
+  // The project's folder when the file is written into that folder, else
+  // empty. Writers record each path with kw::recordedPath(path, pathBase)
+  // (ProjectPaths.h); readers resolve it against the project's folder.
+  std::string pathBase;
+
  private:
   void endLine() { out_ += "\r\n"; }
   std::string out_;

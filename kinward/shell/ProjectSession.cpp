@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QString>
+#include <QSysInfo>
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 
 #include "shell/Helpers.h"
 #include "shell/ProjectFile.h"
+#include "shell/ProjectPaths.h"
 #include "textio.h"
 
 namespace kw {
@@ -52,10 +56,13 @@ std::string canonicalFile(const std::string& path) {
 }
 
 // A lock file that no living program holds but that QLockFile would wait on
-// for good: a link, or a file without a lock's record (empty or garbage).
-// Such a file is removed. A living holder keeps an exclusive lock on its
-// lock file from the moment it made it, so a file that can be locked here
-// is nobody's, also while its holder has not yet written its record.
+// for good: a link, a file without a lock's record (empty or garbage), or a
+// record of this machine that no process holds (a project folder copied
+// while it was open carries its lock file along, naming a process that is
+// still running). Such a file is removed. A living holder keeps an
+// exclusive lock on its lock file from the moment it made it, so a file
+// that can be locked here is nobody's, also while its holder has not yet
+// written its record. A record of another machine is left to QLockFile.
 void removeDeadLockFile(const std::string& lockPath) {
   struct stat st {};
   if (::lstat(lockPath.c_str(), &st) != 0) return;
@@ -71,8 +78,9 @@ void removeDeadLockFile(const std::string& lockPath) {
     QString hostName, appName;
     struct stat opened {}, now {};
     // Removed only if the name still names the file examined.
-    if (!QLockFile(QString::fromStdString(lockPath)).getLockInfo(&pid, &hostName, &appName) &&
-        ::fstat(fd, &opened) == 0 && ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
+    const bool record = QLockFile(QString::fromStdString(lockPath)).getLockInfo(&pid, &hostName, &appName);
+    if ((!record || hostName == QSysInfo::machineHostName()) && ::fstat(fd, &opened) == 0 &&
+        ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
         opened.st_ino == now.st_ino)
       ::unlink(lockPath.c_str());
   }
@@ -136,6 +144,14 @@ bool mayWriteReport(const Project& p, const std::string& path, std::string& why)
                   ", so it was left as it is"
             : "it is not this project's report file " + own + " and holds no report yet";
   return false;
+}
+
+// The folder of a project file as the user reached it (not through links):
+// the paths recorded inside the project's folder are relative to it.
+std::string folderOfFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : whole).parent_path().lexically_normal().string();
 }
 
 }  // namespace
@@ -217,7 +233,7 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
       return false;
     }
     try {
-      std::string bytes = writeProjectFile(project_, workspaces_);
+      std::string bytes = writeProjectFile(project_, workspaces_, folderOfFile(path));
       ok = textio::atomicReplace(file, bytes, &error);
     } catch (const std::exception& e) {
       error = e.what();
@@ -233,7 +249,82 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
   return ok;
 }
 
-ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) {
+std::vector<std::string> ProjectSession::missingFolders() const {
+  std::vector<std::string> missing;
+  for (const std::string* folder : {&project_.state.projectFolder, &project_.state.geneticFolder,
+                                    &project_.state.demogFolder}) {
+    if (folder->empty() || textio::folderExists(*folder)) continue;
+    if (std::find(missing.begin(), missing.end(), *folder) == missing.end()) missing.push_back(*folder);
+  }
+  return missing;
+}
+
+bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std::string& fromName) {
+  const ProjectState& s = project_.state;
+  if (sameFolder(fromFolder, s.projectFolder) && fromName == s.projectName) return true;
+  std::vector<std::pair<std::string, std::string>> copies;  // from, to
+  for (Workspace* w : workspaces_.all()) {
+    const Workspace::WorkingFiles files = w->workingFiles();
+    for (const std::string& end : files.endings)
+      copies.emplace_back(textio::joinPath(fromFolder, fromName + end), project_.projectPath(end));
+    if (!sameFolder(fromFolder, s.projectFolder))
+      for (const std::string& name : files.names)
+        copies.emplace_back(textio::joinPath(fromFolder, name), textio::joinPath(s.projectFolder, name));
+  }
+  for (const auto& [from, to] : copies) {
+    if (!textio::fileExists(from)) continue;
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::string error;
+    bool ok = in && textio::atomicReplaceWith(to, [in](std::FILE* out) {
+      char buffer[1 << 16];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, out) != n) return false;
+      return !std::ferror(in);
+    }, &error);
+    if (!in) error = "it cannot be read";
+    else std::fclose(in);
+    if (!ok) {
+      messages_.show("The project's working file " + from + " could not be copied to " + to + ": " +
+                         sentence(error.empty() ? std::string("writing failed") : error),
+                     Messages::Icon::Exclamation);
+      return false;
+    }
+  }
+  return true;
+}
+
+ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, std::string bytes,
+                                                      const std::string& fileFolder, Project& staged,
+                                                      std::vector<std::string>* notices) {
+  auto damaged = [&](const std::string& why) {
+    messages_.show("There was an error opening the project file " + path + ": " + why +
+                   ". The project was not opened.", Messages::Icon::Critical);
+    return OpenResult::Damaged;
+  };
+  std::vector<Workspace*> all = workspaces_.all();
+  for (Workspace* w : all) w->beginRead();
+  FrameRead outcome = FrameRead::Read;
+  try {
+    ProjectFileReader r(std::move(bytes));
+    outcome = readProjectFile(r, staged, workspaces_, fileFolder, notices);
+  } catch (const ProjectFileError& e) {
+    for (Workspace* w : all) w->discardRead();
+    return damaged(std::string(e.what()) + lineText(e.line()));
+  } catch (const std::exception& e) {
+    for (Workspace* w : all) w->discardRead();
+    return damaged(e.what());
+  }
+  if (outcome == FrameRead::VersionRefused) {
+    for (Workspace* w : all) w->discardRead();
+    messages_.show("You are trying to open a project created with an earlier version of Kinward.\n"
+                   "The project was not opened.");
+    return OpenResult::OtherVersion;
+  }
+  return OpenResult::Opened;
+}
+
+ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, bool closeFirst) {
   if (!endsWith(path, kProjectFileExtension) || !NonEmptyFileExists(path)) {
     messages_.show(path + " is not a valid Kinward project file!");
     return OpenResult::Refused;
@@ -263,29 +354,26 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
     bytes = textio::readFile(path);
     if (!bytes) return damaged("it cannot be read");
   }
+  const std::string fileFolder = folderOfFile(path);
 
-  std::vector<Workspace*> all = workspaces_.all();
-  Project staged = project_;
-  for (Workspace* w : all) w->beginRead();
-  FrameRead outcome = FrameRead::Read;
-  std::vector<std::string> notices;
-  try {
-    ProjectFileReader r(std::move(*bytes));
-    outcome = readProjectFile(r, staged, workspaces_, &notices);
-  } catch (const ProjectFileError& e) {
-    for (Workspace* w : all) w->discardRead();
-    return damaged(std::string(e.what()) + lineText(e.line()));
-  } catch (const std::exception& e) {
-    for (Workspace* w : all) w->discardRead();
-    return damaged(e.what());
+  if (closeFirst) {
+    // The open project is closed only for a file that reads whole, so the
+    // file is read once before closing it; closing empties the workspaces'
+    // staging with their results, so it is read again after.
+    Project trial = project_;
+    if (OpenResult r = readStaged(path, *bytes, fileFolder, trial); r != OpenResult::Opened) return r;
+    for (Workspace* w : workspaces_.all()) w->discardRead();
+    // Reopening the file that is open keeps its lock through the close.
+    if (file == lockedFile_) lock = std::move(lock_);
+    closeProject();
   }
-  if (outcome == FrameRead::VersionRefused) {
-    for (Workspace* w : all) w->discardRead();
-    messages_.show(
-        "You are trying to open a project created with an earlier version of Kinward.\n"
-        "Kinward will close.\n"
-        "Please restart Kinward and create a new project.");
-    return OpenResult::EndProgram;
+  Project staged = project_;
+  std::vector<std::string> notices;
+  if (OpenResult r = readStaged(path, std::move(*bytes), fileFolder, staged, &notices); r != OpenResult::Opened) {
+    // Closed for a file that then did not read: no project is open, so
+    // nothing can save the closed one's emptied state over its files.
+    if (closeFirst) project_.state = ProjectState{};
+    return r;
   }
 
   project_ = std::move(staged);
@@ -293,7 +381,7 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path) 
     lock_ = std::move(lock);
     lockedFile_ = lock_ ? file : std::string();
   }
-  for (Workspace* w : all) w->commitRead(project_);
+  for (Workspace* w : workspaces_.all()) w->commitRead(project_);
   if (lockedFile_ == file) removeLeftoverSaves(file);
   if (!notices.empty()) {
     std::string text = "The project file " + path + " was opened, but part of it could not be read: ";

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/Messages.h"
 #include "shell/Project.h"
@@ -65,17 +66,32 @@ class ProjectSession {
   // files that saves cut short left beside the project's files are removed.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
+  // After the project was saved into another folder or under another name
+  // (the save-as window makes them the project's), copies its working files
+  // (Workspace::workingFiles) from fromFolder, named after fromName, to the
+  // project's folder under its name, so that the saved project finds them
+  // when it is opened again and its next analysis runs there. The files at
+  // the old place stay as they are. A file that cannot be copied is named
+  // in a message, and false returned; files that are not there are skipped.
+  bool carryWorkingFiles(const std::string& fromFolder, const std::string& fromName);
+
   enum class OpenResult {
     Opened,       // read, committed, report loaded and set up
     Refused,      // not a project file (wrong extension, missing or empty)
     Damaged,      // could not be read; the open project is unchanged
-    EndProgram,   // written by an earlier version: the program must end now
+    OtherVersion, // written by another version; the open project is unchanged
     InUse,        // another running program holds it open; nothing changed
   };
 
   // Opens the project file at path. The whole file is read into a staging
   // copy first; only a file read to its end replaces the open project. Every
-  // outcome but Opened has shown its message.
+  // outcome but Opened has shown its message. With closeFirst the open
+  // project is closed (closeProject) once the file has been read whole, just
+  // before the opened one takes its place; a file that cannot be read leaves
+  // it open.
+  //
+  // The paths the file records inside its project's folder follow the file
+  // (ProjectPaths.h).
   //
   // An opened project's file is locked (a lock file beside it, named after
   // it with ".lock" added) until the project is closed or replaced, so that a
@@ -85,12 +101,25 @@ class ProjectSession {
   // lock's record); a folder where no lock file can be made opens without
   // one. A file whose end (the metapopulation block) could not be read
   // opens with a message naming what could not be read.
-  OpenResult openProject(const std::string& path);
+  OpenResult openProject(const std::string& path, bool closeFirst = false);
+
+  // The project's folder, genetic data folder and demographic data folder,
+  // those of them that are recorded but no longer exist, each named once:
+  // a project opened from a file whose folders are gone has none of its
+  // working files.
+  std::vector<std::string> missingFolders() const;
 
   // The project file this session holds locked, or empty.
   const std::string& lockedFile() const { return lockedFile_; }
 
  private:
+  // Reads the file's bytes into staged through the workspaces' staging. On
+  // failure the staging is discarded, the message shown, and the result
+  // returned; on success the workspaces hold the staged blocks, and what
+  // the file's tolerant end could not read is added to notices.
+  OpenResult readStaged(const std::string& path, std::string bytes, const std::string& fileFolder,
+                        Project& staged, std::vector<std::string>* notices = nullptr);
+
   Messages& messages_;
   ShellHost& host_;
   Project project_;

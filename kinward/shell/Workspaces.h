@@ -38,6 +38,17 @@ class Workspace {
   virtual void discardRead() {}
   // The project is closed: unload the workspace's windows, discard results.
   virtual void close() {}
+
+  // The files the workspace keeps in the project's folder, by the ending
+  // that follows the project's name (".tmp" for <project>.tmp) or by a name
+  // of their own. They go with the project when it is saved into another
+  // folder or under another name (ProjectSession::carryWorkingFiles); files
+  // that the project file's save writes itself are not among them.
+  struct WorkingFiles {
+    std::vector<std::string> endings;
+    std::vector<std::string> names;
+  };
+  virtual WorkingFiles workingFiles() const { return {}; }
 };
 
 class DemographyWorkspace : public Workspace {

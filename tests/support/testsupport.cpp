@@ -57,7 +57,6 @@ std::string programDir() { return KW_PROGRAM_DIR; }
 
 std::string copyOfSample(const TempDir& root, const std::string& programFolder) {
   namespace fs = std::filesystem;
-  // The project file names its folder in full.
   const std::string sample = fs::absolute(programFolder).lexically_normal().string() + "/Projects/okapi";
   const std::string folder = root.path() + "/Projects/okapi";
   std::error_code ec;
@@ -65,11 +64,9 @@ std::string copyOfSample(const TempDir& root, const std::string& programFolder) 
   fs::copy(sample, folder, fs::copy_options::recursive, ec);
   if (ec) ADD_FAILURE() << "cannot copy " << sample << ": " << ec.message();
   // The lock of a process that holds the build's sample open must not come
-  // along, or the copy would look held by that process.
+  // along, or the copy would look held by that process. The project file
+  // itself is copied as it is: its paths follow its folder.
   fs::remove(folder + "/okapi.kwf.lock", ec);
-  std::string bytes = readBytes(folder + "/okapi.kwf");
-  for (std::size_t at; (at = bytes.find(sample)) != std::string::npos;) bytes.replace(at, sample.size(), folder);
-  if (!textio::atomicReplace(folder + "/okapi.kwf", bytes)) ADD_FAILURE() << "cannot rewrite the copy's project file";
   return folder;
 }
 

@@ -30,10 +30,9 @@ std::string sharedData(const std::string& rel);   // tests/fixtures/shared/<rel>
 std::string programDir();                         // the built program folder
 
 // A copy of the sample project that the build writes into the program
-// folder (or into `programFolder`), in <root>/Projects/okapi with the paths
-// of its project file moved there: opening the sample replays its decisions
-// into its culling file, and other test processes may hold the build's own
-// open. Returns the copy's project folder.
+// folder (or into `programFolder`), in <root>/Projects/okapi: opening the
+// sample replays its decisions into its culling file, and other test
+// processes may hold the build's own open. Returns the copy's project folder.
 std::string copyOfSample(const TempDir& root, const std::string& programFolder = programDir());
 
 }  // namespace kwtest

@@ -1,9 +1,10 @@
 // Writes the sample okapi project into <program folder>/Projects/okapi at
-// build time. The project file records absolute paths, so it can only be
-// made where it is used; and it is made by the program's own code (project
-// creation, the genetics set-up, a real kincalc run, the pairing and removal
-// screens' model and the project writer), so that what ships is exactly what
-// a user's own project would be, a few breeding decisions included.
+// build time. It is made by the program's own code (project creation, the
+// genetics set-up, a real kincalc run, the pairing and removal screens' model
+// and the project writer), so that what ships is exactly what a user's own
+// project would be, a few breeding decisions included. Everything it names
+// lies in its own folder, which its file records relative to itself: the
+// program folder can be copied or moved and the sample goes with it.
 //
 //   kw_make_okapi <program folder> <okapi.ped>
 //

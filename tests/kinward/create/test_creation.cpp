@@ -102,6 +102,31 @@ class Creation : public ::testing::Test {
 
 // ------------------------------------------------------------ refusals
 
+// The date refused under the fixture's US English, on its clock's day.
+const std::string kDateRefusedUS =
+    "Please enter the date in the format of mm/dd/yyyy!\n"
+    "The date may also be typed as this box shows it: m/d/yyyy, such as 3/5/2026.";
+
+// The refusal names the form the date box itself shows in the keeper's
+// locale, which need not be mm/dd/yyyy at all.
+TEST(DateRefusal, NamesTheFormTheBoxShows) {
+  const struct {
+    QLocale locale;
+    const char* form;
+  } cases[] = {
+      {QLocale::c(), "d mmm yyyy, such as 5 Mar 2026"},
+      {QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy, such as 05.03.2026"},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm/yyyy, such as 05/03/2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    EXPECT_EQ(text::dateRefused(c.locale, QDate(2026, 3, 5)),
+              text::kDateFormat + "\nThe date may also be typed as this box shows it: " + c.form + ".");
+    // What the message names, the date box takes.
+    EXPECT_EQ(creation::parseDateText(creation::dateText(QDate(2026, 3, 5), c.locale), c.locale), QDate(2026, 3, 5));
+  }
+}
+
 TEST_F(Creation, RefusedEntriesKeepTheWindowAndTouchNothing) {
   struct Case {
     const char* what;
@@ -118,8 +143,8 @@ TEST_F(Creation, RefusedEntriesKeepTheWindowAndTouchNothing) {
       {"no genetic file", [](auto& e, auto& s) { e.geneticFile = s + "/none.dbf"; }, text::kGeneticFile},
       {"genetic file of another type", [](auto& e, auto& s) { e.geneticFile = s + "/exchange.txt"; },
        text::kGeneticType},
-      {"date not a date", [](auto& e, auto&) { e.date = "13/45/2026"; }, text::kDateFormat},
-      {"date empty", [](auto& e, auto&) { e.date = ""; }, text::kDateFormat},
+      {"date not a date", [](auto& e, auto&) { e.date = "13/45/2026"; }, kDateRefusedUS},
+      {"date empty", [](auto& e, auto&) { e.date = ""; }, kDateRefusedUS},
   };
   writeFile(studline + "/empty.prn", "");
   for (const Case& c : cases) {

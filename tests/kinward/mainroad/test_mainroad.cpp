@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -32,6 +33,8 @@
 #include "loris_project.h"
 #include "pairing/PairingPages.h"
 #include "program/Composition.h"
+#include "reports/FileCommands.h"
+#include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
 #include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
@@ -46,10 +49,11 @@ namespace {
 
 struct Recorder : kw::Messages {
   std::vector<std::string> shown;
+  Answer yesNo = Answer::Yes;   // the answer to every question but OK/Cancel
   void show(const std::string& text, Icon) override { shown.push_back(text); }
   Answer ask(const std::string& text, Buttons buttons, Icon) override {
     shown.push_back(text);
-    return buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+    return buttons == Buttons::OkCancel ? Answer::Ok : yesNo;
   }
 };
 
@@ -188,6 +192,33 @@ class MainRoad : public ::testing::Test {
     return g->Picture1[size_t(k - 1)]->isVisible() ? g : nullptr;
   }
 
+  // ---- a new project from the studbook table and the demographic reports,
+  // then the selection as it stands, accepted, and the engine's analysis
+  void createLorisAndAnalyse() {
+    const std::string data = kwtest::copyLorisTable(root_.path());
+    {
+      // File > New Project: with no project open, the question about saving
+      // the prior one saves nothing.
+      main_->menuItem("menuNewProject")->trigger();
+      auto* form = main_->findChild<frmCreateNewProject*>();
+      ASSERT_TRUE(form);
+      ASSERT_TRUE(form->isVisible());
+      ASSERT_TRUE(kwtest::createLorisProject(form, root_.path(), data, 30000))
+          << ::testing::PrintToString(messages_.shown);
+    }
+    ASSERT_EQ(main_->windowTitle(), "Kinward - loris");
+    messages_.shown.clear();
+
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    auto* sel = win<genetics::frmSelection>("frmSelection");
+    ASSERT_TRUE(sel);
+    ASSERT_GT(sel->VSCullCurrent->rowCount(), 10);
+    QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
+    ASSERT_TRUE(analysed());
+    ASSERT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+    ASSERT_TRUE(main_->project().flags.genesDone);
+  }
+
   kwtest::TempDir root_;
   Recorder messages_;
   QPointer<MDIForm1> main_;
@@ -195,30 +226,7 @@ class MainRoad : public ::testing::Test {
 };
 
 TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
-  // ---- a new project from the studbook table and the demographic reports
-  const std::string data = kwtest::copyLorisTable(root_.path());
-  {
-    // File > New Project: with no project open, the question about saving
-    // the prior one saves nothing.
-    main_->menuItem("menuNewProject")->trigger();
-    auto* form = main_->findChild<frmCreateNewProject*>();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(form->isVisible());
-    ASSERT_TRUE(kwtest::createLorisProject(form, root_.path(), data, 30000))
-        << ::testing::PrintToString(messages_.shown);
-  }
-  ASSERT_EQ(main_->windowTitle(), "Kinward - loris");
-  messages_.shown.clear();
-
-  // ---- the selection as it stands, accepted; the engine's analysis
-  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
-  auto* sel = win<genetics::frmSelection>("frmSelection");
-  ASSERT_TRUE(sel);
-  ASSERT_GT(sel->VSCullCurrent->rowCount(), 10);
-  QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
-  ASSERT_TRUE(analysed());
-  ASSERT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
-  ASSERT_TRUE(main_->project().flags.genesDone);
+  ASSERT_NO_FATAL_FAILURE(createLorisAndAnalyse());
 
   // ---- a mating and a pairing on the pairing screen
   genetics::frmGenes* g = genesOnTab(6);
@@ -327,6 +335,112 @@ TEST_F(MainRoad, DecisionsSavedAndOpenedAgainShowAsBeforeAndSaveTheSameBytes) {
   EXPECT_EQ(bytes(file(".kwf")), kwf);
   EXPECT_EQ(bytes(file(".prs")), prs);
   EXPECT_EQ(bytes(file(".cul")), cul);
+}
+
+
+// A project saved with Save All, decided on further, then saved with Save
+// Project As into a new folder under another name, is opened again through
+// File > Open Project's window: everything it showed comes back, its working
+// files found in the new folder (the engine does not run), and nothing of
+// the folder it came from is touched by the opening.
+TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) {
+  ASSERT_NO_FATAL_FAILURE(createLorisAndAnalyse());
+
+  // ---- a mating on the pairing screen, Save All, then a removal
+  genetics::frmGenes* g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  const std::string sire = cell(g->VSMate1, 2, 0), dam = cell(g->VSMate2, 2, 0);
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate1, 2));
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 2));
+  QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
+  ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
+  main_->menuItem("menuSave")->trigger();
+  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
+  ASSERT_TRUE(save);
+  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+  QApplication::processEvents();
+  const std::string first = main_->project().state.projectFolder;
+  ASSERT_TRUE(fs::is_regular_file(first + "/loris.kwf")) << ::testing::PrintToString(messages_.shown);
+  ASSERT_TRUE(fs::is_regular_file(first + "/loris.rtf"));
+
+  g = genesOnTab(7);
+  ASSERT_TRUE(g);
+  auto* cullPage = g->Picture1[6]->findChild<pairing::CullPage*>();
+  ASSERT_TRUE(cullPage);
+  int cullRow = 0;
+  while (cullRow < g->VSCullCurrent->rowCount() && (cell(g->VSCullCurrent, cullRow, 0) == sire ||
+                                                    cell(g->VSCullCurrent, cullRow, 0) == dam))
+    ++cullRow;
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSCullCurrent, cullRow));
+  QTest::mouseClick(cullPage->cmdCull, Qt::LeftButton);
+  ASSERT_EQ(g->listCulled->count(), 1) << ::testing::PrintToString(messages_.shown);
+  ASSERT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  const Shown decided = capture(*main_, *g);
+  const std::string report = win<QWidget>("frmViewer")->findChild<QTextEdit*>("rtfReport")->toPlainText().toStdString();
+
+  // ---- Save Project As: a new folder, another name
+  const std::string kept = root_.path() + "/kept";
+  fs::create_directories(kept);
+  main_->menuItem("menuSaveAs")->trigger();
+  save = win<frmSaveFileAs>("frmSaveFileAs");
+  ASSERT_TRUE(save);
+  ASSERT_TRUE(save->Dir1->setPath(q(kept)));
+  save->txtFileName->setText("loris2");
+  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(fs::is_regular_file(kept + "/loris2.kwf")) << ::testing::PrintToString(messages_.shown);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  EXPECT_EQ(main_->windowTitle(), "Kinward - loris2");
+  for (const char* ext : {".tmp", ".gen", ".dat", ".din", ".bin"})
+    EXPECT_EQ(bytes(kept + "/loris2" + ext), bytes(first + "/loris" + ext)) << ext;
+
+  // ---- closed by opening through the window: the new folder, the new file
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> left;
+  for (const auto& e : fs::directory_iterator(first))
+    if (e.is_regular_file()) left[e.path().string()] = {bytes(e.path().string()), e.last_write_time()};
+  messages_.shown.clear();
+  messages_.yesNo = kw::Messages::Answer::No;   // the open project is not saved again
+  main_->menuItem("menuOpenProject")->trigger();
+  auto* open = win<frmProjectFileOpen>("frmProjectFileOpen");
+  ASSERT_TRUE(open && open->isVisible());
+  ASSERT_TRUE(open->Dir1->setPath(q(kept)));
+  const QList<QListWidgetItem*> files = open->File1->findItems("loris2.kwf", Qt::MatchExactly);
+  ASSERT_EQ(files.size(), 1);
+  QTest::mouseClick(open->File1->viewport(), Qt::LeftButton, {}, open->File1->visualItemRect(files[0]).center());
+  QTest::mouseClick(open->cmdOpen, Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{reports::kSavePriorProject});
+  EXPECT_EQ(main_->project().state.projectName, "loris2");
+  EXPECT_EQ(main_->project().state.projectFolder, kept);
+
+  // The engine did not run: the marker is the reload's own.
+  const std::vector<std::string> marker = textio::splitLines(bytes(kept + "/kincalc.fin"));
+  ASSERT_GE(marker.size(), 2u);
+  EXPECT_EQ(marker[1], genetics::kReloadStatus);
+  EXPECT_EQ(bytes(kept + "/loris2.gen"), bytes(first + "/loris.gen"));
+
+  g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  const Shown reopened = capture(*main_, *g);
+  for (const auto& [name, text] : decided.labels) EXPECT_EQ(reopened.labels.at(name), text) << name;
+  for (const auto& [name, rows] : decided.lists) {
+    const auto& again = reopened.lists.at(name);
+    ASSERT_EQ(again.size(), rows.size()) << name;
+    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(again[r], rows[r]) << name << " row " << r;
+  }
+  EXPECT_EQ(win<QWidget>("frmViewer")->findChild<QTextEdit*>("rtfReport")->toPlainText().toStdString(), report);
+
+  // Nothing in the folder the project came from was written by the opening.
+  for (const auto& e : fs::directory_iterator(first))
+    if (e.is_regular_file()) {
+      const auto was = left.find(e.path().string());
+      ASSERT_NE(was, left.end()) << e.path();
+      EXPECT_EQ(was->second, std::make_pair(bytes(e.path().string()), e.last_write_time())) << e.path();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "create/ProjectCreation.h"
@@ -33,6 +34,7 @@
 #include "pairing/PairingPages.h"
 #include "program/Composition.h"
 #include "reports/FileCommands.h"
+#include "reports/frmProjectFileOpen.h"
 #include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
@@ -303,13 +305,49 @@ TEST_F(OkapiSampleProject, OpensFromTheStartScreenAndFromTheFileMenuWithItsResul
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
 
   // Opening it again over itself closes it first (its session with it) and
-  // loads it afresh; the only question is whether to save the open one.
+  // loads it afresh; the only question is whether to save the open one. The
+  // open window starts at the sample's folder, where the keeper chooses it.
   messages_.shown.clear();
   main_->menuItem("menuOpenProject")->trigger();
+  auto* window = qobject_cast<frmProjectFileOpen*>(main_->window("frmProjectFileOpen", false));
+  ASSERT_TRUE(window && window->isVisible());
+  EXPECT_EQ(window->Dir1->path().toStdString(), folder());
+  const QList<QListWidgetItem*> files = window->File1->findItems("okapi.kwf", Qt::MatchExactly);
+  ASSERT_EQ(files.size(), 1);
+  QTest::mouseClick(window->File1->viewport(), Qt::LeftButton, {}, window->File1->visualItemRect(files[0]).center());
+  QTest::mouseClick(window->cmdOpen, Qt::LeftButton);
   ASSERT_TRUE(reloaded());
   expectResultsLoaded();
   EXPECT_EQ(messages_.shown, std::vector<std::string>{reports::kSavePriorProject});
   expectGeneticsWindowShowsDecisions();
+}
+
+// The program folder copied elsewhere: its sample opens on the copy's own
+// files, every path the project names lies in the copy, and the reload
+// writes its marker there; the folder it was copied from is not touched.
+TEST_F(OkapiSampleProject, ACopiedProgramFolderOpensItsOwnSampleAndLeavesTheOriginalAlone) {
+  const auto stamps = [](const std::string& dir) {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> seen;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file()) seen[e.path().string()] = {kwtest::readBytes(e.path().string()), e.last_write_time()};
+    return seen;
+  };
+  const auto before = stamps(sampleFolder());
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(reloaded());
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  const kw::ProjectState& s = main_->project().state;
+  for (const std::string* path : std::initializer_list<const std::string*>{&s.projectFolder, &s.reportFile, &s.geneticFile, &s.maleDemogFile,
+                                  &s.femaleDemogFile, &s.geneticFolder, &s.demogFolder,
+                                  &demog_->model().state().currentMaleFile,
+                                  &demog_->model().state().currentFemaleFile})
+    EXPECT_EQ(path->rfind(folder(), 0), 0u) << *path;
+  EXPECT_TRUE(fs::is_regular_file(s.geneticFile)) << s.geneticFile;
+  auto marker = textio::readLines(folder() + "/kincalc.fin");
+  ASSERT_TRUE(marker && marker->size() >= 2);
+  EXPECT_EQ((*marker)[1], "not rerun at startup...");
+  EXPECT_EQ(stamps(sampleFolder()), before);
+  expectResultsLoaded();
 }
 
 // New Project over the open sample, told to close it first, with a project

@@ -1,6 +1,7 @@
 // Saves pictures of the report side for a look by eye: the report viewer
 // with a project's report (text, a grid, a window picture), the viewer in
-// full screen, and the save-as window. Usage: kinward_reports_shots <folder>.
+// full screen, the save-as window, and the project-open window as File > Open
+// Project shows it. Usage: kinward_reports_shots <folder> [<program folder>].
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -11,10 +12,12 @@
 #include "reports/FileCommands.h"
 #include "reports/ReportInserter.h"
 #include "reports/ReportsInstall.h"
+#include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
 #include "reports/frmViewer.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "textio.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -64,6 +67,13 @@ int main(int argc, char** argv) {
   settle();
   save(w, "saveas");
   w->cmdCancel->click();
+  settle();
+
+  const std::string program = argc > 2 ? argv[2] : textio::programFolder();
+  frmProjectFileOpen* open = frmProjectFileOpen::ShowFileChoose(*main, program);
+  settle();
+  save(open, "projectopen");
+  open->cmdCancel->click();
   settle();
   delete main;
   return 0;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTextEdit>
 #include <deque>
 #include <filesystem>
@@ -62,12 +63,10 @@ struct Started {
     commands->askOpenReport = [this](const std::string&) { return nextFile(); };
     commands->askSaveReport = [this](const std::string&) { return nextFile(); };
     main->setProjectFileBox([this](const std::string&, const std::string&) { return nextFile(); });
-    frmProjectFileOpen::endProgram = [this](MDIForm1&) { ++ended; };
     QApplication::processEvents();
   }
   ~Started() {
     frmProjectFileOpen::closeProjectFirst = false;
-    frmProjectFileOpen::endProgram = nullptr;
     delete main.data();
     QApplication::processEvents();
   }
@@ -80,6 +79,24 @@ struct Started {
   kw::Project& project() { return main->project(); }
   QTextEdit* report() { return qobject_cast<frmViewer*>(main->window("frmViewer"))->rtfReport; }
   frmSaveFileAs* saveAs() { return main->findChild<frmSaveFileAs*>("frmSaveFileAs"); }
+  frmProjectFileOpen* openWindow() {
+    auto* w = qobject_cast<frmProjectFileOpen*>(main->window("frmProjectFileOpen", false));
+    return w && w->isVisible() ? w : nullptr;
+  }
+  // In the open window the File menu showed: the folder opened in the
+  // folder list, the file clicked in the file list, then Open.
+  void openChosen(const std::string& folder, const std::string& name) {
+    frmProjectFileOpen* w = openWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(folder)));
+    const QList<QListWidgetItem*> items = w->File1->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name;
+    w->File1->scrollToItem(items[0]);
+    QTest::mouseClick(w->File1->viewport(), Qt::LeftButton, {}, w->File1->visualItemRect(items[0]).center());
+    ASSERT_EQ(w->File1->fileName().toStdString(), name);
+    QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+    QApplication::processEvents();
+  }
   void trigger(const char* item) { main->menuItem(item)->trigger(); }
 
   // An open project "okapi" in data/, its report file beside it.
@@ -108,7 +125,6 @@ struct Started {
   ScriptedMessages messages;
   std::deque<std::string> files;
   std::vector<bool> newProjectShown;
-  int ended = 0;
 };
 
 bool isProjectFile(const std::string& bytes) { return bytes.rfind("okapi\r\n1.201", 0) == 0; }
@@ -469,13 +485,14 @@ TEST(OpenProject, FromTheMenuOffersToSaveTheOpenProjectFirst) {
     EXPECT_TRUE(s.project().flags.genesDone);
   }
   {
-    SCOPED_TRACE("Yes saves, then the sample is opened");
+    SCOPED_TRACE("Yes saves, then the chosen sample is opened");
     Started s;
-    s.writeSample();
+    const std::string sample = s.writeSample();
     s.openProjectInData();
     s.data.write("okapi.kwf", "older");
     s.messages.answers = {Answer::Yes};
     s.trigger("menuOpenProject");
+    s.openChosen(sample, "okapi.kwf");
     EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
     EXPECT_TRUE(isReport(kwtest::readBytes(s.data.file("okapi.rtf"))));
     EXPECT_EQ(s.project().state.species, "Okapia johnstoni");
@@ -509,11 +526,12 @@ TEST(OpenProject, FromTheMenuOffersToSaveTheOpenProjectFirst) {
   {
     SCOPED_TRACE("No closes and opens");
     Started s;
-    s.writeSample();
+    const std::string sample = s.writeSample();
     s.openProjectInData();
     s.project().flags.genesDone = true;
     s.messages.answers = {Answer::No};
     s.trigger("menuOpenProject");
+    s.openChosen(sample, "okapi.kwf");
     EXPECT_EQ(s.project().state.species, "Okapia johnstoni");
     EXPECT_FALSE(s.project().flags.genesDone);
   }
@@ -533,26 +551,129 @@ TEST(OpenProject, AFailedOpenLeavesTheWindowAsForNoProject) {
     EXPECT_EQ(s.main->dialogStack().top(), -1);
   }
   {
-    SCOPED_TRACE("from the menu, a damaged sample, after closing the open project");
+    SCOPED_TRACE("from the menu with no project open, a damaged file");
     Started s;
-    const std::string folder = s.programDir.path() + "/Projects/okapi";
-    std::filesystem::create_directories(folder);
-    s.programDir.write("Projects/okapi/okapi.kwf", "okapi\r\n1.201\r\n");
-    s.openProjectInData();
-    s.main->showProjectCommands();
-    s.messages.answers = {Answer::No};
+    s.data.write("cut.kwf", "okapi\r\n1.201\r\n");
     s.trigger("menuOpenProject");
+    EXPECT_TRUE(s.messages.asked.empty());
+    s.openChosen(s.data.path(), "cut.kwf");
     EXPECT_EQ(s.messages.shown.size(), 1u);
     EXPECT_TRUE(s.project().state.projectName.empty());
     EXPECT_FALSE(s.main->menuState().state("menuReport").enabled);
     EXPECT_FALSE(s.main->menuItem("menuSave")->isVisible());
     EXPECT_TRUE(s.main->picToolBar->isHidden());
     EXPECT_EQ(s.main->windowTitle(), "Kinward");
-    // With no project, opening again asks nothing.
-    s.messages.asked.clear();
-    s.trigger("menuOpenProject");
-    EXPECT_TRUE(s.messages.asked.empty());
+    EXPECT_EQ(s.openWindow(), nullptr);
   }
+}
+
+// A file that does not open leaves the open project open, as it was: not a
+// project file, one of another version, a damaged one.
+TEST(OpenProject, AFileThatDoesNotOpenKeepsTheOpenProject) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"an empty file", "empty.kwf", ""},
+      {"another version", "old.kwf", "okapi\r\n1.10\r\n"},
+      {"damaged", "cut.kwf", "okapi\r\n1.201\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Started s;
+    const std::string sample = s.writeSample();
+    s.trigger("menuOpenProject");
+    s.openChosen(sample, "okapi.kwf");
+    ASSERT_EQ(s.project().state.species, "Okapia johnstoni");
+    s.project().flags.demogDone = true;
+    s.data.write(c.name, c.bytes);
+    s.messages.answers = {Answer::No};
+    s.trigger("menuOpenProject");
+    s.openChosen(s.data.path(), c.name);
+    EXPECT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, sample);
+    EXPECT_TRUE(s.project().flags.demogDone);
+    EXPECT_TRUE(s.main->menuState().state("menuReport").enabled);
+    EXPECT_TRUE(s.main->menuItem("menuSave")->isVisible());
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+    EXPECT_FALSE(frmProjectFileOpen::closeProjectFirst);
+    EXPECT_EQ(s.openWindow(), nullptr);
+  }
+}
+
+// File > Open Project: the window at the sample's folder, any project file
+// chosen there or in another folder; nothing chosen asks for a choice, and
+// Cancel opens nothing.
+TEST(OpenProject, FromTheMenuTheKeeperChoosesTheFile) {
+  Started s;
+  const std::string sample = s.writeSample();
+  // A second project in a folder of its own.
+  const std::string other = s.data.path() + "/loris";
+  std::filesystem::create_directories(other);
+  s.project().state.projectName = "loris";
+  s.project().state.projectFolder = other;
+  s.project().state.species = "Nycticebus pygmaeus";
+  ASSERT_TRUE(s.main->session().saveProject(other + "/loris.kwf"));
+  s.project().state = kw::ProjectState{};
+
+  s.trigger("menuOpenProject");
+  frmProjectFileOpen* w = s.openWindow();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Dir1->path().toStdString(), sample);
+  ASSERT_EQ(w->File1->count(), 1);
+  EXPECT_EQ(w->File1->item(0)->text(), "okapi.kwf");
+  EXPECT_TRUE(s.project().state.projectName.empty()) << "nothing opens before the keeper chooses";
+  QTest::mouseClick(w->cmdOpen, Qt::LeftButton);
+  EXPECT_EQ(s.messages.shown, std::vector<std::string>{"Please select a file or click Cancel!"});
+  ASSERT_EQ(s.openWindow(), w);
+
+  s.messages.shown.clear();
+  s.openChosen(other, "loris.kwf");
+  EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+  EXPECT_EQ(s.project().state.projectName, "loris");
+  EXPECT_EQ(s.project().state.species, "Nycticebus pygmaeus");
+  EXPECT_EQ(s.main->windowTitle(), "Kinward - loris");
+  EXPECT_EQ(s.openWindow(), nullptr);
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+
+  // Over the open project, the sample chosen; then Cancel changes nothing.
+  s.messages.answers = {Answer::No};
+  s.trigger("menuOpenProject");
+  s.openChosen(sample, "okapi.kwf");
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  s.messages.answers = {Answer::No};
+  s.trigger("menuOpenProject");
+  ASSERT_TRUE(s.openWindow());
+  QTest::mouseClick(s.openWindow()->cmdCancel, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(s.openWindow(), nullptr);
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  EXPECT_FALSE(frmProjectFileOpen::closeProjectFirst);
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+}
+
+// A project whose recorded folders are gone opens with a message naming them.
+TEST(OpenProject, AProjectWhoseFoldersAreGoneSaysSo) {
+  Started s;
+  const std::string gone = s.data.path() + "/gone";
+  std::filesystem::create_directories(gone);
+  s.project().state.projectName = "okapi";
+  s.project().state.projectFolder = gone;
+  s.project().state.geneticFolder = gone + "/studbook";
+  // Saved away from its folder, so the file records the folders whole.
+  ASSERT_TRUE(s.main->session().saveProject(s.data.file("okapi.kwf")));
+  s.project().state = kw::ProjectState{};
+  std::filesystem::remove_all(gone);
+  s.trigger("menuOpenProject");
+  s.openChosen(s.data.path(), "okapi.kwf");
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  EXPECT_EQ(s.messages.shown,
+            std::vector<std::string>{"The project file " + s.data.file("okapi.kwf") +
+                                     " names folders that no longer exist:\n" + gone + "\n" + gone +
+                                     "/studbook\nThe project's files in them cannot be used."});
 }
 
 TEST(OpenProject, AMissingSampleFolderFallsBackToTheProgramFolder) {

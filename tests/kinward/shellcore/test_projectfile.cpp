@@ -174,7 +174,7 @@ TEST(ProjectFileEdges, FrameEdgeCases) {
       {"species none", 7, "SPECIES: none", 0, ProjectSession::OpenResult::Opened},
       {"bare COMMENTS:", 8, "COMMENTS:", 0, ProjectSession::OpenResult::Opened},
       {"version 1.209", 2, "1.209", 0, ProjectSession::OpenResult::Opened},
-      {"version 1.10", 2, "1.10", 0, ProjectSession::OpenResult::EndProgram},
+      {"version 1.10", 2, "1.10", 0, ProjectSession::OpenResult::OtherVersion},
       {"ends after line 50", 0, "", 50, ProjectSession::OpenResult::Opened},
       {"ends inside the labels", 0, "", 30, ProjectSession::OpenResult::Damaged},
       {"ends after line 1", 0, "", 1, ProjectSession::OpenResult::Damaged},
@@ -211,10 +211,10 @@ TEST(ProjectFileEdges, FrameEdgeCases) {
       EXPECT_EQ(rig.messages.shown[0].rfind("There was an error opening the project file ", 0), 0u)
           << rig.messages.shown[0];
     }
-    if (c.result == ProjectSession::OpenResult::EndProgram) {
+    if (c.result == ProjectSession::OpenResult::OtherVersion) {
       EXPECT_EQ(rig.messages.shown[0],
                 "You are trying to open a project created with an earlier version of Kinward.\n"
-                "Kinward will close.\nPlease restart Kinward and create a new project.");
+                "The project was not opened.");
     }
     if (std::string(c.name) == "species none") {
       EXPECT_EQ(p.state.species, "none");
