@@ -6,7 +6,10 @@
 //
 // Every decision is booked (ledger, lists, counts, age structure, summary
 // and overview) only when the library answered "Results: " and raised no
-// message of its own during the call; anything else changes nothing here.
+// message of its own during the call; anything else changes nothing here,
+// and the offspring a mating made before a refusal leave the session again.
+// A mating saved with the project or read from a pairing file is booked
+// with exactly its count of offspring, or refused with a message.
 // The windows show what this model holds and call its handlers; the analysis
 // run calls it through PairingScreens.
 //
