@@ -8,4 +8,10 @@ namespace kincalc {
 
 inline constexpr int kMaxAnimals = 32000;
 
+// The refusal of a count outside 1 to kMaxAnimals, as a printf format taking
+// the count and then kMaxAnimals. The interactive program refuses a batch
+// input of too many animals with the same words before it starts a run.
+inline constexpr const char* kAnimalCountRefusal =
+    "Error: Cannot analyse %d animals: the data file's count must be 1 to %d.";
+
 }  // namespace kincalc

@@ -107,8 +107,7 @@ void readHeader(Analysis& a, std::string_view line1, std::string_view line2) {
   a.analysisYear = headerInt(line1, 21);
   int n = headerInt(line2, 19);
   if (n <= 0 || n > kMaxAnimals)
-    errexit(textio::format("Error: Cannot analyse %d animals: the data file's count must be 1 to %d.", n,
-                           kMaxAnimals));
+    errexit(textio::format(kAnimalCountRefusal, n, kMaxAnimals));
   a.headerCount = n;
   allocOrFail(18, [&] { a.table.assign(static_cast<size_t>(n) + 3, AnimalRecord{}); });
   // Every identifier starts as seven blanks.

@@ -60,7 +60,8 @@ typedef struct KinlibText {
 
 /* Opens the session over <baseName>.* in the current directory; an open
  * session is closed first. Options: letters F, U, X, R, K, D, and I=<n>,
- * L=<n> (case ignored). Success: "Results: <n> animals processed." with the
+ * L=<n> (case ignored); an L not followed by a whole number that fits 16
+ * bits refuses the session with an error text. Success: "Results: <n> animals processed." with the
  * number of animals in the kinship matrix. Appends removals to <baseName>.cul,
  * which is created when missing; a culling file that is a link, or not a
  * plain file, refuses the session. A summary of more animals than kincalc

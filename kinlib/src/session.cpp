@@ -28,20 +28,21 @@ namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // A value that follows an option letter starts two characters after it (the
-// one in between is the '=' of "L=3"). A value that cannot be read, or does not
-// fit its type, leaves the setting as it was.
+// one in between is the '=' of "L=3"). False, leaving the setting as it was,
+// when no number is there or it does not fit the setting's type.
 template <class T>
-void readOptionValue(std::string_view s, size_t letter, T& out) {
+bool readOptionValue(std::string_view s, size_t letter, T& out) {
   size_t start = letter + 2;
-  if (start >= s.size()) return;
+  if (start >= s.size()) return false;
   std::string_view rest = s.substr(start);
   size_t i = 0;
   while (i < rest.size() && isSpace(rest[i])) ++i;
   size_t used = 0;
   long long v = textio::leadingInt(rest.substr(i), &used);
-  if (used == 0) return;
-  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return;
+  if (used == 0) return false;
+  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
   out = static_cast<T>(v);
+  return true;
 }
 
 // A cursor over a text file read the way a formatted scan reads it.
@@ -121,7 +122,7 @@ bool possibleValues(const Animal& a, double guDescStored) {
 
 }  // namespace
 
-Settings parseOptions(std::string_view s) {
+Settings parseOptions(std::string_view s, std::string* error) {
   Settings o;
   for (size_t i = 0; i < s.size(); ++i) {
     switch (toUpper(s[i])) {
@@ -132,7 +133,12 @@ Settings parseOptions(std::string_view s) {
       case 'K': o.baseline = 1; break;
       case 'D': o.dFlag = true; break;
       case 'I': readOptionValue(s, i, o.iterations); break;
-      case 'L': readOptionValue(s, i, o.offspring); break;
+      case 'L':
+        // Every mating adds this many animals: a count the caller did not
+        // mean (the default of 1 in place of a mistyped one) would change the
+        // session's figures without a word, so an unreadable one is refused.
+        if (!readOptionValue(s, i, o.offspring) && error) *error = kBadOffspringOption;
+        break;
       default: break;
     }
   }
@@ -160,7 +166,9 @@ int Session::close() {
 
 std::string Session::open(const std::string& base, const std::string& options) {
   base_ = base;
-  opt_ = parseOptions(options);
+  std::string optionError;
+  opt_ = parseOptions(options, &optionError);
+  if (!optionError.empty()) return optionError;
 
   std::string err = readVx(base);
   if (!err.empty()) return err;

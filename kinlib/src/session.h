@@ -58,8 +58,12 @@ struct Settings {
   int16_t offspring = 1;   // L
 };
 
-// Reads the option letters as the session understands them.
-Settings parseOptions(std::string_view options);
+inline constexpr const char* kBadOffspringOption =
+    "Error: Option L needs a whole number of offspring per pairing, at most 32767.";
+
+// Reads the option letters as the session understands them. An L without a
+// number that fits its 16 bits sets *error (when given) to kBadOffspringOption.
+Settings parseOptions(std::string_view options, std::string* error = nullptr);
 
 // Blanks removed and letters upper-cased: the key every ID comparison uses.
 std::string idKey(std::string_view id);

@@ -1,8 +1,10 @@
 #include "genetics/AcceptSelection.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
+#include "animal_limit.h"
 #include "genetics/BatchInput.h"
 #include "textio.h"
 
@@ -24,6 +26,12 @@ std::string joinFields(const std::vector<std::string>& f) {
   std::string line;
   for (const std::string& v : f) line += v + ";";
   return line;
+}
+
+// The animal count of the count line, as the engine reads it.
+long long countOf(const std::string& line) {
+  std::vector<std::string> parts = splitTrim(line, ' ');
+  return parts.size() < 4 ? 0 : textio::leadingInt(parts[3]);
 }
 
 // The count line with the new count at the place the engine reads it.
@@ -67,6 +75,19 @@ AcceptOutcome acceptSelection(const GenesProject& project, const std::string& na
   int nAdjust = static_cast<int>(screen.current.size());
 
   if (screen.addedCount > 0 || screen.removedCount > 0 || screen.editedCount > 0) {
+    // A refused accept leaves the pending changes as they were, to be
+    // accepted once the cause is mended.
+    const GenesLists keptLists = lists;
+    const int16_t keptAdded = screen.addedCount, keptRemoved = screen.removedCount, keptEdited = screen.editedCount;
+    auto refuse = [&](std::string message) {
+      lists = keptLists;
+      screen.addedCount = keptAdded;
+      screen.removedCount = keptRemoved;
+      screen.editedCount = keptEdited;
+      out.message = std::move(message);
+      out.written = 0;
+      return out;
+    };
     const std::string path = project.file(name, ".tmp");
     auto lines = textio::readLines(path);
     if (!lines) {
@@ -176,15 +197,21 @@ AcceptOutcome acceptSelection(const GenesProject& project, const std::string& na
       pending.erase(next);
       ++out.written;
     }
-    if (countLineAt >= 0) written[size_t(countLineAt)] = countLine(written[size_t(countLineAt)], out.written);
+    if (countLineAt >= 0) {
+      // The engine would refuse the new animals only once it runs: refuse
+      // them now, in its words, and write nothing.
+      const long long count = countOf(written[size_t(countLineAt)]) + out.written;
+      if (count > kincalc::kMaxAnimals)
+        return refuse(textio::format(kincalc::kAnimalCountRefusal, static_cast<int>(std::min<long long>(count, INT_MAX)),
+                                     kincalc::kMaxAnimals));
+      written[size_t(countLineAt)] = countLine(written[size_t(countLineAt)], out.written);
+    }
 
     std::string content;
     for (const std::string& l : written) content += l + "\r\n";
     std::string error;
-    if (!textio::atomicReplace(path, content, &error)) {
-      out.message = "The batch input file " + path + " cannot be written: " + error;
-      return out;
-    }
+    if (!textio::atomicReplace(path, content, &error))
+      return refuse("The batch input file " + path + " cannot be written: " + error);
     out.rewritten = true;
   }
 

@@ -330,11 +330,12 @@ void AnalysisRun::openSession() {
     return;
   }
   window_.libOpen = true;
+  window_.sessionLitter = offspringPerMating(options).value_or(0);
 }
 
 void AnalysisRun::finish() {
   openSession();
-  if (window_.libOpen) {
+  if (window_.libOpen && pairing_) {
     pairing_->fillMateLists();
     pairing_->fillCullList();
   }
@@ -344,16 +345,18 @@ void AnalysisRun::finish() {
   const bool showWindow = !window_.rerunLoad;
   window_.rerunLoad = false;
 
-  SummaryCounts counts{window_.numOffspring, model_.nAdjust, pairing_->culledCount(), window_.numPairs};
+  SummaryCounts counts{window_.numOffspring, model_.nAdjust, pairing_ ? pairing_->culledCount() : 0,
+                       window_.numPairs};
   display_.captions = fillSummaryLabels(model_.genSummary, counts);
   display_.barCaption = "Genetic Analyses for " + project_.species;
   host_.setBusy(false);
   host_.resultsShown(display_, showWindow);
   if (!display_.note.empty()) host_.showMessage(display_.note);
 
-  // Without a session the saved decisions stay in the lists, to be replayed
-  // by the next load that opens one (and saved meanwhile).
-  if (window_.replayPending && window_.libOpen) replay();
+  // Without a session, or without the screens that book them, the saved
+  // decisions stay in the lists, to be replayed by the next load that has
+  // both (and saved meanwhile).
+  if (window_.replayPending && window_.libOpen && pairing_) replay();
 }
 
 void AnalysisRun::replay() {
@@ -420,7 +423,7 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
   }
   // Decisions booked by identifier (imports, the replay, typed pairs) need
   // not have entered the tables: the screens that track them know.
-  if (!pairing_->releaseAges()) {
+  if (!pairing_ || !pairing_->releaseAges()) {
     AgeStructure& a = demog_.ageStructure();
     if (chkOffspring) {
       const float half = static_cast<float>(window_.numOffspring) * 0.5f;
@@ -429,7 +432,7 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
       a.AxFemale[0] -= half;
       a.AxFemaleChange[0] -= half;
     }
-    if (chkCull) {
+    if (chkCull && pairing_) {
       for (int c : pairing_->cullSexAgeCodes()) {
         if (c < 0) continue;
         const int age = c / 1000;
@@ -448,7 +451,8 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
   std::remove(project_.project.file(".prs").c_str());
   window_.fokeNReset = true;
   genesInit2(project_.project.projectName, false);
-  pairing_->clearDecisionLists();
+  if (pairing_) pairing_->clearDecisionLists();
+  else window_.numPairs = window_.numOffspring = 0;
 }
 
 void AnalysisRun::genesClose() {
@@ -473,7 +477,7 @@ void AnalysisRun::clearResults() {
   kinship_.clear();
   display_ = GenesDisplay{};
   inbreeding_.clear();
-  pairing_->closeScreens();
+  if (pairing_) pairing_->closeScreens();
 }
 
 }  // namespace genetics

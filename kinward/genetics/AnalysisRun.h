@@ -157,10 +157,15 @@ struct RunProject {
 
 class AnalysisRun {
  public:
+  // The pairing screens may come later (setPairingScreens): until they are
+  // there a load fills no lists and replays nothing, and the saved
+  // decisions wait in the lists for the next load that has them.
   AnalysisRun(GenesModel& model, GenesWindowState& window, DemographyLink& demog, kw::ProgramStarter& engine,
-              kw::PollTimer& timer, KinlibSession& session, PairingScreens& pairing, GenesRunHost& host)
+              kw::PollTimer& timer, KinlibSession& session, PairingScreens* pairing, GenesRunHost& host)
       : model_(model), window_(window), demog_(demog), engine_(engine), timer_(timer),
-        session_(session), pairing_(&pairing), host_(host) {}
+        session_(session), pairing_(pairing), host_(host) {
+    if (pairing_) pairing_->attachRun(*this);
+  }
 
   RunProject& project() { return project_; }
   const RunProject& project() const { return project_; }
@@ -188,11 +193,11 @@ class AnalysisRun {
   void genesClose();
   // Forgets the loaded results and the census (the project is closed).
   void clearResults();
-  const PairingScreens& pairing() const { return *pairing_; }
-  // The pairing screens, once they exist, take the stand-in's place.
-  void setPairingScreens(PairingScreens& pairing) {
-    pairing_ = &pairing;
-    pairing.attachRun(*this);
+  // The pairing screens the loads fill and replay into; null until they exist.
+  const PairingScreens* pairing() const { return pairing_; }
+  void setPairingScreens(PairingScreens* pairing) {
+    pairing_ = pairing;
+    if (pairing_) pairing_->attachRun(*this);
   }
 
   // The culling file the library appends each removal to.

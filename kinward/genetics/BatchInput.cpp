@@ -4,13 +4,14 @@
 #include <optional>
 #include <unordered_map>
 
+#include "animal_limit.h"
 #include "textio.h"
 
 namespace genetics {
 
 namespace {
 
-constexpr int kMaxAnimals = 32767;    // the pedigree's and the engine's 16-bit count
+constexpr int kMaxPedigreeCount = 32767;   // the pedigree header's 16-bit count
 constexpr int kMaxRealAge = 99;
 constexpr int kMaxNumberField = 999999;  // six characters
 
@@ -253,7 +254,7 @@ std::optional<long long> headerAnimalCount(const std::string& header2) {
   std::string_view countText = header2.size() > 18 ? std::string_view(header2).substr(18) : "";
   size_t used = 0;
   long long count = textio::leadingInt(countText, &used);
-  if (used == 0 || count < 0 || count > kMaxAnimals) return std::nullopt;
+  if (used == 0 || count < 0 || count > kMaxPedigreeCount) return std::nullopt;
   return count;
 }
 
@@ -371,10 +372,6 @@ bool resolveParent(Conversion& conv, Parent& p, int sexCode, std::string* why) {
     p.line = 0;
     return true;
   }
-  if (conv.nextLine() + 1 > kMaxAnimals) {
-    *why = "the studbook has more than 32767 lines with its pseudo-founders.";
-    return false;
-  }
   p.line = conv.writePseudo(p.text, contains(p.text, "wW?"), sexCode, "Pseudo-founder", why);
   return p.line != -1;
 }
@@ -390,10 +387,6 @@ bool givePseudoMate(Conversion& conv, Parent& sire, Parent& dam, std::string* wh
   if (mate == 0) {
     std::string k(trimBlanks(known.text));
     std::string mateId = (k.size() <= 5 ? k : k.substr(k.size() - 5)) + "P";
-    if (conv.nextLine() + 1 > kMaxAnimals) {
-      *why = "the studbook has more than 32767 lines with its pseudo-founders.";
-      return false;
-    }
     mate = conv.writePseudo(mateId, contains(missing.text, "wW?"), sireMissing ? 1 : 0,
                             "Pseudo-founder", why);
     if (mate == -1) return false;
@@ -463,18 +456,18 @@ BatchInputResult readExchangeWriteStudbook2(const GenesProject& project, const s
     a.damLine = r.dam.line;
     a.birthYear = r.birth.present ? r.birth.year : 0;
     a.yearOut = r.out.present ? r.out.year : 0;
-    if (a.lineNo > kMaxAnimals)
-      return fail(lineRef(pedLine, a.id) +
-                  "the studbook has more than 32767 lines with its pseudo-founders.");
     if (!conv.write(a, &why)) return fail(lineRef(pedLine, a.id) + why);
 
     if (r.selected && (a.dead == "F" || a.dead == "f")) ++nAdjust;
   }
 
-  // The file, written whole, and the model's values only once it is.
+  // The file, written whole, and the model's values only once it is. The
+  // analysis engine refuses more animals than it can analyse only once it
+  // runs: say so now, in its words, and write nothing. (Every record adds at
+  // most three lines, so the count is bounded before this check.)
   const long long total = *headerCount + conv.pseudoCount();
-  if (total > kMaxAnimals)
-    return fail("The studbook has more than 32767 lines with its pseudo-founders.");
+  if (total > kincalc::kMaxAnimals)
+    return fail(textio::format(kincalc::kAnimalCountRefusal, static_cast<int>(total), kincalc::kMaxAnimals));
 
   std::string content;
   content += textio::format("Analysis date: %02d/%02d/%04d\r\n", project.calcDate.day,

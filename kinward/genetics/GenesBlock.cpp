@@ -179,7 +179,9 @@ GenesBlockState readGenesBlock(kw::ProjectFileReader& r) {
     key(r, "litsize");
     s.txtLitter = r.readTextField();
     auto litter = parseLitterSize(s.txtLitter);
-    if (!litter) throw kw::ProjectFileError(at, "the litter size is not a whole number from 1 to 32767");
+    if (!litter)
+      throw kw::ProjectFileError(
+          at, "the litter size is not a whole number from 1 to " + std::to_string(kMaxLitterSize));
     s.litterSize = *litter;
   }
   key(r, "Pairs");

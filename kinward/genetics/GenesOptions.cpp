@@ -1,5 +1,6 @@
 #include "genetics/GenesOptions.h"
 
+#include <climits>
 #include <cmath>
 #include <regex>
 
@@ -15,8 +16,24 @@ std::optional<int> genedropIterations(std::string_view text) {
 
 std::optional<int16_t> parseLitterSize(std::string_view text) {
   auto v = textio::parseInt(text);
-  if (!v || *v < 1 || *v > 32767) return std::nullopt;
+  if (!v || *v < 1 || *v > kMaxLitterSize) return std::nullopt;
   return static_cast<int16_t>(*v);
+}
+
+std::optional<int16_t> offspringPerMating(std::string_view options) {
+  int16_t n = 1;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (options[i] != 'L' && options[i] != 'l') continue;
+    if (i + 2 >= options.size()) return std::nullopt;
+    std::string_view rest = options.substr(i + 2);
+    while (!rest.empty() && std::string_view(" \t\r\n\v\f").find(rest.front()) != std::string_view::npos)
+      rest.remove_prefix(1);
+    size_t used = 0;
+    const long long v = textio::leadingInt(rest, &used);
+    if (used == 0 || v < INT16_MIN || v > INT16_MAX) return std::nullopt;
+    n = static_cast<int16_t>(v);
+  }
+  return n;
 }
 
 std::optional<OptionFlags> composeFlags(const OptionControls& c, std::string* message) {
@@ -94,7 +111,7 @@ bool validKinlibFlags(std::string_view flags) {
   static const std::regex re("F?U?D?R?K?(?:l=([0-9]{1,5}))?(?:i=([0-9]{1,5}))?");
   std::match_results<std::string_view::const_iterator> m;
   if (!std::regex_match(flags.begin(), flags.end(), m, re)) return false;
-  if (m[1].matched && !inRange(m[1].str(), 1, 32767)) return false;
+  if (m[1].matched && !inRange(m[1].str(), 1, kMaxLitterSize)) return false;
   return !m[2].matched || inRange(m[2].str(), 1, 30000);
 }
 

@@ -15,8 +15,12 @@ namespace genetics {
 
 inline constexpr const char* kGenedropMessage =
     "Please enter a number between 1 and 30000 for the gene drop simulation to run.";
+// A library session has room for 500 hypothetical offspring in all (its
+// animal table's headroom), so no larger litter can ever be booked: the
+// library would add what fits and refuse the rest.
+inline constexpr int16_t kMaxLitterSize = 500;
 inline constexpr const char* kLitterMessage =
-    "Please enter a whole number between 1 and 32767 for the litter size.";
+    "Please enter a whole number between 1 and 500 for the litter size.";
 
 // The states of the options window's controls that feed the letters.
 struct OptionControls {
@@ -41,9 +45,15 @@ struct OptionFlags {
 // whole part taken; nullopt otherwise.
 std::optional<int> genedropIterations(std::string_view text);
 
-// The litter size of the text: a whole number from 1 to 32767; nullopt
-// otherwise (the library and the pairing screens must agree on it).
+// The litter size of the text: a whole number from 1 to kMaxLitterSize;
+// nullopt otherwise (the library and the pairing screens must agree on it).
 std::optional<int16_t> parseLitterSize(std::string_view text);
+
+// The offspring a library session opened with these option letters adds per
+// mating, read as the library reads them: the whole number that starts two
+// characters after the last L (either case), 1 without an L. Nullopt where
+// the library refuses the letters (an L without a 16-bit number).
+std::optional<int16_t> offspringPerMating(std::string_view options);
 
 // Letters F, U, X, D, R, K (in that order), then "l=" and the litter, then
 // "i=" and the iterations. Nullopt, with *message, when a text is refused.

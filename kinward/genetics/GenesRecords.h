@@ -137,6 +137,8 @@ struct GenesWindowState {
   int16_t numPairs = 0;
   int16_t numOffspring = 0;
   int16_t nextOffspring = 0;
+  // The offspring the open library session adds per mating (its option L).
+  int16_t sessionLitter = 1;
 };
 
 }  // namespace genetics

@@ -12,15 +12,12 @@ GenesWorkspace::GenesWorkspace(kw::Project& live, kw::Messages& messages, GenesS
     : live_(live), messages_(messages), services_(services) {
   DemographyLink& demog = services_.demog ? *services_.demog : ownDemog_;
   GenesRunHost& host = *this;
-  decisions_ = std::make_unique<SessionDecisions>(model_, window_, *services_.session, host);
   run_ = std::make_unique<AnalysisRun>(model_, window_, demog, *services_.engine, *services_.timer,
-                                       *services_.session, *decisions_, host);
+                                       *services_.session, nullptr, host);
   run_->project().programFolder = std::move(programFolder);
 }
 
-void GenesWorkspace::setPairingScreens(PairingScreens* screens) {
-  run_->setPairingScreens(screens ? *screens : static_cast<PairingScreens&>(*decisions_));
-}
+void GenesWorkspace::setPairingScreens(PairingScreens* screens) { run_->setPairingScreens(screens); }
 
 void GenesWorkspace::syncProject(const kw::Project& p) {
   RunProject& rp = run_->project();
@@ -184,7 +181,6 @@ void GenesWorkspace::close() {
   selection_ = SelectionScreen{};
   creation_ = CreationGrid{};
   restored_.clear();
-  decisions_->clearDecisionLists();
   staged_.reset();
 }
 

@@ -18,7 +18,6 @@
 #include "genetics/AnalysisRun.h"
 #include "genetics/GenesBlock.h"
 #include "genetics/GenesOptions.h"
-#include "genetics/SessionDecisions.h"
 #include "shell/Messages.h"
 #include "shell/Project.h"
 #include "shell/Workspaces.h"
@@ -104,7 +103,9 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void setView(GenesRunHost* view) { view_ = view; }
   // The engine's progress lines go here too (EngineConsole).
   void setConsole(GenesRunHost* console) { console_ = console; }
-  // The pairing screens, once they exist, take over from the bookkeeping stand-in.
+  // The pairing screens, which book the decisions into the library session
+  // (the pairing area installs them). Until they are set a load books no
+  // decisions: the saved ones wait in the lists, and are saved with them.
   void setPairingScreens(PairingScreens* screens);
 
   GenesModel& model() { return model_; }
@@ -112,7 +113,6 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   AnalysisRun& run() { return *run_; }
   OptionControls& options() { return options_; }
   KinlibSession& library() { return *services_.session; }
-  SessionDecisions& decisions() { return *decisions_; }
   // Captions restored from the block (lblCurrentNe, lblNeNRatio, lblGD) until the reload replaces them.
   const Captions& restoredCaptions() const { return restored_; }
 
@@ -140,7 +140,6 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   SelectionScreen selection_;
   CreationGrid creation_;
   Captions restored_;
-  std::unique_ptr<SessionDecisions> decisions_;
   std::unique_ptr<AnalysisRun> run_;
   GenesRunHost* view_ = nullptr;
   GenesRunHost* console_ = nullptr;

@@ -560,8 +560,9 @@ void frmGenes::showResults() {
   for (const auto& [name, text] : d.captions) setCaption(name, text);
   // A window made after decisions (or after the replay of an opened project)
   // shows their figures, as the window on show when they were made does.
-  for (const auto& [name, text] : ws_.run().pairing().summaryCaptions())
-    if (!text.empty()) setCaption(name, text);
+  if (const PairingScreens* screens = ws_.run().pairing())
+    for (const auto& [name, text] : screens->summaryCaptions())
+      if (!text.empty()) setCaption(name, text);
   fillResultGrid(VSFounderStats, d.founders);
   fillResultGrid(vsIndividual, d.individuals);
   fillResultGrid(VSInbreeding, d.inbreeding);

@@ -1,5 +1,9 @@
 #include "pairing/DecisionImport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,23 +54,47 @@ std::optional<std::int16_t> leadingCount(std::string_view text, std::string* why
   return static_cast<std::int16_t>(n);
 }
 
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The chosen file, opened for reading when it is a regular file. The open
+// does not block, so that a FIFO (or a link to one) named as the file
+// cannot hang the program waiting for a writer; anything but a regular
+// file is refused before a byte is read.
+File openRegular(const std::string& path) {
+  File none(nullptr, &std::fclose);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return none;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return none;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return none;
+  }
+  return File(f, &std::fclose);
+}
+
 // A file is text when it holds no NUL and no control character but the
 // blanks and line ends of text files (and the end mark of old editors).
+// Reads the file to its end and leaves it there.
 enum class Readable { Text, NotText, CannotRead };
 
-Readable checkText(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return Readable::CannotRead;
+Readable checkText(std::FILE* f) {
   char buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     for (size_t i = 0; i < n; ++i) {
       const auto c = static_cast<unsigned char>(buf[i]);
       if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1a)
         return Readable::NotText;
     }
   }
-  return std::ferror(f.get()) ? Readable::CannotRead : Readable::Text;
+  return std::ferror(f) ? Readable::CannotRead : Readable::Text;
 }
 
 // What became of a line: handed to the decision, passed over as already
@@ -86,7 +114,13 @@ ImportOutcome readLines(PairingModel& model, const std::string& path,
     out.status = ImportOutcome::Status::NoSession;
     return out;
   }
-  switch (checkText(path)) {
+  File f = openRegular(path);
+  if (!f) {
+    out.status = ImportOutcome::Status::CannotOpen;
+    return out;
+  }
+  // The same open file is checked and then read, so what is read is what was checked.
+  switch (checkText(f.get())) {
     case Readable::CannotRead:
       out.status = ImportOutcome::Status::CannotOpen;
       return out;
@@ -96,8 +130,7 @@ ImportOutcome readLines(PairingModel& model, const std::string& path,
     case Readable::Text:
       break;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) {
+  if (std::fseek(f.get(), 0, SEEK_SET) != 0) {
     out.status = ImportOutcome::Status::CannotOpen;
     return out;
   }
@@ -179,6 +212,9 @@ ImportOutcome importPairingFile(PairingModel& model, const std::string& path) {
     if (!p) return skip(why);
     if (model.indexOfID(p->sire) < 0) return notInTable("sire " + p->sire);
     if (model.indexOfID(p->dam) < 0) return notInTable("dam " + p->dam);
+    // A mating is booked with exactly its count of offspring or not at all.
+    if (p->count != 0)
+      if (std::string problem = model.litterProblem(p->count); !problem.empty()) return skip(problem);
     model.addTypedMating(p->sire, p->dam, p->count);
     return LineResult{LineResult::Applied, {}};
   });

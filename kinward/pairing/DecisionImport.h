@@ -7,9 +7,11 @@
 // The files may come from anywhere, so every line is checked before anything
 // of it reaches the library: a blank line, a line too long to hold
 // identifiers, a line that is not a pair, a count that is not a whole number
-// from 0 to 32767, and an identifier that is not an animal of the table are
-// skipped, and the user gets one message naming them. A file that cannot be
-// read, or is not text, applies nothing. Lines are read with a bounded
+// from 0 to 32767, a mating's count the session cannot book exactly (see
+// PairingModel::litterProblem), and an identifier that is not an animal of
+// the table are skipped, and the user gets one message naming them. A file
+// that cannot be read, is not a regular file (a FIFO, a device, a folder),
+// or is not text, applies nothing. Lines are read with a bounded
 // reader: a line of any length costs at most kMaxImportLine characters.
 #pragma once
 

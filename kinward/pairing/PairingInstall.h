@@ -1,7 +1,7 @@
 // Puts the pairing and removal screens into the main window: the model over
-// the genetics workspace's records and library session takes over from the
-// workspace's bookkeeping stand-in, with the main window's messages and its
-// overview panel.
+// the genetics workspace's records and library session, which books the
+// workspace's decisions, with the main window's messages and its overview
+// panel.
 #pragma once
 
 class MDIForm1;

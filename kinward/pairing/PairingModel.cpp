@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "genetics/BatchInput.h"
+#include "genetics/GenesOptions.h"
 #include "genetics/ResultReaders.h"
 #include "kinlib.h"
 #include "shell/Helpers.h"
@@ -351,32 +352,78 @@ void PairingModel::previewCull(int row) {
 
 // ------------------------------------------------------------------ matings and pairings
 
-bool PairingModel::bookMating(const std::string& sire, const std::string& dam, int16_t litter,
-                              bool withOffspring) {
+std::string PairingModel::litterProblem(int16_t count) const {
+  if (count < 0) return "a negative offspring count";
+  if (count > genetics::kMaxLitterSize)
+    return "more than " + std::to_string(genetics::kMaxLitterSize) + " offspring";
+  const int per = window_.sessionLitter;
+  if (per <= 0) return "the library session adds no offspring to a mating";
+  if (count % per != 0)
+    return std::to_string(count) + " offspring, which is not a whole number of litters of " + std::to_string(per);
+  return {};
+}
+
+std::optional<std::vector<std::string>> PairingModel::offspringMade() {
+  const std::string made = session_.vboffspring();
+  if (!startsWith(made, "Results: ")) return std::nullopt;
+  std::vector<std::string> ids = answerValues(made);
+  std::erase(ids, std::string());
+  return ids;
+}
+
+void PairingModel::takeBack(const std::vector<std::string>& ids) {
+  if (ids.empty()) return;
+  for (const std::string& id : ids) session_.vbtake1(id);
+  // The culling file holds the removals in force, not these offspring.
+  rewriteCullingFile();
+  // The addition also changed their parents' genome uniqueness and allele
+  // loss, which taking the offspring out does not undo: a new gene drop, as
+  // after a withdrawal, and the lists show the session as it is again.
+  session_.redrop();
+  refill();
+}
+
+bool PairingModel::bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count) {
   // Without a session (a new analysis on its way) nothing reaches the library.
   if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
-  const long alerts = session_.alertCount();
-  const std::string answer = withOffspring ? session_.vbaddn(sire, dam) : session_.vbadd0(sire, dam);
-  const auto v = answerValues(answer);
-  if (!booked(answer, alerts) || v.size() < 7) {
-    host_.showMessage(kAcceptErrorMessage);
-    return false;
-  }
-  // The offspring the library made, by the names it gave them.
+  const bool withOffspring = kind != Offspring::None;
+  std::string answer;
+  // The offspring the library made for this pair, by the names it gave
+  // them. A booking books all of them or none: a refusal part of the way
+  // (the session's table full) takes back those already made, so that the
+  // session never holds offspring the ledger does not.
   std::vector<std::string> ids;
-  int16_t first = 0;
-  if (withOffspring) {
-    const std::string made = session_.vboffspring();
-    first = window_.nextOffspring;
-    if (startsWith(made, "Results: ")) {
-      ids = answerValues(made);
-      std::erase(ids, std::string());
-      litter = static_cast<int16_t>(ids.size());
-      if (!ids.empty()) {
-        const long n = std::strtol(ids[0].c_str() + std::min<size_t>(2, ids[0].size()), nullptr, 10);
-        first = static_cast<int16_t>(std::clamp<long>(n, 0, INT16_MAX));
+  if (!withOffspring) {
+    const long alerts = session_.alertCount();
+    answer = session_.vbadd0(sire, dam);
+    if (!booked(answer, alerts) || answerValues(answer).size() < 7) {
+      host_.showMessage(kAcceptErrorMessage);
+      return false;
+    }
+  } else {
+    // The library adds its own number per mating (window_.sessionLitter);
+    // an exact count is a whole number of such litters (litterProblem).
+    const int per = window_.sessionLitter;
+    const int calls = kind == Offspring::Exactly && per > 0 ? count / per : 1;
+    for (int k = 0; k < calls; ++k) {
+      const long alerts = session_.alertCount();
+      answer = session_.vbaddn(sire, dam);
+      const std::optional<std::vector<std::string>> made = offspringMade();
+      if (made) ids.insert(ids.end(), made->begin(), made->end());
+      const bool whole = made && !made->empty() && (kind != Offspring::Exactly || int(made->size()) == per);
+      if (!booked(answer, alerts) || answerValues(answer).size() < 7 || !whole) {
+        takeBack(ids);
+        host_.showMessage(kAcceptErrorMessage);
+        return false;
       }
     }
+  }
+  const auto v = answerValues(answer);
+  const int16_t litter = static_cast<int16_t>(ids.size());
+  int16_t first = 0;
+  if (!ids.empty()) {
+    const long n = std::strtol(ids[0].c_str() + std::min<size_t>(2, ids[0].size()), nullptr, 10);
+    first = static_cast<int16_t>(std::clamp<long>(n, 0, INT16_MAX));
   }
   for (const std::string& id : {sire, dam}) {
     const int i = indexOfID(id);
@@ -391,13 +438,12 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, i
   ++window_.numPairs;
   genetics::TextList& pairs = model_.lists.pairIDs;
   genetics::IntList& counts = model_.lists.pairOffspring;
-  const int16_t n = withOffspring ? litter : 0;
   if (pairs.empty() || pairs[0].empty()) {
     pairs = {sire, dam};
-    counts = {n, withOffspring ? first : int16_t(0)};
+    counts = {litter, first};
   } else {
     pairs.insert(pairs.end(), {sire, dam});
-    counts.insert(counts.end(), {n, withOffspring ? first : int16_t(0)});
+    counts.insert(counts.end(), {litter, first});
   }
   labels["lblNumPairs"] = "# Pairs = " + std::to_string(window_.numPairs);
   if (withOffspring) {
@@ -411,7 +457,7 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, i
 
 bool PairingModel::acceptMating(int sireRow, int damRow) {
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
-  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], model_.litterSize, true))
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::SessionLitter))
     return false;
   refillPairings();
   return true;
@@ -419,7 +465,7 @@ bool PairingModel::acceptMating(int sireRow, int damRow) {
 
 bool PairingModel::acceptPairing(int sireRow, int damRow) {
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
-  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], 0, false)) return false;
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::None)) return false;
   refillPairings();
   return true;
 }
@@ -447,11 +493,18 @@ void PairingModel::cmdAcceptPairing_Click() {
 }
 
 // A litter of 0 is a pairing (a pairing file's count of 0). Any other count
-// books what the session made: it adds its own number of offspring per
-// mating, and their names are what a later withdrawal takes out.
+// is booked exactly, offspring for offspring: a saved or imported mating
+// that the session cannot repeat with its own litter size is refused, never
+// booked with another number of offspring.
 bool PairingModel::typedMating(const std::string& sire, const std::string& dam, int16_t litter) {
-  if (litter == 0) return bookMating(sire, dam, 0, false);
-  return bookMating(sire, dam, litter, true);
+  if (litter == 0) return bookMating(sire, dam, Offspring::None);
+  if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
+  const std::string why = litterProblem(litter);
+  if (!why.empty()) {
+    host_.showMessage("The mating " + sire + " x " + dam + " was not booked: " + why + ".");
+    return false;
+  }
+  return bookMating(sire, dam, Offspring::Exactly, litter);
 }
 
 void PairingModel::addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) {
@@ -459,18 +512,20 @@ void PairingModel::addTypedMating(const std::string& sire, const std::string& da
 }
 
 void PairingModel::addTypedPairing(const std::string& sire, const std::string& dam) {
-  bookMating(sire, dam, 0, false);
+  bookMating(sire, dam, Offspring::None);
 }
 
+// The typed-pair window accepts a mating as the mate lists do: the
+// session's own litter (a litter size of 0 makes it a pairing).
 bool PairingModel::acceptTypedMating(const std::string& sire, const std::string& dam) {
-  if (!typedMating(sire, dam, model_.litterSize)) return false;
+  if (!bookMating(sire, dam, model_.litterSize == 0 ? Offspring::None : Offspring::SessionLitter)) return false;
   followLedger();
   host_.changed();
   return true;
 }
 
 bool PairingModel::acceptTypedPairing(const std::string& sire, const std::string& dam) {
-  if (!bookMating(sire, dam, 0, false)) return false;
+  if (!bookMating(sire, dam, Offspring::None)) return false;
   followLedger();
   host_.changed();
   return true;

@@ -6,7 +6,10 @@
 //
 // Every decision is booked (ledger, lists, counts, age structure, summary
 // and overview) only when the library answered "Results: " and raised no
-// message of its own during the call; anything else changes nothing here.
+// message of its own during the call; anything else changes nothing here,
+// and the offspring a mating made before a refusal leave the session again.
+// A mating saved with the project or read from a pairing file is booked
+// with exactly its count of offspring, or refused with a message.
 // The windows show what this model holds and call its handlers; the analysis
 // run calls it through PairingScreens.
 //
@@ -19,6 +22,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,10 +100,14 @@ class PairingModel : public genetics::PairingScreens {
   void refillCulling() override;
   void refillPairings() override;
   void cullById(const std::string& id) override;
+  // A saved or imported mating: exactly `litter` offspring (0: a pairing),
+  // or nothing and a message saying why (litterProblem, or the library's
+  // refusal).
   void addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) override;
   void addTypedPairing(const std::string& sire, const std::string& dam) override;
   // The typed-pair window's acceptances: the pair by identifier with the
-  // options' litter size (0 gives a pairing), or as a pairing only. Like the
+  // session's litter (a litter size of 0 in the options gives a pairing), or
+  // as a pairing only. Like the
   // replay they neither refill the lists, nor preview, nor touch the
   // overview's recommendation; the age tables follow the ledger as the boxes
   // ask. False when nothing was booked.
@@ -131,6 +139,10 @@ class PairingModel : public genetics::PairingScreens {
   void chooseMeasure(const std::string& measure);
   // The position of the first record with exactly this identifier, -1 when none.
   int indexOfID(const std::string& id) const;
+  // Why a mating by identifier with `count` offspring cannot be booked in
+  // the open session (out of range, or not a whole number of the session's
+  // litters); empty when it can.
+  std::string litterProblem(int16_t count) const;
   // A library session is open to take decisions.
   bool sessionOpen() const { return window_.libOpen; }
   // Where the screens' messages go.
@@ -217,8 +229,16 @@ class PairingModel : public genetics::PairingScreens {
   void resort(ListGrid& grid, std::vector<Heading>& headings, std::string& indicator);
   void sortByLabel(ListGrid& grid, Heading& heading, int column, std::string& indicator);
   float shown(const std::string& name, size_t prefix) const;
-  bool bookMating(const std::string& sire, const std::string& dam, int16_t litter, bool withOffspring);
+  // What a pair is booked with: no offspring (a pairing), the offspring the
+  // session adds per mating (an acceptance on screen), or exactly `count`
+  // (a saved or imported mating).
+  enum class Offspring { None, SessionLitter, Exactly };
+  bool bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count = 0);
   bool typedMating(const std::string& sire, const std::string& dam, int16_t litter);
+  // The offspring the last vbaddn made, by name; nullopt when the library cannot say.
+  std::optional<std::vector<std::string>> offspringMade();
+  // Offspring made by a booking that failed leave the session again.
+  void takeBack(const std::vector<std::string>& ids);
   bool bookRemoval(const std::string& id);
   // The summary strip and the overview's GD after an applied decision.
   void populationSummary(const std::string& gd, const std::string& gv, const std::string& fge,

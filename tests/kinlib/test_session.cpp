@@ -294,7 +294,7 @@ TEST_F(SessionOptions, OffspringPerPairing) {
   struct Case {
     const char* options;
     int added;
-  } cases[] = {{"", 1}, {"L=3", 3}, {"l:2", 2}, {"L=", 1}, {"L", 1}, {"L=2 L=1", 1}};
+  } cases[] = {{"", 1}, {"L=3", 3}, {"l:2", 2}, {"L= 2", 2}, {"L=2 L=1", 1}, {"L=2x", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     ASSERT_EQ(open(c.options), "Results: 9 animals processed.");
@@ -306,6 +306,20 @@ TEST_F(SessionOptions, OffspringPerPairing) {
         found = vblookupid(("H-" + std::to_string(n)).c_str()) == 9 + k;
       EXPECT_EQ(found, k <= c.added) << "offspring " << k;
     }
+  }
+}
+
+// An offspring count that cannot be read is refused, not taken as the
+// default of 1: a mistyped count would otherwise add the wrong number of
+// animals to every mating without a word. No session is left open.
+TEST_F(SessionOptions, AnUnreadableOffspringCountRefusesTheSession) {
+  write(family());
+  for (const char* o : {"L=abc", "L=99999999999", "L=32768", "L=-40000", "L=", "L", "FUL", "L=2 L=x"}) {
+    SCOPED_TRACE(o);
+    ASSERT_EQ(open("L=2"), "Results: 9 animals processed.");
+    EXPECT_EQ(open(o), "Error: Option L needs a whole number of offspring per pairing, at most 32767.");
+    EXPECT_EQ(vblookupid("12"), -1) << "no session stays open";
+    EXPECT_EQ(str(vbaddn("12", "4")), "Error: No analysis session is open.");
   }
 }
 

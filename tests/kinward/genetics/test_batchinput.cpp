@@ -184,6 +184,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "longer than 79 characters"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The engine analyses at most 32000 animals, pseudo-founders included: a
+// pedigree that would give more is refused before any run, in the engine's
+// own words, and nothing is written or changed.
+TEST(BatchInput, MoreAnimalsThanTheEngineAnalysesAreRefusedInItsWords) {
+  struct Case {
+    int records;
+    bool unwrittenParents;   // each record's sire and dam get a pseudo-founder
+    int total;               // animals of the batch input
+  };
+  const Case cases[] = {{32000, false, 32000}, {32001, false, 32001}, {10666, true, 31998},
+                        {10667, true, 32001},  {20000, true, 60000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.records) + (c.unwrittenParents ? " with pseudo-founders" : ""));
+    kwtest::TempDir dir;
+    std::string ped = pedHeader(c.records);
+    for (int i = 1; i <= c.records; ++i) {
+      const std::string sire = c.unwrittenParents ? textio::format("S%05d", i) : "  WILD";
+      const std::string dam = c.unwrittenParents ? textio::format("D%05d", i) : "  WILD";
+      ped += textio::format("%6d;%s;%s;1;T;F;20200101;        ;ZOO-A    ;      ;\r\n", i, sire.c_str(), dam.c_str());
+    }
+    GenesProject p = projectIn(dir, dir.write("studbook.ped", ped));
+    dir.write("studbook.tmp", "previous batch input\r\n");
+    GenesModel model;
+    model.nAdjust = 42;
+    NoDemography demog;
+    BatchInputResult r = readExchangeWriteStudbook2(p, "studbook", model, demog);
+    if (c.total <= 32000) {
+      ASSERT_TRUE(r.ok) << r.message;
+      EXPECT_EQ(r.count, c.total);
+      continue;
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Error: Cannot analyse " + std::to_string(c.total) +
+                             " animals: the data file's count must be 1 to 32000.");
+    EXPECT_EQ(kwtest::readBytes(p.file(".tmp")), "previous batch input\r\n");
+    EXPECT_EQ(model.nAdjust, 42);
+  }
+}
+
 TEST(BatchInput, UnfinishedOrMissingPedigreeIsReported) {
   kwtest::TempDir dir;
   GenesModel model;

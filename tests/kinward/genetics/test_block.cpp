@@ -197,6 +197,10 @@ TEST(GenesBlock, DamagedBlocksAreRefusedWithTheirLine) {
       {"ends early", good.substr(0, good.find("\"Culls\"")), 11},
       {"litter not a number", replaced("\"1\"\r\n", "\"two\"\r\n"), 9},
       {"empty litter", replaced("\"litsize\",\"1\"", "\"litsize\",\"\""), 9},
+      // A session holds at most 500 hypothetical offspring: a larger litter
+      // would be booked in part and refused.
+      {"litter beyond a session", replaced("\"litsize\",\"1\"", "\"litsize\",\"600\""), 9},
+      {"library litter beyond a session", replaced("\"Flags\",\"X\",\"\"", "\"Flags\",\"X\",\"l=600\""), 7},
       {"letters not ours", replaced("\"X\"", "\"X;rm -rf\""), 7},
       {"studbook name leaves the folder", replaced("loris", "../loris"), 6},
       {"a line slipped", replaced("\"Genedrop\"", "\"Deselected\""), 8},

@@ -66,6 +66,9 @@ TEST(GenesOptions, RefusedTextsChangeNothing) {
       // screens must count the same offspring.
       {"100", "2.5", kLitterMessage}, {"100", "", kLitterMessage}, {"100", "0", kLitterMessage},
       {"100", "-2", kLitterMessage},  {"100", "abc", kLitterMessage}, {"100", "40000", kLitterMessage},
+      // A session holds at most 500 hypothetical offspring: a larger litter
+      // could never be booked whole.
+      {"100", "501", kLitterMessage}, {"100", "600", kLitterMessage},
   };
   for (auto c : cases) {
     GenesModel model;
@@ -144,6 +147,9 @@ TEST(GenesOptions, SavedLettersAreChecked) {
       {"i=0", false, false},
       {"i=30001", false, false},
       {"l=0", false, false},
+      {"l=500", false, true},
+      {"l=501", false, false},     // more than a session can hold
+      {"l=600", false, false},
       {"XF", false, false},        // not in the composed order
       {"M", false, false},         // a letter the engine knows but this program never sends
       {"X i=5", false, false},
@@ -155,4 +161,19 @@ TEST(GenesOptions, SavedLettersAreChecked) {
     EXPECT_EQ(validKincalcFlags(c.flags), c.kincalc) << c.flags;
     EXPECT_EQ(validKinlibFlags(c.flags), c.kinlib) << c.flags;
   }
+}
+
+// The offspring a session adds per mating, read as the library reads its
+// option letters; nullopt where the library refuses them.
+TEST(GenesOptions, OffspringPerMatingAsTheLibraryReadsIt) {
+  struct {
+    const char* options;
+    std::optional<int16_t> perMating;
+  } cases[] = {
+      {"", 1},          {"L=1", 1},         {"Fl=2i=5000", 2}, {"l:3", 3},
+      {"L= 4", 4},      {"L=2 L=5", 5},     {"L=0", 0},        {"L=-2", -2},
+      {"L=abc", std::nullopt}, {"L=", std::nullopt}, {"FL", std::nullopt},
+      {"L=99999999999", std::nullopt}, {"L=32768", std::nullopt},
+  };
+  for (auto c : cases) EXPECT_EQ(offspringPerMating(c.options), c.perMating) << c.options;
 }

@@ -1,13 +1,16 @@
 // The analysis run driven tick by tick with stand-ins for the engine, the
 // timer, the library and the window: reloads, failures, the pending guard,
-// closing, the session and the replay of saved decisions.
+// closing, the session and the replay of saved decisions into the pairing
+// screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
 #include "genetics/AnalysisRun.h"
-#include "genetics/SessionDecisions.h"
+#include "genetics/GenesOptions.h"
+#include "pairing/PairingModel.h"
 #include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -19,16 +22,26 @@ namespace {
 using FakeEngine = kwtest::ScriptedStarter;
 using FakeTimer = kwtest::ManualTimer;
 
-// Records every call; refuses any call but openwg2/close while no session is open.
+// Records every decision; refuses any call but openwg2/close while no
+// session is open. A mating adds the offspring per mating of the options.
 struct FakeSession : KinlibSession {
   bool open = false;
   std::string openAnswer = "Results: 3 animals processed.";
   std::vector<std::string> calls;
+  int perMating = 1;
+  int next = 0;
+  std::vector<std::string> made;
   std::string openwg2(const std::string& name, const std::string& options) override {
     EXPECT_FALSE(open) << "a session was opened over an open one";
     calls.push_back("openwg2 " + name + " " + options);
     open = openAnswer.rfind("Results: ", 0) == 0;
+    perMating = offspringPerMating(options).value_or(0);
     return openAnswer;
+  }
+  std::string vboffspring() override {
+    std::string s = "Results: ";
+    for (size_t i = 0; i < made.size(); ++i) s += (i ? ";" : "") + made[i];
+    return s;
   }
   void close() override {
     calls.push_back("closewg2");
@@ -42,12 +55,23 @@ struct FakeSession : KinlibSession {
   std::string vbaddn(const std::string& s, const std::string& d) override {
     EXPECT_TRUE(open);
     calls.push_back("vbaddn " + s + " " + d);
+    made.clear();
+    for (int i = 0; i < perMating; ++i) made.push_back("H-" + std::to_string(next++));
     return "Results: 0.1250;0.7100;0.7100;1.60;0.0200;4.0000;0.8100";
   }
   std::string vbadd0(const std::string& s, const std::string& d) override {
     EXPECT_TRUE(open);
     calls.push_back("vbadd0 " + s + " " + d);
     return "Results: 0.0000;0.7100;0.7100;1.60;0.0200;4.0000;0.8100";
+  }
+  // The screens' previews, not recorded.
+  std::string tryn(const std::string&, const std::string&) override {
+    return "Results: 0.1250;0.7100;0.7100;1.60;0.0200;4.0000;0.8100";
+  }
+  std::string vbcull1(const std::string&) override { return "Results: 0.7000;0.7000;1.50;0.0100;2.0000;0.8000"; }
+  int callsOf(const std::string& what) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const std::string& c) { return c.rfind(what + " ", 0) == 0; }));
   }
 };
 
@@ -68,6 +92,12 @@ struct FakeHost : GenesRunHost {
   }
 };
 
+// What the pairing screens tell the user.
+struct ScreensHost : pairing::PairingHost {
+  std::vector<std::string> messages;
+  void showMessage(const std::string& t) override { messages.push_back(t); }
+};
+
 struct Fixture {
   kwtest::TempDir dir;
   GenesModel model;
@@ -77,8 +107,10 @@ struct Fixture {
   FakeTimer timer;
   FakeSession session;
   FakeHost host;
-  SessionDecisions decisions{model, window, session, host};
-  AnalysisRun run{model, window, demog, engine, timer, session, decisions, host};
+  kw::OverviewLabels overview;
+  ScreensHost screensHost;
+  pairing::PairingModel screens{model, window, session, demog, overview, screensHost};
+  AnalysisRun run{model, window, demog, engine, timer, session, &screens, host};
 
   Fixture() {
     RunProject& p = run.project();
@@ -111,7 +143,7 @@ TEST(AnalysisRun, ReloadOfASavedProjectLoadsOnTheFirstTickHiddenAndReplaysRemova
   EXPECT_TRUE(f.run.project().genesDone);
   f.run.tick();
   EXPECT_FALSE(f.timer.active());
-  ASSERT_TRUE(f.loaded());
+  ASSERT_EQ(f.model.individuals.size(), 4u) << "loaded, and the removal booked again took 120 out";
   EXPECT_EQ(f.host.shown, 1);
   EXPECT_FALSE(f.host.lastShowWindow);
   EXPECT_EQ(f.session.calls, (std::vector<std::string>{"openwg2 hand l=2", "vbtake1 120",
@@ -135,6 +167,53 @@ TEST(AnalysisRun, ReloadOfASavedProjectLoadsOnTheFirstTickHiddenAndReplaysRemova
   f.run.tick();
   EXPECT_EQ(f.session.calls, (std::vector<std::string>{"closewg2", "openwg2 hand l=2"}));
   EXPECT_EQ(f.model.lists.pairIDs, TextList{""});
+}
+
+// A saved mating is booked again with exactly its saved count of offspring,
+// whatever the litter size is now, or refused with a message and left out:
+// never booked with another number of offspring.
+TEST(AnalysisRun, ReplayBooksExactlyTheSavedOffspringOrRefusesThePair) {
+  struct Case {
+    const char* flags;
+    int16_t saved;
+    int matings;            // vbaddn calls
+    const char* refusal;    // the screens' message, when the pair is left out
+  };
+  const Case cases[] = {
+      {"", 1, 1, nullptr},
+      {"", 3, 3, nullptr},
+      {"l=3", 3, 1, nullptr},
+      {"l=2", 4, 2, nullptr},
+      {"l=3", 1, 0, "The mating 101 x 12 was not booked: 1 offspring, which is not a whole number of litters of 3."},
+      {"l=2", 3, 0, "The mating 101 x 12 was not booked: 3 offspring, which is not a whole number of litters of 2."},
+      {"", 600, 0, "The mating 101 x 12 was not booked: more than 500 offspring."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flags) + " " + std::to_string(c.saved));
+    Fixture f;
+    f.model.lists.pairIDs = {"101", "12", "101", "120"};
+    f.model.lists.pairOffspring = {c.saved, 0, 0, 0};
+    f.window.replayPending = f.window.pairsSaved = true;
+    f.model.kinlibFlags = c.flags;
+    ASSERT_TRUE(f.run.genesInit2("hand", true));
+    f.run.tick();
+    ASSERT_TRUE(f.window.libOpen);
+    EXPECT_EQ(f.session.callsOf("vbaddn"), c.matings);
+    EXPECT_EQ(f.session.callsOf("vbadd0"), 1) << "the pairing after it is booked either way";
+    if (c.refusal) {
+      EXPECT_EQ(f.screensHost.messages, std::vector<std::string>{c.refusal});
+      EXPECT_EQ(f.model.lists.pairIDs, (TextList{"101", "120"}));
+      EXPECT_EQ(f.model.lists.pairOffspring, (IntList{0, 0}));
+      EXPECT_EQ(f.window.numOffspring, 0);
+    } else {
+      EXPECT_TRUE(f.screensHost.messages.empty()) << f.screensHost.messages[0];
+      EXPECT_EQ(f.model.lists.pairIDs, (TextList{"101", "12", "101", "120"}));
+      EXPECT_EQ(f.model.lists.pairOffspring, (IntList{c.saved, 0, 0, 0}));
+      EXPECT_EQ(f.window.numOffspring, c.saved);
+      ASSERT_EQ(f.screens.offspringIds.size(), 2u);
+      EXPECT_EQ(f.screens.offspringIds[0].size(), size_t(c.saved));
+    }
+  }
 }
 
 TEST(AnalysisRun, StartsTheEngineFromTheProgramFolderWithAnArgumentList) {
@@ -253,22 +332,33 @@ TEST(AnalysisRun, AFailedSessionOpenIsReportedAndNothingCallsTheLibrary) {
   EXPECT_EQ(f.session.calls.size(), 1u);
 }
 
+// The pairing screens put the booked offspring and removals into the age
+// tables as the boxes ask; the reset takes out exactly that.
 TEST(AnalysisRun, ResetPutsOffspringAndRemovalsBackAndRemovesTheDecisionFiles) {
   Fixture f;
   f.run.genesInit2("hand", true);
   f.run.tick();
-  f.decisions.cullById("12");   // a female of age 4
-  f.window.numOffspring = 3;
-  f.dir.write("hand.cul", "    12\r\n");
-  f.dir.write("hand.prs", "101 x 120 1\r\n");
   AgeStructure& a = f.demog.ageStructure();
   a.AxMale[0] = a.AxFemale[0] = a.AxMaleChange[0] = a.AxFemaleChange[0] = 5;
+  a.AxFemale[4] = a.AxFemaleChange[4] = 1;   // 12, a female of age 4
+  f.screens.chkOffspring_Click(true);
+  f.screens.chkCull_Click(true);
+  f.screens.cullById("12");
+  f.screens.addTypedMating("101", "120", 3);
+  f.screens.followLedger();
+  ASSERT_EQ(f.window.numOffspring, 3);
+  ASSERT_FLOAT_EQ(a.AxMale[0], 6.5f);
+  ASSERT_FLOAT_EQ(a.AxFemale[4], 0.0f);
+  f.dir.write("hand.cul", "    12\r\n");
+  f.dir.write("hand.prs", "101 x 120 3\r\n");
   f.run.genesReset(true, true);
-  EXPECT_FLOAT_EQ(a.AxMale[0], 3.5f);
-  EXPECT_FLOAT_EQ(a.AxFemaleChange[0], 3.5f);
+  EXPECT_FLOAT_EQ(a.AxMale[0], 5.0f);
+  EXPECT_FLOAT_EQ(a.AxFemaleChange[0], 5.0f);
   EXPECT_FLOAT_EQ(a.AxFemale[4], 1.0f);
+  EXPECT_FLOAT_EQ(a.AxFemaleChange[4], 1.0f);
   EXPECT_FLOAT_EQ(a.AxMale[4], 0.0f);
   EXPECT_EQ(f.model.lists.cullIDs, TextList{""});
+  EXPECT_EQ(f.model.lists.pairIDs, TextList{""});
   EXPECT_FALSE(textio::fileExists(f.dir.file("hand.cul")));
   EXPECT_FALSE(textio::fileExists(f.dir.file("hand.prs")));
   EXPECT_FALSE(f.window.libOpen);

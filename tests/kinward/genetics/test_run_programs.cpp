@@ -14,7 +14,7 @@
 #include "shell/ProjectSession.h"
 #include "genetics/QtGenesServices.h"
 #include "shell/QtSeams.h"
-#include "genetics/SessionDecisions.h"
+#include "pairing/PairingModel.h"
 #include "real_engine_rig.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -44,13 +44,13 @@ struct Rig {
   std::unique_ptr<kw::QtPollTimer> timer;
   QtKinlibSession session;
   Host host;
-  SessionDecisions decisions{model, window, session, host};
   std::unique_ptr<AnalysisRun> run;
 
   explicit Rig(const std::string& programFolder, const std::string& name = "hand")
       : session(programFolder.empty() ? programs.path() : programFolder) {
     timer = std::make_unique<kw::QtPollTimer>();
-    run = std::make_unique<AnalysisRun>(model, window, demog, engine, *timer, session, decisions, host);
+    // No pairing screens: these runs load results and book no decisions.
+    run = std::make_unique<AnalysisRun>(model, window, demog, engine, *timer, session, nullptr, host);
     RunProject& p = run->project();
     p.project = {project.path(), name, kwtest::fixture("genetics/batch/parents.ped"), {2025, 12, 31}};
     p.programFolder = programFolder.empty() ? programs.path() : programFolder;
@@ -140,7 +140,15 @@ TEST(RunWithStandInEngine, ClosingEndsARunningEngine) {
 
 namespace {
 
-using ProjectRig = kwtest::RealEngineRig<>;
+// The workspace with the pairing screens over it, as the program has them.
+struct ProjectRig : kwtest::RealEngineRig<> {
+  struct ScreensHost : pairing::PairingHost {
+    std::vector<std::string> messages;
+    void showMessage(const std::string& t) override { messages.push_back(t); }
+  } screensHost;
+  pairing::PairingModel screens{ws->model(), ws->window(), library, demog, session.project().labels, screensHost};
+  ProjectRig() { ws->setPairingScreens(&screens); }
+};
 
 // The i-th living animal of the given sex in the loaded results.
 std::string animal(const GenesModel& m, char sex, int i) {
@@ -191,12 +199,13 @@ TEST(RunEndToEnd, SaveReopenAndReplayGiveIdenticalFigures) {
   const std::string sire = animal(m, 'M', 0), dam = animal(m, 'F', 0);
   const std::string sire2 = animal(m, 'M', 1), dam2 = animal(m, 'F', 1);
   ASSERT_FALSE(culled.empty() || sire.empty() || dam.empty() || sire2.empty() || dam2.empty());
-  SessionDecisions& d = r.ws->decisions();
+  pairing::PairingModel& d = r.screens;
   d.cullById(culled);
   d.addTypedMating(sire, dam, 1);
   d.addTypedPairing(sire2, dam2);
   ASSERT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
-  const DecisionFigures before = d.figures();
+  ASSERT_TRUE(r.screensHost.messages.empty()) << r.screensHost.messages[0];
+  const genetics::Captions before = d.summaryCaptions();
   const TextList pairs = m.lists.pairIDs;
   const IntList offspring = m.lists.pairOffspring;
   const std::string cul = kwtest::readBytes(r.dir.file("loris.cul"));
@@ -213,11 +222,12 @@ TEST(RunEndToEnd, SaveReopenAndReplayGiveIdenticalFigures) {
       << (r.messages.shown.empty() ? "" : r.messages.shown.back());
   ASSERT_TRUE(r.wait());
   ASSERT_TRUE(r.messages.shown.empty()) << r.messages.shown[0];
-  EXPECT_EQ(m.individuals.size(), 48u);
+  EXPECT_EQ(m.individuals.size(), 47u) << "the removal booked again takes the animal out of the table";
   EXPECT_EQ(m.lists.cullIDs, TextList{culled});
   EXPECT_EQ(m.lists.pairIDs, pairs);
   EXPECT_EQ(m.lists.pairOffspring[0], offspring[0]);
-  EXPECT_EQ(d.figures(), before);
+  EXPECT_TRUE(r.screensHost.messages.empty()) << r.screensHost.messages[0];
+  EXPECT_EQ(d.summaryCaptions(), before);
   // The culling file holds the removal once: the replay does not append it again.
   EXPECT_EQ(kwtest::readBytes(r.dir.file("loris.cul")), cul);
   r.session.closeProject();

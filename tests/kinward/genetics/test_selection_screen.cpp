@@ -318,6 +318,42 @@ TEST(AcceptSelection, RewritesFlagsEditsAndNewAnimalsParentsFirst) {
   EXPECT_EQ(s.addedCount + s.removedCount + s.editedCount, 0);
 }
 
+// New animals that would take the batch input past the engine's 32000
+// animals are refused before any run, in the engine's words: the file stays
+// as it was and the new animals stay pending, to be accepted once some are
+// taken out again.
+TEST(AcceptSelection, NewAnimalsPastTheEnginesLimitAreRefusedAndStayPending) {
+  for (const int before : {31998, 31999}) {
+    SCOPED_TRACE(before);
+    kwtest::TempDir dir;
+    std::string batch = kBatch;
+    batch.replace(batch.find("Number of animals:   4"), 22, "Number of animals: " + std::to_string(before));
+    dir.write("lor.tmp", batch);
+    GenesProject p{dir.path(), "lor", "", {2025, 12, 31}};
+    SelectionScreen s;
+    GenesModel m;
+    s.startPending(m.lists);
+    s.current = {row("101"), row("102"), row("104")};
+    CreationGrid g;
+    g.rows[0] = entry("NEW1", "", "", "2024");
+    g.rows[1] = entry("NEW2", "", "", "2024");
+    ASSERT_EQ(createIndividuals(g, s, m.lists, {}, p, false).created, 2);
+    const TextList added = m.lists.addedIDs;
+
+    AcceptOutcome o = acceptSelection(p, "lor", s, g, m);
+    if (before + 2 <= 32000) {
+      ASSERT_TRUE(o.ok) << o.message;
+      EXPECT_NE(kwtest::readBytes(p.file(".tmp")).find("Number of animals: 32000"), std::string::npos);
+      continue;
+    }
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, "Error: Cannot analyse 32001 animals: the data file's count must be 1 to 32000.");
+    EXPECT_EQ(kwtest::readBytes(p.file(".tmp")), batch);
+    EXPECT_EQ(m.lists.addedIDs, added);
+    EXPECT_EQ(s.addedCount, 2);
+  }
+}
+
 TEST(AcceptSelection, SexCodes) {
   const std::pair<const char*, int> letters[] = {{"F", 0}, {"M", 1}, {"s", 2}, {"m", 6}, {"f", 7}, {"U", 5}};
   for (auto [l, c] : letters) EXPECT_EQ(sexCodeOfLetter(l), c) << l;

@@ -73,6 +73,12 @@ TEST(GenesWorkspace, SavedProjectOpensStagedReloadsAndReplays) {
   EXPECT_FALSE(r.ws.run().pending());
   EXPECT_EQ(m.lists.pairIDs, (TextList{"101", "12"}));
   EXPECT_EQ(m.lists.cullIDs, TextList{"120"});
+  // Booked again by the pairing screens.
+  EXPECT_FALSE(r.ws.window().replayPending);
+  ASSERT_EQ(r.screens.listCulled.size(), 1u);
+  EXPECT_EQ(r.screens.listCulled[0].id, "120");
+  ASSERT_EQ(r.screens.listOffspring.size(), 1u);
+  EXPECT_EQ(r.screens.listOffspring[0].rfind("101 & 12;", 0), 0u) << r.screens.listOffspring[0];
   EXPECT_TRUE(r.library.open);
   EXPECT_EQ(r.session.project().labels[kw::OverviewLabel::lblImportance].caption, "done!");
   // Reloading the saved results keeps the census saved with them, to be saved again.

@@ -6,6 +6,15 @@
 // that is not text applies nothing. Each test runs in its own process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <QCoreApplication>
 
 #include "pairing/DecisionImport.h"
@@ -175,8 +184,9 @@ TEST(ImportPairs, SameFileTwiceBooksEveryPairTwice) {
   ASSERT_EQ(m.listOffspring.size(), 4u);
   EXPECT_EQ(g.lists.pairIDs, (TextList{s0, d0, s1, d1, s0, d0, s1, d1}));
   for (int k : {0, 2}) {
-    // The mating: offspring made by the library, recorded with the pair.
-    EXPECT_FALSE(m.offspringIds[size_t(k)].empty());
+    // The mating: exactly the file's count of offspring, made by the
+    // library and recorded with the pair.
+    EXPECT_EQ(m.offspringIds[size_t(k)].size(), 3u);
     EXPECT_EQ(g.lists.pairOffspring[size_t(2 * k)], int16_t(m.offspringIds[size_t(k)].size()));
     // The pairing: no offspring, and " x " nowhere in its row.
     EXPECT_TRUE(m.offspringIds[size_t(k + 1)].empty());
@@ -190,6 +200,32 @@ TEST(ImportPairs, SameFileTwiceBooksEveryPairTwice) {
     if (m.VSMate1.rows[i][0] == s0 || m.VSMate1.rows[i][0] == s1) {
       EXPECT_TRUE(m.VSMate1.red[i]) << m.VSMate1.rows[i][0];
     }
+}
+
+// Each mating is booked with exactly its count of offspring, whatever the
+// session's litter: a count that is a whole number of its litters takes as
+// many matings of the library, any other is skipped and named.
+TEST(ImportPairs, MatingsBookExactlyTheirCountOrAreSkipped) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris"), "L=3"));
+  PairingModel& m = *r.model;
+  const GenesModel& g = r.ws->model();
+  const std::string s = m.VSMate1.rows[0][0], d = m.VSMate2.rows[0][0];
+  importPairs(m, r.dir.write("in.prs", lines({s + " x " + d + " 1", s + " x " + d + " 6", s + " x " + d + " 0"})));
+  ASSERT_EQ(r.host.messages.size(), 1u);
+  EXPECT_EQ(r.host.messages[0],
+            "1 line of in.prs was not imported:\n"
+            "line 1: 1 offspring, which is not a whole number of litters of 3");
+  EXPECT_EQ(g.lists.pairIDs, (TextList{s, d, s, d}));
+  ASSERT_EQ(m.offspringIds.size(), 2u);
+  EXPECT_EQ(m.offspringIds[0].size(), 6u);
+  EXPECT_EQ(g.lists.pairOffspring[0], 6);
+  EXPECT_EQ(r.ws->window().numOffspring, 6);
+  std::vector<std::string> decisions = r.library.pairs;
+  std::erase_if(decisions, [](const std::string& c) { return c.rfind("tryn ", 0) == 0; });
+  EXPECT_EQ(decisions, (std::vector<std::string>{"vbaddn " + s + "," + d, "vbaddn " + s + "," + d,
+                                                 "vbadd0 " + s + "," + d}))
+      << "the skipped line never reached the library";
 }
 
 // Bad lines are skipped and named in one message; the good lines around them
@@ -210,6 +246,7 @@ TEST(ImportPairs, BadLinesAreSkippedWithOneMessage) {
       {s + " x " + d, "no offspring count after the dam"},
       {s + " x " + d + " -2", "negative offspring count"},
       {s + " x " + d + " 70000", "offspring count above 32767"},
+      {s + " x " + d + " 501", "more than 500 offspring"},
       {"nobody x " + d + " 1", "sire nobody is not in the current population"},
       {s + " x H-0 0", "dam H-0 is not in the current population"},
   };
@@ -220,7 +257,7 @@ TEST(ImportPairs, BadLinesAreSkippedWithOneMessage) {
 
   ASSERT_EQ(r.host.messages.size(), 1u);
   const std::string msg = r.host.messages[0] + "\n";
-  EXPECT_EQ(msg.rfind("9 lines of bad.prs were not imported:\n", 0), 0u) << msg;
+  EXPECT_EQ(msg.rfind("10 lines of bad.prs were not imported:\n", 0), 0u) << msg;
   for (size_t i = 0; i < std::size(bad); ++i)
     EXPECT_NE(msg.find("line " + std::to_string(i + 2) + ": " + bad[i].reason + "\n"), std::string::npos)
         << bad[i].reason << "\n" << msg.substr(0, 400);
@@ -287,6 +324,41 @@ TEST(ImportFiles, UnreadableFilesApplyNothing) {
   r.host.messages.clear();
   importCulls(m, r.dir.path());
   ASSERT_EQ(r.host.messages.size(), 1u) << "a folder is no file";
+
+  // A FIFO, or a link to one, is no file either: refused at once, never
+  // waited on for a writer. Should the import wait after all, a writer
+  // comes after ten seconds so that the test ends and fails.
+  const std::string fifo = r.dir.file("pipe.prs");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = r.dir.file("link.cul");
+  ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+  for (const auto& [path, import] : {std::pair{fifo, &importPairs}, std::pair{link, &importCulls}}) {
+    r.host.messages.clear();
+    r.library.pairs.clear();
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false, unblocked = false;
+    std::thread watchdog([&, path = path] {
+      std::unique_lock<std::mutex> l(lock);
+      auto wait = std::chrono::seconds(10);
+      while (!done.wait_for(l, wait, [&] { return finished; })) {
+        unblocked = true;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        wait = std::chrono::seconds(1);
+      }
+    });
+    import(m, path);
+    {
+      std::lock_guard<std::mutex> l(lock);
+      finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << path << ": the import waited for a writer";
+    ASSERT_EQ(r.host.messages.size(), 1u) << path;
+    EXPECT_EQ(r.host.messages[0], "The file " + path + " cannot be read. Nothing was imported.");
+  }
 
   const Counts after = counts(r);
   EXPECT_EQ(after.pairs, before.pairs);

@@ -143,8 +143,10 @@ TEST(TypedPair, AcceptancesBookThePairWithoutRefillingTheLists) {
 }
 
 // The operations by identifier: a litter of 0 is a pairing, any other count
-// books the offspring the session made (its own number per mating); a pair
-// the library refuses, and identifiers it cannot take, book nothing.
+// books exactly that many offspring (the session's own number per mating,
+// as often as it takes), and a count that is no whole number of the
+// session's litters is refused with a message and books nothing; a pair the
+// library refuses, and identifiers it cannot take, book nothing.
 class TypedMating : public ::testing::TestWithParam<int> {};
 
 TEST_P(TypedMating, LitterCountsAndRefusals) {
@@ -155,41 +157,52 @@ TEST_P(TypedMating, LitterCountsAndRefusals) {
   GenesModel& g = r.ws->model();
   GenesWindowState& w = r.ws->window();
   const std::string sire = m.VSMate1.rows[0][0], dam = m.VSMate2.rows[0][0];
-  const std::string x = perMating > 1 ? " x " + std::to_string(perMating) : "";
 
-  struct Case {
-    int16_t litter;
-    std::string row;       // the start of the list's row
-    int16_t count;         // pairOffspring at 2k
-    bool firstNumber;      // pairOffspring at 2k + 1 is the first offspring's number
-  };
-  const std::vector<Case> cases = {
-      {1, sire + " & " + dam + x + "; F = ", int16_t(perMating), true},
-      {0, sire + " & " + dam + ";    F = ", 0, false},
-      {3, sire + " & " + dam + x + "; F = ", int16_t(perMating), true},
-  };
+  size_t booked = 0;
   int16_t offspring = 0;
-  for (size_t k = 0; k < cases.size(); ++k) {
-    const Case& c = cases[k];
+  for (const int16_t litter : {int16_t(1), int16_t(0), int16_t(3), int16_t(6)}) {
+    SCOPED_TRACE("litter " + std::to_string(litter));
     const int16_t next = w.nextOffspring;
     const std::string gd = m.labels.at("lblGD");
-    m.addTypedMating(sire, dam, c.litter);
+    const TextList pairs = g.lists.pairIDs;
+    r.library.pairs.clear();
+    r.host.messages.clear();
+    m.addTypedMating(sire, dam, litter);
+    if (litter % perMating != 0) {
+      EXPECT_EQ(r.host.messages, std::vector<std::string>{"The mating " + sire + " x " + dam + " was not booked: " +
+                                                          std::to_string(litter) +
+                                                          " offspring, which is not a whole number of litters of " +
+                                                          std::to_string(perMating) + "."});
+      EXPECT_TRUE(r.library.pairs.empty()) << "nothing reaches the library";
+      EXPECT_EQ(m.listOffspring.size(), booked);
+      EXPECT_EQ(g.lists.pairIDs, pairs);
+      EXPECT_EQ(m.labels.at("lblGD"), gd);
+      continue;
+    }
     ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
-    ASSERT_EQ(m.listOffspring.size(), k + 1);
-    EXPECT_EQ(m.listOffspring[k].rfind(c.row, 0), 0u) << "litter " << c.litter << ": " << m.listOffspring[k];
-    ASSERT_EQ(g.lists.pairOffspring.size(), 2 * (k + 1));
-    EXPECT_EQ(g.lists.pairOffspring[2 * k], c.count) << "litter " << c.litter;
-    EXPECT_EQ(g.lists.pairOffspring[2 * k + 1], c.firstNumber ? next : 0) << "litter " << c.litter;
-    ASSERT_EQ(m.offspringIds[k].size(), size_t(c.count));
-    if (c.count > 0) {
+    EXPECT_EQ(r.library.pairs.size(), size_t(litter == 0 ? 1 : litter / perMating));
+    ++booked;
+    ASSERT_EQ(m.listOffspring.size(), booked);
+    const size_t k = booked - 1;
+    const std::string row = litter == 0 ? sire + " & " + dam + ";    F = "
+                                        : sire + " & " + dam + (litter > 1 ? " x " + std::to_string(litter) : "") +
+                                              "; F = ";
+    EXPECT_EQ(m.listOffspring[k].rfind(row, 0), 0u) << m.listOffspring[k];
+    ASSERT_EQ(g.lists.pairOffspring.size(), 2 * booked);
+    EXPECT_EQ(g.lists.pairOffspring[2 * k], litter);
+    EXPECT_EQ(g.lists.pairOffspring[2 * k + 1], litter > 0 ? next : 0);
+    ASSERT_EQ(m.offspringIds[k].size(), size_t(litter));
+    if (litter > 0) {
       EXPECT_EQ(m.offspringIds[k][0], "H-" + std::to_string(g.lists.pairOffspring[2 * k + 1]));
     }
-    offspring = int16_t(offspring + c.count);
+    offspring = int16_t(offspring + litter);
     EXPECT_EQ(w.numOffspring, offspring);
-    EXPECT_EQ(w.nextOffspring, next + c.count);
-    EXPECT_EQ(m.labels.at("lblGD") == gd, c.count == 0) << "only a mating changes the figures";
+    EXPECT_EQ(w.nextOffspring, next + litter);
+    EXPECT_EQ(m.labels.at("lblGD") == gd, litter == 0) << "only a mating changes the figures";
   }
-  EXPECT_EQ(w.numPairs, 3);
+  r.host.messages.clear();
+  ASSERT_EQ(m.listOffspring.size(), perMating == 1 ? 4u : 3u);
+  EXPECT_EQ(w.numPairs, int16_t(booked));
 
   // Refusals: the library's ("There is a strange error!!") and, without a
   // call, identifiers it cannot take.
@@ -198,7 +211,7 @@ TEST_P(TypedMating, LitterCountsAndRefusals) {
   const IntList counts = g.lists.pairOffspring;
   const int16_t next = w.nextOffspring;
   r.library.pairs.clear();
-  m.addTypedMating("nobody", dam, 1);
+  m.addTypedMating("nobody", dam, int16_t(perMating));
   m.addTypedPairing(sire, "nobody");
   EXPECT_EQ(r.host.messages, (std::vector<std::string>(2, kAcceptErrorMessage)));
   EXPECT_EQ(r.library.pairs.size(), 2u);
@@ -212,15 +225,55 @@ TEST_P(TypedMating, LitterCountsAndRefusals) {
   }
   EXPECT_TRUE(r.library.pairs.empty()) << r.library.pairs[0];
   EXPECT_EQ(r.host.messages.size(), 2u) << "the caller says what it refused";
-  EXPECT_EQ(m.listOffspring.size(), 3u);
+  EXPECT_EQ(m.listOffspring.size(), booked);
   EXPECT_EQ(g.lists.pairIDs, pairs);
   EXPECT_EQ(g.lists.pairOffspring, counts);
-  EXPECT_EQ(w.numPairs, 3);
+  EXPECT_EQ(w.numPairs, int16_t(booked));
   EXPECT_EQ(w.nextOffspring, next);
   EXPECT_EQ(m.labels, labels);
 }
 
 INSTANTIATE_TEST_SUITE_P(OffspringPerMating, TypedMating, ::testing::Values(1, 3));
+
+// The population figures of a library answer (all but the pair's F).
+std::vector<double> figures(const std::string& answer) {
+  std::vector<double> v;
+  const auto parts = genetics::splitTrim(std::string_view(answer).substr(8), ';');
+  for (size_t i = 1; i < parts.size(); ++i) v.push_back(kw::ToDouble(parts[i]));
+  return v;
+}
+
+// A mating the session can hold only in part (600 offspring per mating, room
+// for 500) is refused whole: the offspring made before the refusal leave the
+// session again, so its figures, the lists and the culling file are those
+// before the attempt, and the next mating's preview is measured against them.
+TEST(Booking, AMatingRefusedPartWayLeavesTheSessionAsItWas) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("parents"), "L=600"));
+  PairingModel& m = *r.model;
+  const GenesModel& g = r.ws->model();
+  const std::string sire = m.VSMate1.rows[0][0], dam = m.VSMate2.rows[0][0];
+  const std::vector<double> before = figures(r.library.QtKinlibSession::vbadd0(sire, dam));
+  ASSERT_EQ(before.size(), 6u);
+  const double mk = r.library.QtKinlibSession::vbgetmeankin(sire);
+  const std::string cul = kwtest::readBytes(r.dir.file("pop.cul"));
+
+  m.VSMate1.current = m.VSMate2.current = 0;
+  m.cmdAcceptMating_Click();
+  EXPECT_EQ(r.host.messages, std::vector<std::string>{kAcceptErrorMessage});
+  EXPECT_TRUE(m.listOffspring.empty());
+  EXPECT_EQ(g.lists.pairIDs, TextList{""});
+  EXPECT_EQ(r.ws->window().numOffspring, 0);
+
+  const std::vector<double> after = figures(r.library.QtKinlibSession::vbadd0(sire, dam));
+  ASSERT_EQ(after.size(), before.size());
+  // N exactly; the others as the session recomputes them from the figures
+  // the engine wrote with four (fge: two) decimals.
+  EXPECT_EQ(after[4], before[4]) << "N";
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 0.005) << "figure " << i;
+  EXPECT_NEAR(r.library.QtKinlibSession::vbgetmeankin(sire), mk, 1e-9);
+  EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cul) << "the offspring taken back are no removals";
+}
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

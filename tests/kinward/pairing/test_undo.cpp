@@ -100,6 +100,7 @@ struct Small {
     genes.individuals = {IndividualRec{}, animal("A", "M", 3), animal("B", "F", 4), animal("C", "M", 5),
                          animal("D", "F", 6), IndividualRec{}};
     window.libOpen = true;
+    window.sessionLitter = static_cast<int16_t>(library.perMating);
     model.fillMateGrids();
   }
   std::vector<std::string> takes() const {
