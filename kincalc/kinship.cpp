@@ -4,6 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
 
 #include "engine.h"
 #include "textio.h"
@@ -498,8 +501,117 @@ void meanInbreeding(Analysis& a) {
   }
 }
 
+// The columns of the rows that later rows take as parents, kept as rows of
+// their own.
+//
+// Row r is the mean of its parents' cells with every column k < r. A parent
+// p's cells up to column p lie in its own row, but those beyond it lie in
+// column p of the later rows, one row apart each: read cell by cell, every
+// one is a cache miss and most a TLB miss. So each parent's column is copied
+// into a row of its own as far as its last child needs it, and row r then
+// reads both parents' cells front to back as two plain streams.
+//
+// The copies trail the matrix: columns are brought up to date a block of
+// rows at a time (done()), which reads the block's rows while they are still
+// in cache; a parent's cells in the rows after done() are read from those
+// rows directly, at most kBlock - 1 of them per row.
+class ParentColumns {
+ public:
+  static constexpr int kBlock = 32;
+
+  // Lays the columns out for the rows as they now stand (after the
+  // allocation and after each compaction), none brought up to date. False
+  // when their memory can't be had: the rows are then read cell by cell.
+  bool layout(const Analysis& a) {
+    const int capacity = a.matrix->capacity();
+    done_ = 1;
+    active_.clear();
+    try {
+      end_.assign(static_cast<size_t>(capacity) + 1, 0);
+      start_.assign(static_cast<size_t>(capacity) + 1, 0);
+      for (int i = 1; i <= a.count; ++i) {
+        const AnimalRecord& x = a.animal(i);
+        if (x.row < 1 || x.row > capacity || x.dam == 0) continue;
+        for (int p : {a.animal(x.dam).row, a.animal(x.sire).row})
+          if (p >= 1 && p < x.row) end_[static_cast<size_t>(p)] = std::max<int>(end_[static_cast<size_t>(p)], x.row);
+      }
+      size_t size = 0;
+      for (int p = 1; p <= capacity; ++p) {
+        const int end = end_[static_cast<size_t>(p)];
+        if (end <= p + 1) continue;  // no later row reads past the parent's own row
+        active_.push_back(p);
+        start_[static_cast<size_t>(p)] = size - static_cast<size_t>(p + 1);
+        size += static_cast<size_t>(end - p - 1);
+      }
+      if (size > cellsSize_) {
+        cells_.reset();
+        cells_.reset(new int32_t[size]);
+        cellsSize_ = size;
+      }
+      if (zeros_.size() < static_cast<size_t>(capacity) + 1) zeros_.assign(static_cast<size_t>(capacity) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      release();
+      return false;
+    }
+    usable_ = true;
+    return true;
+  }
+
+  void release() {
+    usable_ = false;
+    cells_.reset();
+    cellsSize_ = 0;
+    active_.clear();
+    end_.clear();
+    start_.clear();
+    zeros_.clear();
+  }
+
+  bool usable() const { return usable_; }
+  int done() const { return done_; }
+
+  // Parent p's cells with the rows p + 1 .. done() - 1, at their row's
+  // index. Row 0 belongs to no animal: its column is all zeros.
+  const int32_t* column(int p) const {
+    if (p == 0) return zeros_.data();
+    return cells_.get() + start_[static_cast<size_t>(p)];
+  }
+  // The rows a parent's copy reaches (exclusive).
+  int end(int p) const { return p == 0 ? std::numeric_limits<int>::max() : end_[static_cast<size_t>(p)]; }
+
+  // Copies the columns' cells in rows done() .. upTo - 1 (rows already
+  // filled), kBlock rows at a time so that every row read stays in cache.
+  void bringUpTo(const KinshipMatrix& m, int upTo) {
+    for (int k0 = done_; k0 < upTo; k0 += kBlock) {
+      const int k1 = std::min(upTo, k0 + kBlock);
+      const int32_t* rows[kBlock];
+      for (int k = k0; k < k1; ++k) rows[k - k0] = m.row(k);
+      for (int p : active_) {
+        if (p >= k1 - 1) break;
+        const int end = end_[static_cast<size_t>(p)];
+        if (end <= k0) continue;
+        int32_t* col = cells_.get() + start_[static_cast<size_t>(p)];
+        const int from = std::max(k0, p + 1), to = std::min(k1, end);
+        for (int k = from; k < to; ++k) col[k] = rows[k - k0][p];
+      }
+    }
+    done_ = std::max(done_, upTo);
+  }
+
+ private:
+  std::unique_ptr<int32_t[]> cells_;
+  size_t cellsSize_ = 0;
+  std::vector<size_t> start_;  // per row: where its column k lies, less k
+  std::vector<int> end_;       // per row: one past the last row that reads its column
+  std::vector<int> active_;    // rows with a column, ascending
+  std::vector<int32_t> zeros_;
+  int done_ = 1;
+  bool usable_ = false;
+};
+
 // Computes row r of animal i from its parents' rows.
-void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double wd, double ws, double fw) {
+void descendantRow(Analysis& a, const ParentColumns& pc, AnimalRecord& x, int r, int rd, int rs, double wd,
+                   double ws, double fw) {
   KinshipMatrix& m = *a.matrix;
   const bool mode2 = a.unknownMode == 2;
   const bool baseline = a.settings.baselineMode != 0;
@@ -507,7 +619,7 @@ void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double w
   const int32_t* base = m.row(0);
   // Parent p's cell in column k is in p's own row up to k = p, and in row k
   // (at column p) beyond it.
-  auto compute = [&](auto cellOf) {
+  auto plain = [&](auto cellOf) {
     const int lo = std::min(rd, rs), hi = std::max(rd, rs);
     const int32_t* Rd = m.row(rd);
     const int32_t* Rs = m.row(rs);
@@ -520,6 +632,42 @@ void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double w
       for (; k <= hi && k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(Rd[k], base[off + rs]);
     }
     for (; k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(base[off + rd], base[off + rs]);
+  };
+  // The same cells from the parents' column copies: the row falls into
+  // stretches in which each parent's cells come from one row-shaped source
+  // (its own row up to p, its copy up to done(), the rows after done()
+  // themselves), cut where either parent's source changes.
+  auto streamed = [&](auto cellOf) {
+    const int done = pc.done();
+    auto source = [&](int p, int k) -> const int32_t* {
+      if (p == 0) return pc.column(0);
+      if (k <= p) return m.row(p);
+      if (k < done && k < pc.end(p)) return pc.column(p);
+      return nullptr;
+    };
+    int cuts[4] = {rd + 1, rs + 1, done, r};
+    std::sort(cuts, cuts + 4);
+    int k = 1;
+    for (int c : cuts) {
+      const int to = std::min(c, r);
+      if (to <= k) continue;
+      const int32_t* __restrict A = source(rd, k);
+      const int32_t* __restrict B = source(rs, k);
+      int32_t* __restrict o = out;
+      if (A && B) {
+        for (int q = k; q < to; ++q) o[q] = cellOf(A[q], B[q]);
+      } else {
+        for (int q = k; q < to; ++q) {
+          const int32_t* rowq = m.row(q);
+          o[q] = cellOf(A ? A[q] : rowq[rd], B ? B[q] : rowq[rs]);
+        }
+      }
+      k = to;
+    }
+  };
+  auto compute = [&](auto cellOf) {
+    if (pc.usable()) streamed(cellOf);
+    else plain(cellOf);
   };
   if (mode2) {
     compute([wd, ws](int32_t ca, int32_t cb) { return roundCell(ca * wd + cb * ws); });
@@ -658,6 +806,8 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
   const int analysisYear = clampYear(a.analysisYear);
   a.tally.lastYear = analysisYear;
   CarriedTally carried;
+  ParentColumns columns;
+  columns.layout(a);
 
   say("\nCalculating kinship matrix ...");
   const double step = count > 100 ? count * 0.01 : 1.0;
@@ -692,7 +842,8 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       founderRow(a, i, x, r);
     } else {
       const double fw = mode2 ? wd * S.known : 0.0;
-      descendantRow(a, x, r, D.row, S.row, wd, ws, fw);
+      if (columns.usable() && r - columns.done() >= ParentColumns::kBlock) columns.bringUpTo(*a.matrix, r);
+      descendantRow(a, columns, x, r, D.row, S.row, wd, ws, fw);
     }
     if (hooks.animalDone) hooks.animalDone(a, i);
 
@@ -714,6 +865,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       if (!(last && (a.settings.allAnimals || a.settings.deadAnimals))) {
         const int kept = compact(a, i);
         carried.afterCompaction(a);
+        if (columns.usable()) columns.layout(a);
         if (kept == r && !last) {
           // Only a matrix that memory made smaller than asked for is short of
           // memory; a full one at its capacity holds as many rows as a run can
