@@ -515,9 +515,16 @@ void meanInbreeding(Analysis& a) {
 // rows at a time (done()), which reads the block's rows while they are still
 // in cache; a parent's cells in the rows after done() are read from those
 // rows directly, at most kBlock - 1 of them per row.
+//
+// A copy is held in pieces of kPiece cells, given back once its parent's
+// last child has its row: the pieces of parents whose children are all
+// placed serve later parents, so the copies need only the pages of the
+// parents still having children placed, not of every parent (fresh pages
+// cost more than the copying itself).
 class ParentColumns {
  public:
   static constexpr int kBlock = 32;
+  static constexpr int kPiece = 2048;
 
   // Lays the columns out for the rows as they now stand (after the
   // allocation and after each compaction), none brought up to date. False
@@ -527,26 +534,23 @@ class ParentColumns {
     done_ = 1;
     active_.clear();
     try {
+      for (auto& pieces : pieces_)
+        for (int32_t* q : pieces) free_.push_back(q);
+      pieces_.resize(static_cast<size_t>(capacity) + 1);
+      for (auto& pieces : pieces_) pieces.clear();
       end_.assign(static_cast<size_t>(capacity) + 1, 0);
-      start_.assign(static_cast<size_t>(capacity) + 1, 0);
+      endingAt_.assign(static_cast<size_t>(capacity) + 1, {});
       for (int i = 1; i <= a.count; ++i) {
         const AnimalRecord& x = a.animal(i);
         if (x.row < 1 || x.row > capacity || x.dam == 0) continue;
         for (int p : {a.animal(x.dam).row, a.animal(x.sire).row})
           if (p >= 1 && p < x.row) end_[static_cast<size_t>(p)] = std::max<int>(end_[static_cast<size_t>(p)], x.row);
       }
-      size_t size = 0;
       for (int p = 1; p <= capacity; ++p) {
         const int end = end_[static_cast<size_t>(p)];
         if (end <= p + 1) continue;  // no later row reads past the parent's own row
         active_.push_back(p);
-        start_[static_cast<size_t>(p)] = size - static_cast<size_t>(p + 1);
-        size += static_cast<size_t>(end - p - 1);
-      }
-      if (size > cellsSize_) {
-        cells_.reset();
-        cells_.reset(new int32_t[size]);
-        cellsSize_ = size;
+        endingAt_[static_cast<size_t>(end)].push_back(p);
       }
       if (zeros_.size() < static_cast<size_t>(capacity) + 1) zeros_.assign(static_cast<size_t>(capacity) + 1, 0);
     } catch (const std::bad_alloc&) {
@@ -559,29 +563,60 @@ class ParentColumns {
 
   void release() {
     usable_ = false;
-    cells_.reset();
-    cellsSize_ = 0;
+    slabs_.clear();
+    free_.clear();
+    pieces_.clear();
     active_.clear();
     end_.clear();
-    start_.clear();
+    endingAt_.clear();
     zeros_.clear();
   }
 
   bool usable() const { return usable_; }
   int done() const { return done_; }
 
-  // Parent p's cells with the rows p + 1 .. done() - 1, at their row's
-  // index. Row 0 belongs to no animal: its column is all zeros.
-  const int32_t* column(int p) const {
-    if (p == 0) return zeros_.data();
-    return cells_.get() + start_[static_cast<size_t>(p)];
+  // Where parent p's cell with row k (k > p) lies for the rows k .. until-1,
+  // at index k of the answer; null when it is not copied (row k is at or
+  // after done()). Row 0 belongs to no animal: its column is all zeros.
+  const int32_t* column(int p, int k, int& until) const {
+    if (p == 0) {
+      until = std::numeric_limits<int>::max();
+      return zeros_.data();
+    }
+    if (k >= done_ || k >= end_[static_cast<size_t>(p)]) {
+      until = std::numeric_limits<int>::max();
+      return nullptr;
+    }
+    const int piece = (k - p - 1) / kPiece;
+    const int first = p + 1 + piece * kPiece;
+    until = std::min(first + kPiece, done_);
+    return pieces_[static_cast<size_t>(p)][static_cast<size_t>(piece)] - first;
   }
-  // The rows a parent's copy reaches (exclusive).
-  int end(int p) const { return p == 0 ? std::numeric_limits<int>::max() : end_[static_cast<size_t>(p)]; }
 
   // Copies the columns' cells in rows done() .. upTo - 1 (rows already
   // filled), kBlock rows at a time so that every row read stays in cache.
   void bringUpTo(const KinshipMatrix& m, int upTo) {
+    try {
+      copyRows(m, upTo);
+    } catch (const std::bad_alloc&) {
+      release();  // short of memory: the rows are read cell by cell from here on
+    }
+  }
+
+  // Row r has its cells: the copies of parents whose last child it is are
+  // done with.
+  void rowDone(int r) {
+    if (static_cast<size_t>(r) >= endingAt_.size()) return;
+    for (int p : endingAt_[static_cast<size_t>(r)]) {
+      // free_ has room for every piece ever made: this never allocates.
+      for (int32_t* q : pieces_[static_cast<size_t>(p)]) free_.push_back(q);
+      pieces_[static_cast<size_t>(p)].clear();
+      end_[static_cast<size_t>(p)] = 0;  // no copying into it any more
+    }
+  }
+
+ private:
+  void copyRows(const KinshipMatrix& m, int upTo) {
     for (int k0 = done_; k0 < upTo; k0 += kBlock) {
       const int k1 = std::min(upTo, k0 + kBlock);
       const int32_t* rows[kBlock];
@@ -590,20 +625,39 @@ class ParentColumns {
         if (p >= k1 - 1) break;
         const int end = end_[static_cast<size_t>(p)];
         if (end <= k0) continue;
-        int32_t* col = cells_.get() + start_[static_cast<size_t>(p)];
-        const int from = std::max(k0, p + 1), to = std::min(k1, end);
-        for (int k = from; k < to; ++k) col[k] = rows[k - k0][p];
+        const int to = std::min(k1, end);
+        for (int k = std::max(k0, p + 1); k < to;) {
+          const int piece = (k - p - 1) / kPiece;
+          const int first = p + 1 + piece * kPiece;
+          std::vector<int32_t*>& pieces = pieces_[static_cast<size_t>(p)];
+          while (static_cast<int>(pieces.size()) <= piece) pieces.push_back(takePiece());
+          int32_t* col = pieces[static_cast<size_t>(piece)] - first;
+          const int stop = std::min(to, first + kPiece);
+          for (; k < stop; ++k) col[k] = rows[k - k0][p];
+        }
       }
     }
     done_ = std::max(done_, upTo);
   }
 
- private:
-  std::unique_ptr<int32_t[]> cells_;
-  size_t cellsSize_ = 0;
-  std::vector<size_t> start_;  // per row: where its column k lies, less k
-  std::vector<int> end_;       // per row: one past the last row that reads its column
-  std::vector<int> active_;    // rows with a column, ascending
+  int32_t* takePiece() {
+    if (free_.empty()) {
+      constexpr size_t kSlab = 64;
+      std::unique_ptr<int32_t[]> slab(new int32_t[kSlab * kPiece]);
+      slabs_.push_back(std::move(slab));
+      for (size_t q = 0; q < kSlab; ++q) free_.push_back(slabs_.back().get() + q * kPiece);
+    }
+    int32_t* q = free_.back();
+    free_.pop_back();
+    return q;
+  }
+
+  std::vector<std::unique_ptr<int32_t[]>> slabs_;
+  std::vector<int32_t*> free_;
+  std::vector<std::vector<int32_t*>> pieces_;   // per row: its copy's pieces, in order
+  std::vector<int> end_;                        // per row: its last child's row, 0 once that is done
+  std::vector<std::vector<int>> endingAt_;      // per row: the parents whose last child it is
+  std::vector<int> active_;                     // rows with a column, ascending
   std::vector<int32_t> zeros_;
   int done_ = 1;
   bool usable_ = false;
@@ -635,24 +689,21 @@ void descendantRow(Analysis& a, const ParentColumns& pc, AnimalRecord& x, int r,
   };
   // The same cells from the parents' column copies: the row falls into
   // stretches in which each parent's cells come from one row-shaped source
-  // (its own row up to p, its copy up to done(), the rows after done()
-  // themselves), cut where either parent's source changes.
+  // (its own row up to p, a piece of its copy up to done(), the rows after
+  // done() themselves), cut where either parent's source changes.
   auto streamed = [&](auto cellOf) {
-    const int done = pc.done();
-    auto source = [&](int p, int k) -> const int32_t* {
-      if (p == 0) return pc.column(0);
-      if (k <= p) return m.row(p);
-      if (k < done && k < pc.end(p)) return pc.column(p);
-      return nullptr;
+    auto source = [&](int p, int k, int& until) -> const int32_t* {
+      if (p != 0 && k <= p) {
+        until = p + 1;
+        return m.row(p);
+      }
+      return pc.column(p, k, until);
     };
-    int cuts[4] = {rd + 1, rs + 1, done, r};
-    std::sort(cuts, cuts + 4);
-    int k = 1;
-    for (int c : cuts) {
-      const int to = std::min(c, r);
-      if (to <= k) continue;
-      const int32_t* __restrict A = source(rd, k);
-      const int32_t* __restrict B = source(rs, k);
+    for (int k = 1; k < r;) {
+      int untilA, untilB;
+      const int32_t* __restrict A = source(rd, k, untilA);
+      const int32_t* __restrict B = source(rs, k, untilB);
+      const int to = std::min({untilA, untilB, r});
       int32_t* __restrict o = out;
       if (A && B) {
         for (int q = k; q < to; ++q) o[q] = cellOf(A[q], B[q]);
@@ -787,7 +838,11 @@ int compact(Analysis& a, int current) {
     if (keep[static_cast<size_t>(i)]) r.row = static_cast<int16_t>(next++);
     else r.row = -1;
   }
-  m.clearRows(kept + 1, currentRow);
+  // The rows past the survivors are written whole before anything reads
+  // them again, all but column 0, which belongs to no animal and must read 0
+  // (a wild sire's cells are read from it). Clearing only that column spares
+  // each compaction a pass over most of the matrix.
+  for (int r = kept + 1; r <= std::min(currentRow, m.capacity()); ++r) m.row(r)[0] = 0;
   return kept;
 }
 
@@ -844,6 +899,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       const double fw = mode2 ? wd * S.known : 0.0;
       if (columns.usable() && r - columns.done() >= ParentColumns::kBlock) columns.bringUpTo(*a.matrix, r);
       descendantRow(a, columns, x, r, D.row, S.row, wd, ws, fw);
+      if (columns.usable()) columns.rowDone(r);
     }
     if (hooks.animalDone) hooks.animalDone(a, i);
 
