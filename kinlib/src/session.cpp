@@ -150,7 +150,27 @@ std::string idKey(std::string_view id) {
   return k;
 }
 
-Session::~Session() { close(); }
+namespace {
+
+// The matrix block of the last session closed: a session opened after it
+// reads its matrix into that block, whose pages are in, instead of having
+// new pages faulted in (which costs more than reading the file). Never
+// destroyed: the exports' session may be closed after this file's statics
+// are gone.
+kincalc::KinshipMatrix& spareBlock() {
+  static kincalc::KinshipMatrix* block = new kincalc::KinshipMatrix;
+  return *block;
+}
+
+}  // namespace
+
+Session::~Session() {
+  close();
+  if (matrixBlock_.allocated() && matrixBlock_.capacity() >= spareBlock().capacity()) {
+    spareBlock().swap(matrixBlock_);
+    matrixBlock_.release();
+  }
+}
 
 int Session::close() {
   int rc = 0;
@@ -411,21 +431,31 @@ std::string Session::readMatrix(const std::string& path) {
     return memoryError(50);
   }
 
-  // When memory is short the matrix gives up rows of headroom, 50 at a time,
-  // and fails only when the file's own rows no longer fit.
-  while (!matrixBlock_.allocate(matrixCapacity_)) {
-    matrixCapacity_ -= 50;
-    if (matrixCapacity_ < m) return "Error: Not enough memory to read in matrix.";
+  const bool reused = spareBlock().allocated() && spareBlock().capacity() >= matrixCapacity_;
+  if (reused) {
+    matrixBlock_.swap(spareBlock());
+  } else {
+    // When memory is short the matrix gives up rows of headroom, 50 at a
+    // time, and fails only when the file's own rows no longer fit.
+    while (!matrixBlock_.allocate(matrixCapacity_)) {
+      matrixCapacity_ -= 50;
+      if (matrixCapacity_ < m) return "Error: Not enough memory to read in matrix.";
+    }
+    // The block's pages are faulted in on a thread of their own, ahead of
+    // the rows read into them: one page at a time, on first touch, they
+    // would cost more than the reading.
+    matrixBlock_.populateAhead();
   }
-  // The block's pages are faulted in on a thread of their own, ahead of the
-  // rows read into them: one page at a time, on first touch, they would cost
-  // more than the reading.
-  matrixBlock_.populateAhead();
   matrix_ = matrixBlock_.row(0);
+  // A reused block holds an earlier session's cells: column 0 is cleared
+  // here, the rest of each file row is read over and the rows after them
+  // are cleared below.
+  if (reused)
+    for (int r = 0; r <= m; ++r) matrixBlock_.row(r)[0] = 0;
 
   // The file's rows are read straight into their places, a batch of rows a
   // read: each row's animal number into heads, its cells into the row after
-  // its column 0 (which the fresh block holds at 0).
+  // its column 0.
   constexpr int kBatch = 512;
   int16_t heads[kBatch];
   iovec iov[2 * kBatch];
