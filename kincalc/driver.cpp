@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "engine.h"
@@ -48,10 +49,14 @@ void run(Analysis& a, int argc, const char* const argv[]) {
   if (a.settings.baselineMode != 0) readBaseline(a);
 
   // The inbreeding list is written while the matrix is built, the matrix
-  // reports (.kin, .bin, .his, .xin, .rep) while it still lives.
-  runKinship(a, reportHooks());
-
-  const DropResult drop = runGeneDrop(a, kw::R250::clockSeed());
+  // reports (.kin, .bin, .his, .xin, .rep) while it still lives, and while
+  // the gene drop runs: they do not depend on it.
+  KinshipHooks hooks = reportHooks();
+  const std::function<void(Analysis&)> reports = std::move(hooks.reports);
+  hooks.reports = nullptr;
+  runKinship(a, hooks, true);
+  const DropResult drop = runGeneDropBeside(a, kw::R250::clockSeed(), [&] { reports(a); });
+  a.matrix.reset();
 
   if (!writeDin(a)) errexit("Error: Cannot create .din file.");
   writeResults(a, drop);

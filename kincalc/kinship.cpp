@@ -4,6 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
 
 #include "engine.h"
 #include "textio.h"
@@ -498,8 +501,171 @@ void meanInbreeding(Analysis& a) {
   }
 }
 
+// The columns of the rows that later rows take as parents, kept as rows of
+// their own.
+//
+// Row r is the mean of its parents' cells with every column k < r. A parent
+// p's cells up to column p lie in its own row, but those beyond it lie in
+// column p of the later rows, one row apart each: read cell by cell, every
+// one is a cache miss and most a TLB miss. So each parent's column is copied
+// into a row of its own as far as its last child needs it, and row r then
+// reads both parents' cells front to back as two plain streams.
+//
+// The copies trail the matrix: columns are brought up to date a block of
+// rows at a time (done()), which reads the block's rows while they are still
+// in cache; a parent's cells in the rows after done() are read from those
+// rows directly, at most kBlock - 1 of them per row.
+//
+// A copy is held in pieces of kPiece cells, given back once its parent's
+// last child has its row: the pieces of parents whose children are all
+// placed serve later parents, so the copies need only the pages of the
+// parents still having children placed, not of every parent (fresh pages
+// cost more than the copying itself).
+class ParentColumns {
+ public:
+  static constexpr int kBlock = 32;
+  static constexpr int kPiece = 2048;
+
+  // Lays the columns out for the rows as they now stand (after the
+  // allocation and after each compaction), none brought up to date. False
+  // when their memory can't be had: the rows are then read cell by cell.
+  bool layout(const Analysis& a) {
+    const int capacity = a.matrix->capacity();
+    done_ = 1;
+    active_.clear();
+    try {
+      for (auto& pieces : pieces_)
+        for (int32_t* q : pieces) free_.push_back(q);
+      pieces_.resize(static_cast<size_t>(capacity) + 1);
+      for (auto& pieces : pieces_) pieces.clear();
+      end_.assign(static_cast<size_t>(capacity) + 1, 0);
+      endingAt_.assign(static_cast<size_t>(capacity) + 1, {});
+      for (int i = 1; i <= a.count; ++i) {
+        const AnimalRecord& x = a.animal(i);
+        if (x.row < 1 || x.row > capacity || x.dam == 0) continue;
+        for (int p : {a.animal(x.dam).row, a.animal(x.sire).row})
+          if (p >= 1 && p < x.row) end_[static_cast<size_t>(p)] = std::max<int>(end_[static_cast<size_t>(p)], x.row);
+      }
+      for (int p = 1; p <= capacity; ++p) {
+        const int end = end_[static_cast<size_t>(p)];
+        if (end <= p + 1) continue;  // no later row reads past the parent's own row
+        active_.push_back(p);
+        endingAt_[static_cast<size_t>(end)].push_back(p);
+      }
+      if (zeros_.size() < static_cast<size_t>(capacity) + 1) zeros_.assign(static_cast<size_t>(capacity) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      release();
+      return false;
+    }
+    usable_ = true;
+    return true;
+  }
+
+  void release() {
+    usable_ = false;
+    slabs_.clear();
+    free_.clear();
+    pieces_.clear();
+    active_.clear();
+    end_.clear();
+    endingAt_.clear();
+    zeros_.clear();
+  }
+
+  bool usable() const { return usable_; }
+  int done() const { return done_; }
+
+  // Where parent p's cell with row k (k > p) lies for the rows k .. until-1,
+  // at index k of the answer; null when it is not copied (row k is at or
+  // after done()). Row 0 belongs to no animal: its column is all zeros.
+  const int32_t* column(int p, int k, int& until) const {
+    if (p == 0) {
+      until = std::numeric_limits<int>::max();
+      return zeros_.data();
+    }
+    if (k >= done_ || k >= end_[static_cast<size_t>(p)]) {
+      until = std::numeric_limits<int>::max();
+      return nullptr;
+    }
+    const int piece = (k - p - 1) / kPiece;
+    const int first = p + 1 + piece * kPiece;
+    until = std::min(first + kPiece, done_);
+    return pieces_[static_cast<size_t>(p)][static_cast<size_t>(piece)] - first;
+  }
+
+  // Copies the columns' cells in rows done() .. upTo - 1 (rows already
+  // filled), kBlock rows at a time so that every row read stays in cache.
+  void bringUpTo(const KinshipMatrix& m, int upTo) {
+    try {
+      copyRows(m, upTo);
+    } catch (const std::bad_alloc&) {
+      release();  // short of memory: the rows are read cell by cell from here on
+    }
+  }
+
+  // Row r has its cells: the copies of parents whose last child it is are
+  // done with.
+  void rowDone(int r) {
+    if (static_cast<size_t>(r) >= endingAt_.size()) return;
+    for (int p : endingAt_[static_cast<size_t>(r)]) {
+      // free_ has room for every piece ever made: this never allocates.
+      for (int32_t* q : pieces_[static_cast<size_t>(p)]) free_.push_back(q);
+      pieces_[static_cast<size_t>(p)].clear();
+      end_[static_cast<size_t>(p)] = 0;  // no copying into it any more
+    }
+  }
+
+ private:
+  void copyRows(const KinshipMatrix& m, int upTo) {
+    for (int k0 = done_; k0 < upTo; k0 += kBlock) {
+      const int k1 = std::min(upTo, k0 + kBlock);
+      const int32_t* rows[kBlock];
+      for (int k = k0; k < k1; ++k) rows[k - k0] = m.row(k);
+      for (int p : active_) {
+        if (p >= k1 - 1) break;
+        const int end = end_[static_cast<size_t>(p)];
+        if (end <= k0) continue;
+        const int to = std::min(k1, end);
+        for (int k = std::max(k0, p + 1); k < to;) {
+          const int piece = (k - p - 1) / kPiece;
+          const int first = p + 1 + piece * kPiece;
+          std::vector<int32_t*>& pieces = pieces_[static_cast<size_t>(p)];
+          while (static_cast<int>(pieces.size()) <= piece) pieces.push_back(takePiece());
+          int32_t* col = pieces[static_cast<size_t>(piece)] - first;
+          const int stop = std::min(to, first + kPiece);
+          for (; k < stop; ++k) col[k] = rows[k - k0][p];
+        }
+      }
+    }
+    done_ = std::max(done_, upTo);
+  }
+
+  int32_t* takePiece() {
+    if (free_.empty()) {
+      constexpr size_t kSlab = 64;
+      std::unique_ptr<int32_t[]> slab(new int32_t[kSlab * kPiece]);
+      slabs_.push_back(std::move(slab));
+      for (size_t q = 0; q < kSlab; ++q) free_.push_back(slabs_.back().get() + q * kPiece);
+    }
+    int32_t* q = free_.back();
+    free_.pop_back();
+    return q;
+  }
+
+  std::vector<std::unique_ptr<int32_t[]>> slabs_;
+  std::vector<int32_t*> free_;
+  std::vector<std::vector<int32_t*>> pieces_;   // per row: its copy's pieces, in order
+  std::vector<int> end_;                        // per row: its last child's row, 0 once that is done
+  std::vector<std::vector<int>> endingAt_;      // per row: the parents whose last child it is
+  std::vector<int> active_;                     // rows with a column, ascending
+  std::vector<int32_t> zeros_;
+  int done_ = 1;
+  bool usable_ = false;
+};
+
 // Computes row r of animal i from its parents' rows.
-void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double wd, double ws, double fw) {
+void descendantRow(Analysis& a, const ParentColumns& pc, AnimalRecord& x, int r, int rd, int rs, double wd,
+                   double ws, double fw) {
   KinshipMatrix& m = *a.matrix;
   const bool mode2 = a.unknownMode == 2;
   const bool baseline = a.settings.baselineMode != 0;
@@ -507,7 +673,7 @@ void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double w
   const int32_t* base = m.row(0);
   // Parent p's cell in column k is in p's own row up to k = p, and in row k
   // (at column p) beyond it.
-  auto compute = [&](auto cellOf) {
+  auto plain = [&](auto cellOf) {
     const int lo = std::min(rd, rs), hi = std::max(rd, rs);
     const int32_t* Rd = m.row(rd);
     const int32_t* Rs = m.row(rs);
@@ -520,6 +686,39 @@ void descendantRow(Analysis& a, AnimalRecord& x, int r, int rd, int rs, double w
       for (; k <= hi && k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(Rd[k], base[off + rs]);
     }
     for (; k < r; ++k, off += static_cast<size_t>(k)) out[k] = cellOf(base[off + rd], base[off + rs]);
+  };
+  // The same cells from the parents' column copies: the row falls into
+  // stretches in which each parent's cells come from one row-shaped source
+  // (its own row up to p, a piece of its copy up to done(), the rows after
+  // done() themselves), cut where either parent's source changes.
+  auto streamed = [&](auto cellOf) {
+    auto source = [&](int p, int k, int& until) -> const int32_t* {
+      if (p != 0 && k <= p) {
+        until = p + 1;
+        return m.row(p);
+      }
+      return pc.column(p, k, until);
+    };
+    for (int k = 1; k < r;) {
+      int untilA, untilB;
+      const int32_t* __restrict A = source(rd, k, untilA);
+      const int32_t* __restrict B = source(rs, k, untilB);
+      const int to = std::min({untilA, untilB, r});
+      int32_t* __restrict o = out;
+      if (A && B) {
+        for (int q = k; q < to; ++q) o[q] = cellOf(A[q], B[q]);
+      } else {
+        for (int q = k; q < to; ++q) {
+          const int32_t* rowq = m.row(q);
+          o[q] = cellOf(A ? A[q] : rowq[rd], B ? B[q] : rowq[rs]);
+        }
+      }
+      k = to;
+    }
+  };
+  auto compute = [&](auto cellOf) {
+    if (pc.usable()) streamed(cellOf);
+    else plain(cellOf);
   };
   if (mode2) {
     compute([wd, ws](int32_t ca, int32_t cb) { return roundCell(ca * wd + cb * ws); });
@@ -639,7 +838,11 @@ int compact(Analysis& a, int current) {
     if (keep[static_cast<size_t>(i)]) r.row = static_cast<int16_t>(next++);
     else r.row = -1;
   }
-  m.clearRows(kept + 1, currentRow);
+  // The rows past the survivors are written whole before anything reads
+  // them again, all but column 0, which belongs to no animal and must read 0
+  // (a wild sire's cells are read from it). Clearing only that column spares
+  // each compaction a pass over most of the matrix.
+  for (int r = kept + 1; r <= std::min(currentRow, m.capacity()); ++r) m.row(r)[0] = 0;
   return kept;
 }
 
@@ -658,6 +861,8 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
   const int analysisYear = clampYear(a.analysisYear);
   a.tally.lastYear = analysisYear;
   CarriedTally carried;
+  ParentColumns columns;
+  columns.layout(a);
 
   say("\nCalculating kinship matrix ...");
   const double step = count > 100 ? count * 0.01 : 1.0;
@@ -692,7 +897,9 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       founderRow(a, i, x, r);
     } else {
       const double fw = mode2 ? wd * S.known : 0.0;
-      descendantRow(a, x, r, D.row, S.row, wd, ws, fw);
+      if (columns.usable() && r - columns.done() >= ParentColumns::kBlock) columns.bringUpTo(*a.matrix, r);
+      descendantRow(a, columns, x, r, D.row, S.row, wd, ws, fw);
+      if (columns.usable()) columns.rowDone(r);
     }
     if (hooks.animalDone) hooks.animalDone(a, i);
 
@@ -714,6 +921,7 @@ void buildKinship(Analysis& a, const KinshipHooks& hooks) {
       if (!(last && (a.settings.allAnimals || a.settings.deadAnimals))) {
         const int kept = compact(a, i);
         carried.afterCompaction(a);
+        if (columns.usable()) columns.layout(a);
         if (kept == r && !last) {
           // Only a matrix that memory made smaller than asked for is short of
           // memory; a full one at its capacity holds as many rows as a run can

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace kincalc {
 
@@ -42,6 +43,13 @@ void KinshipMatrix::populateAhead() {
   } catch (const std::system_error&) {
   }
 #endif
+}
+
+void KinshipMatrix::swap(KinshipMatrix& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(mappedBytes_, other.mappedBytes_);
+  std::swap(capacity_, other.capacity_);
+  populating_.swap(other.populating_);
 }
 
 void KinshipMatrix::release() {

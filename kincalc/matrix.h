@@ -33,6 +33,8 @@ class KinshipMatrix {
   void populateAhead();
   void release();
   bool allocated() const { return data_ != nullptr; }
+  // Exchanges the two blocks (and the faulting of their pages).
+  void swap(KinshipMatrix& other) noexcept;
 
   int capacity() const { return capacity_; }
   // Bytes of the triangle (the matrix's own size).

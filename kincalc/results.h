@@ -5,6 +5,7 @@
 // created ends the run with its failure text (RunFailure).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine.h"
@@ -17,6 +18,12 @@ namespace kincalc {
 // records, retention into the founder records. seed: the generator's seed
 // (the driver passes the clock's).
 DropResult runGeneDrop(Analysis& a, int seed);
+// The same, with beside() run on this thread while the drop runs on a second
+// one (in turn, when none can be had): the drop reads its own copy of the
+// table, and its results reach the records only after both are done. A
+// failure of beside() ends the drop and is the run's failure; the drop's own
+// failure is thrown after beside() is done.
+DropResult runGeneDropBeside(Analysis& a, int seed, const std::function<void()>& beside);
 
 // The kinship phase's hooks that write the inbreeding list while the matrix
 // is built and the matrix reports (.kin, .bin with .his, .xin, .rep) after it.

@@ -1,9 +1,14 @@
 #include "results_io.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "failure.h"
 #include "textio.h"
@@ -17,6 +22,64 @@ void finishOutput(OutputFile& f, bool written, const char* failure) {
   errexit(failure);
 }
 
+namespace {
+
+// The text blocks, kept for the next writer of the thread: a new block's
+// pages would cost more than filling them.
+struct SpareBlocks {
+  std::vector<std::unique_ptr<char[]>> blocks;
+};
+thread_local SpareBlocks spareBlocks;
+
+}  // namespace
+
+TextOut::TextOut(std::FILE* f) : f_(f) {
+  std::vector<std::unique_ptr<char[]>>& spare = spareBlocks.blocks;
+  if (spare.empty()) {
+    buf_ = new char[kBlock + kSlack];
+  } else {
+    buf_ = spare.back().release();
+    spare.pop_back();
+  }
+  cur_ = buf_;
+  full_ = buf_ + kBlock;
+}
+
+TextOut::~TextOut() {
+  flush();
+  try {
+    spareBlocks.blocks.emplace_back(buf_);
+  } catch (const std::bad_alloc&) {
+    delete[] buf_;
+  }
+}
+
+void TextOut::put(std::string_view s) {
+  while (!s.empty()) {
+    const void* nl = std::memchr(s.data(), '\n', s.size());
+    const std::size_t run = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - s.data()) : s.size();
+    putPlain(s.substr(0, run));
+    if (!nl) break;
+    putPlain("\r\n");
+    s.remove_prefix(run + 1);
+  }
+}
+
+void TextOut::putLong(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = std::min(s.size(), kSlack);
+    putPlain(s.substr(0, n));
+    s.remove_prefix(n);
+  }
+}
+
+bool TextOut::flush() {
+  const std::size_t n = static_cast<std::size_t>(cur_ - buf_);
+  if (n > 0 && f_ && std::fwrite(buf_, 1, n, f_) != n) ok_ = false;
+  cur_ = buf_;
+  return ok_;
+}
+
 void TextOut::putf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -27,22 +90,26 @@ void TextOut::putf(const char* fmt, ...) {
 
 namespace {
 
-// Appends q / 10^decimals right-aligned in width, for q >= 0, exactly as
-// printf's "%<width>.<decimals>f" prints that decimal value.
-void fixedPoint(std::string& out, int64_t q, int decimals, int width) {
-  char tmp[32];
-  int n = 0;
-  for (int d = 0; d < decimals; ++d) {
-    tmp[n++] = static_cast<char>('0' + q % 10);
-    q /= 10;
-  }
-  tmp[n++] = '.';
-  do {
-    tmp[n++] = static_cast<char>('0' + q % 10);
-    q /= 10;
-  } while (q > 0);
-  if (width > n) out.append(static_cast<size_t>(width - n), ' ');
-  while (n > 0) out.push_back(tmp[--n]);
+// Writes q / 10^decimals right-aligned in width at out, for q >= 0, exactly
+// as printf's "%<width>.<decimals>f" prints that decimal value; answers the
+// end of the text (at most 24 characters past width).
+char* fixedPoint(char* out, int64_t q, int decimals, int width) {
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, q);
+  int len = static_cast<int>(r.ptr - digits);
+  // At least one digit before the point.
+  const int whole = std::max(len - decimals, 1);
+  const int n = whole + 1 + decimals;
+  for (int k = n; k < width; ++k) *out++ = ' ';
+  const int pad = whole + decimals - len;  // zeros the digits lack in front
+  std::memmove(digits + pad, digits, static_cast<size_t>(len));
+  std::memset(digits, '0', static_cast<size_t>(pad));
+  len += pad;
+  std::memcpy(out, digits, static_cast<size_t>(whole));
+  out += whole;
+  *out++ = '.';
+  std::memcpy(out, digits + whole, static_cast<size_t>(decimals));
+  return out + decimals;
 }
 
 }  // namespace
@@ -58,17 +125,20 @@ void fixedPoint(std::string& out, int64_t q, int decimals, int width) {
 // 2.0000 are made once and copied.
 void TextOut::putKinship9(int32_t cell) {
   constexpr int kTexts = 20001;
-  static const std::string texts = [] {
-    std::string t;
-    t.reserve(9 * kTexts);
-    for (int q = 0; q < kTexts; ++q) fixedPoint(t, q, 4, 9);
+  static const std::unique_ptr<char[]> texts = [] {
+    std::unique_ptr<char[]> t(new char[9 * kTexts + 32]);
+    for (int q = 0; q < kTexts; ++q) fixedPoint(t.get() + 9 * q, q, 4, 9);
     return t;
   }();
   if (cell >= 0 && cell % 200 != 100) {
     const int64_t q = (static_cast<int64_t>(cell) + 100) / 200;
-    if (q < kTexts) buf_.append(texts, static_cast<size_t>(q) * 9, 9);
-    else fixedPoint(buf_, q, 4, 9);
-    if (buf_.size() >= kFlushAt) flush();
+    if (q < kTexts) {
+      std::memcpy(cur_, texts.get() + q * 9, 9);
+      cur_ += 9;
+    } else {
+      cur_ = fixedPoint(cur_, q, 4, 9);
+    }
+    if (cur_ >= full_) flush();
   } else {
     putf("%9.4f", cell * 5e-7);
   }
@@ -77,8 +147,8 @@ void TextOut::putKinship9(int32_t cell) {
 // cell x 0.0001 to 3 decimals: cell / 10 rounded; ties at cell % 10 == 5.
 void TextOut::putPercent8(int32_t cell) {
   if (cell >= 0 && cell % 10 != 5) {
-    fixedPoint(buf_, (static_cast<int64_t>(cell) + 5) / 10, 3, 8);
-    if (buf_.size() >= kFlushAt) flush();
+    cur_ = fixedPoint(cur_, (static_cast<int64_t>(cell) + 5) / 10, 3, 8);
+    if (cur_ >= full_) flush();
   } else {
     putf("%8.3f", cell * 0.0001);
   }

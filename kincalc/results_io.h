@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,23 +22,22 @@ inline double printable(double x) {
 
 class TextOut {
  public:
-  explicit TextOut(std::FILE* f) : f_(f) { buf_.reserve(kFlushAt + 256); }
-  ~TextOut() { flush(); }
+  explicit TextOut(std::FILE* f);
+  ~TextOut();
   TextOut(const TextOut&) = delete;
   TextOut& operator=(const TextOut&) = delete;
 
   // Text with "\n" written as CR LF.
-  void put(std::string_view s) {
-    for (char c : s) {
-      if (c == '\n') buf_.push_back('\r');
-      buf_.push_back(c);
-    }
-    if (buf_.size() >= kFlushAt) flush();
-  }
+  void put(std::string_view s);
   // Text known to hold no line break.
   void putPlain(std::string_view s) {
-    buf_.append(s);
-    if (buf_.size() >= kFlushAt) flush();
+    if (s.size() > kSlack) {
+      putLong(s);
+      return;
+    }
+    std::memcpy(cur_, s.data(), s.size());
+    cur_ += s.size();
+    if (cur_ >= full_) flush();
   }
   // printf in the C locale, then put().
   void putf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -46,19 +46,21 @@ class TextOut {
   void putKinship9(int32_t cell);
   void putPercent8(int32_t cell);
 
-  bool flush() {
-    if (!buf_.empty() && f_) {
-      if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) ok_ = false;
-    }
-    buf_.clear();
-    return ok_;
-  }
+  bool flush();
   bool ok() const { return ok_; }
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 16;
+  // The text goes into one block and leaves it in writes of a block's size:
+  // kBlock bytes, and kSlack past them so that a piece of text that starts
+  // before the block is full always fits.
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
+  static constexpr std::size_t kSlack = 256;
+  void putLong(std::string_view s);
+
   std::FILE* f_;
-  std::string buf_;
+  char* buf_;
+  char* cur_;
+  char* full_;
   bool ok_ = true;
 };
 

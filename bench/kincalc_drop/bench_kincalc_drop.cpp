@@ -8,10 +8,19 @@
 // 2. The same run in this process, phase by phase: each phase's share.
 // 3. The gene drop alone at 1000, 10000 and 100000 iterations: time and
 //    time per iteration (constant when the drop grows linearly).
+// 4. Against floors measured in the same rounds (median, range, ratio per
+//    round; rounds given by the third argument, 7 by default):
+//    - the result files written from the analysis in this process (every
+//      matrix report, .din and the four main files) against writing the
+//      same bytes from memory to the same folder;
+//    - the whole program (option X, 1000 iterations) on 8000 animals and on
+//      32000 (living share 0.123: about 4250 living) against writing its
+//      result files' bytes from memory, as a fresh process.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +43,57 @@ double since(Clock::time_point t) {
 
 using synthped::ChildRun;
 
+struct Spread {
+  double median = 0, min = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.median = v[v.size() / 2];
+  s.min = v.front();
+  s.max = v.back();
+  return s;
+}
+void show(const char* what, const std::vector<double>& v, const char* unit = "s") {
+  const Spread s = spreadOf(v);
+  std::printf("  %-44s median %8.3f %s [%.3f-%.3f]\n", what, s.median, unit, s.min, s.max);
+}
+
+// The result files of a run in folder (everything but the input and the
+// marker), as bytes.
+std::vector<std::pair<std::string, std::string>> resultBytes(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() < 4 || name.substr(name.size() - 4) == ".tmp" || name == "kincalc.fin") continue;
+    auto bytes = textio::readFile(e.path().string());
+    if (bytes) files.emplace_back(e.path().string(), std::move(*bytes));
+  }
+  return files;
+}
+
+// The floor: the same bytes written from memory to the same names, each as
+// a new file renamed over the old one, as the program writes them.
+double writeFloor(const std::vector<std::pair<std::string, std::string>>& files) {
+  const auto t0 = Clock::now();
+  for (const auto& [path, bytes] : files) {
+    const std::string temp = path + ".floor";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) continue;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::rename(temp.c_str(), path.c_str());
+  }
+  return since(t0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int animals = argc > 1 ? std::atoi(argv[1]) : 8000;
   const long maxIterations = argc > 2 ? std::atol(argv[2]) : 100000;
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
 
   synthped::Params p;
   p.animals = animals;
@@ -145,7 +200,81 @@ int main(int argc, char** argv) {
                 it, s, per, per / perIteration1000);
   }
 
+  // 4. Targets against their floors.
+  std::printf("\nresult files against writing their bytes from memory (%d rounds):\n", rounds);
+  {
+    // A fresh analysis: the drop above renumbered the rows of the first.
+    kincalc::Analysis b;
+    b.settings = kincalc::parseCommandLine(3, args);
+    kincalc::readBatchInput(b, text);
+    kincalc::findFounders(b);
+    kincalc::readVx(b);
+    kincalc::normaliseStatus(b);
+    kincalc::runKinship(b, {}, true);
+    // The reports read the matrix rows, the drop's numbers replace them:
+    // each writer gets the rows it reads.
+    std::vector<int16_t> matrixRows, dropNumbers;
+    for (const auto& r : b.table) matrixRows.push_back(r.row);
+    const kincalc::DropResult d = kincalc::runGeneDrop(b, 1);
+    for (const auto& r : b.table) dropNumbers.push_back(r.row);
+    auto rowsOf = [&](const std::vector<int16_t>& rows) {
+      for (size_t k = 0; k < rows.size(); ++k) b.table[k].row = rows[k];
+    };
+    std::vector<double> files, floor, ratio;
+    for (int r = 0; r < rounds; ++r) {
+      rowsOf(matrixRows);
+      const auto t0 = Clock::now();
+      kincalc::writeKin(b);
+      kincalc::writeBin(b);
+      kincalc::writeXin(b);
+      kincalc::writeRep(b);
+      const double reports = since(t0);
+      rowsOf(dropNumbers);
+      const auto t1 = Clock::now();
+      kincalc::writeDin(b);
+      kincalc::writeResults(b, d);
+      files.push_back(reports + since(t1));
+      floor.push_back(writeFloor(resultBytes(folder)));
+      ratio.push_back(files.back() / floor.back());
+    }
+    show("result files", files);
+    show("floor: the same bytes from memory", floor);
+    show("result files / floor, per round", ratio, "x");
+  }
   std::fclose(quiet);
   std::filesystem::remove_all(folder);
+
+  struct Whole {
+    int animals;
+    double living;
+    double target;
+  } wholes[] = {{8000, 0.5, 0.5}, {32000, 0.123, 2.0}};
+  for (const Whole& w : wholes) {
+    synthped::Params q;
+    q.animals = w.animals;
+    q.years = 40;
+    q.living = w.living;
+    q.seed = 1;
+    const std::string dir = synthped::writeInNewFolder(q, "synth");
+    if (dir.empty()) return 1;
+    std::vector<double> runs, floor, ratio;
+    synthped::runQuiet(program, dir, {"synth", "X", "i=1000"});  // warm-up
+    for (int r = 0; r < rounds; ++r) {
+      const ChildRun c = synthped::runQuiet(program, dir, {"synth", "X", "i=1000"});
+      if (c.exitCode != 0) {
+        std::printf("kincalc failed (exit %d)\n", c.exitCode);
+        return 1;
+      }
+      runs.push_back(c.seconds);
+      floor.push_back(writeFloor(resultBytes(dir)));
+      ratio.push_back(runs.back() / floor.back());
+    }
+    std::printf("\nwhole kincalc run, %d animals, option X, 1000 iterations (%d rounds), target under %.1f s:\n",
+                w.animals, rounds, w.target);
+    show("run", runs);
+    show("floor: its result files from memory", floor);
+    show("run / floor, per round", ratio, "x");
+    std::filesystem::remove_all(dir);
+  }
   return 0;
 }

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -153,7 +156,27 @@ std::string idKey(std::string_view id) {
   return k;
 }
 
-Session::~Session() { close(); }
+namespace {
+
+// The matrix block of the last session closed: a session opened after it
+// reads its matrix into that block, whose pages are in, instead of having
+// new pages faulted in (which costs more than reading the file). Never
+// destroyed: the exports' session may be closed after this file's statics
+// are gone.
+kincalc::KinshipMatrix& spareBlock() {
+  static kincalc::KinshipMatrix* block = new kincalc::KinshipMatrix;
+  return *block;
+}
+
+}  // namespace
+
+Session::~Session() {
+  close();
+  if (matrixBlock_.allocated() && matrixBlock_.capacity() >= spareBlock().capacity()) {
+    spareBlock().swap(matrixBlock_);
+    matrixBlock_.release();
+  }
+}
 
 int Session::close() {
   int rc = 0;
@@ -355,12 +378,49 @@ void Session::indexId(int row) {
   index_.try_emplace(idKey(table_[static_cast<size_t>(row)].id), static_cast<int16_t>(row));
 }
 
+namespace {
+
+// Reads into the buffers of iov until they are full or the file ends;
+// answers the bytes read. A read error ends the reading as the file's end
+// does.
+size_t readInto(int fd, iovec* iov, int count) {
+  size_t total = 0;
+  while (count > 0) {
+    const ssize_t n = ::readv(fd, iov, std::min(count, IOV_MAX));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+    for (size_t left = static_cast<size_t>(n); left > 0 && count > 0;) {
+      if (left < iov->iov_len) {
+        iov->iov_base = static_cast<char*>(iov->iov_base) + left;
+        iov->iov_len -= left;
+        left = 0;
+      } else {
+        left -= iov->iov_len;
+        ++iov;
+        --count;
+      }
+    }
+    while (count > 0 && iov->iov_len == 0) {
+      ++iov;
+      --count;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
 std::string Session::readMatrix(const std::string& path) {
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) return "Error: Cannot open kinfile.";
-  std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 20);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "Error: Cannot open kinfile.";
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   unsigned char head[2];
-  if (!readExact(f.get(), head, 2)) return "Error: Kinship matrix file is damaged.";
+  iovec headIov{head, 2};
+  if (readInto(fd, &headIov, 1) != 2) return "Error: Kinship matrix file is damaged.";
   int m = i16At(head);
   // Every matrix row belongs to one table animal.
   if (m < 0 || m > tableCount_ || m > kMaxMatrixCapacity) return "Error: Kinship matrix file is damaged.";
@@ -379,30 +439,63 @@ std::string Session::readMatrix(const std::string& path) {
     return memoryError(50);
   }
 
-  // When memory is short the matrix gives up rows of headroom, 50 at a time,
-  // and fails only when the file's own rows no longer fit.
-  for (;;) {
-    size_t cells = static_cast<size_t>(matrixCapacity_ + 1) * (matrixCapacity_ + 2) / 2;
-    matrix_.reset(new (std::nothrow) int32_t[cells]);
-    if (matrix_) break;
-    matrixCapacity_ -= 50;
-    if (matrixCapacity_ < m) return "Error: Not enough memory to read in matrix.";
+  const bool reused = spareBlock().allocated() && spareBlock().capacity() >= matrixCapacity_;
+  if (reused) {
+    matrixBlock_.swap(spareBlock());
+  } else {
+    // When memory is short the matrix gives up rows of headroom, 50 at a
+    // time, and fails only when the file's own rows no longer fit.
+    while (!matrixBlock_.allocate(matrixCapacity_)) {
+      matrixCapacity_ -= 50;
+      if (matrixCapacity_ < m) return "Error: Not enough memory to read in matrix.";
+    }
+    // The block's pages are faulted in on a thread of their own, ahead of
+    // the rows read into them: one page at a time, on first touch, they
+    // would cost more than the reading.
+    matrixBlock_.populateAhead();
   }
-  matrix_[0] = 0;
+  matrix_ = matrixBlock_.row(0);
+  // A reused block holds an earlier session's cells: column 0 is cleared
+  // here, the rest of each file row is read over and the rows after them
+  // are cleared below.
+  if (reused)
+    for (int r = 0; r <= m; ++r) matrixBlock_.row(r)[0] = 0;
 
+  // The file's rows are read straight into their places, a batch of rows a
+  // read: each row's animal number into heads, its cells into the row after
+  // its column 0.
+  constexpr int kBatch = 512;
+  int16_t heads[kBatch];
+  iovec iov[2 * kBatch];
   int i = 1;
-  for (; i <= m; ++i) {
-    int32_t* row = &matrix_[static_cast<size_t>(i) * (i + 1) / 2];
-    row[0] = 0;
-    if (!readExact(f.get(), head, 2)) break;
-    int t = i16At(head);
-    if (t < 1 || t > tableCount_) return "Error: Kinship matrix file is damaged.";
-    // A row cut short is no row: its animal stays outside the matrix.
-    if (!readExact(f.get(), row + 1, static_cast<size_t>(i) * 4)) break;
-    table_[static_cast<size_t>(t)].mrow = static_cast<int16_t>(i);
+  bool more = true;
+  while (more && i <= m) {
+    const int n = std::min(kBatch, m - i + 1);
+    for (int j = 0; j < n; ++j) {
+      iov[2 * j] = {&heads[j], 2};
+      iov[2 * j + 1] = {matrixBlock_.row(i + j) + 1, static_cast<size_t>(i + j) * 4};
+    }
+    size_t got = readInto(fd, iov, 2 * n);
+    for (int j = 0; j < n; ++j, ++i) {
+      if (got < 2) {
+        more = false;
+        break;
+      }
+      got -= 2;
+      int t = heads[j];
+      if (t < 1 || t > tableCount_) return "Error: Kinship matrix file is damaged.";
+      // A row cut short is no row: its animal stays outside the matrix.
+      const size_t bytes = static_cast<size_t>(i) * 4;
+      if (got < bytes) {
+        more = false;
+        break;
+      }
+      got -= bytes;
+      table_[static_cast<size_t>(t)].mrow = static_cast<int16_t>(i);
+    }
   }
-  for (; i <= matrixCapacity_; ++i)
-    std::memset(&matrix_[static_cast<size_t>(i) * (i + 1) / 2], 0, (static_cast<size_t>(i) + 1) * 4);
+  // The rest (a row cut short included) reads 0.
+  if (i <= matrixCapacity_) matrixBlock_.clearRows(i, matrixCapacity_);
   return {};
 }
 

@@ -15,6 +15,7 @@
 
 #include "animal_limit.h"
 #include "kinlib.h"
+#include "matrix.h"
 
 namespace kinlib {
 
@@ -182,7 +183,8 @@ class Session {
   int capacity_ = 0;
   std::unordered_map<std::string, int16_t> index_;  // first row of each ID key
 
-  std::unique_ptr<int32_t[]> matrix_;  // lower triangle, rows 0 .. matrix capacity
+  kincalc::KinshipMatrix matrixBlock_;  // lower triangle, rows 0 .. matrix capacity
+  int32_t* matrix_ = nullptr;           // its cells
   int matrixCount_ = 0;
   int matrixCapacity_ = 0;
 

@@ -240,6 +240,29 @@ TEST_F(SessionOpen, AMatrixFileShorterThanItsCountKeepsTheRowsRead) {
   EXPECT_EQ(str(vbadd0("ab1", "1")), "Error: Parent is missing.");
 }
 
+TEST_F(SessionOpen, ASessionOpenedAfterAnotherSeesOnlyItsOwnMatrix) {
+  // A later session reads its matrix into the block of the one closed
+  // before it. Here that block holds every row of the whole file and an
+  // offspring's row after them: the rows the cut file lacks must read as in
+  // the fresh block of the first session.
+  Analysis a = write(family());
+  const std::string whole = binBytes(a.matrixAnimals, a.cells);
+  size_t six = 2;
+  for (size_t i = 1; i <= 6; ++i) six += 2 + 4 * i;
+  const std::string cut = whole.substr(0, six + 2 + 8);
+  writeFile(dir_.file("pop.bin"), cut);
+  ASSERT_EQ(open(), "Results: 9 animals processed.");
+  const std::string fresh = str(tryn("12", "13"));
+  writeFile(dir_.file("pop.bin"), whole);
+  ASSERT_EQ(open(), "Results: 9 animals processed.");
+  ASSERT_EQ(str(vbaddn("12", "13")).substr(0, 9), "Results: ");
+  writeFile(dir_.file("pop.bin"), cut);
+  ASSERT_EQ(open(), "Results: 9 animals processed.");
+  EXPECT_EQ(str(tryn("12", "13")), fresh);
+  EXPECT_EQ(str(tryn("21", "13")), "Error: A parent is missing from kinship matrix.");
+  EXPECT_EQ(str(vbadd0("ab1", "1")), "Error: Parent is missing.");
+}
+
 TEST_F(SessionOpen, OpeningAgainClosesTheOpenSessionFirst) {
   write(family());
   ASSERT_EQ(open(), "Results: 9 animals processed.");

@@ -329,6 +329,44 @@ TEST(ResultFiles, ShortResultFileIsRemovedAndFailsTheRun) {
   }
 }
 
+// The matrix reports are written while the gene drop runs beside them. One
+// that fails ends the run with its own failure, as it did before the drop
+// started: the reports after it and every file the drop feeds stay
+// unwritten, and nothing of the earlier run stands under their names.
+TEST(ResultFiles, ReportFailingBesideTheGeneDropEndsTheRunBeforeTheDropsFiles) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const struct {
+    const char* ext;
+    const char* failure;
+    std::vector<const char*> written, unwritten;
+  } cases[] = {
+      {".kin", "Error: Cannot create output file studbook.kin.", {".inb"},
+       {".bin", ".his", ".xin", ".rep", ".din", ".gen", ".fdr", ".dat", ".txt"}},
+      {".rep", "Error: Cannot create file studbook.rep", {".inb", ".kin", ".bin", ".his", ".xin"},
+       {".din", ".gen", ".fdr", ".dat", ".txt"}},
+  };
+  for (const auto& c : cases) {
+    kwtest::TempDir dir;
+    copyInputs("trio", dir.path());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(99);
+      if (!freopen("console.txt", "w", stdout)) _exit(98);
+      kincalc::redirectOutputForTests(c.ext, "/dev/full");
+      // Many iterations: the drop is still running when the report fails.
+      const char* argv[] = {"kincalc", "trio", "I=100000", nullptr};
+      _exit(kincalc::runKincalc(3, argv));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.ext;
+    EXPECT_EQ(marker(dir), std::string("\r\n") + c.failure + "\r\n") << c.ext;
+    for (const char* e : c.written) EXPECT_TRUE(fs::exists(dir.file(std::string("trio") + e))) << c.ext << " " << e;
+    for (const char* e : c.unwritten) EXPECT_FALSE(fs::exists(dir.file(std::string("trio") + e))) << c.ext << " " << e;
+    EXPECT_EQ(kwtest::readBytes(dir.file("console.txt")).find("Writing genetic results"), std::string::npos) << c.ext;
+  }
+}
+
 // Every ratio of the founders-only run lacks a denominator (no counted
 // animal, no breeders, no generation, an empty living list).
 TEST(ResultFiles, NoFileCarriesNanOrInf) {
