@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/FormDef.h"
-#include "shell/Glossary.h"
-#include "shell/HelpInstall.h"
+#include "help/FormDef.h"
+#include "help/Glossary.h"
+#include "help/HelpInstall.h"
+#include "help/frmHelp.h"
 #include "shell/MDIForm1.h"
 #include "shell/Resources.h"
-#include "shell/frmHelp.h"
 #include "shell/Helpers.h"
 #include "testsupport.h"
 

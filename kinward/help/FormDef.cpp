@@ -1,4 +1,4 @@
-#include "shell/FormDef.h"
+#include "help/FormDef.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 #include "testsupport.h"
 #include "textio.h"
 

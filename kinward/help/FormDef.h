@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 #include "shell/Messages.h"
 
 class QLabel;

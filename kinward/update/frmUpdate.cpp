@@ -1,4 +1,4 @@
-#include "shell/frmUpdate.h"
+#include "update/frmUpdate.h"
 
 #include <QApplication>
 #include <QLabel>

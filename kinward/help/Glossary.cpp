@@ -1,4 +1,4 @@
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "shell/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 #include <QDir>
 #include <QEventLoop>

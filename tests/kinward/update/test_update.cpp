@@ -22,10 +22,10 @@
 
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
-#include "shell/UpdateCheck.h"
-#include "shell/UpdateInstall.h"
-#include "shell/frmUpdate.h"
-#include "shell/frmUpdateCheck.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateInstall.h"
+#include "update/frmUpdate.h"
+#include "update/frmUpdateCheck.h"
 #include "testsupport.h"
 #include "textio.h"
 
