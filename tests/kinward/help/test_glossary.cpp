@@ -349,6 +349,15 @@ TEST(ShippedGlossary, TheKeepersAbbreviationsAndWordsLeadToTheirTerms) {
       {"gene drop", "Gene drop"},
       {"life expectancy", "Life expectancy"},
       {"subpopulations", "Subpopulation"},
+      {"GV", "Gene value"},
+      {"FOKE", "FOKE"},
+      {"GU - All", "GU - All"},
+      {"GU - Descend", "GU - Descend"},
+      {"Rel mk", "Relative mean kinship"},
+      {"mean Ne", "Mean Ne"},
+      {"current Ne", "Current Ne"},
+      {"L(x)", "Midpoint survivorship"},
+      {"lx", "Survivorship"},
   };
   for (const auto& [word, term] : expected) {
     kw::Glossary::Result r = glossary.lookup(word);

@@ -68,12 +68,12 @@ TEST(HelpWindow, TheShippedDocumentIndexesItsNineteenTopicsInOrder) {
   HelpWindow h(shippedHelp());
   ASSERT_NE(h.w, nullptr);
   const std::vector<QString> expected = {
-      "Create New Project", "Opening and Saving Projects", "The Main Window", "Selecting Animals",
+      "Create New Project", "Opening and Saving Projects", "The Main Window", "The Overview Panel",
+      "Selecting Animals",
       "Genetic Analysis", "Kinship and Mean Kinship", "Gene Diversity",
       "Founders and Founder Genome Equivalents", "Gene Drop and Allele Retention", "Inbreeding",
       "Effective Population Size", "Pairings and Removals", "Life Tables", "Growth Rate: Lambda and r",
-      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Subpopulations",
-      "Family planning"};
+      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Family planning"};
   ASSERT_EQ(h.w->VSIndex->rowCount(), static_cast<int>(expected.size()));
   for (int r = 0; r < h.w->VSIndex->rowCount(); ++r) EXPECT_EQ(h.heading(r), expected[r]) << r;
   // Every heading stands where its row says: the topics are reachable.
