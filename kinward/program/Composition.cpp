@@ -10,13 +10,13 @@
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "graphs/GraphsInstall.h"
+#include "help/HelpInstall.h"
 #include "pairing/PairingInstall.h"
 #include "pairing/PairingModel.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
-#include "shell/HelpInstall.h"
 #include "shell/MDIForm1.h"
-#include "shell/UpdateInstall.h"
+#include "update/UpdateInstall.h"
 
 void joinCreation(creation::CreationWorkspaces& created, demography::DemogWorkspace* demog,
                   genetics::GenesWorkspace* genes) {

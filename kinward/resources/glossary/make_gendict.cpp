@@ -2,7 +2,7 @@
 //   kw_make_gendict <glossary.txt> <gendict.db>
 #include <cstdio>
 
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 #include "textio.h"
 
 int main(int argc, char** argv) {

@@ -17,8 +17,8 @@
 #include "create/frmprnLoad.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
-#include "shell/frmUpdate.h"
-#include "shell/frmUpdateCheck.h"
+#include "update/frmUpdate.h"
+#include "update/frmUpdateCheck.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

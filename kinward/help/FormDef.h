@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 #include "shell/Messages.h"
 
 class QLabel;
@@ -46,6 +46,8 @@ class FormDef : public QWidget {
 
  private:
   void showUnavailable();
+  // After a message: the window on show comes to the front again.
+  void backToFront();
   bool placed_ = false;
 
   kw::Glossary& glossary_;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "shell/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 class QLabel;
 class QPushButton;

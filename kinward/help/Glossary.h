@@ -9,7 +9,8 @@
 //
 // Every statement takes the searched text as a bound parameter, so quotes,
 // percent signs and semicolons in a selection are looked up as they stand.
-// The search log keeps only its newest kKeptSearches rows.
+// The search log keeps only its newest kKeptSearches rows; it is skipped
+// where the database cannot be written.
 //
 // The database is built from the readable source kinward/resources/glossary/
 // glossary.txt (parseGlossarySource, writeGlossaryDatabase); the program only
@@ -88,7 +89,8 @@ class Glossary {
   std::vector<std::string> terms();
 
   // Logs the cleaned text, finds the terms it leads to and marks a search
-  // that found nothing. Opens the database when it is not open.
+  // that found nothing. Opens the database when it is not open. A database
+  // that cannot be written is still looked up, without the log.
   Result lookup(const std::string& text);
 
   // The term found last.
@@ -97,6 +99,8 @@ class Glossary {
  private:
   bool ensureOpen();
   bool fail(const std::string& what);
+  // Adds the search to the log; false when the database cannot be written.
+  bool logSearch(const std::string& cleaned);
 
   std::string path_;
   sqlite3* db_ = nullptr;

@@ -2,6 +2,8 @@
 // on a small database of our own, the search log included.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -82,6 +84,23 @@ struct SmallGlossary {
   }
   kwtest::TempDir dir;
   std::string path = dir.file("gendict.db");
+};
+
+// While alive, files are opened with the rights of an ordinary user: root may
+// write any file, so a test run as root takes an unprivileged file-system
+// identity for its thread and gives it back at the end.
+struct AsOrdinaryUser {
+  AsOrdinaryUser() {
+    if (::geteuid() == 0) {
+      ::setfsuid(65534);
+      changed = ::setfsuid(65534) == 65534;
+      EXPECT_TRUE(changed);
+    }
+  }
+  ~AsOrdinaryUser() {
+    if (changed) ::setfsuid(0);
+  }
+  bool changed = false;
 };
 
 }  // namespace
@@ -246,6 +265,44 @@ TEST(GlossaryLookup, AMissingOrDamagedDatabaseFailsWithAReasonAndIsNotCreated) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+TEST(GlossaryLookup, ADatabaseThatCannotBeWrittenIsLookedUpWithoutItsLog) {
+  namespace fs = std::filesystem;
+  const fs::perms readOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms readOnlyFolder = readOnlyFile | fs::perms::owner_exec | fs::perms::group_exec |
+                                   fs::perms::others_exec;
+  const fs::perms openFolder = readOnlyFolder | fs::perms::owner_write;
+  const struct {
+    const char* name;
+    fs::perms file;
+    fs::perms folder;   // a folder without write rights keeps the journal from being made
+  } cases[] = {
+      {"read-only file", readOnlyFile, openFolder},
+      {"read-only folder", fs::perms::all, readOnlyFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallGlossary g;
+    execute(g.path, "INSERT INTO studentsearch (srchstring1) VALUES ('earlier')");
+    fs::permissions(g.path, c.file);
+    fs::permissions(g.dir.path(), c.folder);
+    {
+      AsOrdinaryUser user;
+      kw::Glossary glossary(g.path);
+      EXPECT_TRUE(glossary.open()) << glossary.error();
+      EXPECT_EQ(glossary.terms().size(), 3u);
+      const kw::Glossary::Result found = glossary.lookup("  mk, ");
+      EXPECT_EQ(found.outcome, Outcome::Found) << glossary.error();
+      ASSERT_EQ(found.entries.size(), 1u);
+      EXPECT_EQ(found.entries[0].word, "Mean kinship");
+      EXPECT_EQ(glossary.glossaryWord(), "Mean kinship");
+      EXPECT_EQ(glossary.lookup("heterozygosity").outcome, Outcome::NotFound) << glossary.error();
+      EXPECT_EQ(glossary.lookup("kinship").outcome, Outcome::Found) << glossary.error();
+    }
+    fs::permissions(g.dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(g.log(), std::vector<std::string>{"earlier|NULL"});
+  }
+}
+
 TEST(GlossaryLookup, SetUpReplacesTheConnectionAndALookUpOpensOnDemand) {
   SmallGlossary g;
   kw::Glossary glossary(g.path);
@@ -292,6 +349,15 @@ TEST(ShippedGlossary, TheKeepersAbbreviationsAndWordsLeadToTheirTerms) {
       {"gene drop", "Gene drop"},
       {"life expectancy", "Life expectancy"},
       {"subpopulations", "Subpopulation"},
+      {"GV", "Gene value"},
+      {"FOKE", "FOKE"},
+      {"GU - All", "GU - All"},
+      {"GU - Descend", "GU - Descend"},
+      {"Rel mk", "Relative mean kinship"},
+      {"mean Ne", "Mean Ne"},
+      {"current Ne", "Current Ne"},
+      {"L(x)", "Midpoint survivorship"},
+      {"lx", "Survivorship"},
   };
   for (const auto& [word, term] : expected) {
     kw::Glossary::Result r = glossary.lookup(word);

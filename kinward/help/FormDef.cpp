@@ -1,4 +1,4 @@
-#include "shell/FormDef.h"
+#include "help/FormDef.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -130,6 +130,14 @@ void FormDef::showUnavailable() {
                  kw::Messages::Icon::Exclamation);
 }
 
+void FormDef::backToFront() {
+  // A message box hands the activation back to the main window when it
+  // closes, which would leave the glossary behind it.
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
+}
+
 void FormDef::lookupWord(const QString& text) {
   if (text.isEmpty()) {
     messages_.show("Please select a word or phrase!");
@@ -140,12 +148,14 @@ void FormDef::lookupWord(const QString& text) {
     case kw::Glossary::Outcome::Empty:
       // Only blanks or punctuation were selected.
       messages_.show("Please select a word or phrase!");
+      backToFront();
       return;
     case kw::Glossary::Outcome::Failed:
       showUnavailable();
       return;
     case kw::Glossary::Outcome::NotFound:
       messages_.show("The word \"" + r.cleaned + "\" was not found in the dictionary.");
+      backToFront();
       return;
     case kw::Glossary::Outcome::Found:
       break;

@@ -1,7 +1,7 @@
-#include "shell/UpdateInstall.h"
+#include "update/UpdateInstall.h"
 
 #include "shell/MDIForm1.h"
-#include "shell/frmUpdateCheck.h"
+#include "update/frmUpdateCheck.h"
 #include "textio.h"
 
 namespace update {

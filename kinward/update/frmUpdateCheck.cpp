@@ -1,11 +1,11 @@
-#include "shell/frmUpdateCheck.h"
+#include "update/frmUpdateCheck.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
-#include "shell/frmUpdate.h"
+#include "update/frmUpdate.h"
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }

@@ -1,4 +1,4 @@
-#include "shell/frmUpdate.h"
+#include "update/frmUpdate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -99,10 +99,8 @@ void frmUpdate::download() {
     SSUpdate->hide();
     SSCancel->show();
     lblUpdate->setText("Downloading kinwardinstall.zip (about 8 MB) ...");
-    const update::Transfer::Result r =
-        Inet1->fetch(settings_.archiveUrl(), settings_.archiveLimit, settings_.archiveTimeoutMs);
     // Only a whole answer replaces the archive; anything less keeps the old one.
-    saved = r.ok() && update::saveArchive(r.body, settings_.installFolder, nullptr);
+    saved = update::downloadArchive(*Inet1, settings_, nullptr, nullptr);
   }
   lblUpdate->setText(saved ? "The new installation is in the file install/kinwardinstall.zip "
                              "within the kinward program folder."

@@ -3,7 +3,7 @@
 // is offered only when a server is configured.
 #pragma once
 
-#include "shell/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 class MDIForm1;
 

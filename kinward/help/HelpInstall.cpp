@@ -1,4 +1,4 @@
-#include "shell/HelpInstall.h"
+#include "help/HelpInstall.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -8,12 +8,12 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "shell/FormDef.h"
-#include "shell/Glossary.h"
+#include "help/FormDef.h"
+#include "help/Glossary.h"
+#include "help/frmHelp.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
 #include "shell/Resources.h"
-#include "shell/frmHelp.h"
 #include "textio.h"
 
 namespace help {

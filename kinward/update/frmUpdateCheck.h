@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "shell/Messages.h"
-#include "shell/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "shell/Glossary.h"
+#include "help/Glossary.h"
 
 #include <sqlite3.h>
 
@@ -266,18 +266,10 @@ Glossary::Result Glossary::lookup(const std::string& text) {
     r.outcome = Outcome::Failed;
     return r;
   }
-  {
-    Statement log, trim;
-    if (!log.prepare(db_, "INSERT INTO studentsearch (srchstring1) VALUES (?1)") || !log.bind(1, r.cleaned) ||
-        sqlite3_step(log.s) != SQLITE_DONE)
-      return failed("cannot log the search");
-    // Keep the newest rows only, so the log cannot grow without bound.
-    const std::string keep = "DELETE FROM studentsearch WHERE \"order\" <= "
-                             "(SELECT MAX(\"order\") FROM studentsearch) - " +
-                             std::to_string(kKeptSearches);
-    if (!trim.prepare(db_, keep.c_str()) || sqlite3_step(trim.s) != SQLITE_DONE)
-      return failed("cannot trim the search log");
-  }
+  // The log is a record kept beside the look-up, not part of it: a
+  // database that cannot be written (a read-only file or folder, a full
+  // disk, another program's lock) still gives its definitions, unlogged.
+  const bool logged = logSearch(r.cleaned);
   {
     Statement find;
     if (!find.prepare(db_,
@@ -296,12 +288,28 @@ Glossary::Result Glossary::lookup(const std::string& text) {
     glossaryWord_ = r.entries.front().word;
     return r;
   }
-  Statement mark;
-  if (!mark.prepare(db_, "UPDATE studentsearch SET Defined = 'N' WHERE srchstring1 = ?1") ||
-      !mark.bind(1, r.cleaned) || sqlite3_step(mark.s) != SQLITE_DONE)
-    return failed("cannot mark the search");
+  if (logged) {
+    Statement mark;
+    if (mark.prepare(db_, "UPDATE studentsearch SET Defined = 'N' WHERE srchstring1 = ?1") &&
+        mark.bind(1, r.cleaned))
+      (void)sqlite3_step(mark.s);
+  }
   r.outcome = Outcome::NotFound;
   return r;
+}
+
+bool Glossary::logSearch(const std::string& cleaned) {
+  if (sqlite3_db_readonly(db_, "main") == 1) return false;
+  Statement log, trim;
+  if (!log.prepare(db_, "INSERT INTO studentsearch (srchstring1) VALUES (?1)") || !log.bind(1, cleaned) ||
+      sqlite3_step(log.s) != SQLITE_DONE)
+    return false;
+  // Keep the newest rows only, so the log cannot grow without bound.
+  const std::string keep = "DELETE FROM studentsearch WHERE \"order\" <= "
+                           "(SELECT MAX(\"order\") FROM studentsearch) - " +
+                           std::to_string(kKeptSearches);
+  if (trim.prepare(db_, keep.c_str())) (void)sqlite3_step(trim.s);
+  return true;
 }
 
 }  // namespace kw

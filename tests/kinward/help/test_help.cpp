@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/FormDef.h"
-#include "shell/Glossary.h"
-#include "shell/HelpInstall.h"
+#include "help/FormDef.h"
+#include "help/Glossary.h"
+#include "help/HelpInstall.h"
+#include "help/frmHelp.h"
 #include "shell/MDIForm1.h"
 #include "shell/Resources.h"
-#include "shell/frmHelp.h"
 #include "shell/Helpers.h"
 #include "testsupport.h"
 
@@ -68,12 +68,12 @@ TEST(HelpWindow, TheShippedDocumentIndexesItsNineteenTopicsInOrder) {
   HelpWindow h(shippedHelp());
   ASSERT_NE(h.w, nullptr);
   const std::vector<QString> expected = {
-      "Create New Project", "Opening and Saving Projects", "The Main Window", "Selecting Animals",
+      "Create New Project", "Opening and Saving Projects", "The Main Window", "The Overview Panel",
+      "Selecting Animals",
       "Genetic Analysis", "Kinship and Mean Kinship", "Gene Diversity",
       "Founders and Founder Genome Equivalents", "Gene Drop and Allele Retention", "Inbreeding",
       "Effective Population Size", "Pairings and Removals", "Life Tables", "Growth Rate: Lambda and r",
-      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Subpopulations",
-      "Family planning"};
+      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Family planning"};
   ASSERT_EQ(h.w->VSIndex->rowCount(), static_cast<int>(expected.size()));
   for (int r = 0; r < h.w->VSIndex->rowCount(); ++r) EXPECT_EQ(h.heading(r), expected[r]) << r;
   // Every heading stands where its row says: the topics are reachable.
@@ -274,6 +274,60 @@ TEST(GlossaryWindow, TheDefinitionItemLooksUpTheSelectionOfTheActiveWindow) {
   EXPECT_TRUE(def->isVisible());
   EXPECT_EQ(def->Text1->text(), "Mean kinship");
   EXPECT_TRUE(g.messages.shown.empty());
+}
+
+TEST(GlossaryWindow, AfterAMessageTheGlossaryComesToTheFrontAgain) {
+  // A message box gives the activation back to the main window as it
+  // closes; this double does the same.
+  struct HandsBackTheActivation : Recorded {
+    QWidget* main = nullptr;
+    void show(const std::string& text, Icon icon) override {
+      Recorded::show(text, icon);
+      main->raise();
+      main->activateWindow();
+    }
+  };
+  GlossaryWindow g;
+  HandsBackTheActivation messages;
+  MDIForm1 main;
+  messages.main = &main;
+  main.setMessages(&messages);
+  FormDef* def = nullptr;
+  main.registerWindow("FormDef", [&] { return def = new FormDef(g.glossary, messages, &main); }, false);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  const struct {
+    const char* name;
+    QString selected;   // in a child window's text box, or empty: in the definition box
+    std::string message;
+  } cases[] = {
+      {"not found, from the Definition item", "the heterozygosity of",
+       "The word \"heterozygosity\" was not found in the dictionary."},
+      {"nothing to look up, from the definition box", "", "Please select a word or phrase!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.shown.clear();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    if (!c.selected.isEmpty()) {
+      auto* box = new QLineEdit(c.selected);
+      QMdiSubWindow* sub = main.addChild(box);
+      sub->show();
+      main.mdiArea()->setActiveSubWindow(sub);
+      box->setFocus();
+      box->setSelection(4, 14);
+      help::definitionCommand(main);
+    } else {
+      ASSERT_NE(def, nullptr);
+      def->Text2->setPlainText("Average kinship");
+      def->SSCommand1->click();
+    }
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{c.message});
+    EXPECT_TRUE(def->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == def; }, 2000));
+  }
 }
 
 // ------------------------------------------------------------ in the main window

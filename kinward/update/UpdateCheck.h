@@ -5,9 +5,14 @@
 //
 // Limits: every transfer ends, by an answer, by Cancel, by its size cap or by
 // its time-out (no bytes for the given time). Only an HTTP 200 answer counts;
-// anything else is no answer. The archive is saved whole or not at all: a
-// failed transfer never touches an earlier archive. The archive is neither
-// unpacked nor run.
+// anything else is no answer. A transfer holds at most kReadBufferBytes of
+// the answer at a time: what arrives is handed on as it comes (the archive
+// straight to its file), and the network is read no faster than that. A
+// redirect is followed only to the same server and scheme. The archive is
+// saved whole or not at all: it is written to a new file beside its name and
+// renamed over it once complete, so a failed transfer never touches an
+// earlier archive and a link at its name is replaced, never written through.
+// The archive is neither unpacked nor run.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -83,18 +89,28 @@ class Transfer : public QObject {
     Truncated,  // fewer bytes than the answer announced
     TimedOut,   // no bytes for the time-out
     Cancelled,
+    NotKept,    // the receiver of the bytes refused them
   };
   struct Result {
     Outcome outcome = Outcome::NoAnswer;
     int status = 0;
-    QByteArray body;   // empty unless Ok
+    QByteArray body;       // empty unless Ok, and always empty from fetchTo
+    qint64 received = 0;   // the bytes of the answer taken
     bool ok() const { return outcome == Outcome::Ok; }
   };
+  // Takes the answer's bytes as they arrive; false stops the transfer.
+  using Receiver = std::function<bool(const QByteArray& bytes)>;
+
+  // The most of an answer held at a time, in the transfer and its reply.
+  static constexpr qint64 kReadBufferBytes = 64 * 1024;
 
   explicit Transfer(QObject* parent = nullptr);
   ~Transfer() override;
 
+  // The answer in memory: for small answers such as the version file.
   Result fetch(const QUrl& url, qint64 limit, int timeoutMs);
+  // The answer handed to receive piece by piece, never held whole.
+  Result fetchTo(const QUrl& url, qint64 limit, int timeoutMs, const Receiver& receive);
   // Stops the transfer under way; harmless when there is none.
   void cancel();
   bool busy() const { return reply_ != nullptr; }
@@ -105,10 +121,13 @@ class Transfer : public QObject {
   bool cancelled_ = false;
 };
 
-// Writes the archive as the whole content of <installFolder>/kinwardinstall.zip,
-// making the folder when it is missing and replacing an earlier archive only
-// once the new one is complete. An empty archive is refused. False and
-// *error on failure, with any earlier archive left as it was.
-bool saveArchive(const QByteArray& bytes, const std::string& installFolder, std::string* error);
+// Downloads the archive into <installFolder>/kinwardinstall.zip, making the
+// folder when it is missing: the bytes go to a new file in the folder as they
+// arrive, and it replaces the name only once the whole archive is there. An
+// empty archive is refused. The transfer's result, and false with *error on
+// any failure, with any earlier archive left as it was and no partial file
+// left behind.
+bool downloadArchive(Transfer& transfer, const Settings& settings, Transfer::Result* result,
+                     std::string* error);
 
 }  // namespace update

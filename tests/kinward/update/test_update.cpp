@@ -15,17 +15,28 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
-#include "shell/UpdateCheck.h"
-#include "shell/UpdateInstall.h"
-#include "shell/frmUpdate.h"
-#include "shell/frmUpdateCheck.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateInstall.h"
+#include "update/frmUpdate.h"
+#include "update/frmUpdateCheck.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -67,6 +78,7 @@ class TinyServer : public QObject {
     EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
+        ++connections;
         connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
       }
@@ -78,8 +90,11 @@ class TinyServer : public QObject {
     s.installFolder = installFolder;
     return s;
   }
+  quint16 port() const { return server_.serverPort(); }
   std::map<QByteArray, Route> routes;
+  std::map<QByteArray, QByteArray> redirects;   // path: the Location of a 302
   std::vector<QByteArray> asked;
+  int connections = 0;
 
  private:
   void serve(QTcpSocket* s) {
@@ -100,11 +115,80 @@ class TinyServer : public QObject {
       head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     if (r.mode == Route::Mode::Truncated)
       head += "Content-Length: " + QByteArray::number(r.body.size() * 2) + "\r\n";
+    if (auto to = redirects.find(path); to != redirects.end()) head += "Location: " + to->second + "\r\n";
     s->write(head + "\r\n" + r.body);
     s->disconnectFromHost();
   }
   QTcpServer server_;
   std::map<QTcpSocket*, QByteArray> pending_;
+};
+
+// An endless chunked answer with no length, sent from a thread of its own as
+// fast as the client takes it: a server that never stops. Bounded all the
+// same: it ends when the client hangs up, after kMaxBytes or after
+// kMaxSeconds, whichever comes first.
+class EndlessServer {
+ public:
+  static constexpr long long kMaxBytes = 1LL << 30;
+  static constexpr int kMaxSeconds = 30;
+
+  EndlessServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), len), 0);
+    EXPECT_EQ(::listen(listener_, 4), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~EndlessServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+  }
+  quint16 port = 0;
+  std::atomic<long long> sent{0};
+
+ private:
+  bool wait(int fd, short events, std::chrono::steady_clock::time_point end) {
+    pollfd p{fd, events, 0};
+    while (!stop_ && std::chrono::steady_clock::now() < end)
+      if (::poll(&p, 1, 50) > 0) return true;
+    return false;
+  }
+  void run() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kMaxSeconds);
+    if (!wait(listener_, POLLIN, end)) return;
+    const int c = ::accept(listener_, nullptr, nullptr);
+    if (c < 0) return;
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && wait(c, POLLIN, end)) {
+      const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      request.append(buf, static_cast<std::size_t>(n));
+    }
+    std::string out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const std::string chunk = "10000\r\n" + std::string(0x10000, 'z') + "\r\n";
+    std::size_t at = 0;
+    while (sent < kMaxBytes && wait(c, POLLOUT, end)) {
+      if (at == out.size()) {
+        out = chunk;
+        at = 0;
+      }
+      const ssize_t n = ::send(c, out.data() + at, out.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+      sent += n;
+    }
+    ::close(c);
+  }
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // A port that was just free: nothing answers there.
@@ -418,6 +502,91 @@ TEST(UpdateResultWindow, CancelDuringTheDownloadKeepsTheEarlierArchiveAndCloses)
   EXPECT_TRUE(cancelShown);
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(install + "/kinwardinstall.zip")));
+}
+
+TEST(UpdateResultWindow, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough) {
+  TinyServer server;
+  kwtest::TempDir dir;
+  const std::string install = dir.path() + "/install";
+  QDir().mkpath(QString::fromStdString(install));
+  const std::string outside = dir.write("outside.txt", "a file outside the install folder");
+  std::filesystem::create_symlink(outside, install + "/kinwardinstall.zip");
+  const QByteArray bytes = archiveBytes(3000);
+  server.routes[kArchive] = Route{200, bytes};
+  frmUpdate w(server.settings(install));
+  w.setNewVersion(1.3f);
+  w.show();
+  w.download();
+  EXPECT_EQ(kwtest::readBytes(outside), "a file outside the install folder");
+  EXPECT_FALSE(std::filesystem::is_symlink(install + "/kinwardinstall.zip"));
+  EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), bytes.toStdString());
+}
+
+TEST(UpdateResultWindow, ARedirectIsFollowedOnlyOnTheSameServer) {
+  const QByteArray bytes = archiveBytes(3000);
+  const struct {
+    const char* name;
+    QByteArray (*target)(quint16 other);
+    bool followed;
+  } cases[] = {
+      {"the same server", [](quint16) -> QByteArray { return "/~kinward/moved.zip"; }, true},
+      {"another host",
+       [](quint16 other) { return "http://localhost:" + QByteArray::number(other) + kArchive; }, false},
+      {"another scheme",
+       [](quint16 other) { return "https://127.0.0.1:" + QByteArray::number(other) + kArchive; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TinyServer server, other;
+    other.routes[kArchive] = Route{200, bytes};
+    server.routes["/~kinward/moved.zip"] = Route{200, bytes};
+    server.routes[kArchive] = Route{302, ""};
+    server.redirects[kArchive] = c.target(other.port());
+    kwtest::TempDir dir;
+    const std::string install = dir.path() + "/install";
+    update::Settings s = server.settings(install);
+    s.archiveTimeoutMs = 2000;
+    frmUpdate w(s);
+    w.setNewVersion(1.3f);
+    w.show();
+    w.download();
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(install + "/kinwardinstall.zip")), c.followed);
+    EXPECT_EQ(w.lblUpdate->text().toStdString() == kFailed, !c.followed);
+    // The other server is never even asked.
+    EXPECT_EQ(other.connections, 0);
+    const bool movedAsked =
+        std::find(server.asked.begin(), server.asked.end(), "/~kinward/moved.zip") != server.asked.end();
+    EXPECT_EQ(movedAsked, c.followed);
+  }
+}
+
+TEST(UpdateResultWindow, AnEndlessAnswerEndsAtTheCapHoldingLittleOfIt) {
+  EndlessServer server;
+  kwtest::TempDir dir;
+  const std::string install = dir.path() + "/install";
+  QDir().mkpath(QString::fromStdString(install));
+  textio::atomicReplace(install + "/kinwardinstall.zip", "the archive downloaded last time");
+  update::Settings s;
+  s.server = QUrl(QString("http://127.0.0.1:%1").arg(server.port));
+  s.installFolder = install;
+  s.archiveLimit = 4LL * 1024 * 1024;
+  frmUpdate w(s);
+  w.setNewVersion(1.3f);
+  w.show();
+  // The main window is busy now and then (painting, laying out): the
+  // transfer must not read ahead of it meanwhile.
+  QTimer busy;
+  QObject::connect(&busy, &QTimer::timeout, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+  busy.start(5);
+  w.download();
+  busy.stop();
+  EXPECT_EQ(w.lblUpdate->text().toStdString(), kFailed);
+  EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), "the archive downloaded last time");
+  EXPECT_EQ(QDir(QString::fromStdString(install)).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"kinwardinstall.zip"});
+  // Taken no faster than it is kept: beyond the cap, no more than what the
+  // connection itself buffers.
+  EXPECT_LT(server.sent.load(), s.archiveLimit + 16LL * 1024 * 1024);
 }
 
 // ------------------------------------------------------------------ from the Help menu

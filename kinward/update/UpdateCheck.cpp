@@ -1,13 +1,16 @@
-#include "shell/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSettings>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "textio.h"
 
 namespace update {
 
@@ -98,6 +101,16 @@ void Transfer::cancel() {
 }
 
 Transfer::Result Transfer::fetch(const QUrl& url, qint64 limit, int timeoutMs) {
+  QByteArray body;
+  Result result = fetchTo(url, limit, timeoutMs, [&body](const QByteArray& bytes) {
+    body += bytes;
+    return true;
+  });
+  if (result.ok()) result.body = std::move(body);
+  return result;
+}
+
+Transfer::Result Transfer::fetchTo(const QUrl& url, qint64 limit, int timeoutMs, const Receiver& receive) {
   Result result;
   if (url.isEmpty()) {
     result.outcome = Outcome::NoServer;
@@ -108,35 +121,42 @@ Transfer::Result Transfer::fetch(const QUrl& url, qint64 limit, int timeoutMs) {
 
   QNetworkRequest request(url);
   request.setTransferTimeout(timeoutMs);
+  // Another host or scheme is not the update server.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
   QNetworkReply* reply = nam_.get(request);
+  // Without a bound the network side reads on into memory while this side
+  // is busy, however endless the answer.
+  reply->setReadBufferSize(kReadBufferBytes);
   reply_ = reply;
 
-  QByteArray body;
-  bool tooLarge = false;
-  auto over = [&](qint64 n) {
-    if (n <= limit) return false;
-    tooLarge = true;
+  bool tooLarge = false, notKept = false;
+  auto stop = [&](bool& why) {
+    why = true;
     reply->abort();
-    return true;
   };
   // An announced length above the cap ends the transfer before the body.
   connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
     bool known = false;
     const qint64 n = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known) over(n);
+    if (known && n > limit) stop(tooLarge);
   });
-  connect(reply, &QNetworkReply::readyRead, this, [&] {
-    if (tooLarge) return;
-    body += reply->read(limit + 1 - body.size());
-    over(body.size());
-  });
+  auto take = [&] {
+    while (!tooLarge && !notKept && reply->bytesAvailable() > 0) {
+      const QByteArray bytes =
+          reply->read(std::min<qint64>({reply->bytesAvailable(), kReadBufferBytes, limit + 1 - result.received}));
+      if (bytes.isEmpty()) break;
+      result.received += bytes.size();
+      if (result.received > limit)
+        stop(tooLarge);
+      else if (!receive(bytes))
+        stop(notKept);
+    }
+  };
+  connect(reply, &QNetworkReply::readyRead, this, take);
   QEventLoop loop;
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec();
-  if (!tooLarge && reply->bytesAvailable() > 0) {
-    body += reply->read(limit + 1 - body.size());
-    over(body.size());
-  }
+  take();
 
   const QNetworkReply::NetworkError error = reply->error();
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -150,42 +170,58 @@ Transfer::Result Transfer::fetch(const QUrl& url, qint64 limit, int timeoutMs) {
     result.outcome = Outcome::Cancelled;
   } else if (tooLarge) {
     result.outcome = Outcome::TooLarge;
+  } else if (notKept) {
+    result.outcome = Outcome::NotKept;
   } else if (error == QNetworkReply::OperationCanceledError) {
     result.outcome = Outcome::TimedOut;   // the transfer time-out aborts this way
   } else if (result.status != 0 && result.status != 200) {
     result.outcome = Outcome::NotOk;
   } else if (error != QNetworkReply::NoError) {
     result.outcome = Outcome::NoAnswer;
-  } else if (known && announced != body.size()) {
+  } else if (known && announced != result.received) {
     result.outcome = Outcome::Truncated;
   } else if (result.status != 200) {
     result.outcome = Outcome::NoAnswer;
   } else {
     result.outcome = Outcome::Ok;
-    result.body = std::move(body);
   }
   cancelled_ = false;
   return result;
 }
 
-bool saveArchive(const QByteArray& bytes, const std::string& installFolder, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
+bool downloadArchive(Transfer& transfer, const Settings& settings, Transfer::Result* result,
+                     std::string* error) {
+  Transfer::Result r;
+  auto done = [&](bool ok, const std::string& why) {
+    if (result) *result = r;
+    if (!ok && error) *error = why;
+    return ok;
   };
-  if (bytes.isEmpty()) return fail("the archive is empty");
-  const QString folder = QString::fromStdString(installFolder);
-  if (!QDir().mkpath(folder)) return fail("the folder " + installFolder + " cannot be made");
-  QSaveFile file(folder + "/" +
-                 QString::fromLatin1(kArchiveName.data(), static_cast<qsizetype>(kArchiveName.size())));
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString().toStdString());
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    (void)file.commit();
-    return fail("the archive could not be written");
+  const QUrl url = settings.archiveUrl();
+  if (url.isEmpty()) {
+    r.outcome = Transfer::Outcome::NoServer;
+    return done(false, "no update server is configured");
   }
-  if (!file.commit()) return fail(file.errorString().toStdString());
-  return true;
+  if (!QDir().mkpath(QString::fromStdString(settings.installFolder)))
+    return done(false, "the folder " + settings.installFolder + " cannot be made");
+  const std::string path =
+      textio::joinPath(settings.installFolder, std::string(kArchiveName.data(), kArchiveName.size()));
+  // A new file of our own beside the name, renamed over it when whole: the
+  // name may be a link, and the rename replaces the link, not its target.
+  std::string why;
+  const bool saved = textio::atomicReplaceWith(
+      path,
+      [&](std::FILE* f) {
+        r = transfer.fetchTo(url, settings.archiveLimit, settings.archiveTimeoutMs, [f](const QByteArray& bytes) {
+          const auto n = static_cast<std::size_t>(bytes.size());
+          return std::fwrite(bytes.constData(), 1, n, f) == n;
+        });
+        if (!r.ok()) why = "the archive could not be downloaded";
+        else if (r.received == 0) why = "the archive is empty";
+        return r.ok() && r.received > 0;
+      },
+      &why);
+  return done(saved, why);
 }
 
 }  // namespace update
