@@ -251,6 +251,25 @@ bool DemogModel::demogReset() {
   return ok;
 }
 
+bool DemogModel::reloadReports(const std::string& female, const std::string& male) {
+  std::string error;
+  if (!readDemogReports(female, male, &error)) {
+    showMessage(error);
+    return false;
+  }
+  // The boxes' handlers take their animals out of age class 0 and the
+  // change tables; the saved flags alone would leave them counted.
+  if (neighbours_.clearAgeStructureBoxes) neighbours_.clearAgeStructureBoxes(true);
+  demogResetting = true;
+  const bool ok = demogInit(female, male);
+  if (ok) {
+    demogInit1a();
+    demoginit2();
+  }
+  demogResetting = false;
+  return ok;
+}
+
 // ------------------------------------------------------------------ life tables
 
 void DemogModel::updateEstimates(bool isMale) {

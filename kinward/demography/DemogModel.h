@@ -102,6 +102,10 @@ class DemogModel : public genetics::DemographyLink {
   // "Reset Data": reads the last loaded reports again. They are read before
   // anything changes, so a report that has become unreadable changes nothing.
   bool demogReset();
+  // New reports loaded into an open project: its age distribution stays,
+  // less the planned offspring and removals, whose boxes are cleared through
+  // their own handlers. The reports are read before anything changes.
+  bool reloadReports(const std::string& female, const std::string& male);
   // True only while data are reloaded into an open project.
   bool demogResetting = false;
 
@@ -164,6 +168,7 @@ class DemogModel : public genetics::DemographyLink {
   SavedSeries savedSeries() const;
 
   // ---- the values other windows read and write
+  const std::string& species() const { return project_.state.species; }
   const std::string& filterConditions() const { return s_.filterConditions; }
   const std::string& compiledBy() const { return s_.compiledBy; }
   std::int16_t numAgeClasses() const { return s_.numAgeClasses; }

@@ -1,22 +1,99 @@
 #include "demography/DemographyInstall.h"
 
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 
+#include "demography/DemogFormsHost.h"
 #include "demography/DemogWorkspace.h"
+#include "demography/frmDemog.h"
+#include "reports/ReportInserter.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
+#include "shell/Views.h"
+#include "shell/frmPVW.h"
 
 namespace demography {
 
 namespace {
 
-struct DemographyParts : QObject {
-  explicit DemographyParts(MDIForm1& main)
-      : QObject(&main), messages(main), workspace(main.session().project(), messages) {}
+constexpr const char* kPartsName = "DemographyParts";
+
+struct DemographyParts : QObject, DemogFormsHost {
+  explicit DemographyParts(MDIForm1& m)
+      : QObject(&m), main(m), messages(m), workspace(m.session().project(), messages) {
+    setObjectName(kPartsName);
+  }
+  ~DemographyParts() override {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+
+  // ---- DemogFormsHost
+  void sendText(const QString& text, std::int16_t fontSize) override {
+    SendToReport(reports::ReportSource(text), reports::kText, nullptr, 0, fontSize);
+  }
+  void sendGrid(const reports::GridSource& grid) override {
+    SendToReport(reports::ReportSource(grid), reports::kVSGrid, nullptr, 0, -1);
+  }
+  void sendGraph(const QImage& picture) override {
+    SendToReport(reports::ReportSource(picture), reports::kGraph, nullptr, 0, -1);
+  }
+  void overviewChanged() override {
+    if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false))) pvw->loadValues();
+  }
+  void setBusy(bool busy) override {
+    if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!busy && busy_) QApplication::restoreOverrideCursor();
+    busy_ = busy;
+  }
+
+  frmDemog* loaded() { return qobject_cast<frmDemog*>(main.window("frmDemog", false)); }
+
+  // The demography worked out (or restored) and shown in its window.
+  void demogInit2() {
+    const bool setUp = !main.project().flags.demogDone;
+    workspace.showDemography();
+    auto* f = qobject_cast<frmDemog*>(main.window("frmDemog"));
+    if (!f) return;
+    f->showModel(setUp);
+    overviewChanged();
+    showWindow(f);
+  }
+  void showWindow(QWidget* w) {
+    main.switchView(views::kDemog);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      // First shown at its own size within the client area, centred in it.
+      if (!sub->property("placed").toBool()) {
+        sub->setProperty("placed", true);
+        const QSize area = main.mdiArea()->viewport()->size();
+        sub->resize(sub->sizeHint().boundedTo(area).expandedTo(sub->minimumSizeHint()));
+        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+      }
+      sub->show();
+      sub->raise();
+      main.mdiArea()->setActiveSubWindow(sub);
+    }
+    w->show();
+    w->raise();
+  }
+  // After new data were loaded into the open project.
+  void reloaded() {
+    if (frmDemog* f = loaded()) f->showModel(true);
+    overviewChanged();
+  }
+
+  MDIForm1& main;
   kw::MainMessages messages;
   DemogWorkspace workspace;
+  bool busy_ = false;
 };
+
+DemographyParts* partsOf(MDIForm1& main) {
+  return dynamic_cast<DemographyParts*>(main.findChild<QObject*>(kPartsName, Qt::FindDirectChildrenOnly));
+}
 
 }  // namespace
 
@@ -24,8 +101,39 @@ DemogWorkspace& installDemography(MDIForm1& main) {
   auto* parts = new DemographyParts(main);
   DemogWorkspace& ws = parts->workspace;
   main.session().workspaces().demography = &ws;
-  main.demographyCalls().demogInit2 = [&ws] { ws.showDemography(); };
+
+  main.registerWindow("frmDemog", [parts] {
+    auto* f = new frmDemog(parts->workspace.model(), *parts);
+    // A project whose demography was set up before shows it as it was saved.
+    if (parts->main.project().flags.demogDone) {
+      parts->workspace.showDemography();
+      f->showModel(false);
+    }
+    return f;
+  }, true);
+
+  kw::DemographyCalls& calls = main.demographyCalls();
+  calls.demogInit2 = [parts] { parts->demogInit2(); };
+  calls.demogSelectTab = [parts](int tab) {
+    if (auto* f = qobject_cast<frmDemog*>(parts->main.window("frmDemog"))) f->selectTab(tab);
+  };
+  calls.demogShowFirstPanel = [parts] {
+    if (auto* f = qobject_cast<frmDemog*>(parts->main.window("frmDemog"))) f->selectTab(1);
+  };
+
+  if (QAction* a = main.menuItem("menuDemogResetData"))
+    QObject::connect(a, &QAction::triggered, parts, [parts] {
+      if (!parts->main.project().flags.demogInitDone) return;
+      parts->setBusy(true);
+      parts->workspace.model().demogReset();
+      parts->reloaded();
+      parts->setBusy(false);
+    });
   return ws;
+}
+
+void demographyReloaded(MDIForm1& main) {
+  if (DemographyParts* parts = partsOf(main)) parts->reloaded();
 }
 
 }  // namespace demography

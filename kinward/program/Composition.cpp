@@ -66,17 +66,11 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   reload.genesRerun = [&genes, &main] {
     genes.genesInit2(main.project().state.projectName, false);
   };
-  reload.demogReload = [&demog](const std::string& female, const std::string& male) {
-    demography::DemogModel& m = demog.model();
+  reload.demogReload = [&demog, &main](const std::string& female, const std::string& male) {
     // The age distribution of the open project stays; the reports bring
     // the rates.
-    m.demogResetting = true;
-    const bool ok = m.demogInit(female, male);
-    if (ok) {
-      m.demogInit1a();
-      m.demoginit2();
-    }
-    m.demogResetting = false;
+    const bool ok = demog.model().reloadReports(female, male);
+    if (ok) demography::demographyReloaded(main);
     return ok;
   };
   creation::installDataReloads(main, std::move(reload), programFolder);

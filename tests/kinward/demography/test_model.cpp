@@ -127,6 +127,41 @@ TEST(Model, ResetDataReadsBeforeItChangesAnything) {
   EXPECT_FALSE(d.model.demogResetting);
 }
 
+// New reports into a project with genetic data keep its ages, less the
+// planned offspring: the box's handler takes them out of class 0.
+TEST(Model, ReloadingReportsClearsTheOffspringAndRemovalsThroughTheirBoxes) {
+  kwtest::TempDir dir;
+  Loaded d;
+  d.project.flags.noGenes = false;
+  d.model.state().ages.AxMale[2] = 9;
+  // One planned offspring, half of each sex in class 0, as the pairing adds it.
+  genetics::AgeStructure& a = d.model.ageStructure();
+  a.AxMale[0] += 0.5f;
+  a.AxFemale[0] += 0.5f;
+  a.AxMaleChange[0] += 0.5f;
+  a.AxFemaleChange[0] += 0.5f;
+  const float male0 = a.AxMale[0];
+  std::vector<bool> calls;
+  d.model.neighbours().clearAgeStructureBoxes = [&](bool alsoCullings) {
+    calls.push_back(alsoCullings);
+    a.AxMale[0] -= 0.5f;
+    a.AxFemale[0] -= 0.5f;
+    a.AxMaleChange[0] -= 0.5f;
+    a.AxFemaleChange[0] -= 0.5f;
+    d.model.ageDistChanged();
+  };
+  // An unreadable report changes nothing, the boxes included.
+  EXPECT_FALSE(d.model.reloadReports(dir.file("none.prn"), sampleMale()));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(a.AxMale[0], male0);
+  ASSERT_TRUE(d.model.reloadReports(sampleFemale(), sampleMale()));
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_EQ(a.AxMale[0], male0 - 0.5f);
+  EXPECT_EQ(a.AxMale[2], 9.0f);
+  EXPECT_FALSE(d.model.demogResetting);
+  EXPECT_TRUE(d.project.flags.demogDone);
+}
+
 TEST(Model, SmoothingPasses) {
   Loaded d(kwtest::sharedData("loris/floris.prn"), kwtest::sharedData("loris/mloris.prn"));
   const SexState& x = d.model.state().female;

@@ -1,0 +1,29 @@
+// What the demography windows need of the program around them, passed in by
+// the code that builds them (the main window's in the program, a recording
+// stand-in in tests): the report, the overview panel and the hourglass.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+namespace reports {
+class GridSource;
+}
+
+namespace demography {
+
+class DemogFormsHost {
+ public:
+  virtual ~DemogFormsHost() = default;
+  // Appends to the report: a text, a grid (cells followed by a tab, rows by
+  // a line feed) or a picture.
+  virtual void sendText(const QString& text, std::int16_t fontSize) = 0;
+  virtual void sendGrid(const reports::GridSource& grid) = 0;
+  virtual void sendGraph(const QImage& picture) = 0;
+  // The overview panel shows the project's labels as they now are.
+  virtual void overviewChanged() = 0;
+  virtual void setBusy(bool busy) = 0;
+};
+
+}  // namespace demography

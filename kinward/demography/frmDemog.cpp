@@ -1,0 +1,617 @@
+#include "demography/frmDemog.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "demography/DemogFormsHost.h"
+#include "demography/DemogModel.h"
+#include "reports/ReportText.h"
+#include "shell/HoverHelp.h"
+#include "shell/NamedLabel.h"
+
+namespace demography {
+
+namespace {
+
+// 15 twips to a pixel.
+int twips(int t) { return (t + 7) / 15; }
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr const char* kTabs[kDemogTabs] = {"Male Life Table",    "Female Life Table",  "Age Distribution",
+                                           "Male Projections",   "Female Projections", "Total Projections",
+                                           "Reproductive Planning"};
+
+QToolButton* sendButton(const char* name, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  b->setToolTip("Send to the report");
+  return b;
+}
+
+QTableWidget* grid(const char* name, const QStringList& headings, const std::vector<int>& widths,
+                   QWidget* parent) {
+  auto* g = new QTableWidget(parent);
+  g->setObjectName(name);
+  g->setColumnCount(headings.size());
+  g->setHorizontalHeaderLabels(headings);
+  g->verticalHeader()->hide();
+  g->verticalHeader()->setDefaultSectionSize(twips(255));
+  for (int c = 0; c < headings.size() && c < int(widths.size()); ++c) g->setColumnWidth(c, twips(widths[size_t(c)]));
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                     QAbstractItemView::AnyKeyPressed);
+  return g;
+}
+
+// Rows of texts into a grid; cells in `editable` columns can be edited.
+void fillGrid(QTableWidget* g, const std::vector<std::vector<std::string>>& rows, std::initializer_list<int> editable) {
+  g->setRowCount(int(rows.size()));
+  for (int r = 0; r < int(rows.size()); ++r) {
+    for (int c = 0; c < int(rows[size_t(r)].size()) && c < g->columnCount(); ++c) {
+      QTableWidgetItem* it = g->item(r, c);
+      if (!it) {
+        it = new QTableWidgetItem;
+        g->setItem(r, c, it);
+      }
+      it->setText(qs(rows[size_t(r)][size_t(c)]));
+      it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      for (int e : editable)
+        if (e == c) f |= Qt::ItemIsEditable;
+      it->setFlags(f);
+    }
+  }
+}
+
+// A number as a general number shows it: 3, 2.5.
+std::string general(float v) { return QString::number(double(v), 'g', 7).toStdString(); }
+
+}  // namespace
+
+// ------------------------------------------------------------ the pyramid
+
+namespace {
+// The design's box and frame, in twips.
+constexpr int kBoxWidth = 5652, kBoxHeight = 5175;
+constexpr PyramidFrame kFrame{};
+constexpr int kAxisLeft = 240;
+}  // namespace
+
+AgePyramidView::AgePyramidView(QWidget* parent) : QWidget(parent) {
+  setObjectName("picAgeGraph");
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  setMinimumSize(twips(kBoxWidth) / 2, twips(kBoxHeight) / 2);
+}
+
+QSize AgePyramidView::sizeHint() const { return {twips(kBoxWidth), twips(kBoxHeight)}; }
+
+void AgePyramidView::setGeometryOf(PyramidGeometry g) {
+  g_ = std::move(g);
+  update();
+}
+
+QImage AgePyramidView::picture() {
+  QImage img(size().isEmpty() ? sizeHint() : size(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  render(&img);
+  return img;
+}
+
+void AgePyramidView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The drawing keeps the design's proportions, scaled to the box.
+  const double scale = std::min(width() / double(kBoxWidth), height() / double(kBoxHeight));
+  p.scale(scale, scale);
+  const PyramidFrame& f = kFrame;
+  QFont font = p.font();
+  font.setPixelSize(std::max(1, int(150 / 1.0)));
+  font.setBold(false);
+  p.setFont(font);
+  // Titles and legend.
+  p.setPen(Qt::black);
+  p.drawText(QRect(kAxisLeft, 120, 1400, 300), Qt::AlignLeft | Qt::AlignVCenter, "Age Class");
+  p.fillRect(QRect(4500, 700, 160, 160), QColor(0, 0, 255));
+  p.drawText(QRect(4740, 640, 900, 280), Qt::AlignLeft | Qt::AlignVCenter, "actual");
+  p.setPen(QPen(QColor(255, 0, 0), 30));
+  p.drawLine(4480, 1060, 4680, 1060);
+  p.setPen(Qt::black);
+  p.drawText(QRect(4740, 920, 900, 280), Qt::AlignLeft | Qt::AlignVCenter, "stable");
+  p.drawText(QRect(kAxisLeft, f.b + 280, f.R - kAxisLeft, 280), Qt::AlignCenter, "Number of individuals");
+  p.drawText(QRect(0, f.b + 560, 600, 400), Qt::AlignCenter, QString::fromUtf8("\u2642"));
+  p.drawText(QRect(f.R - 300, f.b + 560, 600, 400), Qt::AlignCenter, QString::fromUtf8("\u2640"));
+
+  if (g_.drawable) {
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    auto bars = [&](const std::vector<PyramidBar>& list) {
+      for (const PyramidBar& b : list) {
+        if (!b.visible || b.width <= 0) continue;
+        // A class keeps at least a hairline of height, so hundreds of
+        // classes still show their bars.
+        const QRect r(b.left, b.top, b.width, std::max(b.height, 1));
+        p.fillRect(r, QColor(0, 0, 255));
+        if (!b.text.empty()) {
+          p.setPen(QColor(255, 255, 192));
+          p.drawText(r, Qt::AlignCenter, qs(b.text));
+        }
+      }
+    };
+    bars(g_.maleBars);
+    bars(g_.femaleBars);
+    p.setPen(QPen(QColor(255, 0, 0), 30));
+    for (const auto* line : {&g_.maleStable, &g_.femaleStable})
+      for (const PyramidSegment& s : *line) p.drawLine(s.x1, s.y1, s.x2, s.y2);
+    p.setFont(font);
+    p.setPen(palette().color(QPalette::WindowText));
+    for (const auto* labels : {&g_.maleLabels, &g_.femaleLabels})
+      for (const PyramidLabel& l : *labels)
+        p.drawText(QRect(l.left, l.top, l.width, l.height), Qt::AlignCenter, qs(l.text));
+  }
+  // The axes last, over the bars.
+  p.setPen(QPen(Qt::black, 15));
+  p.drawLine(f.c, f.t, f.c, f.b);
+  p.drawLine(kAxisLeft, f.b, f.R, f.b);
+}
+
+// ------------------------------------------------------------ the window
+
+frmDemog::frmDemog(DemogModel& model, DemogFormsHost& host, QWidget* parent)
+    : QWidget(parent), model_(model), host_(host) {
+  setObjectName("frmDemog");
+  setWindowTitle("Demography");
+  auto* col = new QVBoxLayout(this);
+  lblBar = kw::namedLabel("lblBar", "", this);
+  lblBar->setAutoFillBackground(true);
+  QPalette bp = lblBar->palette();
+  bp.setColor(QPalette::Window, QColor(0, 0, 128));
+  bp.setColor(QPalette::WindowText, Qt::white);
+  lblBar->setPalette(bp);
+  QFont bf = lblBar->font();
+  bf.setBold(true);
+  bf.setPointSizeF(bf.pointSizeF() * 1.3);
+  lblBar->setFont(bf);
+  lblBar->setContentsMargins(twips(120), twips(60), twips(120), twips(60));
+  col->addWidget(lblBar);
+
+  auto* strip = new QWidget(this);
+  strip->setObjectName("TabStripArea");
+  col->addWidget(strip, 1);
+  TabStrip1 = new QTabBar(strip);
+  TabStrip1->setObjectName("TabStrip1");
+  for (const char* t : kTabs) TabStrip1->addTab(t);
+  TabStrip1->setExpanding(false);
+  TabStrip1->setUsesScrollButtons(false);
+  TabStrip1->setElideMode(Qt::ElideRight);
+  HoverHelp::attach(TabStrip1, "Click on a tab to work with the various demographic characteristics of this population.");
+  HoverHelp::attachBackground(this);
+  for (int i = 0; i < kDemogTabs; ++i) {
+    auto* p = new QWidget(strip);
+    p->setObjectName(QString("Picture1(%1)").arg(i));
+    p->hide();
+    HoverHelp::attachBackground(p);
+    Picture1[size_t(i)] = p;
+  }
+  buildLifeTableTab(true);
+  buildLifeTableTab(false);
+  buildAgeTab();
+  for (int i = 3; i < kDemogTabs; ++i) new QVBoxLayout(Picture1[size_t(i)]);
+  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { TabStrip1_Click(index + 1); });
+  // Panel 0 on show from the start.
+  layOutPanel(Picture1[0]);
+  Picture1[0]->show();
+  resize(sizeHint());
+}
+
+QSize frmDemog::sizeHint() const { return {twips(15000), twips(9300)}; }
+
+QLabel* frmDemog::addLabel(const char* name, const QString& text, QWidget* parent) {
+  QLabel* l = kw::namedLabel(name, text, parent);
+  labels_[name] = l;
+  return l;
+}
+
+QLabel* frmDemog::label(const std::string& name) const {
+  auto it = labels_.find(name);
+  return it == labels_.end() ? nullptr : it->second;
+}
+
+void frmDemog::buildLifeTableTab(bool isMale) {
+  QWidget* p = Picture1[isMale ? 0 : 1];
+  const QString sex = isMale ? "Male" : "Female";
+  auto* v = new QVBoxLayout(p);
+  QLabel* heading = new QLabel(isMale ? "Male Life Table" : "female Life Table", p);
+  QFont hf = heading->font();
+  hf.setBold(true);
+  hf.setPointSizeF(hf.pointSizeF() * 1.2);
+  heading->setFont(hf);
+  v->addWidget(heading);
+  auto* row = new QHBoxLayout;
+  v->addLayout(row, 1);
+
+  for (bool modelTable : {false, true}) {
+    const QString which = modelTable ? "Smooth" : "Actual";
+    auto* box = new QGroupBox(QString("%1: %2").arg(isMale ? "Males" : "Females", modelTable ? "Model Data" : "Actual Data"), p);
+    row->addWidget(box, modelTable ? 9 : 7);
+    auto* bv = new QVBoxLayout(box);
+    QStringList headings{"Age (x)", "Qx", "Px", "lx", "Mx"};
+    std::vector<int> widths{705, 720, 720, 720, 720};
+    if (modelTable) {
+      headings << "Vx" << "Ex";
+      widths.insert(widths.end(), {720, 720});
+    }
+    headings << "Risk (Qx)" << "Risk (Mx)";
+    widths.insert(widths.end(), {720, 720});
+    const std::string gridName = "VS" + sex.toStdString() + which.toStdString();
+    QTableWidget* g = grid(gridName.c_str(), headings, widths, box);
+    bv->addWidget(g, 1);
+    if (!modelTable) {
+      HoverHelp::attach(g, QString("This grid displays the actual demographic data for %1 in this population.  "
+                                   "The data here cannot be altered.")
+                               .arg(isMale ? "males" : "females"));
+      g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    } else {
+      connect(g, &QTableWidget::itemChanged, this, [this, isMale](QTableWidgetItem* it) {
+        modelTableEdited(isMale, it->row() + 1, it->column(), it->text());
+      });
+    }
+    (isMale ? (modelTable ? VSMaleSmooth : VSMaleActual) : (modelTable ? VSFemaleSmooth : VSFemaleActual)) = g;
+
+    // The five estimates, each a caption and a value.
+    auto* est = new QGridLayout;
+    const std::string s = sex.toStdString(), w = which.toStdString();
+    struct Est {
+      const char* caption;
+      std::string name;
+    };
+    const Est ests[] = {{"r = ", "lblr" + s + w},
+                        {"\u03bb =", "lblLambda" + s + w},
+                        {"T =", "lblT" + s + w},
+                        {"N =", "lblN" + s + w},
+                        {"N         =", "lblN20" + s + w}};
+    int r = 0;
+    for (const Est& e : ests) {
+      auto* cap = new QLabel(QString::fromUtf8(e.caption), box);
+      if (e.name.rfind("lblN20", 0) == 0) {
+        // " 20 yrs" sits in the caption's blank space, a little lowered.
+        auto* sub = new QLabel(" 20 yrs", cap);
+        QFont sf = sub->font();
+        sf.setPointSizeF(sf.pointSizeF() * 0.75);
+        sub->setFont(sf);
+        sub->move(cap->fontMetrics().horizontalAdvance("N"), cap->fontMetrics().height() / 3);
+      }
+      est->addWidget(cap, r / 3, (r % 3) * 2);
+      QLabel* val = addLabel(e.name.c_str(), "", box);
+      val->setMinimumWidth(twips(900));
+      est->addWidget(val, r / 3, (r % 3) * 2 + 1);
+      ++r;
+    }
+    bv->addLayout(est);
+    auto* foot = new QHBoxLayout;
+    if (!modelTable) {
+      QLabel* cap = addLabel(isMale ? "lblMort30dMale" : "lblMort",
+                             isMale ? "30-day mortality (both sexes): " : "30-day mortality (both sexes):", box);
+      QLabel* val = addLabel(isMale ? "lblMortMale" : "lblMort30d", "", box);
+      foot->addWidget(cap);
+      foot->addWidget(val);
+    } else {
+      auto* smoothed = new QVBoxLayout;
+      auto* line1 = new QHBoxLayout;
+      line1->addWidget(new QLabel("These data have been smoothed", box));
+      line1->addWidget(addLabel(isMale ? "lblTimesSmoothedMale" : "lblTimesSmoothedFemale", "0x", box));
+      line1->addStretch();
+      auto* line2 = new QHBoxLayout;
+      QLabel* link = addLabel(isMale ? "lblSmoothMale" : "lblSmoothFemale", "Smooth", box);
+      link->setCursor(Qt::PointingHandCursor);
+      QFont lf = link->font();
+      lf.setUnderline(true);
+      link->setFont(lf);
+      QPalette lp = link->palette();
+      lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
+      link->setPalette(lp);
+      link->installEventFilter(this);
+      HoverHelp::attach(link, "Click here to run the smoothing routine on the model data one more time.");
+      (isMale ? lblSmoothMale : lblSmoothFemale) = link;
+      line2->addWidget(link);
+      line2->addWidget(new QLabel(" the data once more", box));
+      line2->addStretch();
+      line2->setSpacing(0);
+      smoothed->addLayout(line1);
+      smoothed->addLayout(line2);
+      foot->addLayout(smoothed);
+    }
+    foot->addStretch();
+    const std::string btn = std::string("btnLT") + w + s;
+    QToolButton* b = sendButton(btn.c_str(), box);
+    foot->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, isMale, modelTable] { sendLifeTable(isMale, modelTable); });
+    (isMale ? (modelTable ? btnLTSmoothMale : btnLTActualMale) : (modelTable ? btnLTSmoothFemale : btnLTActualFemale)) = b;
+    bv->addLayout(foot);
+  }
+}
+
+void frmDemog::buildAgeTab() {
+  QWidget* p = Picture1[2];
+  auto* row = new QHBoxLayout(p);
+  auto* left = new QVBoxLayout;
+  row->addLayout(left, 5);
+  auto* heads = new QHBoxLayout;
+  heads->addSpacing(twips(705));
+  auto* m = new QLabel("Males", p);
+  auto* f = new QLabel("Females", p);
+  m->setAlignment(Qt::AlignCenter);
+  f->setAlignment(Qt::AlignCenter);
+  heads->addWidget(m, 1);
+  heads->addWidget(f, 1);
+  heads->addSpacing(twips(400));
+  left->addLayout(heads);
+  VSAgeDist = grid("VSAgeDist", {"Age (x)", "Actual", "Stable", "Actual", "Stable"}, {705, 900, 900, 900, 900}, p);
+  HoverHelp::attach(VSAgeDist, "This grid displays the actual and stable age distributions for both males and females.");
+  connect(VSAgeDist, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* it) { ageCountEdited(it->row() + 1, it->column(), it->text()); });
+  auto* gridRow = new QHBoxLayout;
+  gridRow->addWidget(VSAgeDist, 1);
+  btnAgeDist = sendButton("btnAgeDist", p);
+  connect(btnAgeDist, &QToolButton::clicked, this, [this] {
+    reports::ModelGrid source(VSAgeDist->model(), true);
+    host_.sendGrid(source);
+  });
+  gridRow->addWidget(btnAgeDist, 0, Qt::AlignTop);
+  left->addLayout(gridRow, 1);
+  auto* totals = new QGridLayout;
+  totals->addWidget(addLabel("lblTotalMales", "", p), 0, 0);
+  totals->addWidget(addLabel("lblTotalFemales", "", p), 0, 1);
+  totals->addWidget(addLabel("lblUnknownMales", "", p), 1, 0);
+  totals->addWidget(addLabel("lblUnknownFemales", "", p), 1, 1);
+  left->addLayout(totals);
+  auto* reset = new QHBoxLayout;
+  lblResetAgeDist = addLabel("lblResetAgeDist", "Reset Age Distributions", p);
+  lblResetAgeDist->setCursor(Qt::PointingHandCursor);
+  QFont lf = lblResetAgeDist->font();
+  lf.setUnderline(true);
+  lblResetAgeDist->setFont(lf);
+  QPalette lp = lblResetAgeDist->palette();
+  lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  lblResetAgeDist->setPalette(lp);
+  lblResetAgeDist->installEventFilter(this);
+  reset->addWidget(lblResetAgeDist);
+  reset->addWidget(new QLabel(" to the imported values.", p));
+  reset->addStretch();
+  reset->setSpacing(0);
+  left->addLayout(reset);
+
+  auto* right = new QVBoxLayout;
+  row->addLayout(right, 6);
+  picAgeGraph = new AgePyramidView(p);
+  HoverHelp::attach(picAgeGraph, "This graph displays the actual and stable age distributions, with males to the "
+                                 "left and females to the right.");
+  auto* graphRow = new QHBoxLayout;
+  graphRow->addWidget(picAgeGraph, 1);
+  btnAgeDistGraph = sendButton("btnAgeDistGraph", p);
+  connect(btnAgeDistGraph, &QToolButton::clicked, this, [this] {
+    host_.sendGraph(picAgeGraph->picture());
+    QString text;
+    for (const char* n : {"lblTotalMales", "lblTotalFemales", "lblUnknownMales", "lblUnknownFemales"})
+      text += label(n)->text() + '\n';
+    host_.sendText(text, -1);
+  });
+  graphRow->addWidget(btnAgeDistGraph, 0, Qt::AlignTop);
+  right->addLayout(graphRow, 1);
+}
+
+bool frmDemog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == lblSmoothMale || watched == lblSmoothFemale) {
+      const bool isMale = watched == lblSmoothMale;
+      model_.smoothOnce(isMale);
+      fillLifeTables(isMale);
+      fillLifeTableLabels();
+      host_.overviewChanged();
+      return true;
+    }
+    if (watched == lblResetAgeDist) {
+      model_.resetAgeDist();
+      fillAgeDist();
+      fillLifeTableLabels();
+      host_.overviewChanged();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmDemog::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  TabStrip1->resize(TabStrip1->parentWidget()->width(), TabStrip1->sizeHint().height());
+  for (QWidget* p : Picture1)
+    if (!p->isHidden()) layOutPanel(p);
+}
+
+void frmDemog::layOutPanel(QWidget* p) {
+  QWidget* area = TabStrip1->parentWidget();
+  TabStrip1->resize(area->width(), TabStrip1->sizeHint().height());
+  const int top = std::max(twips(360), TabStrip1->sizeHint().height() + 2);
+  p->setGeometry(twips(120), top, std::max(0, area->width() - twips(240)),
+                 std::max(0, area->height() - top - twips(120)));
+}
+
+// ------------------------------------------------------------ filling
+
+void frmDemog::showModel(bool setUp) {
+  lblBar->setText(qs((setUp ? "Demographic Analyses for " : "Demographic Analysis for ") + model_.species()));
+  fillContent();
+  // A set-up into a window on show refreshes the tab on show.
+  refreshTab(currentTab_);
+}
+
+void frmDemog::fillContent() {
+  fillLifeTables(true);
+  fillLifeTables(false);
+  fillLifeTableLabels();
+  fillMortality();
+  fillAgeDist();
+}
+
+void frmDemog::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  fillContent();
+}
+
+void frmDemog::fillLifeTables(bool isMale) {
+  busy_ = true;
+  fillGrid(isMale ? VSMaleActual : VSFemaleActual, model_.lifeTableCells(isMale, false), {});
+  fillGrid(isMale ? VSMaleSmooth : VSFemaleSmooth, model_.lifeTableCells(isMale, true), {1, 2, 4});
+  busy_ = false;
+}
+
+void frmDemog::fillLifeTableLabels() {
+  for (bool isMale : {true, false}) {
+    const std::string s = isMale ? "Male" : "Female";
+    for (bool modelTable : {false, true}) {
+      const EstimateLabels e = modelTable ? model_.modelLabels(isMale) : model_.actualLabels(isMale);
+      const std::string w = modelTable ? "Smooth" : "Actual";
+      label("lblr" + s + w)->setText(qs(e.r));
+      label("lblLambda" + s + w)->setText(qs(e.lambda));
+      label("lblT" + s + w)->setText(qs(e.T));
+      label("lblN" + s + w)->setText(qs(e.N));
+      label("lblN20" + s + w)->setText(qs(e.N20));
+    }
+    label("lblTimesSmoothed" + s)->setText(qs(model_.timesSmoothedText(isMale)));
+  }
+}
+
+void frmDemog::fillMortality() {
+  const std::string& mort = model_.mort30d();
+  for (const char* n : {"lblMortMale", "lblMort30d"}) label(n)->setText(qs(" " + mort));
+  for (const char* n : {"lblMort30dMale", "lblMort"}) label(n)->setVisible(!mort.empty());
+}
+
+void frmDemog::fillAgeDist() {
+  const DemogState& s = model_.state();
+  std::vector<std::vector<std::string>> rows;
+  for (int x = 0; x < s.numAgeClasses; ++x) {
+    const auto i = size_t(x);
+    rows.push_back({std::to_string(x), general(s.ages.AxMale[i]), fixed(s.male.StableAge[i], 2),
+                    general(s.ages.AxFemale[i]), fixed(s.female.StableAge[i], 2)});
+  }
+  busy_ = true;
+  fillGrid(VSAgeDist, rows, {1, 3});
+  busy_ = false;
+  const std::vector<std::string> l = model_.ageDistLabels();
+  const char* names[] = {"lblTotalMales", "lblTotalFemales", "lblUnknownMales", "lblUnknownFemales"};
+  for (size_t i = 0; i < 4 && i < l.size(); ++i) label(names[i])->setText(qs(l[i]));
+  picAgeGraph->setGeometryOf(model_.pyramid());
+}
+
+// ------------------------------------------------------------ tabs
+
+void frmDemog::selectTab(int k) {
+  if (k < 1 || k > kDemogTabs) return;
+  TabStrip1->setCurrentIndex(k - 1);
+}
+
+void frmDemog::refreshTab(int k) {
+  switch (k) {
+    case 3:
+      model_.refreshAgeDist();
+      fillAgeDist();
+      break;
+    case 4:
+      model_.refreshMaleProjection();
+      break;
+    case 5:
+      model_.refreshFemaleProjection();
+      break;
+    case 6:
+      model_.refreshTotalProjection();
+      break;
+    case 7:
+      if (model_.state().planImposed) model_.refreshPlanView();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmDemog::TabStrip1_Click(int k) {
+  if (k < 1 || k > kDemogTabs || k == currentTab_) return;
+  host_.setBusy(true);
+  refreshTab(k);
+  QWidget* p = Picture1[size_t(k - 1)];
+  layOutPanel(p);
+  p->show();
+  for (int i = 0; i < kDemogTabs; ++i)
+    if (i != k - 1) Picture1[size_t(i)]->hide();
+  currentTab_ = k;
+  host_.setBusy(false);
+}
+
+// ------------------------------------------------------------ edits
+
+void frmDemog::modelTableEdited(bool isMale, int row, int column, const QString& text) {
+  if (busy_) return;
+  busy_ = true;
+  const Edit e = model_.editModelTable(isMale, row, column, text.toStdString());
+  busy_ = false;
+  // Whatever the model made of the edit is what the grid shows.
+  fillLifeTables(isMale);
+  if (e == Edit::Accepted) {
+    fillLifeTableLabels();
+    host_.overviewChanged();
+  }
+}
+
+void frmDemog::ageCountEdited(int row, int column, const QString& text) {
+  if (busy_) return;
+  busy_ = true;
+  const Edit e = model_.editAgeCount(row, column, text.toStdString());
+  busy_ = false;
+  fillAgeDist();
+  if (e == Edit::Accepted) {
+    fillLifeTableLabels();
+    host_.overviewChanged();
+  }
+}
+
+// ------------------------------------------------------------ report
+
+QString frmDemog::lifeTableText(bool isMale, bool modelTable) const {
+  const std::string s = isMale ? "Male" : "Female";
+  const std::string w = modelTable ? "Smooth" : "Actual";
+  QString text;
+  if (!modelTable && !model_.mort30d().empty())
+    text += "30-day mortality (both sexes): " + label("lblMort30d")->text() + "\n\n";
+  text += "r = " + label("lblr" + s + w)->text() + '\n';
+  text += "lambda = " + label("lblLambda" + s + w)->text() + '\n';
+  text += "T = " + label("lblT" + s + w)->text() + '\n';
+  text += "N = " + label("lblN" + s + w)->text() + '\n';
+  text += "N(at 20 yrs) = " + label("lblN20" + s + w)->text() + '\n';
+  return text;
+}
+
+void frmDemog::sendLifeTable(bool isMale, bool modelTable) {
+  QTableWidget* g = isMale ? (modelTable ? VSMaleSmooth : VSMaleActual) : (modelTable ? VSFemaleSmooth : VSFemaleActual);
+  reports::ModelGrid source(g->model(), true);
+  host_.sendGrid(source);
+  host_.sendText(lifeTableText(isMale, modelTable), -1);
+}
+
+}  // namespace demography

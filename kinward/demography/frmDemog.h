@@ -1,0 +1,125 @@
+// The demography window: the heading bar, the tab strip and one panel per
+// tab (the two life tables, the age distribution with its pyramid, the three
+// projections and the reproductive plan). It shows what the model holds and
+// hands every edit to the model, then shows the model's values again, so a
+// refused edit never stays in a grid.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <map>
+#include <string>
+
+#include "demography/AgePyramid.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTabBar;
+class QTableWidget;
+class QToolButton;
+
+namespace graph {
+class GraphView;
+}
+
+namespace demography {
+
+class DemogFormsHost;
+class DemogModel;
+enum class ProjectionTab;
+
+inline constexpr int kDemogTabs = 7;
+
+// The age pyramid, drawn from the model's geometry in the design's twips
+// scaled to the box. With nothing to scale it draws its axes only.
+class AgePyramidView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AgePyramidView(QWidget* parent = nullptr);
+  void setGeometryOf(PyramidGeometry g);
+  const PyramidGeometry& drawn() const { return g_; }
+  QImage picture();
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  PyramidGeometry g_;
+};
+
+class frmDemog : public QWidget {
+  Q_OBJECT
+ public:
+  frmDemog(DemogModel& model, DemogFormsHost& host, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+  // Everything the model holds, after a set-up (setUp: "Analyses" in the
+  // heading) or the restore of a project opened from its file.
+  void showModel(bool setUp);
+  // Tab k (1-based): its refresh, then its panel; the tab on show again does nothing.
+  void TabStrip1_Click(int k);
+  // Selects tab k as a click on it would.
+  void selectTab(int k);
+  int currentTab() const { return currentTab_; }
+
+  // A caption the window writes, by its object name (nullptr when none).
+  QLabel* label(const std::string& name) const;
+
+  // The report texts of the life-table buttons.
+  QString lifeTableText(bool isMale, bool model) const;
+
+  QLabel* lblBar;
+  QTabBar* TabStrip1;
+  std::array<QWidget*, kDemogTabs> Picture1{};
+  QTableWidget* VSMaleActual;
+  QTableWidget* VSMaleSmooth;
+  QTableWidget* VSFemaleActual;
+  QTableWidget* VSFemaleSmooth;
+  QToolButton* btnLTActualMale;
+  QToolButton* btnLTSmoothMale;
+  QToolButton* btnLTActualFemale;
+  QToolButton* btnLTSmoothFemale;
+  QLabel* lblSmoothMale;
+  QLabel* lblSmoothFemale;
+  // Age distribution.
+  QTableWidget* VSAgeDist;
+  QLabel* lblResetAgeDist;
+  QToolButton* btnAgeDist;
+  QToolButton* btnAgeDistGraph;
+  AgePyramidView* picAgeGraph;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The other workspaces change the age distribution while the window is
+  // hidden; it shows the model as it is whenever it comes up.
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void buildLifeTableTab(bool isMale);
+  void buildAgeTab();
+  QLabel* addLabel(const char* name, const QString& text, QWidget* parent);
+  void layOutPanel(QWidget* p);
+  void fillLifeTables(bool isMale);
+  void fillContent();
+  void fillLifeTableLabels();
+  void fillMortality();
+  void fillAgeDist();
+  void refreshTab(int k);
+  void modelTableEdited(bool isMale, int row, int column, const QString& text);
+  void ageCountEdited(int row, int column, const QString& text);
+  void sendLifeTable(bool isMale, bool model);
+
+  DemogModel& model_;
+  DemogFormsHost& host_;
+  std::map<std::string, QLabel*> labels_;
+  int currentTab_ = 1;
+  // True while the window writes its grids or an edit is handled, so that
+  // neither the filling nor a message box raised by an edit comes back as
+  // another edit.
+  bool busy_ = false;
+};
+
+}  // namespace demography

@@ -1,0 +1,291 @@
+// The demography window over a model loaded from the sample reports, with a
+// recording host in place of the program: its labels and heading, the tab
+// switch, the grids' edit vetoes, the smoothing link, the age tab with its
+// pyramid, and what the report buttons send.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "demogtest.h"
+#include "demography/DemogFormsHost.h"
+#include "demography/frmDemog.h"
+#include "reports/ReportText.h"
+
+using namespace demography;
+using demogtest::Loaded;
+
+namespace {
+
+struct RecordingHost : DemogFormsHost {
+  std::vector<std::string> sent;   // "text:", "grid:" or "picture" and what came
+  int overviews = 0;
+  void sendText(const QString& text, std::int16_t) override { sent.push_back("text:" + text.toStdString()); }
+  void sendGrid(const reports::GridSource& grid) override {
+    sent.push_back("grid:" + reports::gridText(grid).value_or(QString()).toStdString());
+  }
+  void sendGraph(const QImage& picture) override { sent.push_back(picture.isNull() ? "empty picture" : "picture"); }
+  void overviewChanged() override { ++overviews; }
+  void setBusy(bool) override {}
+};
+
+// A model loaded from the sample reports and its window, set up.
+struct Window {
+  Loaded data;
+  RecordingHost host;
+  frmDemog form{data.model, host};
+  Window() { form.showModel(true); }
+  std::string text(const char* label) const { return form.label(label)->text().toStdString(); }
+};
+
+std::string cell(QTableWidget* g, int row, int column) {
+  QTableWidgetItem* it = g->item(row, column);
+  return it ? it->text().toStdString() : std::string();
+}
+
+// Types into a grid cell as the keeper's committed edit does.
+void typeInto(QTableWidget* g, int row, int column, const QString& text) { g->item(row, column)->setText(text); }
+
+void click(QLabel* link) { QTest::mouseClick(link, Qt::LeftButton); }
+
+}  // namespace
+
+TEST(DemogWindow, SetUpShowsTheSampleFiguresOnBothLifeTableTabs) {
+  Window w;
+  EXPECT_EQ(w.form.lblBar->text(), "Demographic Analyses for TEST DATA SPECIES");
+  for (const char* sex : {"Male", "Female"})
+    for (const char* table : {"Actual", "Smooth"}) {
+      SCOPED_TRACE(std::string(sex) + table);
+      const std::string s(sex), t(table);
+      EXPECT_EQ(w.text(("lblr" + s + t).c_str()), "0.0006");
+      EXPECT_EQ(w.text(("lblLambda" + s + t).c_str()), "1.0006");
+      EXPECT_EQ(w.text(("lblT" + s + t).c_str()), "6.08");
+      EXPECT_EQ(w.text(("lblN" + s + t).c_str()), "30.00");
+      EXPECT_EQ(w.text(("lblN20" + s + t).c_str()), "30.39");
+    }
+  EXPECT_EQ(w.text("lblTimesSmoothedMale"), "0x");
+  EXPECT_EQ(w.text("lblTimesSmoothedFemale"), "0x");
+  // No 30-day summary: the captions are hidden and the text starts with r.
+  for (const char* caption : {"lblMort30dMale", "lblMort"}) EXPECT_TRUE(w.form.label(caption)->isHidden());
+  EXPECT_EQ(w.form.lifeTableText(true, false).left(4), "r = ");
+  // The model grids show exactly the observed values after a load.
+  ASSERT_EQ(w.form.VSMaleSmooth->rowCount(), w.form.VSMaleActual->rowCount());
+  for (int r = 0; r < w.form.VSMaleActual->rowCount(); ++r)
+    for (int c = 0; c <= 4; ++c) EXPECT_EQ(cell(w.form.VSMaleSmooth, r, c), cell(w.form.VSMaleActual, r, c));
+  EXPECT_EQ(w.form.VSMaleSmooth->horizontalHeaderItem(5)->text(), "Vx");
+  EXPECT_EQ(w.form.VSMaleSmooth->horizontalHeaderItem(8)->text(), "Risk (Mx)");
+}
+
+TEST(DemogWindow, RestoreHeadingAndTabsInOrder) {
+  Loaded data;
+  RecordingHost host;
+  frmDemog form(data.model, host);
+  form.showModel(false);
+  EXPECT_EQ(form.lblBar->text(), "Demographic Analysis for TEST DATA SPECIES");
+  const char* captions[] = {"Male Life Table",    "Female Life Table",  "Age Distribution",
+                            "Male Projections",   "Female Projections", "Total Projections",
+                            "Reproductive Planning"};
+  ASSERT_EQ(form.TabStrip1->count(), kDemogTabs);
+  for (int i = 0; i < kDemogTabs; ++i) EXPECT_EQ(form.TabStrip1->tabText(i), captions[i]);
+}
+
+TEST(DemogWindow, TabSwitchShowsOnePanelAndRefreshesTheAgeTabEachTime) {
+  Window w;
+  w.form.show();
+  EXPECT_EQ(w.form.currentTab(), 1);
+  EXPECT_TRUE(w.form.Picture1[0]->isVisible());
+  w.form.selectTab(3);
+  EXPECT_EQ(w.form.currentTab(), 3);
+  for (int i = 0; i < kDemogTabs; ++i) EXPECT_EQ(w.form.Picture1[size_t(i)]->isVisible(), i == 2) << i;
+  // The age grid shows what the model holds when the tab is chosen again,
+  // also after a change the window did not make.
+  w.data.model.state().ages.AxMale[0] += 5;
+  w.data.model.ageDistChanged();
+  const std::string before = cell(w.form.VSAgeDist, 0, 1);
+  w.form.TabStrip1_Click(3);   // the tab on show: nothing happens
+  EXPECT_EQ(cell(w.form.VSAgeDist, 0, 1), before);
+  w.form.selectTab(1);
+  w.form.selectTab(3);
+  EXPECT_NE(cell(w.form.VSAgeDist, 0, 1), before);
+}
+
+TEST(DemogWindow, ModelGridEditsFollowTheVetoesAndShowTheModelsValue) {
+  struct Case {
+    int row, column;
+    const char* text;
+    const char* wantPx;   // Px of the row after the edit
+  };
+  // Row 5 (class 4); px there is 0.800 in the sample's observed table or
+  // whatever the model holds: a cancelled edit leaves the model's value.
+  Window w0;
+  const std::string px4 = cell(w0.form.VSMaleSmooth, 4, 2);
+  const Case cases[] = {
+      {4, 1, "0.2", "0.800"},        // Qx 0.2: px 0.8
+      {4, 2, "0.65", "0.650"},       // Px typed
+      {4, 1, "abc", px4.c_str()},    // not a number: no change
+      {4, 1, "", px4.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Window w;
+    typeInto(w.form.VSMaleSmooth, c.row, c.column, c.text);
+    EXPECT_EQ(cell(w.form.VSMaleSmooth, c.row, 2), c.wantPx);
+    EXPECT_TRUE(w.data.messages.shown.empty());
+  }
+  // Only Qx, Px and Mx of the model grids can be edited; nothing of the observed ones.
+  Window w;
+  for (int c = 0; c < w.form.VSMaleSmooth->columnCount(); ++c)
+    EXPECT_EQ(bool(w.form.VSMaleSmooth->item(0, c)->flags() & Qt::ItemIsEditable), c == 1 || c == 2 || c == 4) << c;
+  EXPECT_EQ(w.form.VSMaleActual->editTriggers(), QAbstractItemView::NoEditTriggers);
+  for (int c = 0; c < w.form.VSMaleActual->columnCount(); ++c)
+    EXPECT_FALSE(w.form.VSMaleActual->item(0, c)->flags() & Qt::ItemIsEditable) << c;
+}
+
+TEST(DemogWindow, AnEditMovesTheEstimatesAndTwoSmoothingsShowTwice) {
+  Window w;
+  const std::string r = w.text("lblrFemaleSmooth");
+  typeInto(w.form.VSFemaleSmooth, 3, 4, "2.5");   // mx of class 3
+  EXPECT_NE(w.text("lblrFemaleSmooth"), r);
+  EXPECT_EQ(w.text("lblrFemaleActual"), "0.0006");
+  EXPECT_EQ(cell(w.form.VSFemaleSmooth, 3, 4), "2.500");
+  EXPECT_GT(w.host.overviews, 0);
+  click(w.form.lblSmoothFemale);
+  click(w.form.lblSmoothFemale);
+  EXPECT_EQ(w.text("lblTimesSmoothedFemale"), "2x");
+  EXPECT_EQ(w.text("lblTimesSmoothedMale"), "0x");
+  EXPECT_EQ(cell(w.form.VSFemaleSmooth, 0, 2), cell(w.form.VSFemaleActual, 0, 2));
+}
+
+TEST(DemogWindow, AgeCountEditsAsTheKeeperMakesThem) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    bool message;
+  };
+  const Case cases[] = {
+      {"6", true, false}, {"0", true, false},  {"2.5", true, false},
+      {"-1", false, true}, {"abc", false, true}, {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Window w;
+    const float before = w.data.model.state().ages.AxMale[3];
+    const std::string total = w.text("lblTotalMales");
+    typeInto(w.form.VSAgeDist, 3, 1, c.text);
+    const float after = w.data.model.state().ages.AxMale[3];
+    if (c.accepted) {
+      EXPECT_EQ(cell(w.form.VSAgeDist, 3, 1), c.text);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    // The grid shows the model's count, whatever was typed.
+    EXPECT_EQ(cell(w.form.VSAgeDist, 3, 1), QString::number(double(after), 'g', 7).toStdString());
+    EXPECT_EQ(w.data.messages.shown, c.message ? std::vector<std::string>{kAgeCountMessage} : std::vector<std::string>{});
+    if (!c.accepted) {
+      EXPECT_EQ(w.text("lblTotalMales"), total);
+    }
+  }
+  Window w;
+  for (int c = 0; c < 5; ++c)
+    EXPECT_EQ(bool(w.form.VSAgeDist->item(0, c)->flags() & Qt::ItemIsEditable), c == 1 || c == 3) << c;
+}
+
+TEST(DemogWindow, AnAgeEditMovesTheTotalsTheNLabelsAndThePyramidAndTheResetPutsThemBack) {
+  Window w;
+  const float before = w.data.model.state().ages.AxMale[3];
+  const int width = w.form.picAgeGraph->drawn().maleBars.at(3).width;
+  typeInto(w.form.VSAgeDist, 3, 1, QString::number(double(before) + 2));
+  EXPECT_EQ(w.text("lblNMaleActual"), "32.00");
+  EXPECT_EQ(w.text("lblNMaleSmooth"), "32.00");
+  EXPECT_EQ(w.text("lblTotalMales"), "Total Males =  32.0");
+  EXPECT_NE(w.form.picAgeGraph->drawn().maleBars.at(3).width, width);
+  click(w.form.lblResetAgeDist);
+  EXPECT_EQ(w.data.model.state().ages.AxMale[3], before);
+  EXPECT_EQ(w.form.picAgeGraph->drawn().maleBars.at(3).width, width);
+  EXPECT_EQ(w.text("lblTotalMales"), "Total Males =  30.0");
+}
+
+// A message box raised from an edit must not bring the edit back: here the
+// box's own event loop commits the same cell once more, as a focus change
+// under a modal box can.
+TEST(DemogWindow, AMessageFromAnEditCannotReEnterIt) {
+  struct Reentrant : demogtest::RecordingMessages {
+    std::function<void()> during;
+    void show(const std::string& text, Icon icon) override {
+      RecordingMessages::show(text, icon);
+      if (during) during();
+    }
+  };
+  kw::Project project;
+  project.flags.noGenes = true;
+  Reentrant messages;
+  DemogModel model(project, messages);
+  ASSERT_TRUE(model.demogInit(demogtest::sampleFemale(), demogtest::sampleMale()));
+  model.demogInit1a();
+  model.demoginit2();
+  RecordingHost host;
+  frmDemog form(model, host);
+  form.showModel(true);
+  const std::string was = cell(form.VSAgeDist, 2, 3);
+  messages.during = [&] { typeInto(form.VSAgeDist, 2, 3, "-5"); };
+  typeInto(form.VSAgeDist, 2, 3, "-1");
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(cell(form.VSAgeDist, 2, 3), was);
+}
+
+TEST(DemogWindow, ReportButtonsSendTheGridThenTheLabels) {
+  Window w;
+  w.form.btnLTActualFemale->click();
+  ASSERT_EQ(w.host.sent.size(), 2u);
+  EXPECT_EQ(w.host.sent[0].rfind("grid:Age (x)\tQx\tPx\tlx\tMx\tRisk (Qx)\tRisk (Mx)\t\n0\t", 0), 0u) << w.host.sent[0];
+  EXPECT_EQ(w.host.sent[1], "text:r = 0.0006\nlambda = 1.0006\nT = 6.08\nN = 30.00\nN(at 20 yrs) = 30.39\n");
+  w.host.sent.clear();
+  // A model table without reproduction sends what its labels show.
+  typeInto(w.form.VSMaleSmooth, 1, 2, "0");
+  for (int row = 1; row <= w.form.VSMaleSmooth->rowCount(); ++row) typeInto(w.form.VSMaleSmooth, row - 1, 4, "0");
+  w.form.btnLTSmoothMale->click();
+  ASSERT_EQ(w.host.sent.size(), 2u);
+  EXPECT_EQ(w.host.sent[0].rfind("grid:Age (x)\tQx\tPx\tlx\tMx\tVx\tEx\tRisk (Qx)\tRisk (Mx)\t\n", 0), 0u);
+  EXPECT_EQ(w.host.sent[1].rfind("text:r = ---\nlambda = ---\nT = ---\n", 0), 0u) << w.host.sent[1];
+  w.host.sent.clear();
+  w.form.btnAgeDistGraph->click();
+  ASSERT_EQ(w.host.sent.size(), 2u);
+  EXPECT_EQ(w.host.sent[0], "picture");
+  EXPECT_EQ(w.host.sent[1], "text:Total Males =  30.0\nTotal Females =  30.0\nUnknown Age Males =  0.0\n"
+                            "Unknown Age Females =  0.0\n");
+}
+
+TEST(DemogWindow, ThePyramidWithoutAnimalsDrawsItsAxesAndManyClassesStayDrawn) {
+  // No animal of known age: nothing to scale, the picture still comes.
+  Window w;
+  for (int x = 0; x < w.data.model.numAgeClasses(); ++x) {
+    w.data.model.state().ages.AxMale[size_t(x)] = 0;
+    w.data.model.state().ages.AxFemale[size_t(x)] = 0;
+  }
+  w.data.model.ageDistChanged();
+  w.form.selectTab(3);
+  EXPECT_FALSE(w.form.picAgeGraph->drawn().drawable);
+  w.form.picAgeGraph->resize(400, 360);
+  EXPECT_FALSE(w.form.picAgeGraph->picture().isNull());
+
+  // 200 classes: every bar of a class with animals keeps a height.
+  std::vector<std::string> rows;
+  for (int k = 0; k < 200; ++k) rows.push_back(demogtest::row(k, 1, 0.1, k >= 2 ? 0.3 : 0.0, 10, 10));
+  kwtest::TempDir dir;
+  const std::string f = dir.write("f.prn", demogtest::report("female", rows));
+  const std::string m = dir.write("m.prn", demogtest::report("male", rows));
+  Loaded big(f, m);
+  ASSERT_EQ(big.model.numAgeClasses(), 200);
+  RecordingHost host;
+  frmDemog form(big.model, host);
+  form.showModel(true);
+  const PyramidGeometry& g = form.picAgeGraph->drawn();
+  ASSERT_TRUE(g.drawable);
+  ASSERT_EQ(g.maleBars.size(), 200u);
+  for (const PyramidBar& b : g.maleBars) EXPECT_GT(b.height, 0);
+}
