@@ -24,6 +24,9 @@ class DemogFormsHost {
   // The overview panel shows the project's labels as they now are.
   virtual void overviewChanged() = 0;
   virtual void setBusy(bool busy) = 0;
+  // The window is first shown without a set-up: a project whose demography
+  // was set up before gets its view restored; true when it was.
+  virtual bool restoreView() { return false; }
 };
 
 }  // namespace demography

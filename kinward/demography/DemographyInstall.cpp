@@ -50,6 +50,12 @@ struct DemographyParts : QObject, DemogFormsHost {
     busy_ = busy;
   }
 
+  bool restoreView() override {
+    if (!main.project().flags.demogDone) return false;
+    workspace.showDemography();
+    return true;
+  }
+
   frmDemog* loaded() { return qobject_cast<frmDemog*>(main.window("frmDemog", false)); }
 
   // The demography worked out (or restored) and shown in its window.
@@ -102,15 +108,7 @@ DemogWorkspace& installDemography(MDIForm1& main) {
   DemogWorkspace& ws = parts->workspace;
   main.session().workspaces().demography = &ws;
 
-  main.registerWindow("frmDemog", [parts] {
-    auto* f = new frmDemog(parts->workspace.model(), *parts);
-    // A project whose demography was set up before shows it as it was saved.
-    if (parts->main.project().flags.demogDone) {
-      parts->workspace.showDemography();
-      f->showModel(false);
-    }
-    return f;
-  }, true);
+  main.registerWindow("frmDemog", [parts] { return new frmDemog(parts->workspace.model(), *parts); }, true);
 
   kw::DemographyCalls& calls = main.demographyCalls();
   calls.demogInit2 = [parts] { parts->demogInit2(); };

@@ -1,6 +1,9 @@
 #include "demography/frmDemog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +19,8 @@
 
 #include "demography/DemogFormsHost.h"
 #include "demography/DemogModel.h"
+#include "GraphView.h"
+#include "render.h"
 #include "reports/ReportText.h"
 #include "shell/HoverHelp.h"
 #include "shell/NamedLabel.h"
@@ -74,6 +79,57 @@ void fillGrid(QTableWidget* g, const std::vector<std::vector<std::string>>& rows
       it->setFlags(f);
     }
   }
+}
+
+// The first rows of a grid only.
+class FirstRows : public reports::GridSource {
+ public:
+  FirstRows(const reports::GridSource& g, int rows) : g_(g), rows_(std::min(rows, g.rows())) {}
+  int rows() const override { return rows_; }
+  int cols() const override { return g_.cols(); }
+  QString textMatrix(int row, int col) const override { return g_.textMatrix(row, col); }
+
+ private:
+  const reports::GridSource& g_;
+  int rows_;
+};
+
+QLabel* link(const char* name, const QString& text, QWidget* parent) {
+  QLabel* l = kw::namedLabel(name, text, parent);
+  l->setCursor(Qt::PointingHandCursor);
+  QFont f = l->font();
+  f.setUnderline(true);
+  l->setFont(f);
+  QPalette lp = l->palette();
+  lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  l->setPalette(lp);
+  return l;
+}
+
+QLineEdit* box(const char* name, QWidget* parent, int widthTwips = 900) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setFixedWidth(twips(widthTwips));
+  return e;
+}
+
+// A line per set over the years 0 to points - 1.
+void fillGraph(graph::GraphView* view, const std::vector<std::vector<float>>& sets, int points,
+               const QStringList& legend) {
+  graph::Graph& g = view->settings();
+  g.reset(1);
+  g.graphType = graph::kLineGraph;
+  g.style = graph::kStyleLines;
+  g.setNumSets(int(sets.size()));
+  g.setNumPoints(points);
+  for (int i = 0; i < points; ++i) g.setLabel(i + 1, QString::number(i));
+  for (size_t k = 0; k < sets.size(); ++k) {
+    g.setThisSet(int(k) + 1);
+    if (int(k) < legend.size()) g.setLegendText(legend[int(k)]);
+    for (int i = 0; i < points && i < int(sets[k].size()); ++i) g.setValue(i + 1, double(sets[k][size_t(i)]));
+  }
+  g.setThisSet(1);
+  view->setDrawMode(graph::kDraw);
 }
 
 // A number as a general number shows it: 3, 2.5.
@@ -171,6 +227,27 @@ void AgePyramidView::paintEvent(QPaintEvent*) {
   p.drawLine(kAxisLeft, f.b, f.R, f.b);
 }
 
+// ------------------------------------------------------------ vertical caption
+
+VerticalCaption::VerticalCaption(const char* name, QWidget* parent) : QWidget(parent) {
+  setObjectName(name);
+  QFont f = font();
+  f.setBold(true);
+  setFont(f);
+}
+
+QSize VerticalCaption::sizeHint() const {
+  return {fontMetrics().height() + 10, fontMetrics().horizontalAdvance("Age Class (x)") + 20};
+}
+
+void VerticalCaption::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(font());
+  p.translate(5 + fontMetrics().ascent(), height() / 2 + fontMetrics().horizontalAdvance("Age Class (x)") / 2);
+  p.rotate(-90);
+  p.drawText(0, 0, "Age Class (x)");
+}
+
 // ------------------------------------------------------------ the window
 
 frmDemog::frmDemog(DemogModel& model, DemogFormsHost& host, QWidget* parent)
@@ -212,7 +289,8 @@ frmDemog::frmDemog(DemogModel& model, DemogFormsHost& host, QWidget* parent)
   buildLifeTableTab(true);
   buildLifeTableTab(false);
   buildAgeTab();
-  for (int i = 3; i < kDemogTabs; ++i) new QVBoxLayout(Picture1[size_t(i)]);
+  for (int i = 0; i < 3; ++i) buildProjectionTab(i);
+  buildPlanningTab();
   connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { TabStrip1_Click(index + 1); });
   // Panel 0 on show from the start.
   layOutPanel(Picture1[0]);
@@ -416,7 +494,214 @@ void frmDemog::buildAgeTab() {
   right->addLayout(graphRow, 1);
 }
 
+void frmDemog::buildProjectionTab(int index) {
+  static const char* const names[3][7] = {
+      {"VSMaleProject", "graphProjectMale", "txtNumYearsMale", "lblChangeNumYearsMale", "btnProjectMaleGrid",
+       "btnProjectionsMale", "picMaleProject"},
+      {"VSFemaleProject", "graphProjectFemale", "txtNumYearsFemale", "lblChangeNumYearsFemale",
+       "btnProjectFemaleGrid", "btnProjectionsFemale", "picFemaleProject"},
+      {"VSProjectTotal", "graphProjectTotal", "txtNumYearsTotal", "lblChangeNumYearsTotal", "btnProjectTotal",
+       "btnProjectionsTotal", "picProjectTotal"}};
+  const char* const* n = names[index];
+  QWidget* p = Picture1[size_t(3 + index)];
+  ProjectionControls& c = projections[size_t(index)];
+  auto* v = new QVBoxLayout(p);
+  auto* top = new QHBoxLayout;
+  QLabel* heading = new QLabel("Age Distribution Projections Over Years", p);
+  QFont hf = heading->font();
+  hf.setBold(true);
+  hf.setPointSizeF(hf.pointSizeF() * 1.2);
+  heading->setFont(hf);
+  top->addWidget(heading);
+  top->addStretch();
+  if (index < 2) top->addWidget(new QLabel(index == 0 ? "male Projections" : "female projections", p));
+  v->addLayout(top);
+
+  auto* years = new QHBoxLayout;
+  years->addWidget(new QLabel("Projections have been made for", p));
+  c.txtNumYears = box(n[2], p, 600);
+  years->addWidget(c.txtNumYears);
+  years->addWidget(new QLabel("years.", p));
+  years->addStretch();
+  v->addLayout(years);
+  auto* change = new QHBoxLayout;
+  change->setSpacing(0);
+  change->addWidget(new QLabel("Enter a different number of years in the text box and ", p));
+  c.lblChangeNumYears = link(n[3], "click here", p);
+  c.lblChangeNumYears->installEventFilter(this);
+  change->addWidget(c.lblChangeNumYears);
+  change->addWidget(new QLabel(" to recalculate projections.", p));
+  change->addStretch();
+  v->addLayout(change);
+  if (index < 2) {
+    HoverHelp::attach(c.txtNumYears, "Enter a new value for the number of years to project data then press enter or "
+                                     "click below to recalculate the data.");
+    HoverHelp::attach(c.lblChangeNumYears, "Click here to change the number of years to project to that whatever "
+                                           "value is entered in the text box above.");
+  }
+  connect(c.txtNumYears, &QLineEdit::returnPressed, this, [this, index] { yearsChanged(index, false); });
+
+  auto* body = new QHBoxLayout;
+  c.caption = new VerticalCaption(n[6], p);
+  body->addWidget(c.caption);
+  auto* gridCol = new QVBoxLayout;
+  auto* yearsLabel = new QLabel("Years", p);
+  yearsLabel->setAlignment(Qt::AlignCenter);
+  gridCol->addWidget(yearsLabel);
+  c.grid = grid(n[0], {}, {}, p);
+  c.grid->horizontalHeader()->setDefaultSectionSize(twips(800));
+  HoverHelp::attach(c.grid, "Click on a cell, type a new value, and press enter.  The rest of the data and the graph "
+                            "at right will be recalculated accordingly.");
+  connect(c.grid, &QTableWidget::itemChanged, this,
+          [this, index](QTableWidgetItem* it) {
+            if (it->row() == 0) birthsEdited(index, it->column(), it->text());
+          });
+  gridCol->addWidget(c.grid, 1);
+  body->addLayout(gridCol, 5);
+  c.btnGrid = sendButton(n[4], p);
+  body->addWidget(c.btnGrid, 0, Qt::AlignTop);
+  auto* graphCol = new QVBoxLayout;
+  c.graph = new graph::GraphView(p);
+  c.graph->setObjectName(n[1]);
+  c.graph->settings().bottomTitle = "Years";
+  c.graph->settings().leftTitle = "Population Size";
+  c.graph->setMinimumSize(twips(3600), twips(3000));
+  if (index == 1)
+    HoverHelp::attach(c.graph, "This graph displays projections for N using either actual age distributions or an "
+                               "assumed stable age distribution.");
+  graphCol->addWidget(c.graph, 1);
+  body->addLayout(graphCol, 4);
+  c.btnGraph = sendButton(n[5], p);
+  body->addWidget(c.btnGraph, 0, Qt::AlignTop);
+  v->addLayout(body, 1);
+  connect(c.btnGrid, &QToolButton::clicked, this, [this, index] {
+    reports::ModelGrid source(projections[size_t(index)].grid->model(), true);
+    host_.sendGrid(source);
+  });
+  connect(c.btnGraph, &QToolButton::clicked, this, [this, index] {
+    graph::GraphView* g = projections[size_t(index)].graph;
+    host_.sendGraph(graph::picture(g->drawn(), QSize(640, 420)));
+  });
+}
+
+void frmDemog::buildPlanningTab() {
+  QWidget* p = Picture1[6];
+  auto* v = new QVBoxLayout(p);
+  QLabel* title = new QLabel("Reproductive Planning: How many births are required to reach a desired population size?", p);
+  QFont tf = title->font();
+  tf.setBold(true);
+  title->setFont(tf);
+  title->setWordWrap(true);
+  v->addWidget(title);
+  auto* body = new QHBoxLayout;
+  v->addLayout(body, 1);
+  auto* left = new QVBoxLayout;
+  body->addLayout(left, 4);
+
+  txtPlanPopSize = box("txtPlanPopSize", p);
+  txtPlanNewPopSize = box("txtPlanNewPopSize", p);
+  txtPlanGrowthRate = box("txtPlanGrowthRate", p);
+  txtPlanYears = box("txtPlanYears", p, 600);
+  txtRatioMale = box("txtRatioMale", p, 600);
+  txtRatioFemale = box("txtRatioFemale", p, 600);
+  txtBirthdsNeeded = box("txtBirthdsNeeded", p);
+  txtLitSize = box("txtLitSize", p);
+  txtProbPairBreeds = box("txtProbPairBreeds", p);
+  txtPairsNeeded = box("txtPairsNeeded", p);
+  txtPairsNeeded->setReadOnly(true);
+
+  left->addWidget(new QLabel("Births needed to increase the population from a current", p));
+  auto* l2 = new QHBoxLayout;
+  l2->addWidget(new QLabel("size of", p));
+  l2->addWidget(txtPlanPopSize);
+  l2->addWidget(new QLabel("to a new size of", p));
+  l2->addWidget(txtPlanNewPopSize);
+  l2->addWidget(new QLabel("with a ", p));
+  l2->addStretch();
+  left->addLayout(l2);
+  auto* l3 = new QHBoxLayout;
+  l3->addWidget(new QLabel("growth rate of ", p));
+  l3->addWidget(txtPlanGrowthRate);
+  l3->addWidget(new QLabel("over the next ", p));
+  l3->addWidget(txtPlanYears);
+  l3->addWidget(new QLabel("years.", p));
+  l3->addStretch();
+  left->addLayout(l3);
+  left->addSpacing(twips(120));
+  left->addWidget(new QLabel("Assumed sex ratio at birth:", p));
+  auto* l4 = new QHBoxLayout;
+  l4->addWidget(txtRatioMale);
+  l4->addWidget(new QLabel("% Male", p));
+  l4->addWidget(txtRatioFemale);
+  l4->addWidget(new QLabel("% Female", p));
+  l4->addStretch();
+  left->addLayout(l4);
+  left->addSpacing(twips(120));
+  auto* col = new QGridLayout;
+  const std::pair<const char*, QLineEdit*> rows[] = {{"Births Needed", txtBirthdsNeeded},
+                                                     {"Litter / Clutch Size", txtLitSize},
+                                                     {"Prob Pair Breeds", txtProbPairBreeds},
+                                                     {"Pairs Needed", txtPairsNeeded}};
+  for (int r = 0; r < 4; ++r) {
+    col->addWidget(new QLabel(rows[r].first, p), r, 0);
+    col->addWidget(rows[r].second, r, 1);
+  }
+  lblDefaultValuesOnly = kw::namedLabel("lblDefaultValuesOnly", "These are default values only", p);
+  lblDefaultValuesOnly->setFrameShape(QFrame::Box);
+  col->addWidget(lblDefaultValuesOnly, 1, 2, 2, 1);
+  col->setColumnStretch(3, 1);
+  left->addLayout(col);
+  left->addSpacing(twips(120));
+  Check1 = new QCheckBox("Apply these reproductive plans to the projections", p);
+  Check1->setObjectName("Check1");
+  left->addWidget(Check1);
+  left->addStretch();
+  connect(Check1, &QCheckBox::clicked, this, [this](bool ticked) {
+    model_.applyPlan(ticked);
+    Check1->setChecked(model_.state().plan.Check1);
+    host_.overviewChanged();
+  });
+
+  auto* right = new QVBoxLayout;
+  body->addLayout(right, 5);
+  auto* gridRow = new QHBoxLayout;
+  VSPlanBirths = grid("VSPlanBirths", {"Year", "# Births", "# Pairs"}, {700, 1000, 1000}, p);
+  VSPlanBirths->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gridRow->addWidget(VSPlanBirths, 2);
+  graphPlanPopSize = new graph::GraphView(p);
+  graphPlanPopSize->setObjectName("graphPlanPopSize");
+  graphPlanPopSize->settings().bottomTitle = "Years";
+  graphPlanPopSize->settings().leftTitle = "Population Size";
+  graphPlanPopSize->setMinimumSize(twips(3000), twips(2600));
+  gridRow->addWidget(graphPlanPopSize, 3);
+  btnReproPlanning = sendButton("btnReproPlanning", p);
+  gridRow->addWidget(btnReproPlanning, 0, Qt::AlignTop);
+  right->addLayout(gridRow, 1);
+  right->addWidget(new QLabel("Negative (-) values represent # of animals to cull", p));
+  connect(btnReproPlanning, &QToolButton::clicked, this, [this] {
+    host_.sendText(qs(model_.planReportText()), -1);
+    reports::ModelGrid source(VSPlanBirths->model(), true);
+    host_.sendGrid(FirstRows(source, 12));
+  });
+
+  const std::pair<QLineEdit*, PlanBox> boxes[] = {
+      {txtPlanPopSize, PlanBox::txtPlanPopSize}, {txtPlanNewPopSize, PlanBox::txtPlanNewPopSize},
+      {txtPlanGrowthRate, PlanBox::txtPlanGrowthRate}, {txtPlanYears, PlanBox::txtPlanYears},
+      {txtRatioMale, PlanBox::txtRatioMale}, {txtRatioFemale, PlanBox::txtRatioFemale},
+      {txtBirthdsNeeded, PlanBox::txtBirthdsNeeded}, {txtLitSize, PlanBox::txtLitSize},
+      {txtProbPairBreeds, PlanBox::txtProbPairBreeds}};
+  for (const auto& [e, which] : boxes) {
+    planBoxes_[e] = static_cast<int>(which);
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::returnPressed, this, [this, e = e] { planBoxUsed(e, false); });
+  }
+}
+
 bool frmDemog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    auto it = planBoxes_.find(static_cast<QLineEdit*>(watched));
+    if (it != planBoxes_.end()) planBoxUsed(it->first, true);
+  }
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     if (watched == lblSmoothMale || watched == lblSmoothFemale) {
@@ -427,6 +712,11 @@ bool frmDemog::eventFilter(QObject* watched, QEvent* event) {
       host_.overviewChanged();
       return true;
     }
+    for (int i = 0; i < 3; ++i)
+      if (watched == projections[size_t(i)].lblChangeNumYears) {
+        yearsChanged(i, true);
+        return true;
+      }
     if (watched == lblResetAgeDist) {
       model_.resetAgeDist();
       fillAgeDist();
@@ -456,6 +746,7 @@ void frmDemog::layOutPanel(QWidget* p) {
 // ------------------------------------------------------------ filling
 
 void frmDemog::showModel(bool setUp) {
+  modelShown_ = true;
   lblBar->setText(qs((setUp ? "Demographic Analyses for " : "Demographic Analysis for ") + model_.species()));
   fillContent();
   // A set-up into a window on show refreshes the tab on show.
@@ -468,10 +759,72 @@ void frmDemog::fillContent() {
   fillLifeTableLabels();
   fillMortality();
   fillAgeDist();
+  for (int i = 0; i < 3; ++i) fillProjection(i);
+  fillPlan();
+}
+
+void frmDemog::fillProjection(int index) {
+  const ProjectionView& v = model_.view(static_cast<ProjectionTab>(index));
+  ProjectionControls& c = projections[size_t(index)];
+  const int years = v.years();
+  const int n = model_.numAgeClasses();
+  busy_ = true;
+  c.txtNumYears->setText(QString::number(model_.numYears()));
+  QTableWidget* g = c.grid;
+  if (years < 0 || v.grid.empty()) {
+    g->setRowCount(0);
+    g->setColumnCount(0);
+    busy_ = false;
+    return;
+  }
+  g->setColumnCount(years + 2);
+  QStringList headings{""};
+  for (int j = 0; j <= years; ++j) headings << QString("%1").arg(j, 2, 10, QChar('0'));
+  g->setHorizontalHeaderLabels(headings);
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i <= n + 1 && i < int(v.grid.size()); ++i) {
+    std::vector<std::string> r;
+    r.push_back(i == 0 ? "" : i <= n ? std::to_string(i - 1) : "Total");
+    for (int j = 0; j <= years; ++j) r.push_back(fixed(v.grid[size_t(i)][size_t(j)], 2));
+    rows.push_back(std::move(r));
+  }
+  fillGrid(g, rows, {});
+  // Only the births of years 1 on can be edited.
+  for (int col = 2; col < g->columnCount(); ++col)
+    if (QTableWidgetItem* it = g->item(0, col)) it->setFlags(it->flags() | Qt::ItemIsEditable);
+  busy_ = false;
+  fillGraph(c.graph, {v.actual, v.stable}, years + 1, index == 2 ? QStringList{"actual", "stable"} : QStringList{});
+}
+
+void frmDemog::fillPlan() {
+  const PlanPanel& p = model_.state().plan;
+  const std::pair<QLineEdit*, const std::string*> texts[] = {
+      {txtPlanPopSize, &p.txtPlanPopSize}, {txtPlanNewPopSize, &p.txtPlanNewPopSize},
+      {txtPlanGrowthRate, &p.txtPlanGrowthRate}, {txtPlanYears, &p.txtPlanYears},
+      {txtRatioMale, &p.txtRatioMale}, {txtRatioFemale, &p.txtRatioFemale},
+      {txtBirthdsNeeded, &p.txtBirthdsNeeded}, {txtLitSize, &p.txtLitSize},
+      {txtProbPairBreeds, &p.txtProbPairBreeds}, {txtPairsNeeded, &p.txtPairsNeeded}};
+  for (const auto& [e, t] : texts)
+    if (e->text() != qs(*t)) e->setText(qs(*t));
+  lblDefaultValuesOnly->setVisible(p.lblDefaultValuesOnly);
+  Check1->setChecked(p.Check1);
+  std::vector<std::vector<std::string>> rows;
+  for (size_t j = 0; j < p.births.size(); ++j)
+    rows.push_back({QString("%L1").arg(j).toStdString(), fixed(p.births[j], 1), j < p.pairs.size() ? p.pairs[j] : ""});
+  busy_ = true;
+  fillGrid(VSPlanBirths, rows, {});
+  busy_ = false;
+  fillGraph(graphPlanPopSize, {p.sizes}, int(p.sizes.size()), {});
 }
 
 void frmDemog::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // Loading the window alone (hiding it loads it) restores nothing: only a
+  // window the keeper sees works the demography out.
+  if (!modelShown_ && host_.restoreView()) {
+    showModel(false);
+    return;
+  }
   fillContent();
 }
 
@@ -479,6 +832,9 @@ void frmDemog::fillLifeTables(bool isMale) {
   busy_ = true;
   fillGrid(isMale ? VSMaleActual : VSFemaleActual, model_.lifeTableCells(isMale, false), {});
   fillGrid(isMale ? VSMaleSmooth : VSFemaleSmooth, model_.lifeTableCells(isMale, true), {1, 2, 4});
+  // Every heading and figure in full.
+  for (QTableWidget* g : {isMale ? VSMaleActual : VSFemaleActual, isMale ? VSMaleSmooth : VSFemaleSmooth})
+    g->resizeColumnsToContents();
   busy_ = false;
 }
 
@@ -536,15 +892,21 @@ void frmDemog::refreshTab(int k) {
       break;
     case 4:
       model_.refreshMaleProjection();
+      fillProjection(0);
       break;
     case 5:
       model_.refreshFemaleProjection();
+      fillProjection(1);
       break;
     case 6:
       model_.refreshTotalProjection();
+      fillProjection(2);
       break;
     case 7:
-      if (model_.state().planImposed) model_.refreshPlanView();
+      if (model_.state().planImposed) {
+        model_.refreshPlanView();
+        fillPlan();
+      }
       break;
     default:
       break;
@@ -589,6 +951,46 @@ void frmDemog::ageCountEdited(int row, int column, const QString& text) {
     fillLifeTableLabels();
     host_.overviewChanged();
   }
+}
+
+void frmDemog::yearsChanged(int index, bool extend) {
+  if (busy_) return;
+  busy_ = true;
+  const Edit e = model_.changeNumYears(static_cast<ProjectionTab>(index),
+                                       projections[size_t(index)].txtNumYears->text().toStdString(), extend);
+  busy_ = false;
+  // A refused number stays in the box; the tables are as they were.
+  if (e == Edit::Accepted) fillProjection(index);
+}
+
+void frmDemog::birthsEdited(int index, int column, const QString& text) {
+  if (busy_) return;
+  busy_ = true;
+  const Edit e = model_.editBirths(static_cast<ProjectionTab>(index), column, text.toStdString());
+  busy_ = false;
+  if (e == Edit::Accepted) {
+    for (int i = 0; i < 3; ++i) fillProjection(i);
+  } else {
+    fillProjection(index);
+  }
+}
+
+void frmDemog::planBoxUsed(QLineEdit* box, bool leaving) {
+  if (busy_) return;
+  auto it = planBoxes_.find(box);
+  if (it == planBoxes_.end()) return;
+  PlanPanel& p = model_.state().plan;
+  std::string* texts[] = {&p.txtPlanPopSize, &p.txtPlanNewPopSize, &p.txtPlanGrowthRate, &p.txtPlanYears,
+                          &p.txtRatioMale, &p.txtRatioFemale, &p.txtBirthdsNeeded, &p.txtLitSize,
+                          &p.txtProbPairBreeds};
+  // The boxes are the panel's texts: what the keeper typed is kept, also
+  // when it is refused.
+  for (const auto& [e, which] : planBoxes_) *texts[which] = e->text().toStdString();
+  busy_ = true;
+  const Edit e = model_.planInput(static_cast<PlanBox>(it->second), leaving ? PlanTrigger::Leave : PlanTrigger::Enter);
+  busy_ = false;
+  fillPlan();
+  if (e == Edit::Accepted) host_.overviewChanged();
 }
 
 // ------------------------------------------------------------ report

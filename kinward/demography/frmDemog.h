@@ -49,6 +49,29 @@ class AgePyramidView : public QWidget {
   PyramidGeometry g_;
 };
 
+// "Age Class (x)" written upwards in bold, beside a projection table.
+class VerticalCaption : public QWidget {
+  Q_OBJECT
+ public:
+  explicit VerticalCaption(const char* name, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// The controls of one projection tab.
+struct ProjectionControls {
+  QTableWidget* grid = nullptr;
+  graph::GraphView* graph = nullptr;
+  QLineEdit* txtNumYears = nullptr;
+  QLabel* lblChangeNumYears = nullptr;
+  QToolButton* btnGrid = nullptr;
+  QToolButton* btnGraph = nullptr;
+  VerticalCaption* caption = nullptr;
+};
+
 class frmDemog : public QWidget {
   Q_OBJECT
  public:
@@ -89,6 +112,24 @@ class frmDemog : public QWidget {
   QToolButton* btnAgeDist;
   QToolButton* btnAgeDistGraph;
   AgePyramidView* picAgeGraph;
+  // Projections: male, female, both sexes (ProjectionTab order).
+  std::array<ProjectionControls, 3> projections;
+  // Reproductive planning.
+  QLineEdit* txtPlanPopSize;
+  QLineEdit* txtPlanNewPopSize;
+  QLineEdit* txtPlanGrowthRate;
+  QLineEdit* txtPlanYears;
+  QLineEdit* txtRatioMale;
+  QLineEdit* txtRatioFemale;
+  QLineEdit* txtBirthdsNeeded;
+  QLineEdit* txtLitSize;
+  QLineEdit* txtProbPairBreeds;
+  QLineEdit* txtPairsNeeded;
+  QLabel* lblDefaultValuesOnly;
+  QTableWidget* VSPlanBirths;
+  graph::GraphView* graphPlanPopSize;
+  QCheckBox* Check1;
+  QToolButton* btnReproPlanning;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -100,6 +141,13 @@ class frmDemog : public QWidget {
  private:
   void buildLifeTableTab(bool isMale);
   void buildAgeTab();
+  void buildProjectionTab(int index);
+  void buildPlanningTab();
+  void fillProjection(int index);
+  void fillPlan();
+  void yearsChanged(int index, bool extend);
+  void birthsEdited(int index, int column, const QString& text);
+  void planBoxUsed(QLineEdit* box, bool leaving);
   QLabel* addLabel(const char* name, const QString& text, QWidget* parent);
   void layOutPanel(QWidget* p);
   void fillLifeTables(bool isMale);
@@ -120,6 +168,8 @@ class frmDemog : public QWidget {
   // neither the filling nor a message box raised by an edit comes back as
   // another edit.
   bool busy_ = false;
+  std::map<QLineEdit*, int> planBoxes_;   // box -> PlanBox
+  bool modelShown_ = false;
 };
 
 }  // namespace demography
