@@ -763,13 +763,13 @@ void frmDemog::fillContent() {
   fillPlan();
 }
 
-void frmDemog::fillProjection(int index) {
+void frmDemog::fillProjection(int index, bool writeYears) {
   const ProjectionView& v = model_.view(static_cast<ProjectionTab>(index));
   ProjectionControls& c = projections[size_t(index)];
   const int years = v.years();
   const int n = model_.numAgeClasses();
   busy_ = true;
-  c.txtNumYears->setText(QString::number(model_.numYears()));
+  if (writeYears) c.txtNumYears->setText(QString::number(model_.numYears()));
   QTableWidget* g = c.grid;
   if (years < 0 || v.grid.empty()) {
     g->setRowCount(0);
@@ -959,8 +959,8 @@ void frmDemog::yearsChanged(int index, bool extend) {
   const Edit e = model_.changeNumYears(static_cast<ProjectionTab>(index),
                                        projections[size_t(index)].txtNumYears->text().toStdString(), extend);
   busy_ = false;
-  // A refused number stays in the box; the tables are as they were.
-  if (e == Edit::Accepted) fillProjection(index);
+  // The box keeps what was typed; a refused number leaves the tables as they were.
+  if (e == Edit::Accepted) fillProjection(index, false);
 }
 
 void frmDemog::birthsEdited(int index, int column, const QString& text) {

@@ -4,13 +4,18 @@
 // pyramid, and what the report buttons send.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
+#include "GraphView.h"
 
 #include "demogtest.h"
 #include "demography/DemogFormsHost.h"
@@ -288,4 +293,183 @@ TEST(DemogWindow, ThePyramidWithoutAnimalsDrawsItsAxesAndManyClassesStayDrawn) {
   ASSERT_TRUE(g.drawable);
   ASSERT_EQ(g.maleBars.size(), 200u);
   for (const PyramidBar& b : g.maleBars) EXPECT_GT(b.height, 0);
+}
+
+namespace {
+
+void enter(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+std::string plain(QLineEdit* box) { return box->text().toStdString(); }
+
+}  // namespace
+
+TEST(DemogWindow, TheYearsBoxRefusesWhatIsNoWholeYearFromOneToFifty) {
+  struct Case {
+    const char* text;
+    int years;          // numYears after Enter
+    bool message;
+  };
+  const Case cases[] = {{"0", 20, true}, {"51", 20, true}, {"-3", 20, true}, {"abc", 20, true},
+                        {"50", 50, false}, {"7.9", 7, false}, {"20", 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Window w;
+    ProjectionControls& male = w.form.projections[0];
+    enter(male.txtNumYears, c.text);
+    EXPECT_EQ(w.data.model.numYears(), c.years);
+    EXPECT_EQ(male.grid->columnCount(), c.years + 2);
+    EXPECT_EQ(male.graph->drawn().numPoints(), c.years + 1);
+    EXPECT_EQ(w.data.messages.shown, c.message ? std::vector<std::string>{kYearsMessage} : std::vector<std::string>{});
+    EXPECT_EQ(plain(male.txtNumYears), c.text) << "the box keeps what was typed";
+  }
+}
+
+TEST(DemogWindow, NarrowedThenExtendedByTheLinkShowsTheSameTable) {
+  Window w;
+  ProjectionControls& female = w.form.projections[1];
+  auto rows = [&] {
+    std::vector<std::vector<std::string>> r;
+    for (int i = 0; i < female.grid->rowCount(); ++i) {
+      r.emplace_back();
+      for (int j = 0; j < female.grid->columnCount(); ++j) r.back().push_back(cell(female.grid, i, j));
+    }
+    return r;
+  };
+  const auto before = rows();
+  enter(female.txtNumYears, "10");
+  EXPECT_EQ(female.grid->columnCount(), 12);
+  // The male tab keeps its 20 years until it is chosen again.
+  EXPECT_EQ(w.form.projections[0].grid->columnCount(), 22);
+  female.txtNumYears->setText("20");
+  click(female.lblChangeNumYears);
+  EXPECT_EQ(rows(), before);
+  w.form.show();
+  enter(female.txtNumYears, "10");
+  w.form.selectTab(4);
+  EXPECT_EQ(w.form.projections[0].grid->columnCount(), 12);
+}
+
+TEST(DemogWindow, BirthsEditsRecomputeEveryTabAndRefusalsKeepTheCell) {
+  Window w;
+  ProjectionControls& female = w.form.projections[1];
+  const std::string was = cell(female.grid, 0, 4);
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"abc", kNumberMessage}, Case{"", nullptr}}) {
+    SCOPED_TRACE(c.text);
+    w.data.messages.shown.clear();
+    typeInto(female.grid, 0, 4, c.text);
+    EXPECT_EQ(cell(female.grid, 0, 4), was);
+    EXPECT_EQ(w.data.messages.shown.size(), c.message ? 1u : 0u);
+    EXPECT_EQ(w.data.model.state().birthsMode, kModelBirths);
+  }
+  const std::string total = cell(w.form.projections[2].grid, 0, 4);
+  typeInto(female.grid, 0, 4, "5");
+  EXPECT_EQ(w.data.model.state().birthsMode, kEditedBirths);
+  EXPECT_EQ(cell(female.grid, 0, 4), "5.00");
+  EXPECT_NE(cell(w.form.projections[2].grid, 0, 4), total);
+  // Only the births of year 1 on can be edited.
+  for (int col = 0; col < female.grid->columnCount(); ++col)
+    EXPECT_EQ(bool(female.grid->item(0, col)->flags() & Qt::ItemIsEditable), col >= 2) << col;
+  EXPECT_FALSE(female.grid->item(1, 3)->flags() & Qt::ItemIsEditable);
+
+  // The both-sexes table splits its births by the ratio boxes.
+  enter(w.form.txtRatioMale, "60");
+  EXPECT_EQ(plain(w.form.txtRatioFemale), "40");
+  typeInto(w.form.projections[2].grid, 0, 3, "10");
+  EXPECT_EQ(cell(w.form.projections[0].grid, 0, 3), "6.00");
+  EXPECT_EQ(cell(w.form.projections[1].grid, 0, 3), "4.00");
+}
+
+TEST(DemogWindow, PlanningBoxesCheckEveryValueAndKeepWhatWasTyped) {
+  struct Step {
+    QLineEdit* frmDemog::*box;
+    const char* text;
+    bool leave;
+    const char* message;   // nullptr: accepted or nothing
+  };
+  const Step steps[] = {
+      {&frmDemog::txtPlanPopSize, "-1", false, kPositiveMessage},
+      {&frmDemog::txtPlanYears, "0", false, kAboveZeroMessage},
+      {&frmDemog::txtRatioFemale, "101", false, kPercentMessage},
+      {&frmDemog::txtProbPairBreeds, "1.5", true, kProbabilityMessage},
+      {&frmDemog::txtProbPairBreeds, "0", true, kProbabilityMessage},
+      {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage},
+      {&frmDemog::txtLitSize, "", true, nullptr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    Window w;
+    const float lambda = w.data.model.planLambda();
+    QLineEdit* box = w.form.*(s.box);
+    if (s.leave) {
+      box->setText(s.text);
+      QFocusEvent out(QEvent::FocusOut);
+      QApplication::sendEvent(box, &out);
+    } else {
+      enter(box, s.text);
+    }
+    EXPECT_EQ(w.data.messages.shown,
+              s.message ? std::vector<std::string>{s.message} : std::vector<std::string>{});
+    EXPECT_EQ(plain(box), s.text);
+    EXPECT_EQ(w.data.model.planLambda(), lambda);
+  }
+  // Current size 100, target 121 over 2 years: growth 1.1; then growth 1.2: target 144.
+  Window w;
+  enter(w.form.txtPlanPopSize, "100");
+  w.form.txtPlanYears->setText("2");
+  enter(w.form.txtPlanNewPopSize, "121");
+  EXPECT_EQ(plain(w.form.txtPlanGrowthRate), "1.1");
+  enter(w.form.txtPlanGrowthRate, "1.2");
+  EXPECT_EQ(plain(w.form.txtPlanNewPopSize), "144");
+  EXPECT_TRUE(w.data.messages.shown.empty()) << ::testing::PrintToString(w.data.messages.shown);
+  EXPECT_EQ(w.form.VSPlanBirths->item(0, 1)->text().toStdString(), plain(w.form.txtBirthdsNeeded));
+  // Leaving the litter box with a value takes the default note away.
+  EXPECT_FALSE(w.form.lblDefaultValuesOnly->isHidden());
+  w.form.txtLitSize->setText("2");
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(w.form.txtLitSize, &out);
+  EXPECT_TRUE(w.form.lblDefaultValuesOnly->isHidden());
+}
+
+TEST(DemogWindow, ApplyingThePlanAfterEditedBirthsAsksAndNoKeepsTheEdits) {
+  for (auto answer : {kw::Messages::Answer::No, kw::Messages::Answer::Yes}) {
+    Window w;
+    typeInto(w.form.projections[1].grid, 0, 4, "5");
+    w.data.messages.answers.push_back(answer);
+    w.form.Check1->click();
+    EXPECT_EQ(w.data.messages.asked, std::vector<std::string>{kImposePlanQuestion});
+    const bool yes = answer == kw::Messages::Answer::Yes;
+    EXPECT_EQ(w.form.Check1->isChecked(), yes);
+    EXPECT_EQ(w.data.model.state().birthsMode, yes ? kPlannedBirths : kEditedBirths);
+  }
+  // A plan applied reaches the projections the next time their tab is chosen.
+  Window w;
+  w.form.show();
+  enter(w.form.txtPlanGrowthRate, "1.5");
+  w.form.Check1->click();
+  ASSERT_EQ(w.data.model.state().birthsMode, kPlannedBirths);
+  const std::string births = cell(w.form.projections[0].grid, 0, 2);
+  w.form.selectTab(4);
+  EXPECT_NE(cell(w.form.projections[0].grid, 0, 2), births);
+}
+
+TEST(DemogWindow, ProjectionAndPlanReportsSendTheirTablesAndGraphs) {
+  Window w;
+  w.form.projections[2].btnGraph->click();
+  w.form.projections[2].btnGrid->click();
+  ASSERT_EQ(w.host.sent.size(), 2u);
+  EXPECT_EQ(w.host.sent[0], "picture");
+  EXPECT_EQ(w.host.sent[1].rfind("grid:\t00\t01\t", 0), 0u) << w.host.sent[1].substr(0, 40);
+  w.host.sent.clear();
+  w.form.btnReproPlanning->click();
+  ASSERT_EQ(w.host.sent.size(), 2u);
+  EXPECT_EQ(w.host.sent[0], "text:" + w.data.model.planReportText());
+  // The header row and plan years 0 to 10.
+  EXPECT_EQ(std::count(w.host.sent[1].begin(), w.host.sent[1].end(), '\n'), 12);
 }
