@@ -10,6 +10,7 @@
 #include "demography/DemogFormsHost.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/frmDemog.h"
+#include "demography/frmDemogOptions.h"
 #include "reports/ReportInserter.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
@@ -109,6 +110,7 @@ DemogWorkspace& installDemography(MDIForm1& main) {
   main.session().workspaces().demography = &ws;
 
   main.registerWindow("frmDemog", [parts] { return new frmDemog(parts->workspace.model(), *parts); }, true);
+  main.registerWindow("frmDemogOptions", [&main] { return new frmDemogOptions(&main); }, false);
 
   kw::DemographyCalls& calls = main.demographyCalls();
   calls.demogInit2 = [parts] { parts->demogInit2(); };

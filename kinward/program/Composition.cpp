@@ -5,6 +5,7 @@
 #include "create/MainWindowHost.h"
 #include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
+#include "demography/DemogGraphs.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
@@ -51,9 +52,10 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   reports::installReports(main);
   reports::fileCommands(main)->programFolder = programFolder;
   update::installUpdateCheck(main, update::loadSettings(programFolder));
-  graphs::installGraphs(main);
+  graphs::Graphs& graphs = graphs::installGraphs(main);
   creation::CreationWorkspaces& created = creation::installProjectCreation(main, programFolder);
   demography::DemogWorkspace& demog = demography::installDemography(main);
+  demography::registerDemogGraphs(graphs, demog.model());
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());

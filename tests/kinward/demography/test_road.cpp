@@ -21,6 +21,9 @@
 
 #include "demography/DemogWorkspace.h"
 #include "demography/frmDemog.h"
+#include "demography/frmDemogOptions.h"
+#include "graphs/frmGraphSetup.h"
+#include "GraphView.h"
 #include "create/frmCreateNewProject.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
@@ -133,6 +136,37 @@ TEST_F(DemogRoad, TheKeepersPathThroughTheDemographyWindow) {
     EXPECT_EQ(f->label("lblLambda" + s + "Smooth")->text().toStdString(), m.lambda);
     EXPECT_EQ(f->label("lblN" + s + "Smooth")->text().toStdString(), m.N);
   }
+
+  // ---- Graph > Demography draws from the model as it stands
+  struct GraphCase {
+    const char* item;
+    const char* title;
+    int sets, points;
+  };
+  const int n = model.numAgeClasses();
+  const int years = model.numYears();
+  const GraphCase graphCases[] = {{"menuMxMale", "Mx - Actual vs Model - Males", 2, n},
+                                  {"menuLxFemale", "Lx - Actual vs Model - Females", 2, n},
+                                  {"menuVx", "Vx - Males vs Females", 2, n},
+                                  {"menuNProject", "Projections", 2, years},
+                                  {"menuNProjectFemale", "Female Projections", 1, years}};
+  for (const GraphCase& c : graphCases) {
+    SCOPED_TRACE(c.item);
+    QAction* a = main_->menuItem(c.item);
+    ASSERT_TRUE(a);
+    a->setEnabled(true);
+    a->trigger();
+    auto* setup = qobject_cast<frmGraphSetup*>(main_->window("frmGraphSetup", false));
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->txtTitle->text(), c.title);
+    EXPECT_EQ(setup->Graph1->drawn().numSets(), c.sets);
+    EXPECT_EQ(setup->Graph1->drawn().numPoints(), c.points);
+    setup->hide();
+  }
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  auto* options = qobject_cast<demography::frmDemogOptions*>(main_->window("frmDemogOptions"));
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->smoothingMethod, "averages");
 
   // ---- a life-table edit and a smoothing move r and the stable series
   f->selectTab(1);

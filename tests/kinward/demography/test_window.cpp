@@ -20,6 +20,9 @@
 #include "demogtest.h"
 #include "demography/DemogFormsHost.h"
 #include "demography/frmDemog.h"
+#include "demography/frmDemogOptions.h"
+#include <QRadioButton>
+#include <QPushButton>
 #include "reports/ReportText.h"
 
 using namespace demography;
@@ -472,4 +475,23 @@ TEST(DemogWindow, ProjectionAndPlanReportsSendTheirTablesAndGraphs) {
   EXPECT_EQ(w.host.sent[0], "text:" + w.data.model.planReportText());
   // The header row and plan years 0 to 10.
   EXPECT_EQ(std::count(w.host.sent[1].begin(), w.host.sent[1].end(), '\n'), 12);
+}
+
+TEST(DemogOptions, TheChoiceLastsWhileTheDialogStaysLoaded) {
+  demography::frmDemogOptions d;
+  EXPECT_EQ(d.windowTitle(), "Demographic Settings");
+  struct Step {
+    int pick;
+    bool ok;
+    const char* method;   // after the step
+  };
+  const Step steps[] = {{1, false, "averages"}, {1, true, "medians"}, {0, false, "medians"}, {0, true, "averages"}};
+  for (const Step& s : steps) {
+    d.show();
+    EXPECT_TRUE(d.optSmooth[d.smoothingMethod == "averages" ? 0 : 1]->isChecked());
+    d.optSmooth[size_t(s.pick)]->setChecked(true);
+    (s.ok ? d.cmdOK : d.cmdCancel)->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.smoothingMethod, s.method);
+  }
 }

@@ -1,0 +1,79 @@
+#include "demography/DemogGraphs.h"
+
+#include "demography/DemogModel.h"
+#include "graphs/GraphDrawing.h"
+#include "graphs/Graphs.h"
+
+namespace demography {
+
+namespace {
+
+// Classes 0 to n: the graph shows 0 to n - 1, the last entry being the spare.
+std::vector<float> classes(const Table& t, int n) {
+  std::vector<float> v(size_t(n) + 1, 0.0f);
+  for (int i = 0; i <= n && i < int(t.size()); ++i) v[size_t(i)] = t[size_t(i)];
+  return v;
+}
+
+void ageClassGraph(graphs::Graphs& g, const DemogModel& m, const QString& title, const QString& left,
+                   graphs::GraphSet a, graphs::GraphSet b) {
+  const int n = m.numAgeClasses();
+  std::vector<QString> labels;
+  for (int i = 0; i <= n; ++i) labels.push_back(QString::number(i));
+  g.store().graphLabels = std::move(labels);
+  g.store().useXValues = false;
+  g.plotGraph(graphs::kLine, title, left, "Age Class (x)", true, {std::move(a), std::move(b)});
+}
+
+}  // namespace
+
+void registerDemogGraphs(graphs::Graphs& graphs, DemogModel& model) {
+  struct Rates {
+    const char* routine;
+    const char* left;
+    const Table SexState::*actual;
+    const Table SexState::*smooth;
+  };
+  static const Rates rates[] = {{"plotMx", "Mx", &SexState::MxActual, &SexState::MxSmooth},
+                                {"plotPx", "Px", &SexState::PxActual, &SexState::PxSmooth},
+                                {"plotLx", "Lx", &SexState::LxActual, &SexState::LxSmooth}};
+  for (const Rates& r : rates)
+    graphs.setProducer(r.routine, [&graphs, &model, r](int sex) {
+      if (sex != 0 && sex != 1) return;
+      const SexState& x = model.state().sex(sex == 0);
+      const int n = model.numAgeClasses();
+      ageClassGraph(graphs, model,
+                    QString("%1 - Actual vs Model - %2").arg(r.left, sex == 0 ? "Males" : "Females"), r.left,
+                    {classes(x.*r.actual, n), "Actual"}, {classes(x.*r.smooth, n), "Model"});
+    });
+  graphs.setProducer("plotVx", [&graphs, &model](int) {
+    const int n = model.numAgeClasses();
+    ageClassGraph(graphs, model, "Vx - Males vs Females", "Vx", {classes(model.state().male.Vx, n), "Males"},
+                  {classes(model.state().female.Vx, n), "Females"});
+  });
+  graphs.setProducer("plotProjection", [&graphs, &model](int which) {
+    const DemogState& s = model.state();
+    std::vector<graphs::GraphSet> sets;
+    QString title;
+    switch (which) {
+      case 0:
+        title = "Projections";
+        sets = {{s.male.Proj, "males"}, {s.female.Proj, "females"}};
+        break;
+      case 1:
+        title = "Male Projections";
+        sets = {{s.male.Proj, QString()}};
+        break;
+      case 2:
+        title = "Female Projections";
+        sets = {{s.female.Proj, QString()}};
+        break;
+      default:
+        return;
+    }
+    graphs.store().useXValues = false;
+    graphs.plotGraph(graphs::kLine, title, "Population Size", "Years", false, std::move(sets));
+  });
+}
+
+}  // namespace demography
