@@ -380,7 +380,8 @@ void DemogModel::ageDistChanged() {
 Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
   const int x = row - 1;
   if (x < 0 || x >= s_.numAgeClasses || (column != 1 && column != 3)) return Edit::Cancelled;
-  if (trimmed(text).empty()) return Edit::Cancelled;
+  // Only an empty text cancels quietly; blanks are no number.
+  if (text.empty()) return Edit::Cancelled;
   const double v = textio::leadingDouble(text);
   if (!numeric(text) || v < 0 || !std::isfinite(v) || std::fabs(v) > 3.0e38) {
     showMessage(kAgeCountMessage);

@@ -170,8 +170,8 @@ void readFemale(const std::string& bytes, DemogReport& r, double& living) {
   bool first = true;
   r.filterConditions.clear();
   while (!lines.atEnd()) {
+    // A blank line is an item too: an empty condition.
     const std::string& line = lines.next("");
-    if (line.empty()) continue;
     for (const std::string& item : itemsOf(line)) {
       if (first) {
         first = false;

@@ -219,6 +219,7 @@ TEST(Model, EditingAgeCounts) {
       {4, 1, "-1", Edit::Refused, true},
       {4, 3, "abc", Edit::Refused, true},
       {4, 1, "", Edit::Cancelled, false},
+      {4, 1, "   ", Edit::Refused, true},   // blanks are no number
       {4, 0, "3", Edit::Cancelled, false},
       {4, 2, "3", Edit::Cancelled, false},
       {4, 4, "3", Edit::Cancelled, false},

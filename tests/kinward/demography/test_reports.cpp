@@ -96,6 +96,27 @@ TEST(Reports, QuotedAndCommaSeparatedFilterItems) {
   EXPECT_EQ(r->filterConditions, "a, b  c  d  ");
 }
 
+// An item ends at a comma or a line end, so a blank line among the
+// conditions is an empty condition, and one right after the rows' closing
+// line is the item skipped.
+TEST(Reports, ABlankLineAmongTheFilterConditionsIsAnEmptyCondition) {
+  struct Case {
+    const char* after;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"\r\nFilter conditions in effect: \r\n a\r\n\r\n b\r\n\x1a", "a    b  "},
+      {"\r\n\r\n a\r\n b\r\n\x1a", "a  b  "},
+      {"\r\nFilter conditions in effect: \r\n    \r\n\x1a", "  "},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto r = parseDemogReports(report("female", rows(9), c.after), report("male", rows(9)), &error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->filterConditions, c.want) << ::testing::PrintToString(std::string(c.after));
+  }
+}
+
 TEST(Reports, MalformedReportsAreRefusedWithAMessage) {
   std::vector<std::string> tooMany = rows(201);
   std::vector<std::string> shortEarly = rows(12);
