@@ -4,9 +4,15 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
+namespace graph {
+class GraphView;
+}
 namespace reports {
 class GridSource;
 }
@@ -27,6 +33,10 @@ class DemogFormsHost {
   // The window is first shown without a set-up: a project whose demography
   // was set up before gets its view restored; true when it was.
   virtual bool restoreView() { return false; }
+  // The graph pop-up for a right click at pos of `at`: kind 1 sends the
+  // graph, kind 99 a picture of the window `picture`.
+  virtual void graphPopUp(QWidget* /*at*/, QPoint /*pos*/, int /*kind*/, graph::GraphView* /*graph*/,
+                          QWidget* /*picture*/) {}
 };
 
 }  // namespace demography

@@ -8,9 +8,11 @@
 #include <QPointer>
 
 #include "demography/DemogFormsHost.h"
+#include "demography/DemogGraphs.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/frmDemog.h"
 #include "demography/frmDemogOptions.h"
+#include "graphs/Graphs.h"
 #include "reports/ReportInserter.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
@@ -51,6 +53,11 @@ struct DemographyParts : QObject, DemogFormsHost {
     busy_ = busy;
   }
 
+  void graphPopUp(QWidget* at, QPoint pos, int kind, graph::GraphView* graph, QWidget* picture) override {
+    if (!graphs) return;
+    const QPoint p = at->mapTo(main.mdiArea()->viewport(), pos);
+    graphs->ShowRightClick(p.x(), p.y(), static_cast<std::int16_t>(kind), graph, picture);
+  }
   bool restoreView() override {
     if (!main.project().flags.demogDone) return false;
     workspace.showDemography();
@@ -95,6 +102,7 @@ struct DemographyParts : QObject, DemogFormsHost {
   MDIForm1& main;
   kw::MainMessages messages;
   DemogWorkspace workspace;
+  graphs::Graphs* graphs = nullptr;
   bool busy_ = false;
 };
 
@@ -130,6 +138,13 @@ DemogWorkspace& installDemography(MDIForm1& main) {
       parts->setBusy(false);
     });
   return ws;
+}
+
+void installDemogGraphs(MDIForm1& main, graphs::Graphs& graphs) {
+  DemographyParts* parts = partsOf(main);
+  if (!parts) return;
+  parts->graphs = &graphs;
+  registerDemogGraphs(graphs, parts->workspace.model());
 }
 
 void demographyReloaded(MDIForm1& main) {

@@ -169,6 +169,11 @@ QImage AgePyramidView::picture() {
   return img;
 }
 
+void AgePyramidView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) emit rightClicked(e->position().toPoint());
+  QWidget::mouseReleaseEvent(e);
+}
+
 void AgePyramidView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing, false);
@@ -480,6 +485,8 @@ void frmDemog::buildAgeTab() {
   picAgeGraph = new AgePyramidView(p);
   HoverHelp::attach(picAgeGraph, "This graph displays the actual and stable age distributions, with males to the "
                                  "left and females to the right.");
+  connect(picAgeGraph, &AgePyramidView::rightClicked, this,
+          [this](QPoint pos) { host_.graphPopUp(picAgeGraph, pos, 99, nullptr, picAgeGraph); });
   auto* graphRow = new QHBoxLayout;
   graphRow->addWidget(picAgeGraph, 1);
   btnAgeDistGraph = sendButton("btnAgeDistGraph", p);
@@ -569,6 +576,9 @@ void frmDemog::buildProjectionTab(int index) {
   if (index == 1)
     HoverHelp::attach(c.graph, "This graph displays projections for N using either actual age distributions or an "
                                "assumed stable age distribution.");
+  if (index > 0)
+    connect(c.graph, &graph::GraphView::rightClicked, this,
+            [this, g = c.graph](QPoint pos) { host_.graphPopUp(g, pos, 1, g, g); });
   graphCol->addWidget(c.graph, 1);
   body->addLayout(graphCol, 4);
   c.btnGraph = sendButton(n[5], p);

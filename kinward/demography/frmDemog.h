@@ -42,8 +42,12 @@ class AgePyramidView : public QWidget {
   QImage picture();
   QSize sizeHint() const override;
 
+ signals:
+  void rightClicked(QPoint pos);
+
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   PyramidGeometry g_;

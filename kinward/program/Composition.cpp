@@ -5,7 +5,6 @@
 #include "create/MainWindowHost.h"
 #include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
-#include "demography/DemogGraphs.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
@@ -55,7 +54,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   graphs::Graphs& graphs = graphs::installGraphs(main);
   creation::CreationWorkspaces& created = creation::installProjectCreation(main, programFolder);
   demography::DemogWorkspace& demog = demography::installDemography(main);
-  demography::registerDemogGraphs(graphs, demog.model());
+  demography::installDemogGraphs(main, graphs);
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());

@@ -168,6 +168,18 @@ TEST_F(DemogRoad, TheKeepersPathThroughTheDemographyWindow) {
   ASSERT_TRUE(options);
   EXPECT_EQ(options->smoothingMethod, "averages");
 
+  // ---- a right click on the female projections' graph or on the pyramid opens the graph pop-up
+  for (int tab : {5, 3}) {
+    f->selectTab(tab);
+    QWidget* target = tab == 5 ? static_cast<QWidget*>(f->projections[1].graph) : f->picAgeGraph;
+    QTest::mouseClick(target, Qt::RightButton, {}, QPoint(20, 20));
+    auto* pop = main_->findChild<QWidget*>("frmRightClick");
+    ASSERT_TRUE(pop) << tab;
+    EXPECT_TRUE(pop->isVisible());
+    pop->close();
+    QApplication::processEvents();
+  }
+
   // ---- a life-table edit and a smoothing move r and the stable series
   f->selectTab(1);
   const std::string r = f->label("lblrMaleSmooth")->text().toStdString();
