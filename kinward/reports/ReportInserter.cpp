@@ -60,7 +60,11 @@ QList<QTextOption::Tab> columnStops(const QString& text, const QFont& font) {
     // The last piece is followed by no tab: it needs no stop.
     for (qsizetype c = 0; c + 1 < cells.size(); ++c) {
       if (widest.size() <= size_t(c)) widest.resize(size_t(c) + 1, 0);
-      widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(cells[c]));
+      // Blanks that end a cell stand in the gap: a table that already
+      // keeps its cells apart with blanks grows no wider for them.
+      QString cell = cells[c];
+      while (cell.endsWith(u' ')) cell.chop(1);
+      widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(cell));
     }
   }
   const qreal gap = fm.horizontalAdvance(QStringLiteral("nn"));
