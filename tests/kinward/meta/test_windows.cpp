@@ -28,6 +28,7 @@
 #include "meta/frmMetaCompare.h"
 #include "meta/frmSubPopName.h"
 #include "program/Composition.h"
+#include "reports/FileCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProjectSession.h"
 #include "shell/StartUp.h"
@@ -199,6 +200,27 @@ TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   EXPECT_EQ(ws().model().toSaved().savedPopMember, before.savedPopMember);
   EXPECT_EQ(ws().model().toSaved().savedPopName, before.savedPopName);
   EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), made);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QWidget* intro = main_->window("frmIntro", false);
+  ASSERT_TRUE(intro);
+  QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main_->project().flags.genesDone && !genes().run().pending(); }, 60000));
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(ws().model().numSubPops(), 2);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 2);
   EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
 }
 
