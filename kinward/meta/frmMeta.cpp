@@ -87,6 +87,7 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   vsPop->setRowCount(0);
   vsPop->viewport()->installEventFilter(this);
   vsPop->horizontalHeader()->setStretchLastSection(true);
+  vsPop->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   connect(vsPop->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int c) { gridsort::SortByHeader(vsPop, c, false, nullptr); });
   connect(vsPop, &QTableWidget::cellDoubleClicked, this, [this](int, int) { info(); });
@@ -141,7 +142,9 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   connect(ssDeleteIndividual, &QPushButton::clicked, this, [this] { removeSelected(); });
   connect(ssDeletePopulation, &QPushButton::clicked, this, [this] { deleteSelected(); });
   connect(ssCompare, &QPushButton::clicked, this, [this] { compare(); });
-  resize(760, 520);
+  // Room for the tree's fixed-width texts and the grid's six columns.
+  setMinimumSize(720, 460);
+  resize(780, 520);
 }
 
 void frmMeta::showEvent(QShowEvent* event) {
@@ -223,6 +226,7 @@ void frmMeta::refreshGrid() {
     ++row;
   }
   vsPop->setCurrentCell(-1, -1);
+  vsPop->resizeColumnsToContents();
   SSPanelPopTitle->setText(" " + q(model().pop(i).name));
   updateButtons();
 }
