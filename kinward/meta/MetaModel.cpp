@@ -124,6 +124,15 @@ std::string formatGD(double gd) {
   return s;
 }
 
+std::string cleanName(const std::string& name) {
+  std::string s = name;
+  for (char& c : s) {
+    if (c == '"') c = '\'';
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return s;
+}
+
 std::string nodeText(const PopRec& p) {
   std::string t = p.name;
   if (t.size() < 10) t.append(10 - t.size(), ' ');
@@ -284,7 +293,7 @@ std::optional<int> MetaModel::createSubPop(const std::string& name, int parent, 
   }
   PopRec r;
   r.members.assign(static_cast<std::size_t>(indCount_) + 1, false);
-  r.name = name;
+  r.name = cleanName(name);
   r.parent = parent;
   const PopRec& from = pop(parent);
   for (int k : selected)
@@ -322,8 +331,9 @@ std::vector<int> MetaModel::createPerLocation(int parent, const std::vector<std:
   return made;
 }
 
-void MetaModel::rename(int i, const std::string& name) {
-  if (i >= 1 && i < static_cast<int>(pops_.size())) pops_[static_cast<std::size_t>(i)].name = name;
+std::string MetaModel::rename(int i, const std::string& name) {
+  if (i < 1 || i >= static_cast<int>(pops_.size())) return name;
+  return pops_[static_cast<std::size_t>(i)].name = cleanName(name);
 }
 
 void MetaModel::removeIndividuals(int i, const std::vector<int>& selected) {
@@ -569,7 +579,7 @@ kw::Result MetaModel::rebuild(const kw::SavedMetapopulation& saved) {
       if (p.members[k] && !parent.members[k]) p.members[k] = false;
       if (p.members[k]) ++p.count;
     }
-    p.name = saved.savedPopName[r];
+    p.name = cleanName(saved.savedPopName[r]);
     p.parent = saved.savedPopParent[r];
     pops_.push_back(std::move(p));
     if (!addToLibrary(numSubPops())) {

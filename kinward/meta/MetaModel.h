@@ -76,6 +76,11 @@ std::optional<Stats> parseStats(const std::string& text, int n);
 // no digit before the point when the whole part is 0, the point always there.
 std::string formatGD(double gd);
 
+// A population name as the project file can hold it: a double quote becomes
+// "'" and a control character (a line end among them) a blank, as the file
+// would give them back anyway.
+std::string cleanName(const std::string& name);
+
 struct PopRec {
   std::vector<bool> members;   // 0 .. N; entry 0 never set
   std::int32_t count = 0;
@@ -120,7 +125,8 @@ class MetaModel {
   // One subpopulation per location below `parent`, in the order the locations
   // first appear in `rows` (individual, location). All or none are made.
   std::vector<int> createPerLocation(int parent, const std::vector<std::pair<int, std::string>>& rows);
-  void rename(int i, const std::string& name);
+  // Answers the name the population now has (cleanName of the one given).
+  std::string rename(int i, const std::string& name);
   // Takes `selected` out of i and all its descendants.
   void removeIndividuals(int i, const std::vector<int>& selected);
   // Deletes i and all its descendants; answers the parent's new index.

@@ -302,8 +302,12 @@ void frmMeta::compare() {
 void frmMeta::renamed(QTreeWidgetItem* item) {
   const int i = item->data(0, kPopRole).toInt();
   if (i == 0) return;
-  model().rename(i, bytes(item->text(0)));
-  SSPanelPopTitle->setText(" " + item->text(0));
+  const QString name = q(model().rename(i, bytes(item->text(0))));
+  if (name != item->text(0)) {
+    const QSignalBlocker block(tvwPop);
+    item->setText(0, name);
+  }
+  SSPanelPopTitle->setText(" " + name);
 }
 
 // ------------------------------------------------------------------ drag and drop

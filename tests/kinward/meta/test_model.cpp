@@ -118,6 +118,29 @@ TEST_F(MetaTree, CreateTakesTheSelectedMembersOfTheParentOnly) {
   EXPECT_EQ(meta::nodeText(m.pop(e)), "            " "  N=0  GD=.");
 }
 
+// The project file cannot hold a double quote or a line end in a name: the
+// name shown is the one that comes back from the file.
+TEST_F(MetaTree, NamesHoldOnlyWhatTheProjectFileKeeps) {
+  struct Case {
+    std::string given, kept;
+  } cases[] = {
+      {"North, \"A\"", "North, 'A'"},
+      {"two\r\nlines", "two  lines"},
+      {"tab\there\x1a", "tab here "},
+      {"Zoo \xe9t\xe9", "Zoo \xe9t\xe9"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    auto i = m.createSubPop(c.given, 0, {});
+    ASSERT_TRUE(i);
+    EXPECT_EQ(m.pop(*i).name, c.kept);
+    EXPECT_EQ(m.rename(*i, "x" + c.given), "x" + c.kept);
+    EXPECT_EQ(m.pop(*i).name, "x" + c.kept);
+  }
+  EXPECT_EQ(m.rename(0, "root"), "root");
+  EXPECT_EQ(m.pop(0).name, "Okapi");
+}
+
 TEST_F(MetaTree, RemovalReachesEveryDescendantAndRefreshesEach) {
   int a = make("A", 0, {1, 2, 3, 4});
   int b = make("B", a, {1, 2});
