@@ -218,6 +218,13 @@ bool MetaModel::handleTaken(int handle, int except) const {
   return false;
 }
 
+void MetaModel::take(int i, const PopAnswer& a) {
+  PopRec& p = pops_[static_cast<std::size_t>(i)];
+  p.handle = static_cast<std::int16_t>(a.handle);
+  p.GD = a.GD;
+  p.libN = a.N;
+}
+
 bool MetaModel::addToLibrary(int i) {
   if (issued_ >= kLibrarySubpopLimit) {
     msg_.show(limitMessage(0));
@@ -236,10 +243,7 @@ bool MetaModel::addToLibrary(int i) {
     // opened again, and every record's handle belongs to the old one.
     return readdAll();
   }
-  PopRec& p = pops_[static_cast<std::size_t>(i)];
-  p.handle = static_cast<std::int16_t>(a->handle);
-  p.GD = a->GD;
-  p.libN = a->N;
+  take(i, *a);
   return true;
 }
 
@@ -254,10 +258,7 @@ bool MetaModel::readdAll() {
       return false;
     }
     issued_ = std::max(issued_, a->handle + 1);
-    PopRec& p = pops_[static_cast<std::size_t>(j)];
-    p.handle = static_cast<std::int16_t>(a->handle);
-    p.GD = a->GD;
-    p.libN = a->N;
+    take(j, *a);
   }
   return true;
 }
@@ -399,24 +400,29 @@ void MetaModel::copyIndividuals(int target, const std::vector<int>& selected) {
     if (!refresh(*it)) return;
 }
 
-void MetaModel::moveIndividuals(int target, int source, const std::vector<int>& selected) {
+bool MetaModel::moveAllowed(int target, int source) {
   const int n = static_cast<int>(pops_.size());
-  if (target < 0 || target >= n || source < 0 || source >= n) return;
+  if (target < 0 || target >= n || source < 0 || source >= n) return false;
   if (source == 0) {
     msg_.show(kMsgTopMost);
-    return;
+    return false;
   }
-  if (target == source) return;  // out of a population and back: nothing moves
+  if (target == source) return false;  // out of a population and back: nothing moves
   if (isAncestor(target, source)) {
     // The removal from the source reaches its descendants, the target
     // among them: the individuals would be left in neither.
     msg_.show(kMsgIntoOwnSub);
-    return;
+    return false;
   }
   if (isAncestor(source, target)) {
     msg_.show(kMsgToParent);
-    return;
+    return false;
   }
+  return true;
+}
+
+void MetaModel::moveIndividuals(int target, int source, const std::vector<int>& selected) {
+  if (!moveAllowed(target, source)) return;
   for (int t = target; t > 0; t = pop(t).parent) {
     addMembers(t, selected);
     if (!refresh(t)) return;
@@ -454,21 +460,7 @@ void MetaModel::testCopy(int target, const std::vector<int>& selected) {
 }
 
 void MetaModel::testMove(int target, int source, const std::vector<int>& selected) {
-  const int n = static_cast<int>(pops_.size());
-  if (target < 0 || target >= n || source < 0 || source >= n) return;
-  if (source == 0) {
-    msg_.show(kMsgTopMost);
-    return;
-  }
-  if (target == source) return;
-  if (isAncestor(target, source)) {
-    msg_.show(kMsgIntoOwnSub);
-    return;
-  }
-  if (isAncestor(source, target)) {
-    msg_.show(kMsgToParent);
-    return;
-  }
+  if (!moveAllowed(target, source)) return;
   PopRec& t = pops_[static_cast<std::size_t>(target)];
   PopRec& s = pops_[static_cast<std::size_t>(source)];
   const std::vector<bool> savedT = t.members, savedS = s.members;

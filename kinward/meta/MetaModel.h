@@ -154,6 +154,9 @@ class MetaModel {
 
  private:
   bool refresh(int i);
+  // Whether a move from source to target may go ahead; a refusal has told the user.
+  bool moveAllowed(int target, int source);
+  void take(int i, const PopAnswer& a);
   bool addToLibrary(int i);
   bool readdAll();
   bool handleTaken(int handle, int except) const;

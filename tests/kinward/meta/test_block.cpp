@@ -109,6 +109,23 @@ TEST(MetaBlock, ABlockWithAForwardParentIsRefusedAndKept) {
   EXPECT_EQ(rig.save(), bytes);
 }
 
+// A block the reader cannot take is kept by the shell as it stood; the
+// workspace then has nothing of its own to write and leaves it there.
+TEST(MetaBlock, ADamagedBlockIsWrittenBackAsItStood) {
+  Rig first;
+  std::string bytes = madeProject(first);
+  const std::size_t at = bytes.rfind("#TRUE#\r\n");
+  bytes.replace(at, 6, "#MAYBE");
+  Rig rig;
+  rig.open(bytes);
+  EXPECT_FALSE(rig.live.unreadMetaBlock.empty());
+  EXPECT_FALSE(rig.ws.kept());
+  EXPECT_EQ(rig.save(), bytes);
+  rig.ws.load("cycle", 5, 0.9);
+  EXPECT_EQ(rig.ws.model().numSubPops(), 0);
+  EXPECT_EQ(rig.save(), bytes);
+}
+
 // The genetic analysis changed under an open view: its subpopulations are
 // put aside for the file and the view starts again from the new analysis.
 TEST(MetaBlock, AChangedAnalysisPutsTheSubpopulationsAside) {
