@@ -12,6 +12,9 @@
 
 #include "fake_library.h"
 #include "meta/frmMeta.h"
+#include "meta/frmMetaCompare.h"
+#include "pairing/frmMatingInfo.h"
+#include <QListWidget>
 #include "meta/frmSubPopName.h"
 #include "seam_doubles.h"
 
@@ -168,6 +171,42 @@ TEST_F(MetaForm, DropsOfferTheMenuOnANodeOnly) {
   onMenu = [](meta::frmMeta& form) { form.testMove(); };
   f->dropOn(1, QPoint());
   EXPECT_EQ(msg.shown, (std::vector<std::string>{meta::kMsgTopMost}));
+}
+
+TEST_F(MetaForm, InfoOnTheCurrentRowOnly) {
+  QTest::mouseClick(f->SSInfoIndividual, Qt::LeftButton);  // no current row
+  EXPECT_TRUE(f->findChildren<pairing::frmMatingInfo*>().empty());
+  f->vsPop->setCurrentCell(0, 1);
+  QTest::mouseClick(f->SSInfoIndividual, Qt::LeftButton);
+  auto shown = f->findChildren<pairing::frmMatingInfo*>();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->windowTitle(), "Info For Animal A1");
+  EXPECT_TRUE(shown[0]->lblInfo->text().startsWith("ID = A1;"));
+}
+
+// Tree order and handle order differ: the matrix's rows are the library's
+// (handle order) and their headers name each row's place in the list.
+TEST_F(MetaForm, ComparisonHeadersFollowTheLibrarysRows) {
+  meta::MetaModel& m = ws.model();
+  auto a = m.createSubPop("A", 0, {1});
+  auto b = m.createSubPop("B", 0, {2});
+  auto c = m.createSubPop("C", *a, {1});
+  ASSERT_TRUE(a && b && c);
+  lib.statsAnswer = "Results: GDt=0.1;weightedGDw=0.2;Fst=-0.3;MKw=0.4;MKb=0.5 {0.5;0.01 0.02;0.75}";
+  meta::frmMetaCompare w;
+  w.prepCompare(m);
+  ASSERT_EQ(w.lstPops->count(), 3);
+  EXPECT_EQ(w.lstPops->item(1)->text(), "(2)  C" + QString(13, QChar(' ')));
+  EXPECT_EQ(w.lblFst->text(), "Fst = -0.3000");
+  lib.statsAnswer = "Results: GDt=0.1;weightedGDw=0.2;Fst=0.3;MKw=0.4;MKb=0.5 {0.5;1;2 3;0.5;4 5;6;12.25}";
+  w.lstPops->item(2)->setSelected(true);
+  ASSERT_EQ(w.vsPops->rowCount(), 4);
+  // Handle order A, B, C: list places 1, 3, 2.
+  EXPECT_EQ(w.vsPops->item(0, 2)->text(), "3");
+  EXPECT_EQ(w.vsPops->item(3, 0)->text(), "2");
+  EXPECT_EQ(w.vsPops->item(3, 3)->text(), "12.25");
+  EXPECT_EQ(w.vsPops->item(1, 3)->background().color(), QColor(255, 255, 255));
+  EXPECT_EQ(lib.calls.back().flags, (std::vector<std::int16_t>{1, 1, 1}));
 }
 
 }  // namespace
