@@ -70,14 +70,12 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
     QWidget* w = main.window(name);
     if (!w) return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      // A window first shown takes its own size, within the client area,
-      // centred in it.
+      // A window first shown takes its own size; the main window fits it
+      // into the client area and gives it that size again when there is
+      // room.
       if (!sub->property("placed").toBool()) {
         sub->setProperty("placed", true);
-        const QSize area = main.mdiArea()->viewport()->size();
-        const QSize want = sub->sizeHint().boundedTo(area);
-        sub->resize(want.expandedTo(sub->minimumSizeHint()));
-        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+        sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
       }
       sub->show();
       sub->raise();
@@ -172,6 +170,9 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std
   GenesFormsHost& host = *parts;
   main.registerWindow("frmGenes", [&ws, &host] { return new frmGenes(ws, host); }, true);
   main.registerWindow("frmSelection", [&ws, &host] { return new frmSelection(ws, host); }, true);
+  // Both come to the middle of the client area each time they are activated.
+  main.centreOnActivation("frmGenes");
+  main.centreOnActivation("frmSelection");
   main.registerWindow("frmCreateIndividual", [&ws, &host] { return new frmCreateIndividual(ws, host); }, true);
   main.registerWindow("frmGenesOptions", [&ws, &host, &main] { return new frmGenesOptions(ws, host, &main); },
                       false);

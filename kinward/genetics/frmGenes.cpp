@@ -127,11 +127,12 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
 }
 
 QSize frmGenes::sizeHint() const {
-  // Wide enough for the whole tab strip with its captions in full.
-  int strip = 0;
-  const QFontMetrics fm = tabs->fontMetrics();
-  for (int i = 0; i < tabs->count(); ++i) strip += fm.horizontalAdvance(tabs->tabText(i)) + 26;
-  return {std::max(twips(15600), strip + 16), twips(9600)};
+  // Wide enough for the whole tab strip with its captions in full, each tab
+  // as wide as the style draws it.
+  const int strip = tabs->sizeHint().width();
+  const QMargins m = layout()->contentsMargins();
+  const int frame = 2 * TabStrip1->frameWidth();
+  return {std::max(twips(15600), strip + m.left() + m.right() + frame), twips(9600)};
 }
 
 void frmGenes::buildSummary() {
@@ -139,7 +140,9 @@ void frmGenes::buildSummary() {
   SuperPanel1->setObjectName("SuperPanel1");
   SuperPanel1->setFrameShape(QFrame::StyledPanel);
   auto* row = new QHBoxLayout(SuperPanel1);
-  row->setSpacing(twips(360));
+  // The summaries stand apart where there is room and close up in a narrow
+  // window, so that the window fits a small screen.
+  row->setSpacing(6);
   lblGenesN = kw::namedLabel("lblGenesN", "Current N = ", SuperPanel1);
   lblGD = kw::namedLabel("lblGD", "GD = ", SuperPanel1);
   lblMK = kw::namedLabel("lblMK", "MK = ", SuperPanel1);
@@ -151,6 +154,7 @@ void frmGenes::buildSummary() {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
+    if (l != lblGenesN) row->addSpacerItem(new QSpacerItem(twips(360) - 6, 0, QSizePolicy::Preferred));
     row->addWidget(l);
     labels_[l->objectName().toStdString()] = l;
   }
@@ -699,7 +703,10 @@ QString frmGenes::textMates() const {
   QString t;
   for (int r = 0; r < m; ++r) t += cells(VSMate1, r) + "\t" + cells(VSMate2, r) + "\n";
   for (int r = m; r < VSMate1->rowCount(); ++r) t += cells(VSMate1, r) + "\n";
-  for (int r = m; r < VSMate2->rowCount(); ++r) t += QString(7, '\t') + cells(VSMate2, r) + "\n";
+  // A dam row without its sire row starts where the dam cells of the paired
+  // rows start, after one tab per sire column and the one between the lists.
+  const QString noSire(VSMate1->columnCount() + 1, '\t');
+  for (int r = m; r < VSMate2->rowCount(); ++r) t += noSire + cells(VSMate2, r) + "\n";
   return t;
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -64,7 +65,10 @@ QTableWidget* selectionTable(const char* name, QWidget* parent) {
   QPalette p = g->palette();
   p.setColor(QPalette::AlternateBase, kLightYellow);
   g->setPalette(p);
-  g->setFixedWidth(twips(1200 + 915 * 2 + 1600) + 24);
+  // The four columns and the grid's own scroll bar and frame, and no more,
+  // so that the screen fits a small main window.
+  g->setFixedWidth(twips(1200 + 915 * 2 + 1600) + g->verticalScrollBar()->sizeHint().width() +
+                   2 * g->frameWidth());
   g->setMinimumHeight(twips(260) * 16);
   return g;
 }
@@ -97,6 +101,7 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
   HoverHelp::attachBackground(Picture1);
 
   auto* grid = new QGridLayout(Picture1);
+  grid->setContentsMargins(6, 6, 6, 6);
   auto* lblTitle = new QLabel("Animal Selection", Picture1);
   lblTitle->setObjectName("lblTitle");
   QFont tf = lblTitle->font();

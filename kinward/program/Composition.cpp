@@ -11,6 +11,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "graphs/GraphsInstall.h"
 #include "help/HelpInstall.h"
+#include "meta/MetaInstall.h"
 #include "pairing/PairingInstall.h"
 #include "pairing/PairingModel.h"
 #include "reports/FileCommands.h"
@@ -58,6 +59,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
+  meta::installMetapopulation(main, genes, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
     pairs.clearAgeStructureBoxes(alsoCullings);
   };

@@ -1,12 +1,18 @@
 #include "reports/ReportInserter.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "render.h"
 #include "rtf.h"
@@ -43,6 +49,35 @@ double pointsAt(const QTextCharFormat& f, const QTextDocument& doc) {
   return doc.defaultFont().pointSizeF();
 }
 
+// Tab stops that set a text's tab-separated cells in columns: each column
+// as wide as its widest cell in the font, and a gap before the next one.
+// Nothing for a text without tabs.
+QList<QTextOption::Tab> columnStops(const QString& text, const QFont& font) {
+  const QFontMetricsF fm(font);
+  std::vector<qreal> widest;
+  for (const QString& line : text.split(u'\n')) {
+    const QStringList cells = line.split(u'\t');
+    // The last piece is followed by no tab: it needs no stop.
+    for (qsizetype c = 0; c + 1 < cells.size(); ++c) {
+      if (widest.size() <= size_t(c)) widest.resize(size_t(c) + 1, 0);
+      // Blanks that end a cell stand in the gap: a table that already
+      // keeps its cells apart with blanks grows no wider for them.
+      QString cell = cells[c];
+      while (cell.endsWith(u' ')) cell.chop(1);
+      widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(cell));
+    }
+  }
+  const qreal gap = fm.horizontalAdvance(QStringLiteral("nn"));
+  QList<QTextOption::Tab> stops;
+  qreal x = 0;
+  // Whole pixels, so that a report saved and read again keeps them exactly.
+  for (qreal w : widest) {
+    x = std::ceil(x + w + gap);
+    stops.append(QTextOption::Tab(x, QTextOption::LeftTab));
+  }
+  return stops;
+}
+
 }  // namespace
 
 void setReportLocator(std::function<QTextEdit*()> l) { locator() = std::move(l); }
@@ -67,7 +102,19 @@ bool appendText(QTextEdit* report, const QString& text, int fontSize) {
     f.setFontPointSize(fontSize);
   }
   end.beginEditBlock();
+  const int first = end.block().blockNumber() + 1;
   end.insertText(u'\n' + t, f);
+  if (t.contains(u'\t')) {
+    // A table: its rows keep their columns, on screen and in the saved
+    // report, whatever the widths of the cells.
+    const QList<QTextOption::Tab> stops = columnStops(t, f.font().resolve(doc->defaultFont()));
+    for (QTextBlock b = doc->findBlockByNumber(first); b.isValid(); b = b.next()) {
+      QTextCursor row(b);
+      QTextBlockFormat bf = b.blockFormat();
+      bf.setTabPositions(stops);
+      row.setBlockFormat(bf);
+    }
+  }
   end.endEditBlock();
   caretToEnd(report);
   if (remembered > 0) {
@@ -134,7 +181,8 @@ bool ReportText(const QString& text, QTextEdit* report, std::int16_t fontSize) {
 bool ReportVSGrid(const GridSource* grid, QTextEdit* report, std::int16_t rowCount,
                   std::int16_t fontSize) {
   if (!grid || !report) return false;
-  const std::optional<QString> t = vsGridText(*grid, rowCount);
+  // In columns: the cells as the grid's text has them, a tab between them.
+  const std::optional<QString> t = vsGridColumns(*grid, rowCount);
   return t && appendText(report, *t, fontSize);
 }
 

@@ -34,13 +34,17 @@ std::optional<QString> gridText(const GridSource& grid) {
   return t;
 }
 
-std::optional<QString> vsGridText(const GridSource& grid, int rowCount, const QLocale& locale) {
+namespace {
+
+std::optional<QString> customGridText(const GridSource& grid, int rowCount, const QLocale& locale,
+                                      bool tabs) {
   const int rows = grid.rows(), cols = grid.cols();
   if (rows < 0 || cols < 0 || rowCount < 0 || rowCount > rows) return std::nullopt;
   if (rowCount == 0) rowCount = rows;
   QString t;
   for (int r = 0; r < rowCount; ++r) {
     for (int c = 0; c < cols; ++c) {
+      if (tabs && c > 0) t += u'\t';
       const QString cell = grid.textMatrix(r, c);
       if (isNumericText(cell, locale))
         t += cell;
@@ -51,6 +55,16 @@ std::optional<QString> vsGridText(const GridSource& grid, int rowCount, const QL
     t += u'\n';
   }
   return t;
+}
+
+}  // namespace
+
+std::optional<QString> vsGridText(const GridSource& grid, int rowCount, const QLocale& locale) {
+  return customGridText(grid, rowCount, locale, false);
+}
+
+std::optional<QString> vsGridColumns(const GridSource& grid, int rowCount, const QLocale& locale) {
+  return customGridText(grid, rowCount, locale, true);
 }
 
 bool isNumericText(const QString& text, const QLocale& locale) {

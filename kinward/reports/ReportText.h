@@ -46,6 +46,10 @@ std::optional<QString> gridText(const GridSource& grid);
 // nullopt when rowCount is negative or beyond the grid's rows.
 std::optional<QString> vsGridText(const GridSource& grid, int rowCount,
                                   const QLocale& locale = QLocale());
+// The same with a tab between the cells of a row, so that the report can
+// set them in columns; every cell and its two blanks stay as they are.
+std::optional<QString> vsGridColumns(const GridSource& grid, int rowCount,
+                                     const QLocale& locale = QLocale());
 
 // A number under the user's regional settings: blanks around it, a sign,
 // group separators and an exponent allowed; an empty text is not one.

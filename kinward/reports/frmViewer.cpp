@@ -1,6 +1,7 @@
 #include "reports/frmViewer.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,9 +147,14 @@ void frmViewer::resizeEvent(QResizeEvent* e) {
 
 void frmViewer::fullScreenClick() {
   if (main_) {
-    const int height = main_->picStatus->y() - main_->picToolBar->height();
-    frame()->setGeometry(0, 0, main_->picToolBar->width(), std::max(height, 50));
+    // The whole client area, between the tool bar and the status strip: not
+    // the tool bar's width, which also spans the strip at the right edge
+    // and would cut off the window's right end with this button.
+    const QSize area = main_->clientSize();
     main_->project().viewerState = "maximized";
+    frame()->setGeometry(0, 0, area.width(), std::max(area.height(), 50));
+    // Over the overview panel that stands beside it.
+    frame()->raise();
   }
   placeButtons();
   imgFullScreenBttn->hide();

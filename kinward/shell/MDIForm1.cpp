@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "shell/Artwork.h"
@@ -202,6 +205,14 @@ MDIForm1::MDIForm1(QWidget* parent)
 
   mdi_->setObjectName("mdiArea");
   mdi_->setBackground(QColor(128, 128, 128));
+  // A window that cannot shrink to the client area is reached by scrolling.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub && sub->isVisible() && sub->widget() &&
+        centredOnActivation_.count(sub->widget()->objectName().toStdString()))
+      fitChild(sub, true, true);
+  });
 
   auto* central = new QWidget;
   auto* column = new QVBoxLayout(central);
@@ -256,8 +267,8 @@ MDIForm1::MDIForm1(QWidget* parent)
       return geneticsCalls_.neRatioLine ? geneticsCalls_.neRatioLine() : std::string();
     };
     host.descriptorClicked = [this](const std::string& descriptor) { descriptorClick(descriptor); };
-    return new frmPVW(&project().labels, std::move(host), this);
-  }, false);
+    return new frmPVW(&project().labels, std::move(host));
+  }, true);
 
   resize(1024, 720);
 }
@@ -552,19 +563,32 @@ void MDIForm1::fitReportViewer() {
   QWidget* viewer = window("frmViewer");
   if (!viewer) return;
   const int left = px(240), top = px(240);
+  // The overview panel, once a project is open, stands at the right of the
+  // client area and the viewer ends a margin before it.
+  QWidget* panel = overviewBesideViewer() ? window("frmPVW") : nullptr;
+  QWidget* panelFrame = panel;
+  if (panel)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(panel->parentWidget())) panelFrame = sub;
+  const int panelRoom = panelFrame ? panelFrame->width() + left : 0;
   // Up to the right edge of the client area: the tool bar also spans the
   // right-hand strip, which would cut off the viewer's right border.
-  const int width = mdi_->viewport()->width() - left;
+  const QSize area = clientSize();
+  const int width = area.width() - left - panelRoom;
   // The client area's height less the margins above and below the viewer,
   // as it is with the tool bar shown: a project's set-up fits the viewer
   // before the tool bar appears, and the viewer must not then reach under
   // the status strip.
   const int toolbarHidden = picToolBar->isHidden() ? picToolBar->height() : 0;
-  const int height = mdi_->viewport()->height() - toolbarHidden - top - px(240);
+  const int height = area.height() - toolbarHidden - top - px(240);
   QWidget* frame = viewer;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) frame = sub;
   const int w = std::max(width, 50), h = std::max(height, 50);
-  frame->setGeometry(left, top, w, h);
+  {
+    const QScopedValueRollback<bool> guard(fitting_, true);
+    frame->setGeometry(left, top, w, h);
+    if (panelFrame) panelFrame->move(left + w + left / 2, top);
+  }
+  frame->setProperty("kwWanted", frame->size());
   // The viewer is a frameless child that fills its frame; a hidden frame
   // passes its new size on only when shown, so the inner controls are sized
   // from the frame's size rather than from the viewer's current one.
@@ -693,13 +717,10 @@ void MDIForm1::centreStartScreen() {
 
 void MDIForm1::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  // Only the first resize after loading centres the start screen (the one
-  // that showing the frame causes); later ones leave it where it is.
-  if (firstResize_) {
-    firstResize_ = false;
-    // The layout places the strips after this event; centre once they sit.
-    QTimer::singleShot(0, this, [this] { centreStartScreen(); });
-  }
+  // The start screen stays in the middle of the frame at every size; the
+  // layout places the strips after this event, so it is centred once they
+  // sit.
+  scheduleRelayout(false, false);
 }
 
 void MDIForm1::changeEvent(QEvent* e) {
@@ -724,6 +745,14 @@ void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->mdiArea() == mdi_) {
+      if (event->type() == QEvent::Show)
+        childShown(sub);
+      else
+        childResized(sub, static_cast<QResizeEvent*>(event)->oldSize());
+      return QMainWindow::eventFilter(watched, event);
+    }
   if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
     const Qt::WindowType type = w->windowType();
@@ -737,6 +766,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::Resize) {
     if (watched == picToolBar) toolbarResized();
     if (watched == picVertical) verticalResized();
+    if (watched == mdi_->viewport()) scheduleRelayout(false, false);
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -744,23 +774,134 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 void MDIForm1::toolbarResized() {
   SuperPanel2->resize(picStatus->width(), SuperPanel2->height());
   if (project().wizardMode && guidedModeCalls_.drawStepLabels) guidedModeCalls_.drawStepLabels(0);
-  if (views_.current() == views::kReport &&
-      (ssPanelWizard->isVisible() || picToolBar->isVisible())) {
-    fitReportViewer();
-    return;
-  }
-  if (QMdiSubWindow* active = mdi_->activeSubWindow())
-    active->move(static_cast<int>((picToolBar->width() - active->width()) * 0.5), active->y());
+  scheduleRelayout(true, false);
 }
 
-void MDIForm1::verticalResized() {
+void MDIForm1::verticalResized() { scheduleRelayout(false, true); }
+
+void MDIForm1::scheduleRelayout(bool centreX, bool centreY) {
+  centreX_ = centreX_ || centreX;
+  centreY_ = centreY_ || centreY;
+  if (relayoutPending_) return;
+  relayoutPending_ = true;
+  // The strips are resized one after the other, each before the client
+  // area has its new size: laid out at once, a window would be fitted to
+  // the old area and stay cut off.
+  QTimer::singleShot(0, this, [this] { relayout(); });
+}
+
+void MDIForm1::relayout() {
+  relayoutPending_ = false;
+  const bool centreX = centreX_, centreY = centreY_;
+  centreX_ = centreY_ = false;
   if (views_.current() == views::kReport &&
       (ssPanelWizard->isVisible() || picToolBar->isVisible())) {
+    fitViewerToItsLayout();
+  } else if (QMdiSubWindow* active = mdi_->activeSubWindow()) {
+    // The active window is centred along the axis whose strip changed.
+    if (active->isVisible()) fitChild(active, centreX, centreY);
+  }
+  // Every other window on show keeps inside the new area.
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (sub->isVisible()) fitChild(sub);
+  centreStartScreen();
+}
+
+void MDIForm1::fitChild(QMdiSubWindow* sub, bool centreX, bool centreY) {
+  if (!sub || fitting_) return;
+  const QScopedValueRollback<bool> guard(fitting_, true);
+  const QSize area = clientSize();
+  QSize wanted = sub->property("kwWanted").toSize();
+  if (!wanted.isValid()) wanted = sub->size();
+  const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+  const QSize size = wanted.boundedTo(area).expandedTo(least);
+  if (size != sub->size()) sub->resize(size);
+  int x = centreX ? (area.width() - size.width()) / 2 : sub->x();
+  int y = centreY ? (area.height() - size.height()) / 2 : sub->y();
+  // Larger than the area: the top left corner shows, the rest scrolls.
+  x = std::clamp(x, 0, std::max(0, area.width() - size.width()));
+  y = std::clamp(y, 0, std::max(0, area.height() - size.height()));
+  if (QPoint(x, y) != sub->pos()) sub->move(x, y);
+}
+
+void MDIForm1::fitViewerToItsLayout() {
+  if (project().viewerState != "maximized") {
     fitReportViewer();
     return;
   }
-  if (QMdiSubWindow* active = mdi_->activeSubWindow())
-    active->move(active->x(), static_cast<int>((picVertical->height() - active->height()) * 0.5));
+  // Full screen stays full screen: the whole of the area as it is now.
+  QWidget* viewer = window("frmViewer", false);
+  if (!viewer) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+  if (!sub) return;
+  const QSize area = clientSize();
+  sub->setGeometry(QRect(QPoint(0, 0), area));
+  viewer->resize(area);
+  // Without its title strip (the Full Screen command's layout) the report
+  // box fills the window.
+  auto* bar = viewer->findChild<QWidget*>("lblBar");
+  if (auto* rtf = viewer->findChild<QWidget*>("rtfReport"); rtf && bar && bar->isHidden())
+    rtf->setGeometry(rtf->x(), 8, area.width() - 20, area.height() - 20);
+}
+
+QSize MDIForm1::clientSize() const {
+  // The area as it is once the windows on show are fitted: without scroll
+  // bars, unless a window that cannot shrink enough needs them. (Fitted to
+  // the area with its scroll bars, the windows would let the bars go and
+  // stand short of the edges.)
+  QSize area = mdi_->contentsRect().size();
+  bool wide = false, tall = false;
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    if (!sub->isVisible()) continue;
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    wide = wide || least.width() > area.width();
+    tall = tall || least.height() > area.height();
+  }
+  if (wide) area.rheight() -= mdi_->horizontalScrollBar()->sizeHint().height();
+  if (tall) area.rwidth() -= mdi_->verticalScrollBar()->sizeHint().width();
+  return area;
+}
+
+void MDIForm1::centreOnActivation(const std::string& name) { centredOnActivation_.insert(name); }
+
+void MDIForm1::childShown(QMdiSubWindow* sub) {
+  QWidget* w = sub->widget();
+  if (!w) return;
+  const std::string name = w->objectName().toStdString();
+  if (name == "frmViewer") {
+    // A viewer hidden while the frame changed size comes back fitted to the
+    // area as it is now, with the overview panel beside it.
+    if (overviewBesideViewer())
+      if (QWidget* pvw = window("frmPVW")) {
+        Actions::show(pvw);
+        sub->raise();
+      }
+    fitViewerToItsLayout();
+    return;
+  }
+  if (name == "frmPVW" && views_.current() == views::kReport) {
+    fitReportViewer();
+    return;
+  }
+  const bool centre = centredOnActivation_.count(name) > 0;
+  fitChild(sub, centre, centre);
+}
+
+void MDIForm1::childResized(QMdiSubWindow* sub, QSize oldSize) {
+  if (fitting_) return;
+  // Sized by its owner or the user: the size it grows back to. A window
+  // that stands shrunk to the area keeps the size it had asked for, also
+  // when its contents then make it grow a little.
+  const QSize wanted = sub->property("kwWanted").toSize();
+  const QSize now = sub->size();
+  if (!wanted.isValid() || oldSize == wanted || now.width() > wanted.width() ||
+      now.height() > wanted.height())
+    sub->setProperty("kwWanted", now);
+  if (sub->isVisible()) fitChild(sub);
+}
+
+bool MDIForm1::overviewBesideViewer() const {
+  return !session_->project().state.projectName.empty() && factories_.count("frmPVW") > 0;
 }
 
 void MDIForm1::descriptorClick(const std::string& descriptor) {

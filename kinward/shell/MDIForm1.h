@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "shell/DialogStack.h"
@@ -111,6 +112,17 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   void shutDown();
   // Moves the start screen to the middle of the frame.
   void centreStartScreen();
+  // Sizes and places a child window of the client area so that it fits:
+  // no larger than the area (nor than the size it was last given by anyone
+  // else, so it grows back when the area does), never smaller than its
+  // contents allow (the area then scrolls to reach the rest), its top left
+  // corner inside the area; centred on the axes asked for.
+  void fitChild(QMdiSubWindow* sub, bool centreX = false, bool centreY = false);
+  // The size of the client area the windows on show fit into.
+  QSize clientSize() const;
+  // The child window of that name is centred each time it becomes the
+  // active one.
+  void centreOnActivation(const std::string& name);
   // Moves a window of the program that would stand partly outside the
   // client area to its middle (its top left corner stays inside when the
   // window is larger than the area); centre: to the middle in any case.
@@ -167,6 +179,18 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   void menuChosen(const menus::Item& item);
   void toolbarResized();
   void verticalResized();
+  // The layout after the frame's size changed, once the strips and the
+  // client area have their new sizes.
+  void scheduleRelayout(bool centreX, bool centreY);
+  void relayout();
+  // A child window of the client area is shown or resized.
+  void childShown(QMdiSubWindow* sub);
+  void childResized(QMdiSubWindow* sub, QSize oldSize);
+  // The report viewer in its layout, normal or full screen, fitted to the
+  // client area as it is now.
+  void fitViewerToItsLayout();
+  // The overview panel stands beside the report viewer once a project is open.
+  bool overviewBesideViewer() const;
   void unloadAllExcept(const std::vector<std::string>& keep);
 
   class Actions;
@@ -197,6 +221,9 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   ProjectFileBox projectFileBox_;
   std::string programFolder_;
   std::function<void()> endProgram_;
-  bool firstResize_ = true;
   bool closing_ = false;
+  std::set<std::string> centredOnActivation_;
+  bool fitting_ = false;
+  bool relayoutPending_ = false;
+  bool centreX_ = false, centreY_ = false;
 };

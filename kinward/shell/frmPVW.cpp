@@ -1,6 +1,7 @@
 #include "frmPVW.h"
 
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 
 #include "shell/HoverHelp.h"
@@ -86,17 +87,25 @@ void PvwValueLabel::setColour(std::int32_t bgr) {
 }
 
 frmPVW::frmPVW(kw::OverviewLabels* labels, Host host, QWidget* parent)
-    : QWidget(parent, Qt::Window), labels_(labels), host_(std::move(host)) {
+    : QWidget(parent), labels_(labels), host_(std::move(host)) {
   setObjectName("frmPVW");
   setWindowTitle("Population Data");
-  setFixedSize(px(3360), px(6900));
+  QFont sans("MS Sans Serif");
+  sans.setStyleHint(QFont::SansSerif);
+  QFont rowFont = sans;
+  rowFont.setPointSizeF(9.75);
+  QFont linkFont = rowFont;
+  linkFont.setUnderline(true);
+  // As wide as the design, or wider where this system's fonts need it for
+  // the longest descriptor and a value to read whole side by side.
+  int widest = 0;
+  for (const Row& r : kRows) widest = std::max(widest, QFontMetrics(linkFont).horizontalAdvance(r.caption));
+  const int valueRoom = QFontMetrics(rowFont).horizontalAdvance("0.000") + px(120);
+  setFixedSize(std::max(px(3360), px(120) + widest + valueRoom + px(3360 - 3132)), px(6900));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(pal);
   setAutoFillBackground(true);
-
-  QFont sans("MS Sans Serif");
-  sans.setStyleHint(QFont::SansSerif);
 
   lblBar = new QLabel("Population Data", this);
   lblBar->setObjectName("lblBar");
@@ -123,14 +132,10 @@ frmPVW::frmPVW(kw::OverviewLabels* labels, Host host, QWidget* parent)
   Label25->setAlignment(Qt::AlignCenter);
   Label25->setGeometry(0, px(360), width(), px(480));
 
-  QFont rowFont = sans;
-  rowFont.setPointSizeF(9.75);
-  QFont linkFont = rowFont;
-  linkFont.setUnderline(true);
   QPalette blue = palette();
   blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
   const int rowHeight = px(285);
-  const int valueRight = px(3132);
+  const int valueRight = width() - px(3360 - 3132);
   const int valueWidth = px(900);
   int top = px(960);
   for (const Row& r : kRows) {
@@ -210,6 +215,22 @@ void frmPVW::nChanged() {
   const std::string ratioLine = host_.neRatioLine ? host_.neRatioLine() : "";
   if (auto ne = actions::effectiveSizeEstimate(lblN->text().toStdString(), host_.genesDone(), ratioLine))
     lblNe->setText(QString::fromStdString(*ne));
+}
+
+bool frmPVW::event(QEvent* e) {
+  // In the client area the panel has no frame of its own: its title strip
+  // is lblBar.
+  if (e->type() == QEvent::ParentChange)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+  return QWidget::event(e);
+}
+
+void frmPVW::showEvent(QShowEvent* e) {
+  // The workspaces write the project's values while the panel is out of
+  // sight; it comes back showing them.
+  loadValues();
+  QWidget::showEvent(e);
 }
 
 bool frmPVW::eventFilter(QObject* watched, QEvent* event) {

@@ -31,10 +31,16 @@ struct CharProps {
   int colour = 0;         // 0: automatic
 };
 
+// Tab stops of one paragraph: as many as word processors allow, within the
+// widest page they know.
+constexpr int kMaxTabStops = 64;
+constexpr long long kMaxTabTwips = 31680;
+
 struct Group {
   Dest dest = Dest::Text;
   CharProps chr;
   Qt::Alignment align = Qt::AlignLeft;
+  QList<QTextOption::Tab> tabs;   // in pixels, 15 twips each
   int uc = 1;             // characters that stand in for each \u
   bool starred = false;   // "\*" seen: the group is skipped unless we know it
 };
@@ -112,6 +118,7 @@ class Reader {
     flush();
     QTextBlockFormat bf;
     bf.setAlignment(top().align);
+    if (!top().tabs.isEmpty()) bf.setTabPositions(top().tabs);
     cur_.setBlockFormat(bf);
     if (newBlock) cur_.insertBlock();
   }
@@ -322,6 +329,10 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, long long n) {
     g.chr = CharProps{};
   } else if (w == "pard") {
     g.align = Qt::AlignLeft;
+    g.tabs.clear();
+  } else if (w == "tx") {
+    if (hasParam && n >= 0 && n <= kMaxTabTwips && g.tabs.size() < kMaxTabStops)
+      g.tabs.append(QTextOption::Tab(n / 15.0, QTextOption::LeftTab));
   } else if (w == "ql") {
     g.align = Qt::AlignLeft;
   } else if (w == "qc") {

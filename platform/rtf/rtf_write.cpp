@@ -243,6 +243,9 @@ QByteArray write(const QTextDocument& doc) {
     if (a & Qt::AlignJustify) out.control("qj");
     else if (a & Qt::AlignHCenter) out.control("qc");
     else if (a & Qt::AlignRight) out.control("qr");
+    // Tab stops, so that a table set with tabs keeps its columns in any
+    // reader.
+    for (const QTextOption::Tab& t : b.blockFormat().tabPositions()) out.control("tx", twips(t.position));
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const QTextCharFormat f = frag.charFormat();

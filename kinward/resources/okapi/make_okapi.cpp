@@ -31,6 +31,8 @@
 #include "demography/DemogWorkspace.h"
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
+#include "meta/MetaWorkspace.h"
+#include "meta/QtSubpopLibrary.h"
 #include "genetics/QtGenesServices.h"
 #include "pairing/PairingModel.h"
 #include "reports/ReportDocument.h"
@@ -261,6 +263,9 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   pairing::PairingModel screens(genes.model(), genes.window(), library, demog.model(), session.project().labels,
                                 pairingHost);
   genes.setPairingScreens(&screens);
+  meta::QtSubpopLibrary subpops(programFolder);
+  meta::MetaWorkspace metapop(subpops, messages);
+  session.workspaces().metapopulation = &metapop;
 
   Host host(session, demog, genes, box);
   kw::QtProgramStarter starter;
@@ -317,6 +322,24 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
     decide(screens, messages);
   } catch (const Failure& f) {
     fail(f.what);
+  }
+
+  // Two subpopulations, the living animals of the first two locations, so
+  // that the sample opens its metapopulation view with something to compare.
+  {
+    const auto& ind = genes.model().individuals;
+    metapop.load(kName, static_cast<std::int32_t>(ind.size()) - 2, genes.model().genSummary.GD);
+    std::vector<std::pair<int, std::string>> rows;
+    std::vector<std::string> first;
+    for (std::size_t k = 1; k + 1 < ind.size(); ++k) {
+      if (std::find(first.begin(), first.end(), ind[k].Location) == first.end() && first.size() < 2)
+        first.push_back(ind[k].Location);
+      if (std::find(first.begin(), first.end(), ind[k].Location) != first.end())
+        rows.push_back({static_cast<int>(k), ind[k].Location});
+    }
+    p.flags.metaDone = true;
+    if (metapop.model().createPerLocation(0, rows).size() != 2 || !messages.shown.empty())
+      fail("the sample's two subpopulations could not be made");
   }
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||

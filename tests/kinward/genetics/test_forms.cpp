@@ -149,11 +149,13 @@ TEST(GenesWindow, SendButtonsComposeTheirReportTexts) {
   EXPECT_TRUE(h.texts[1].first.endsWith("\nMean F = " + g.omitLabels.at("lblMeanFCurrentOmit")->text() + "\n"));
 
   // Sire rows beyond the dam rows carry sire cells only, and the other way
-  // round seven tabs come first; the mates go in at size 8.
+  // round a tab for each sire column and the one between the lists come
+  // first, so that the dam cells stay in their columns; the mates go in at
+  // size 8.
   struct Case {
     int sires, dams;
     QString row5;
-  } cases[] = {{10, 4, "s5a\ts5b\t\n"}, {4, 10, "\t\t\t\t\t\t\td5a\td5b\t\n"}, {3, 3, ""}};
+  } cases[] = {{10, 4, "s5a\ts5b\t\n"}, {4, 10, "\t\t\td5a\td5b\t\n"}, {3, 3, ""}};
   for (const Case& c : cases) {
     for (auto [grid, n, p] : {std::tuple{g.VSMate1, c.sires, "s"}, std::tuple{g.VSMate2, c.dams, "d"}}) {
       grid->setColumnCount(2);

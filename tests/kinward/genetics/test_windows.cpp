@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -354,6 +355,74 @@ TEST_F(GeneticsWindows, TheSampleProjectShowsItsResultsAndItsOverviewLabels) {
   main_->menuItem("menuGenesSelection")->trigger();
   EXPECT_TRUE(shown("frmSelection"));
   EXPECT_FALSE(shown("frmGenes"));
+}
+
+// The client area in the main window's coordinates, and whether a window's
+// frame in it is seen whole.
+QRect clientArea(MDIForm1* main) {
+  QWidget* client = main->mdiArea()->viewport();
+  return QRect(client->mapTo(main, QPoint(0, 0)), client->size());
+}
+QMdiSubWindow* frameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+bool seenWhole(MDIForm1* main, QWidget* w) {
+  return w->isVisibleTo(main) && clientArea(main).contains(QRect(w->mapTo(main, QPoint(0, 0)), w->size()));
+}
+
+// The genetics window and the selection screen at the sizes a keeper's
+// screen may have: shown, resized while on show and while hidden, they fit
+// the client area, and they come to its middle each time they are shown.
+TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+
+  // At its own size, with room for it, every tab's caption reads whole.
+  main_->resize(1600, 1000);
+  QApplication::processEvents();
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(frameOf(g)->size(), frameOf(g)->sizeHint());
+  // (The strip as wide as its tabs in full want: none is shortened.)
+  EXPECT_GE(g->tabs->width(), g->tabs->sizeHint().width());
+  EXPECT_TRUE(seenWhole(main_, g->tabs));
+
+  for (QSize frame : {QSize(800, 600), QSize(1024, 768), QSize(1600, 1000)}) {
+    SCOPED_TRACE(frame.width());
+    // Resized while on show.
+    main_->resize(frame);
+    QApplication::processEvents();
+    EXPECT_TRUE(seenWhole(main_, g->lblBar));
+    EXPECT_TRUE(seenWhole(main_, g->SuperPanel1));
+    EXPECT_TRUE(seenWhole(main_, g->TabStrip1));
+
+    // Resized while the report is on show, then shown again: in the middle.
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    main_->resize(frame + QSize(200, 150));
+    QApplication::processEvents();
+    main_->resize(frame);
+    QApplication::processEvents();
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(seenWhole(main_, g->TabStrip1));
+    const QRect area(QPoint(0, 0), main_->mdiArea()->viewport()->size());
+    EXPECT_NEAR(frameOf(g)->geometry().center().x(), area.center().x(), 1);
+
+    // The selection screen the same.
+    main_->setMenuVisible("menuGenesSelection", true);
+    main_->setMenuEnabled("menuGenesSelection", true);
+    main_->menuItem("menuGenesSelection")->trigger();
+    QApplication::processEvents();
+    auto* sel = win<frmSelection>("frmSelection");
+    ASSERT_TRUE(sel);
+    EXPECT_TRUE(seenWhole(main_, sel));
+    EXPECT_NEAR(frameOf(sel)->geometry().center().x(), area.center().x(), 1);
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ Shown capture(MDIForm1& main, genetics::frmGenes& g) {
     for (QLabel* l : {cull->lblCullKnown, cull->lblCullDKnown, cull->lblCullGD, cull->lblCullDGD, cull->lblCullGV,
                       cull->lblCullDGV, cull->lblCullFGE, cull->lblCullDFGE})
       s.labels[l->objectName().toStdString()] = l->text().toStdString();
-  if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false)))
+  // (Loaded if it is not: the panel the report view shows beside the report.)
+  if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW")))
     for (PvwValueLabel* l : pvw->findChildren<PvwValueLabel*>())
       s.labels["frmPVW." + l->objectName().toStdString()] =
           l->text().toStdString() + " colour " + std::to_string(l->colour());

@@ -17,6 +17,19 @@ struct ShownPages {
     mates.show();
     culls.show();
   }
+
+  // Shows the model now and again whenever the host hears it changed, as
+  // the genetics window does.
+  template <class Host>
+  void followChanges(Host& host) {
+    host.onChanged = [this] { showModel(); };
+    showModel();
+  }
+
+  void showModel() {
+    mates.showModel();
+    culls.showModel();
+  }
 };
 
 }  // namespace pairingtest

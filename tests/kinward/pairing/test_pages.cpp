@@ -225,12 +225,7 @@ TEST(PairingPages, RemovalListSelectsByMouseAsAnyTableAndCullTakesTheSelection) 
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
   ShownPages pages(*r.model);
-  r.host.onChanged = [&] {
-    pages.mates.showModel();
-    pages.culls.showModel();
-  };
-  pages.mates.showModel();
-  pages.culls.showModel();
+  pages.followChanges(r.host);
   QTableWidget* grid = pages.culls.VSCullCurrent;
   ASSERT_GT(grid->rowCount(), 12);
   PlainTable plain(grid->rowCount(), grid->columnCount(), grid->size());
@@ -331,12 +326,7 @@ TEST(PairingPages, PreviewsDescribeTheHighlightedAnimals) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
   ShownPages pages(*r.model);
-  r.host.onChanged = [&] {
-    pages.mates.showModel();
-    pages.culls.showModel();
-  };
-  pages.mates.showModel();
-  pages.culls.showModel();
+  pages.followChanges(r.host);
   QTableWidget* sires = pages.mates.VSMate1;
   QTableWidget* dams = pages.mates.VSMate2;
   QTableWidget* animals = pages.culls.VSCullCurrent;

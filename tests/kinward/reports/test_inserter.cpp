@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QTextFragment>
 #include <QUrl>
@@ -71,8 +73,9 @@ TEST(SendToReport, EachKindAppendsAfterALineFeed) {
   } cases[] = {
       {"a text", QString("Gene diversity 0.95"), 3, nullptr, 0, true, "Start\nGene diversity 0.95", 0},
       {"a grid", grid, 2, nullptr, 0, true, "Start\nA\t1\t\n\t2\t\n", 0},
-      {"the custom grid form", grid, 4, nullptr, 0, true, "Start\n\"A\"  1  \n\"\"  2  \n", 0},
-      {"the custom grid, first row", grid, 4, nullptr, 1, true, "Start\n\"A\"  1  \n", 0},
+      // Each cell as the custom grid's form writes it, a tab between cells.
+      {"the custom grid form", grid, 4, nullptr, 0, true, "Start\n\"A\"  \t1  \n\"\"  \t2  \n", 0},
+      {"the custom grid, first row", grid, 4, nullptr, 1, true, "Start\n\"A\"  \t1  \n", 0},
       {"the custom grid, rows beyond the grid", grid, 4, nullptr, 3, false, "Start", 0},
       {"a graph picture", picture(), 1, nullptr, 0, true, "Start\n\uFFFC", 1},
       {"a window picture", reports::ReportSource(), 99, &window, 0, true, "Start\n\uFFFC", 1},
@@ -124,6 +127,63 @@ TEST(SendToReport, FontSizes) {
     first.movePosition(QTextCursor::NextCharacter);
     EXPECT_EQ(first.charFormat().fontPointSize(), 12);
     EXPECT_EQ(r.box.currentCharFormat().fontPointSize(), 12);
+  }
+}
+
+// Where each tab-separated cell of a paragraph begins, as the report lays
+// it out.
+std::vector<qreal> cellStarts(QTextDocument* doc, const QTextBlock& b) {
+  doc->documentLayout()->blockBoundingRect(b);
+  const QTextLayout* l = b.layout();
+  if (!l || l->lineCount() != 1) return {};   // a row is one line
+  const QTextLine line = l->lineAt(0);
+  std::vector<qreal> xs{line.cursorToX(0)};
+  const QString t = b.text();
+  for (int i = 0; i < t.size(); ++i)
+    if (t[i] == u'\t') xs.push_back(line.cursorToX(i + 1));
+  return xs;
+}
+
+TEST(SendToReport, TablesLineUpInColumns) {
+  // Cells far wider and far narrower than a default tab's width.
+  const Cells grid({{"Studbook number", "Sex", "Mean kinship"}, {"1", "Female", "0.0123"},
+                    {"1024", "M", "0.5"}},
+                   3);
+  struct Case {
+    const char* what;
+    reports::ReportSource source;
+    std::int16_t kind;
+    std::int16_t fontSize;
+  } cases[] = {
+      {"a grid", grid, 2, -1},
+      {"the custom grid form", grid, 4, -1},
+      // The two mate lists side by side, the longer one alone at the end.
+      {"a text in columns", QString("Studbook number\tSex\t\tStudbook number\tSex\t\n"
+                                    "1\tFemale\t\t1024\tM\t\n"
+                                    "\t\t\t77\tFemale\t\n"),
+       3, 8},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Report r;
+    ASSERT_TRUE(SendToReport(k.source, k.kind, nullptr, 0, k.fontSize));
+    QTextDocument* doc = r.box.document();
+    // Wide enough that no row wraps; laid out as the viewer shows it.
+    doc->setTextWidth(2000);
+    doc->size();
+    std::vector<std::vector<qreal>> rows;
+    for (QTextBlock b = doc->begin().next(); b.isValid(); b = b.next())
+      if (!b.text().isEmpty()) rows.push_back(cellStarts(doc, b));
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_FALSE(rows[0].empty());
+    for (size_t row = 1; row < rows.size(); ++row) {
+      ASSERT_EQ(rows[row].size(), rows[0].size());
+      for (size_t c = 0; c < rows[0].size(); ++c) EXPECT_EQ(rows[row][c], rows[0][c]) << "row " << row << " cell " << c;
+    }
+    // Each column begins after the widest cell before it ends.
+    for (size_t c = 1; c < rows[0].size(); ++c) EXPECT_GT(rows[0][c], rows[0][c - 1]);
+    // What was there before keeps its format.
+    EXPECT_TRUE(doc->begin().blockFormat().tabPositions().isEmpty());
   }
 }
 

@@ -18,6 +18,7 @@
 #include "reports/frmViewer.h"
 #include "rtf.h"
 #include "shell/MDIForm1.h"
+#include "shell/frmPVW.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -115,8 +116,8 @@ TEST(Viewer, FullScreenThenSmallerReturnsToTheNormalLayout) {
   EXPECT_LT(v->imgFullScreenBttn->geometry().bottom(), box.top());
 
   click(v->imgFullScreenBttn);
-  const int height = m.main.picStatus->y() - m.main.picToolBar->height();
-  EXPECT_EQ(v->frame()->geometry(), QRect(0, 0, m.main.picToolBar->width(), height));
+  // The whole client area, and not beyond it, where the button would be cut off.
+  EXPECT_EQ(v->frame()->geometry(), QRect(QPoint(0, 0), m.main.mdiArea()->viewport()->size()));
   EXPECT_TRUE(v->imgFullScreenBttn->isHidden());
   EXPECT_FALSE(v->imgSmallerBttn->isHidden());
   EXPECT_EQ(m.main.project().viewerState, "maximized");
@@ -177,6 +178,102 @@ TEST(Viewer, DialogsOpenInsideTheClientArea) {
     EXPECT_GE(tall.frameGeometry().top(), area.top());
     EXPECT_GE(tall.frameGeometry().left(), area.left());
   }
+}
+
+// The client area in the main window's coordinates, and whether a control
+// of a window in it is seen whole there.
+QRect clientArea(MDIForm1& main) {
+  QWidget* client = main.mdiArea()->viewport();
+  return QRect(client->mapTo(&main, QPoint(0, 0)), client->size());
+}
+bool seenWhole(MDIForm1& main, QWidget* w) {
+  return w->isVisibleTo(&main) &&
+         clientArea(main).contains(QRect(w->mapTo(&main, QPoint(0, 0)), w->size()));
+}
+
+const QSize kFrames[] = {QSize(800, 600), QSize(1024, 768), QSize(1600, 1000)};
+
+// The viewer hidden while the frame changes size, the viewer on show while
+// it does, and full screen: its title strip and size buttons are seen whole.
+TEST(Viewer, FitsTheClientAreaWheneverShownAndResized) {
+  Main m;
+  m.main.showProjectCommands();
+  frmViewer* v = m.viewer();
+  for (QSize frame : kFrames) {
+    SCOPED_TRACE(frame.width());
+    m.main.toolbarClick("ssClipboard");
+    m.main.resize(frame + QSize(300, 200));
+    QApplication::processEvents();
+    m.main.switchView("genes");
+    m.main.resize(frame);
+    QApplication::processEvents();
+    m.main.toolbarClick("ssClipboard");
+    QApplication::processEvents();
+    EXPECT_TRUE(seenWhole(m.main, v->imgFullScreenBttn));
+    EXPECT_TRUE(seenWhole(m.main, v->lblBar));
+    EXPECT_TRUE(clientArea(m.main).contains(QRect(v->mapTo(&m.main, QPoint(0, 0)), v->size())));
+
+    m.main.resize(frame - QSize(100, 50));
+    QApplication::processEvents();
+    EXPECT_TRUE(seenWhole(m.main, v->imgFullScreenBttn));
+
+    click(v->imgFullScreenBttn);
+    EXPECT_TRUE(seenWhole(m.main, v->imgSmallerBttn));
+    // Full screen stays full screen when the frame changes size, and when
+    // the view is left and entered again.
+    m.main.resize(frame);
+    QApplication::processEvents();
+    EXPECT_EQ(v->frame()->geometry(), QRect(QPoint(0, 0), m.main.mdiArea()->viewport()->size()));
+    EXPECT_TRUE(seenWhole(m.main, v->imgSmallerBttn));
+    m.main.switchView("genes");
+    m.main.resize(frame - QSize(100, 50));
+    QApplication::processEvents();
+    m.main.toolbarClick("ssClipboard");
+    QApplication::processEvents();
+    EXPECT_EQ(v->frame()->geometry(), QRect(QPoint(0, 0), m.main.mdiArea()->viewport()->size()));
+    EXPECT_TRUE(seenWhole(m.main, v->imgSmallerBttn));
+    click(v->imgSmallerBttn);
+  }
+}
+
+TEST(Viewer, TheOverviewPanelStandsBesideItOnceAProjectIsOpen) {
+  Main m;
+  m.main.showProjectCommands();
+  m.main.toolbarClick("ssClipboard");
+  QApplication::processEvents();
+  QWidget* panel = m.main.window("frmPVW", false);
+  EXPECT_FALSE(panel && panel->isVisibleTo(&m.main)) << "no project, no panel";
+
+  m.main.project().state.projectName = "loris";
+  m.main.project().labels[kw::OverviewLabel::lblGD].caption = "0.951";
+  for (QSize frame : kFrames) {
+    SCOPED_TRACE(frame.width());
+    m.main.resize(frame);
+    QApplication::processEvents();
+    m.main.switchView("genes");
+    m.main.toolbarClick("ssClipboard");
+    QApplication::processEvents();
+    auto* pvw = qobject_cast<frmPVW*>(m.main.window("frmPVW", false));
+    ASSERT_NE(pvw, nullptr);
+    EXPECT_TRUE(seenWhole(m.main, pvw));
+    // It shows the project's values as they are now.
+    EXPECT_EQ(pvw->lblGD->text(), "0.951");
+    frmViewer* v = m.viewer();
+    const QRect viewer(v->mapTo(&m.main, QPoint(0, 0)), v->size());
+    const QRect beside(pvw->mapTo(&m.main, QPoint(0, 0)), pvw->size());
+    EXPECT_FALSE(viewer.intersects(beside));
+    EXPECT_LT(viewer.right(), beside.left());
+    EXPECT_TRUE(seenWhole(m.main, v->imgFullScreenBttn));
+    // Its descriptors read whole and can be clicked.
+    for (QLabel* d : pvw->findChildren<QLabel*>()) {
+      if (!d->objectName().endsWith("Label")) continue;
+      EXPECT_TRUE(seenWhole(m.main, d)) << d->objectName().toStdString();
+    }
+  }
+  // Leaving the report view hides both.
+  m.main.switchView("genes");
+  EXPECT_FALSE(m.main.window("frmPVW", false)->isVisibleTo(&m.main));
+  EXPECT_FALSE(m.viewer()->isVisibleTo(&m.main));
 }
 
 TEST(Viewer, HoverHelp) {

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <set>
 #include <deque>
@@ -137,16 +138,106 @@ TEST(StartUp, StartScreenShowsThreeCentredButtonsAndTheVersion) {
   for (QPushButton* b : {intro->ssCreateNew, intro->ssAbout, intro->ssWizard, intro->ssQuit})
     EXPECT_EQ(b->x(), left);
   EXPECT_NEAR(left + intro->ssOpen->width() / 2, intro->width() / 2, 1);
-  // Centred horizontally on the frame, and only once: a wider frame later
-  // leaves it where it is (the right-hand strip still centres the active
-  // child vertically).
+  // Centred on the frame, and it stays so whatever size the frame is given
+  // later.
   QWidget* frame = intro->parentWidget();
   EXPECT_NEAR(frame->x() + frame->width() / 2, s.main->width() / 2, 2);
-  const int placed = frame->x();
-  s.main->resize(s.main->width() + 200, s.main->height() + 100);
+  for (QSize size : {QSize(1224, 820), QSize(800, 600), QSize(1600, 1000)}) {
+    SCOPED_TRACE(size.width());
+    s.main->resize(size);
+    QApplication::processEvents();
+    EXPECT_NEAR(frame->x() + frame->width() / 2, s.main->width() / 2, 2);
+    EXPECT_NEAR(frame->y() + frame->height() / 2, s.main->picVertical->height() / 2, 1);
+  }
+}
+
+// A window of the client area that asks for a size and can shrink to a
+// least one.
+class SizedChild : public QWidget {
+ public:
+  SizedChild(QSize wanted, QSize least) : wanted_(wanted), least_(least) { setMinimumSize(least); }
+  QSize sizeHint() const override { return wanted_; }
+  QSize minimumSizeHint() const override { return least_; }
+
+ private:
+  QSize wanted_, least_;
+};
+
+QRect areaOf(MDIForm1* m) { return QRect(QPoint(0, 0), m->mdiArea()->viewport()->size()); }
+
+QMdiSubWindow* showChild(MDIForm1* m, const char* name) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(m->window(name)->parentWidget());
+  // Its owner gives it the size it asks for, as the program's windows do.
+  if (!sub->property("sized").toBool()) {
+    sub->setProperty("sized", true);
+    sub->resize(sub->sizeHint());
+  }
+  sub->show();
+  m->mdiArea()->setActiveSubWindow(sub);
   QApplication::processEvents();
-  EXPECT_EQ(frame->x(), placed);
-  EXPECT_NEAR(frame->y() + frame->height() / 2, s.main->picVertical->height() / 2, 1);
+  return sub;
+}
+
+// The sizes a keeper's screen may have.
+const QSize kFrames[] = {QSize(800, 600), QSize(1024, 768), QSize(1600, 1000)};
+
+TEST(ClientArea, AWindowFitsWheneverItIsShownAndWheneverTheFrameIsResized) {
+  Started s;
+  s.main->registerWindow("wide", [] { return new SizedChild({1100, 700}, {300, 200}); }, true);
+  s.main->registerWindow("other", [] { return new SizedChild({500, 300}, {200, 100}); }, true);
+  s.main->centreOnActivation("wide");
+  for (QSize frame : kFrames) {
+    SCOPED_TRACE(frame.width());
+    s.main->resize(frame);
+    QApplication::processEvents();
+    QMdiSubWindow* wide = showChild(s.main, "wide");
+    const QRect area = areaOf(s.main);
+    EXPECT_TRUE(area.contains(wide->geometry())) << wide->geometry().x() << "," << wide->geometry().y();
+    // As large as it asks to be where there is room, and in the middle.
+    const QSize asked = wide->sizeHint();   // the window with its frame
+    EXPECT_EQ(wide->size(), asked.boundedTo(area.size()));
+    EXPECT_NEAR(wide->geometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(wide->geometry().center().y(), area.center().y(), 1);
+
+    // Moved aside by the user, it comes back to the middle each time it is
+    // activated.
+    wide->move(0, 0);
+    showChild(s.main, "other");
+    s.main->mdiArea()->setActiveSubWindow(wide);
+    QApplication::processEvents();
+    EXPECT_NEAR(wide->geometry().center().x(), area.center().x(), 1);
+
+    // Resized while hidden, then shown again: it fits the area as it is now.
+    wide->hide();
+    s.main->resize(frame - QSize(150, 100));
+    QApplication::processEvents();
+    showChild(s.main, "wide");
+    EXPECT_TRUE(areaOf(s.main).contains(wide->geometry()));
+    // Resized while on show: it keeps inside, and grows back with the frame.
+    s.main->resize(frame - QSize(250, 150));
+    QApplication::processEvents();
+    EXPECT_TRUE(areaOf(s.main).contains(wide->geometry()));
+    EXPECT_TRUE(areaOf(s.main).contains(s.main->window("other")->parentWidget()->geometry()));
+    s.main->resize(frame);
+    QApplication::processEvents();
+    EXPECT_EQ(wide->size(), asked.boundedTo(areaOf(s.main).size()));
+    EXPECT_TRUE(areaOf(s.main).contains(wide->geometry()));
+    wide->hide();
+    s.main->window("other")->parentWidget()->hide();
+  }
+}
+
+TEST(ClientArea, AWindowThatCannotShrinkShowsItsCornerAndTheAreaScrolls) {
+  Started s;
+  s.main->registerWindow("huge", [] { return new SizedChild({1200, 900}, {900, 700}); }, true);
+  s.main->resize(800, 600);
+  QApplication::processEvents();
+  QMdiSubWindow* huge = showChild(s.main, "huge");
+  EXPECT_EQ(huge->pos(), QPoint(0, 0));
+  EXPECT_GE(huge->width(), 900);
+  QMdiArea* area = s.main->mdiArea();
+  EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(StartUp, SplashIsTranslucentAndRunsTheStartUpOnce) {

@@ -15,6 +15,19 @@
 
 namespace fakes {
 
+// The CR LF lines of a file's bytes.
+inline std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t p = 0;
+  while (p < bytes.size()) {
+    std::size_t e = bytes.find("\r\n", p);
+    out.push_back(bytes.substr(p, e - p));
+    p = e + 2;
+  }
+  return out;
+}
+
+
 struct RecordingMessages : kw::Messages {
   std::vector<std::string> shown;
   std::deque<Answer> answers;

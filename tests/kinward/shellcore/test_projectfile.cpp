@@ -19,23 +19,13 @@
 #include "shell/ProjectSession.h"
 #include "testsupport.h"
 
+using fakes::linesOf;
 using kw::ProjectSession;
 using kwtest::TempDir;
 
 namespace {
 
 std::string golden(const std::string& name) { return kwtest::readBytes(kwtest::fixture("shell/" + name)); }
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t p = 0;
-  while (p < bytes.size()) {
-    std::size_t e = bytes.find("\r\n", p);
-    out.push_back(bytes.substr(p, e - p));
-    p = e + 2;
-  }
-  return out;
-}
 
 std::string joinCrLf(const std::vector<std::string>& lines) {
   std::string s;

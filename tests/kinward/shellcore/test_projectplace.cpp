@@ -17,23 +17,13 @@
 #include "testsupport.h"
 #include "textio.h"
 
+using fakes::linesOf;
 using kw::ProjectSession;
 using kwtest::TempDir;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t p = 0;
-  while (p < bytes.size()) {
-    std::size_t e = bytes.find("\r\n", p);
-    out.push_back(bytes.substr(p, e - p));
-    p = e + 2;
-  }
-  return out;
-}
 
 // Genetics whose working files are two by the project's name and one of a
 // name of its own.

@@ -180,6 +180,63 @@ TEST(RtfRoundTrip, AnEmptyDocumentStaysEmpty) {
   EXPECT_EQ(back->blockCount(), 1);
 }
 
+// The tab stops of each paragraph, in pixels.
+std::vector<std::vector<double>> tabStopsOf(const QTextDocument& doc) {
+  std::vector<std::vector<double>> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    out.emplace_back();
+    for (const QTextOption::Tab& t : b.blockFormat().tabPositions()) out.back().push_back(t.position);
+  }
+  return out;
+}
+
+// A table the report sets with tabs keeps its columns in the file and back.
+TEST(RtfRoundTrip, TabStopsOfEachParagraphSurvive) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  c.insertText("Report");
+  QTextBlockFormat table;
+  table.setTabPositions({QTextOption::Tab(112, QTextOption::LeftTab), QTextOption::Tab(150.4, QTextOption::LeftTab)});
+  for (const char* row : {"Studbook number\tSex\t", "1\tFemale\t"}) {
+    c.insertBlock(table);
+    c.insertText(row);
+  }
+  c.insertBlock(QTextBlockFormat());
+  c.insertText("after");
+
+  const QByteArray first = rtf::write(doc);
+  EXPECT_TRUE(first.contains("\\pard\\tx1680\\tx2256{")) << first.toStdString();
+  std::unique_ptr<QTextDocument> back(readNew(first));
+  const std::vector<std::vector<double>> want = {{}, {112, 150.4}, {112, 150.4}, {}};
+  EXPECT_EQ(tabStopsOf(*back), want);
+  EXPECT_EQ(rtf::write(*back), first);
+}
+
+TEST(RtfRead, TabStopsBelongToTheirParagraph) {
+  struct Case {
+    const char* what;
+    QByteArray rtfText;
+    std::vector<std::vector<double>> stops;
+  } cases[] = {
+      {"kept for each paragraph until \\pard", "{\\rtf1\\pard\\tx150\\tx300 a\\par b\\par\\pard c}",
+       {{10, 20}, {10, 20}, {}}},
+      {"a group's stops end with it", "{\\rtf1{\\pard\\tx150 a\\par}b}", {{10}, {}}},
+      {"negative, missing or beyond any page: not a stop", "{\\rtf1\\tx-15\\tx\\tx99999999 a}", {{}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::unique_ptr<QTextDocument> doc(readNew(k.rtfText));
+    EXPECT_EQ(tabStopsOf(*doc), k.stops);
+  }
+  // However many a file asks for, a paragraph holds no more than a word
+  // processor would.
+  QByteArray many = "{\\rtf1\\pard";
+  for (int i = 1; i <= 5000; ++i) many += "\\tx" + QByteArray::number(i);
+  many += " a}";
+  std::unique_ptr<QTextDocument> doc(readNew(many));
+  EXPECT_EQ(doc->begin().blockFormat().tabPositions().size(), 64);
+}
+
 // ------------------------------------------------------------ escaping
 
 TEST(RtfWrite, EscapesUserTextAndDelimitsEveryControlWord) {

@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <map>
+#include <vector>
 
 #include "rtf.h"
 #include "testsupport.h"
@@ -183,6 +186,59 @@ TEST(RtfInLibreOffice, AGraphSentToTheReportShowsThereAsAPicture) {
     const Outcome text = run(pdftotext, {"-enc", "UTF-8", pdf, "-"});
     EXPECT_TRUE(text.out.contains("Census of the living population")) << text.out.toStdString();
   }
+}
+
+// A table sent to the report keeps its columns in another word processor:
+// in the PDF LibreOffice makes of the saved report, the cells of a column
+// begin at one place on every row.
+TEST(RtfInLibreOffice, ATableSentToTheReportKeepsItsColumns) {
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils (pdftotext) is missing";
+
+  struct Cells : reports::GridSource {
+    std::vector<std::vector<QString>> cells = {
+        {"Studbook", "Sex", "Kinship"}, {"1", "Female", "0.0123"}, {"1024", "M", "0.5"}};
+    int rows() const override { return 3; }
+    int cols() const override { return 3; }
+    QString textMatrix(int r, int c) const override { return cells[size_t(r)][size_t(c)]; }
+  } grid;
+  QTextEdit report;
+  report.setPlainText("Founders");
+  reports::setReportLocator([&report] { return &report; });
+  const bool sent = SendToReport(reports::ReportSource(grid), reports::kVSGrid, nullptr, 0, -1);
+  reports::setReportLocator({});
+  ASSERT_TRUE(sent);
+
+  kwtest::TempDir dir;
+  const QString folder = QString::fromStdString(dir.path());
+  ASSERT_TRUE(textio::atomicReplace(dir.file("report.rtf"), rtf::write(*report.document()).toStdString()));
+  const Outcome convert = run(soffice, {"-env:UserInstallation=file://" + folder + "/profile",
+                                    "--headless", "--convert-to", "pdf", "--outdir", folder,
+                                    folder + "/report.rtf"});
+  ASSERT_TRUE(convert.ok) << "LibreOffice did not convert the report";
+  const Outcome words = run(pdftotext, {"-bbox", folder + "/report.pdf", "-"});
+  ASSERT_TRUE(words.ok);
+
+  // Each word with its left edge, rows told apart by their top edge.
+  std::map<int, std::vector<std::pair<double, QString>>> rows;
+  const QRegularExpression re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = re.globalMatch(words.out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    rows[qRound(m.captured(2).toDouble())].emplace_back(m.captured(1).toDouble(), m.captured(3));
+  }
+  std::vector<std::vector<std::pair<double, QString>>> table;
+  for (auto& [top, row] : rows)
+    if (row.size() == 3) table.push_back(row);
+  ASSERT_EQ(table.size(), 3u) << words.out.toStdString();
+  EXPECT_EQ(table[0][0].second, "&quot;Studbook&quot;");
+  EXPECT_EQ(table[2][0].second, "1024");
+  for (size_t c = 0; c < 3; ++c)
+    for (size_t r = 1; r < 3; ++r)
+      EXPECT_NEAR(table[r][c].first, table[0][c].first, 0.5)
+          << "column " << c << ": " << table[r][c].second.toStdString() << " under "
+          << table[0][c].second.toStdString();
 }
 #endif
 

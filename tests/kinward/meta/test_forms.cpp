@@ -1,0 +1,213 @@
+// The metapopulation window over the model and a stand-in of the library:
+// what each button, the name dialog and the tree's label editing do to the
+// tree and the grid, and the drop's menu on a node and on no node.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "fake_library.h"
+#include "meta/frmMeta.h"
+#include "meta/frmMetaCompare.h"
+#include "pairing/frmMatingInfo.h"
+#include <QListWidget>
+#include "meta/frmSubPopName.h"
+#include "seam_doubles.h"
+
+namespace metatest {
+namespace {
+
+class MetaForm : public ::testing::Test {
+ protected:
+  FakeLibrary lib;
+  kwtest::RecordingMessages msg;
+  meta::MetaWorkspace ws{lib, msg};
+  std::vector<genetics::IndividualRec> ind;
+  std::vector<std::optional<std::string>> names;  // answers of the name dialog, in turn
+  int menus = 0, compares = 0;
+  std::function<void(meta::frmMeta&)> onMenu;
+  std::unique_ptr<meta::frmMeta> f;
+
+  void SetUp() override {
+    ind.resize(7);
+    const char* locs[] = {"", "ZOO", "PARK", "ZOO", "zoo", "PARK"};
+    for (int k = 1; k <= 5; ++k) {
+      ind[static_cast<std::size_t>(k)].ID = "A" + std::to_string(k);
+      ind[static_cast<std::size_t>(k)].Location = locs[k];
+      ind[static_cast<std::size_t>(k)].MK = 0.1f * static_cast<float>(k);
+    }
+    meta::MetaServices s;
+    s.workspace = &ws;
+    s.messages = &msg;
+    s.individuals = [this] { return &ind; };
+    s.summary = [] {
+      genetics::GenSummaryRec g;
+      g.GD = 0.95123f;
+      g.FGE = 4.5f;
+      return g;
+    };
+    s.projectName = [] { return std::string("Okapi"); };
+    s.askName = [this](QWidget*) {
+      auto n = names.empty() ? std::nullopt : names.front();
+      if (!names.empty()) names.erase(names.begin());
+      return n;
+    };
+    s.showMoveMenu = [this](const QPoint&) {
+      ++menus;
+      if (onMenu) onMenu(*f);
+    };
+    s.showCompare = [this](QWidget*) { ++compares; };
+    f = std::make_unique<meta::frmMeta>(s);
+    f->show();
+    QApplication::processEvents();
+  }
+  void selectRows(std::initializer_list<int> rows) {
+    f->vsPop->clearSelection();
+    for (int r : rows) f->vsPop->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 5), true);
+  }
+  std::vector<std::string> gridIds() {
+    std::vector<std::string> v;
+    for (int r = 0; r < f->vsPop->rowCount(); ++r) v.push_back(f->vsPop->item(r, 1)->text().toStdString());
+    return v;
+  }
+};
+
+TEST_F(MetaForm, LoadShowsTheWholePopulation) {
+  EXPECT_EQ(f->vsPop->rowCount(), 5);
+  EXPECT_EQ(f->lblN->text(), "N = 5");
+  EXPECT_EQ(f->lblGD->text(), "GD = 0.9512");
+  EXPECT_EQ(f->lblfge->text(), "fge = 4.5");
+  EXPECT_EQ(f->SSPanelPopTitle->text(), " Okapi");
+  ASSERT_EQ(f->tvwPop->topLevelItemCount(), 1);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->text(0), "Okapi       " "  N=5  GD=.9512");
+  EXPECT_FALSE(f->tvwPop->topLevelItem(0)->flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(f->ssDeleteIndividual->isEnabled());
+  EXPECT_FALSE(f->ssDeletePopulation->isEnabled());
+  EXPECT_EQ(f->ssCreateSubpop->toolTip(), "Create a subpopulation including the currently selected individuals.");
+}
+
+TEST_F(MetaForm, CreateRenameRemoveAndDelete) {
+  names = {std::nullopt, std::string("North \"A\"")};
+  selectRows({0, 2});
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);  // cancelled
+  EXPECT_EQ(ws.model().numSubPops(), 0);
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);
+  ASSERT_EQ(ws.model().numSubPops(), 1);
+  EXPECT_EQ(f->selectedPop(), 1);
+  EXPECT_EQ(gridIds(), (std::vector<std::string>{"A1", "A3"}));
+  EXPECT_EQ(f->SSPanelPopTitle->text(), " North 'A'");
+  EXPECT_TRUE(f->ssDeletePopulation->isEnabled());
+
+  // The label edited: the model and the title take the new name.
+  QTreeWidgetItem* node = f->tvwPop->currentItem();
+  node->setText(0, "Renamed");
+  EXPECT_EQ(ws.model().pop(1).name, "Renamed");
+  EXPECT_EQ(f->SSPanelPopTitle->text(), " Renamed");
+
+  // A child below it, then A1 removed from the parent reaches the child.
+  names = {std::string("Child")};
+  selectRows({0});
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);
+  ASSERT_EQ(ws.model().numSubPops(), 2);
+  f->selectPop(1);
+  selectRows({0});
+  QTest::mouseClick(f->ssDeleteIndividual, Qt::LeftButton);
+  EXPECT_EQ(gridIds(), (std::vector<std::string>{"A3"}));
+  EXPECT_EQ(ws.model().pop(2).count, 0);
+
+  // Deleting the subpopulation selects the whole population again.
+  QTest::mouseClick(f->ssDeletePopulation, Qt::LeftButton);
+  EXPECT_EQ(ws.model().numSubPops(), 0);
+  EXPECT_EQ(f->selectedPop(), 0);
+  EXPECT_EQ(f->vsPop->rowCount(), 5);
+}
+
+TEST_F(MetaForm, OnePerLocationInTheGridsOrder) {
+  QTest::mouseClick(f->ssAutoCreateLocation, Qt::LeftButton);
+  ASSERT_EQ(ws.model().numSubPops(), 3);
+  EXPECT_EQ(ws.model().pop(1).name, "ZOO");
+  EXPECT_EQ(ws.model().pop(2).name, "PARK");
+  EXPECT_EQ(ws.model().pop(3).name, "zoo");
+  EXPECT_EQ(f->selectedPop(), 0);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 3);
+}
+
+TEST_F(MetaForm, CompareNeedsTwoSubpopulations) {
+  names = {std::string("one"), std::string("two")};
+  QTest::mouseClick(f->ssCompare, Qt::LeftButton);
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);
+  f->selectPop(0);
+  QTest::mouseClick(f->ssCompare, Qt::LeftButton);
+  EXPECT_EQ(msg.shown, (std::vector<std::string>{meta::kMsgTwoNeeded, meta::kMsgTwoNeeded}));
+  EXPECT_EQ(compares, 0);
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);
+  QTest::mouseClick(f->ssCompare, Qt::LeftButton);
+  EXPECT_EQ(compares, 1);
+}
+
+// A drop on no node does nothing; a drop on a node offers the menu, whose
+// action works on the dragged rows, and the target is then shown.
+TEST_F(MetaForm, DropsOfferTheMenuOnANodeOnly) {
+  names = {std::string("North")};
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);  // empty
+  f->selectPop(0);
+  selectRows({1, 3});
+  f->dropOn(-1, QPoint());
+  EXPECT_EQ(menus, 0);
+  EXPECT_TRUE(msg.shown.empty());
+  onMenu = [](meta::frmMeta& form) { form.copyIndividuals(); };
+  selectRows({1, 3});
+  f->dropOn(1, QPoint());
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(f->selectedPop(), 1);
+  EXPECT_EQ(gridIds(), (std::vector<std::string>{"A2", "A4"}));
+  // Move from the whole population: the top-most message.
+  f->selectPop(0);
+  selectRows({0});
+  onMenu = [](meta::frmMeta& form) { form.testMove(); };
+  f->dropOn(1, QPoint());
+  EXPECT_EQ(msg.shown, (std::vector<std::string>{meta::kMsgTopMost}));
+}
+
+TEST_F(MetaForm, InfoOnTheCurrentRowOnly) {
+  QTest::mouseClick(f->SSInfoIndividual, Qt::LeftButton);  // no current row
+  EXPECT_TRUE(f->findChildren<pairing::frmMatingInfo*>().empty());
+  f->vsPop->setCurrentCell(0, 1);
+  QTest::mouseClick(f->SSInfoIndividual, Qt::LeftButton);
+  auto shown = f->findChildren<pairing::frmMatingInfo*>();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->windowTitle(), "Info For Animal A1");
+  EXPECT_TRUE(shown[0]->lblInfo->text().startsWith("ID = A1;"));
+}
+
+// Tree order and handle order differ: the matrix's rows are the library's
+// (handle order) and their headers name each row's place in the list.
+TEST_F(MetaForm, ComparisonHeadersFollowTheLibrarysRows) {
+  meta::MetaModel& m = ws.model();
+  auto a = m.createSubPop("A", 0, {1});
+  auto b = m.createSubPop("B", 0, {2});
+  auto c = m.createSubPop("C", *a, {1});
+  ASSERT_TRUE(a && b && c);
+  lib.statsAnswer = "Results: GDt=0.1;weightedGDw=0.2;Fst=-0.3;MKw=0.4;MKb=0.5 {0.5;0.01 0.02;0.75}";
+  meta::frmMetaCompare w;
+  w.prepCompare(m);
+  ASSERT_EQ(w.lstPops->count(), 3);
+  EXPECT_EQ(w.lstPops->item(1)->text(), "(2)  C" + QString(13, QChar(' ')));
+  EXPECT_EQ(w.lblFst->text(), "Fst = -0.3000");
+  lib.statsAnswer = "Results: GDt=0.1;weightedGDw=0.2;Fst=0.3;MKw=0.4;MKb=0.5 {0.5;1;2 3;0.5;4 5;6;12.25}";
+  w.lstPops->item(2)->setSelected(true);
+  ASSERT_EQ(w.vsPops->rowCount(), 4);
+  // Handle order A, B, C: list places 1, 3, 2.
+  EXPECT_EQ(w.vsPops->item(0, 2)->text(), "3");
+  EXPECT_EQ(w.vsPops->item(3, 0)->text(), "2");
+  EXPECT_EQ(w.vsPops->item(3, 3)->text(), "12.25");
+  EXPECT_EQ(w.vsPops->item(1, 3)->background().color(), QColor(255, 255, 255));
+  EXPECT_EQ(lib.calls.back().flags, (std::vector<std::int16_t>{1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace metatest

@@ -1,0 +1,227 @@
+// The metapopulation windows in the program as it is put together, on a
+// project made from the loris studbook table: the tool bar button switched
+// on, subpopulations made in the window, a drop through the main window's
+// pop-up menu, the comparison window, and the block through save and open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "create/ProjectCreation.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/frmSelection.h"
+#include "loris_project.h"
+#include "meta/MetaWorkspace.h"
+#include "meta/frmMeta.h"
+#include "meta/frmMetaCompare.h"
+#include "meta/frmSubPopName.h"
+#include "program/Composition.h"
+#include "reports/FileCommands.h"
+#include "shell/MDIForm1.h"
+#include "shell/ProjectSession.h"
+#include "shell/StartUp.h"
+
+namespace {
+
+struct Recorder : kw::Messages {
+  std::vector<std::string> shown, asked;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    asked.push_back(text);
+    return Answer::Yes;
+  }
+};
+
+class MetaWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
+    main_->setAttribute(Qt::WA_DeleteOnClose, false);
+    main_->setMessages(&messages_);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete main_.data();
+    QApplication::processEvents();
+  }
+  genetics::GenesWorkspace& genes() { return *dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics); }
+  meta::MetaWorkspace& ws() { return *dynamic_cast<meta::MetaWorkspace*>(main_->session().workspaces().metapopulation); }
+
+  void analysedLoris() {
+    const std::string data = kwtest::copyLorisTable(root_.path());
+    frmCreateNewProject* form = creation::showNewProject(*main_, false);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(kwtest::createLorisProject(form, root_.path(), data, 15000));
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    auto* sel = qobject_cast<genetics::frmSelection*>(main_->window("frmSelection", false));
+    ASSERT_TRUE(sel);
+    QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
+    messages_.shown.clear();
+  }
+  // Rows r0 .. r1 of the grid selected.
+  static void selectRows(QTableWidget* g, int r0, int r1) {
+    g->clearSelection();
+    g->setRangeSelected(QTableWidgetSelectionRange(r0, 0, r1, g->columnCount() - 1), true);
+  }
+  // Runs step every 20 ms until it answers true (a window shown modally or
+  // as a pop-up is there), for at most five seconds.
+  static void whenShown(std::function<bool()> step) {
+    auto* t = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(t, &QTimer::timeout, [t, step, started] {
+      if (step() || started->elapsed() > 5000) t->deleteLater(), t->stop();
+    });
+    t->start(20);
+  }
+  static QTreeWidgetItem* node(QTreeWidget* t, int pop) {
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole).toInt() == pop) return *it;
+    return nullptr;
+  }
+
+  kwtest::TempDir root_;
+  Recorder messages_;
+  QPointer<MDIForm1> main_;
+};
+
+TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
+  ASSERT_NO_FATAL_FAILURE(analysedLoris());
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->isVisibleTo(main_));
+  EXPECT_TRUE(main_->project().flags.metaDone);
+  const int N = static_cast<int>(genes().model().individuals.size()) - 2;
+  ASSERT_GT(N, 10);
+  EXPECT_EQ(f->vsPop->rowCount(), N);
+  EXPECT_EQ(f->lblN->text(), QString("N = %1").arg(N));
+  EXPECT_FALSE(f->ssDeletePopulation->isEnabled());
+
+  // A subpopulation of the first five rows, named in the name dialog.
+  selectRows(f->vsPop, 0, 4);
+  whenShown([] {
+    auto* d = qobject_cast<meta::frmSubPopName*>(QApplication::activeModalWidget());
+    if (!d) return false;
+    EXPECT_EQ(d->Text1->text(), "New Population");
+    d->Text1->setText("North");
+    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    return true;
+  });
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);
+  ASSERT_EQ(ws().model().numSubPops(), 1);
+  EXPECT_EQ(f->selectedPop(), 1);
+  EXPECT_EQ(f->vsPop->rowCount(), 5);
+  EXPECT_EQ(f->SSPanelPopTitle->text(), " North");
+  EXPECT_TRUE(f->ssDeletePopulation->isEnabled());
+  // Rows 5 to 9 of the whole population dropped on North through the menu's Copy.
+  f->selectPop(0);
+  selectRows(f->vsPop, 5, 9);
+  QTreeWidgetItem* north = node(f->tvwPop, 1);
+  ASSERT_TRUE(north);
+  bool offered = false;
+  whenShown([&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    offered = menu->objectName() == "menuPopupMoveMenu";
+    main_->menuItem("menuPopupCopy")->trigger();
+    menu->close();
+    return true;
+  });
+  QMimeData mime;
+  mime.setData("application/x-kinward-individuals", "0");
+  const QPoint at = f->tvwPop->visualItemRect(north).center();
+  // The drag enters the tree, which takes it, and drops on North.
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(f->tvwPop->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(f->tvwPop->viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws().model().pop(1).count == 10; }, 5000));
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(f->selectedPop(), 1);
+  EXPECT_EQ(f->vsPop->rowCount(), 10);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+
+  // A drop of North's rows on the whole population is refused.
+  selectRows(f->vsPop, 0, 1);
+  f->dropOn(0, QPoint());
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{meta::kMsgToParent}));
+  messages_.shown.clear();
+
+  // One per location below the whole population, then the comparison.
+  f->selectPop(0);
+  QTest::mouseClick(f->ssAutoCreateLocation, Qt::LeftButton);
+  const int made = ws().model().numSubPops();
+  ASSERT_GT(made, 2);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), made);
+  whenShown([] {
+    auto* c = qobject_cast<meta::frmMetaCompare*>(QApplication::activeModalWidget());
+    if (!c) return false;
+    EXPECT_EQ(c->vsPops->rowCount(), 3);
+    EXPECT_TRUE(c->lblGDt->text().startsWith("GDt = 0."));
+    EXPECT_EQ(c->lstPops->item(0)->text().left(10), "(1)  North");
+    c->lstPops->item(2)->setSelected(true);
+    EXPECT_EQ(c->vsPops->rowCount(), 4);
+    EXPECT_EQ(c->vsPops->item(3, 3)->background().color(), QColor(192, 255, 255));
+    EXPECT_EQ(c->vsPops->item(3, 1)->background().color(), QColor(128, 255, 128));
+    QTest::mouseClick(c->cmdClose, Qt::LeftButton);
+    return true;
+  });
+  QTest::mouseClick(f->ssCompare, Qt::LeftButton);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+
+  // Saved, opened again: the same subpopulations at the window's next loading.
+  const kw::SavedMetapopulation before = ws().model().toSaved();
+  const std::string file = main_->project().projectPath(".kwf");
+  ASSERT_TRUE(main_->session().saveProject(file));
+  ASSERT_EQ(main_->session().openProject(file, true), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
+  EXPECT_EQ(ws().model().numSubPops(), 0);
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(ws().model().toSaved().savedPopMember, before.savedPopMember);
+  EXPECT_EQ(ws().model().toSaved().savedPopName, before.savedPopName);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), made);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QWidget* intro = main_->window("frmIntro", false);
+  ASSERT_TRUE(intro);
+  QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main_->project().flags.genesDone && !genes().run().pending(); }, 60000));
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(ws().model().numSubPops(), 2);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 2);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+}
+
+}  // namespace
