@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
@@ -435,17 +436,21 @@ void frmDemog::buildAgeTab() {
   auto* row = new QHBoxLayout(p);
   auto* left = new QVBoxLayout;
   row->addLayout(left, 5);
+  VSAgeDist = grid("VSAgeDist", {"Age (x)", "Actual", "Stable", "Actual", "Stable"}, {705, 900, 900, 900, 900}, p);
+  // The five columns share the grid's width, so the two headings stand over
+  // their sex's two columns.
+  VSAgeDist->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  VSAgeDist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* heads = new QHBoxLayout;
-  heads->addSpacing(twips(705));
   auto* m = new QLabel("Males", p);
   auto* f = new QLabel("Females", p);
   m->setAlignment(Qt::AlignCenter);
   f->setAlignment(Qt::AlignCenter);
-  heads->addWidget(m, 1);
-  heads->addWidget(f, 1);
-  heads->addSpacing(twips(400));
+  heads->addStretch(1);
+  heads->addWidget(m, 2);
+  heads->addWidget(f, 2);
+  heads->addSpacing(VSAgeDist->verticalScrollBar()->sizeHint().width() + twips(480));
   left->addLayout(heads);
-  VSAgeDist = grid("VSAgeDist", {"Age (x)", "Actual", "Stable", "Actual", "Stable"}, {705, 900, 900, 900, 900}, p);
   HoverHelp::attach(VSAgeDist, "This grid displays the actual and stable age distributions for both males and females.");
   connect(VSAgeDist, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* it) { ageCountEdited(it->row() + 1, it->column(), it->text()); });

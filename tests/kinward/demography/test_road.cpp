@@ -137,6 +137,19 @@ TEST_F(DemogRoad, TheKeepersPathThroughTheDemographyWindow) {
     EXPECT_EQ(f->label("lblN" + s + "Smooth")->text().toStdString(), m.N);
   }
 
+  // ---- once set up, each demography descriptor shows its own tab
+  struct Descriptor {
+    const char* name;
+    int tab;
+  };
+  for (const Descriptor& d : {Descriptor{"lblLamHistLabel", 1}, Descriptor{"lblBirthsNeededLabel", 7},
+                              Descriptor{"lblNLabel", 3}, Descriptor{"lblGenTimeLabel", 1}}) {
+    main_->descriptorClick(d.name);
+    EXPECT_EQ(f->currentTab(), d.tab) << d.name;
+    EXPECT_TRUE(f->Picture1[size_t(d.tab - 1)]->isVisibleTo(f)) << d.name;
+  }
+  f->selectTab(3);
+
   // ---- Graph > Demography draws from the model as it stands
   struct GraphCase {
     const char* item;
