@@ -182,8 +182,9 @@ void AgePyramidView::paintEvent(QPaintEvent*) {
   const double scale = std::min(width() / double(kBoxWidth), height() / double(kBoxHeight));
   p.scale(scale, scale);
   const PyramidFrame& f = kFrame;
+  // Text of about 10 points in the design's twips.
   QFont font = p.font();
-  font.setPixelSize(std::max(1, int(150 / 1.0)));
+  font.setPixelSize(150);
   font.setBold(false);
   p.setFont(font);
   // Titles and legend.

@@ -89,6 +89,22 @@ TEST(DemogWindow, SetUpShowsTheSampleFiguresOnBothLifeTableTabs) {
   EXPECT_EQ(w.form.VSMaleSmooth->horizontalHeaderItem(8)->text(), "Risk (Mx)");
 }
 
+TEST(DemogWindow, TheThirtyDayMortalityLineShowsOnBothTabsAndOpensTheObservedReports) {
+  Loaded data;
+  data.model.state().mort30d = "12.5%, 3 of 24";
+  RecordingHost host;
+  frmDemog form(data.model, host);
+  form.showModel(true);
+  for (const char* caption : {"lblMort30dMale", "lblMort"}) EXPECT_FALSE(form.label(caption)->isHidden()) << caption;
+  EXPECT_EQ(form.label("lblMort30dMale")->text(), "30-day mortality (both sexes): ");
+  EXPECT_EQ(form.label("lblMort")->text(), "30-day mortality (both sexes):");
+  for (const char* value : {"lblMortMale", "lblMort30d"}) EXPECT_EQ(form.label(value)->text(), " 12.5%, 3 of 24");
+  EXPECT_EQ(form.lifeTableText(false, false).toStdString(),
+            "30-day mortality (both sexes):  12.5%, 3 of 24\n\nr = 0.0006\nlambda = 1.0006\nT = 6.08\nN = 30.00\n"
+            "N(at 20 yrs) = 30.39\n");
+  EXPECT_EQ(form.lifeTableText(false, true).left(4), "r = ");
+}
+
 TEST(DemogWindow, RestoreHeadingAndTabsInOrder) {
   Loaded data;
   RecordingHost host;
