@@ -196,9 +196,11 @@ void GoalsModel::reset() {
   table_ = {};
   colVarName = "Generation Length";
   rowVarName = "Max. Potential Lambda";
+  derived = false;
 }
 
 void GoalsModel::prepSingle(const GoalsInputs& in) {
+  derived = true;
   for (int r = 0; r <= kCeilingRow; ++r) single_[r].clear();
   if (in.demogDone) {
     single_[0] = roundedText((static_cast<double>(in.TSmoothmale) + in.TSmoothFemale) / 2.0, 1);

@@ -104,6 +104,9 @@ class GoalsModel {
 
   // Back to the values of a new screen (a project closed or opened without goals).
   void reset();
+  // The grid holds figures of the open project: derived by prepSingle or
+  // read back from the project file.
+  bool derived = false;
 
   // ---- single comparisons
   // Rows 0 to 6 from the demography and genetics results.

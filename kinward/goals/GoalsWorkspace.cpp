@@ -17,6 +17,7 @@ void GoalsWorkspace::commitRead(const kw::Project&) {
     g.years = staged_->goal.years;
     g.gdDuring = staged_->goal.gdDuring;
     g.yearsDuring = staged_->goal.yearsDuring;
+    model_.derived = true;
   }
   staged_.reset();
   if (changed) changed();
