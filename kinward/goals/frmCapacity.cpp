@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -247,6 +249,7 @@ void frmCapacity::buildMultiple() {
     comboCols->addItem(qs(item));
     comboRows->addItem(qs(item));
   }
+  comboRows->setCurrentIndex(1);
   axes->addWidget(new QLabel("Time Frame", picMultiple), 0, 0, 1, 2);
   axes->addWidget(new QLabel("Columns:", picMultiple), 1, 0);
   axes->addWidget(comboCols, 1, 1);
@@ -332,6 +335,14 @@ void frmCapacity::refresh() {
 
 void frmCapacity::prepSingle() {
   if (host_.inputs) model_.prepSingle(host_.inputs());
+  // The default axes again; the watchers do not act on this.
+  const bool was = active_;
+  active_ = false;
+  comboCols->setCurrentIndex(0);
+  comboRows->setCurrentIndex(1);
+  model_.colVarName = ss(comboCols->currentText());
+  model_.rowVarName = ss(comboRows->currentText());
+  active_ = was;
   lblBar->setText(qs("Population Objectives for " + (host_.species ? host_.species() : std::string())));
   refresh();
 }
@@ -393,6 +404,14 @@ int frmCapacity::solveForRow() const { return GoalsModel::singleRow(ss(comboSing
 
 void frmCapacity::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // First shown: as large as it wants within the client area, centred in it.
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub && sub->mdiArea() && !sub->property("placed").toBool()) {
+    sub->setProperty("placed", true);
+    const QSize area = sub->mdiArea()->viewport()->size();
+    sub->resize(sub->sizeHint().boundedTo(area));
+    sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+  }
   active_ = false;
   if (!model_.derived) prepSingle();
   else lblBar->setText(qs("Population Objectives for " + (host_.species ? host_.species() : std::string())));
