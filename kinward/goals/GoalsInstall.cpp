@@ -5,6 +5,7 @@
 
 #include "demography/DemogModel.h"
 #include "genetics/GenesWorkspace.h"
+#include "goals/GoalsSources.h"
 #include "goals/GoalsWorkspace.h"
 #include "goals/QtSizeSolver.h"
 #include "goals/frmCapacity.h"
@@ -35,33 +36,10 @@ GoalsWorkspace& installGoals(MDIForm1& main, demography::DemogModel& demog, gene
 
   GoalsHost host;
   host.messages = [&main]() -> kw::Messages& { return main.messages(); };
-  host.inputs = [&main, &demog, &genes] {
-    const kw::Project& p = main.project();
-    GoalsInputs in;
-    in.demogDone = p.flags.demogDone;
-    in.genesDone = p.flags.genesDone;
-    in.TSmoothmale = demog.TSmoothmale();
-    in.TSmoothFemale = demog.TSmoothFemale();
-    in.lambdaSmoothMale = demog.lambdaSmoothMale();
-    in.lambdaSmoothFemale = demog.lambdaSmoothFemale();
-    in.NActualMale = demog.NActualMale();
-    in.NActualFemale = demog.NActualFemale();
-    in.neRatioLine = genes.neRatioLine();
-    in.GD = genes.model().genSummary.GD;
-    return in;
-  };
+  host.inputs = [&main, &demog, &genes] { return goalsInputs(main.project(), demog, genes); };
   host.species = [&main] { return main.project().state.species; };
   host.planPopSize = [&demog] { return static_cast<double>(demog.planPopSize()); };
-  host.handPlan = [&demog](const PlanHandOff& plan) {
-    demog.setPlanNewPopSize(plan.newPopSize);
-    demog.setPlanLambda(plan.lambda);
-    demog.setPlanYears(plan.years);
-    demography::PlanPanel& panel = demog.state().plan;
-    panel.txtPlanNewPopSize = plan.newPopSizeText;
-    panel.txtPlanGrowthRate = plan.growthRateText;
-    panel.txtPlanYears = plan.yearsText;
-    demog.setPlanGridandGraph();
-  };
+  host.handPlan = [&demog](const PlanHandOff& plan) { handPlan(demog, plan); };
   host.overview = [&main](const std::string& lambda, const std::string& popObj) {
     kw::Project& p = main.project();
     p.labels[kw::OverviewLabel::lblLamDesired].caption = lambda;

@@ -453,19 +453,22 @@ TEST_F(OkapiSampleProject, ResetCullingsKeepsTheCensusForTheNextSave) {
             std::vector<std::string>{"#TRUE#"});
 }
 
-// The Goals button works the goals out on the goals screen: the project is
-// then saved with its goals block, which reads back into the same screen
+// The sample opens with its goals solved; the Goals button shows them on the
+// goals screen, and the project is then saved with its goals block, which reads back into the same screen
 // values and saves the same bytes again.
 TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   const std::string folder = this->folder();
   ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
   ASSERT_TRUE(main_->project().flags.genesDone && main_->project().flags.demogDone);
-  messages_.shown.clear();
-  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  // The sample comes with its goals solved.
   EXPECT_TRUE(main_->project().flags.goalsDone);
   auto* goalsWs = dynamic_cast<goals::GoalsWorkspace*>(main_->session().workspaces().goals);
   ASSERT_TRUE(goalsWs);
+  EXPECT_NE(goalsWs->model().single()[goals::kNeededRow], "");
+  messages_.shown.clear();
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  EXPECT_TRUE(main_->project().flags.goalsDone);
   const goals::Grid shown = goalsWs->model().single();
   EXPECT_NE(shown[7], "");
   main_->menuItem("menuSave")->trigger();
