@@ -24,6 +24,7 @@
 #include "program/Composition.h"
 #include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
+#include "shell/ShellActions.h"
 #include "shell/StartUp.h"
 #include "textio.h"
 
@@ -56,6 +57,7 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   // Goals before any project: the shell's message, no screen.
   QTest::mouseClick(main->ssGoals, Qt::LeftButton);
   EXPECT_EQ(main->window("frmCapacity", false), nullptr);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{actions::kGoalsNeedBoth});
   messages.shown.clear();
 
   const std::string data = kwtest::copyLorisTable(root.path());
@@ -113,6 +115,17 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
             true)
       << cap->lblSingleSolve->text().toStdString();
   cap->comboSingle->setCurrentText("Population Size Needed to Meet Goals");
+
+  // Hidden, the screen's watchers do nothing.
+  const QString verdict = cap->lblSingleSolve->text();
+  const std::string ratio = cell(cap->VSCapSingle, 4, 2);
+  cap->parentWidget()->hide();
+  cap->comboSingle->setCurrentText("Ratio of Ne/N");
+  EXPECT_EQ(cap->lblSingleSolve->text(), verdict);
+  EXPECT_EQ(cell(cap->VSCapSingle, 4, 2), ratio);
+  cap->comboSingle->setCurrentText("Population Size Needed to Meet Goals");
+  QTest::mouseClick(main->ssGoals, Qt::LeftButton);
+  ASSERT_TRUE(cap->isVisible());
 
   // The multiple comparisons: 25 answers under the two axes.
   QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
