@@ -270,6 +270,9 @@ SingleOutcome GoalsModel::solveRow(int row) {
   } else {
     const double goal = cellValue(singleGoal_.gdDuring) / 100.0;
     o.met = !o.diversities.empty() && o.diversities.back() >= goal - kSeriesPrecision;
+    // No verdict lines for this form, but a search that found nothing is not shown as a size needed.
+    if (!o.met && !o.diversities.empty())
+      o.caption = "Goal Not Possible - Can Only Maintain " + roundedText(o.diversities.back() * 100.0, 3) + "%";
   }
   return o;
 }

@@ -213,9 +213,16 @@ TEST(GoalsRowSolve, TheVerdictNamesTheYearsSolved) {
   EXPECT_TRUE(o.met);
   EXPECT_EQ(o.caption2, "GD at end of 100 years = 90");
   EXPECT_EQ(o.sizes, (std::vector<double>{40, 42}));
-  // The during form forms no verdict.
+  // The during form forms no verdict, but a goal missed is not shown as a size needed.
   m.singleGoal().endForm = false;
-  EXPECT_EQ(m.solveRow(7).caption2, "");
+  m.singleGoal().gdDuring = "90";
+  goals::SingleOutcome during = m.solveRow(7);
+  EXPECT_EQ(during.caption2, "");
+  EXPECT_EQ(during.caption, "Population Size Needed to Meet Goals Needed = 250");
+  m.singleGoal().gdDuring = "95";
+  during = m.solveRow(7);
+  EXPECT_FALSE(during.met);
+  EXPECT_EQ(during.caption, "Goal Not Possible - Can Only Maintain 90%");
 }
 
 TEST(GoalsPlan, HandOffToTheReproductivePlan) {
