@@ -1,11 +1,14 @@
 #include "goals/GoalsInstall.h"
 
+#include <QMdiArea>
 #include <QObject>
 #include <QStackedWidget>
 
 #include "demography/DemogModel.h"
 #include "genetics/GenesWorkspace.h"
+#include "GraphView.h"
 #include "goals/GoalsSources.h"
+#include "graphs/Graphs.h"
 #include "goals/GoalsWorkspace.h"
 #include "goals/QtSizeSolver.h"
 #include "goals/frmCapacity.h"
@@ -52,6 +55,13 @@ GoalsWorkspace& installGoals(MDIForm1& main, demography::DemogModel& demog, gene
   };
   host.sendGraph = [](const QImage& graph) {
     SendToReport(reports::ReportSource(graph), reports::kGraph, nullptr, 0, -1);
+  };
+
+  host.graphPopUp = [&main](graph::GraphView* graph, QPoint pos) {
+    auto* layer = main.findChild<graphs::Graphs*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!layer) return;
+    const QPoint at = graph->mapTo(main.mdiArea(), pos);
+    layer->ShowRightClick(at.x(), at.y(), 1, graph, graph->parentWidget());
   };
 
   main.registerWindow("frmCapacity", [&ws, host] { return new frmCapacity(ws.model(), host); }, true);

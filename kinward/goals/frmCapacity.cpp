@@ -287,6 +287,9 @@ void frmCapacity::buildMultiple() {
   connect(VSCapMulti1, &QTableWidget::itemChanged, this, &frmCapacity::multiEdited);
   connect(VSCapacity, &QTableWidget::itemChanged, this, &frmCapacity::tableEdited);
   connect(btnCapMulti, &QPushButton::clicked, this, &frmCapacity::multiReport);
+  connect(Graph1, &graph::GraphView::rightClicked, this, [this](QPoint pos) {
+    if (host_.graphPopUp) host_.graphPopUp(Graph1, pos);
+  });
 }
 
 // ------------------------------------------------------------------ showing

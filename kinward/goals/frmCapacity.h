@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -46,6 +47,8 @@ struct GoalsHost {
   std::function<void(const QString&)> sendText;
   std::function<void(const reports::GridSource&)> sendGrid;
   std::function<void(const QImage&)> sendGraph;
+  // The graph pop-up for a right-button click at pos on the graph.
+  std::function<void(graph::GraphView* graph, QPoint pos)> graphPopUp;
 };
 
 class frmCapacity : public QWidget {

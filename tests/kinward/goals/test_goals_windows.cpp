@@ -20,6 +20,8 @@
 #include "genetics/frmSelection.h"
 #include "goals/GoalsWorkspace.h"
 #include "goals/frmCapacity.h"
+#include "GraphView.h"
+#include "graphs/Graphs.h"
 #include "loris_project.h"
 #include "program/Composition.h"
 #include "reports/frmSaveFileAs.h"
@@ -134,6 +136,13 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   EXPECT_NE(cell(cap->VSCapacity, 1, 0), "");
   for (int r = 1; r <= 5; ++r)
     for (int c = 1; c <= 5; ++c) EXPECT_NE(cell(cap->VSCapacity, r, c), "") << r << "," << c;
+  // The right button on the graph opens the graph pop-up.
+  auto* layer = main->findChild<graphs::Graphs*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(layer);
+  QTest::mouseClick(cap->Graph1, Qt::RightButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(layer->popUp());
+  EXPECT_TRUE(layer->popUp()->isVisible());
+  layer->popUp()->hide();
   QTest::mouseClick(cap->ssSingle, Qt::LeftButton);
   EXPECT_TRUE(cap->picSingle->isVisible());
 
