@@ -9,6 +9,7 @@
 #include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
+#include "goals/GoalsInstall.h"
 #include "graphs/GraphsInstall.h"
 #include "help/HelpInstall.h"
 #include "meta/MetaInstall.h"
@@ -58,6 +59,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   demography::installDemogGraphs(main, graphs);
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
+  goals::installGoals(main, demog.model(), genes, programFolder);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {

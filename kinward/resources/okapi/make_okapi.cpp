@@ -34,6 +34,9 @@
 #include "meta/MetaWorkspace.h"
 #include "meta/QtSubpopLibrary.h"
 #include "genetics/QtGenesServices.h"
+#include "goals/GoalsSources.h"
+#include "goals/GoalsWorkspace.h"
+#include "goals/QtSizeSolver.h"
 #include "pairing/PairingModel.h"
 #include "reports/ReportDocument.h"
 #include "reports/frmViewer.h"
@@ -257,6 +260,9 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   genetics::GenesWorkspace genes(session.project(), messages,
                                  genetics::GenesServices{&engine, &poll, &library, &demog.model()}, programFolder);
   session.workspaces().genetics = &genes;
+  goals::QtSizeSolver sizeSolver(programFolder);
+  goals::GoalsWorkspace goalsWs(sizeSolver);
+  session.workspaces().goals = &goalsWs;
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
   // The pairing and removal screens, as the program puts them over the workspace.
   PairingMessages pairingHost(messages);
@@ -341,6 +347,19 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
     if (metapop.model().createPerLocation(0, rows).size() != 2 || !messages.shown.empty())
       fail("the sample's two subpopulations could not be made");
   }
+
+  // The goals as the goals screen works them out when it is first shown.
+  goals::GoalsModel& goalsModel = goalsWs.model();
+  goalsModel.prepSingle(goals::goalsInputs(p, demog.model(), genes));
+  const goals::SingleOutcome solved = goalsModel.solveRow(goals::kNeededRow);
+  if (!solved.failure.empty() || !solved.solved) fail("the goals could not be worked out");
+  p.labels[kw::OverviewLabel::lblLamDesired].caption = goals::fixedText(goals::cellValue(goalsModel.single()[1]), 3);
+  p.labels[kw::OverviewLabel::lblPopObj].caption = goalsModel.single()[goals::kNeededRow];
+  std::string why;
+  if (const auto plan = goals::planHandOff(demog.model().planPopSize(), goalsModel.single()[goals::kNeededRow],
+                                           goalsModel.single()[1], &why))
+    goals::handPlan(demog.model(), *plan);
+  p.flags.goalsDone = true;
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||
       !session.saveProject(p.projectPath(".kwf")))

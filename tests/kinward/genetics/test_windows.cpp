@@ -35,6 +35,7 @@
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmSelection.h"
+#include "goals/GoalsInstall.h"
 #include "loris_project.h"
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
@@ -71,6 +72,8 @@ class GeneticsWindows : public ::testing::Test {
       demography::DemogWorkspace& demog = demography::installDemography(m);
       genes_ = &installGenetics(m, &demog.model(), kwtest::programDir());
       joinCreation(created, &demog, genes_);
+      // The sample project holds goals.
+      goals::installGoals(m, demog.model(), *genes_, kwtest::programDir());
     });
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
     main_->setMessages(&messages_);

@@ -31,6 +31,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/ResultReaders.h"
 #include "genetics/frmGenes.h"
+#include "goals/GoalsWorkspace.h"
 #include "pairing/PairingPages.h"
 #include "program/Composition.h"
 #include "reports/FileCommands.h"
@@ -452,24 +453,38 @@ TEST_F(OkapiSampleProject, ResetCullingsKeepsTheCensusForTheNextSave) {
             std::vector<std::string>{"#TRUE#"});
 }
 
-// The Goals button of the program as it stands, which has no goals window to
-// show: the open project is still saved whole afterwards, with no goals
-// block that nothing worked out.
-TEST_F(OkapiSampleProject, TheGoalsButtonLeavesTheProjectToBeSaved) {
+// The sample opens with its goals solved; the Goals button shows them on the
+// goals screen, and the project is then saved with its goals block, which reads back into the same screen
+// values and saves the same bytes again.
+TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   const std::string folder = this->folder();
-  const std::string asBuilt = kwtest::readBytes(folder + "/okapi.kwf");
   ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
   ASSERT_TRUE(main_->project().flags.genesDone && main_->project().flags.demogDone);
+  // The sample comes with its goals solved.
+  EXPECT_TRUE(main_->project().flags.goalsDone);
+  auto* goalsWs = dynamic_cast<goals::GoalsWorkspace*>(main_->session().workspaces().goals);
+  ASSERT_TRUE(goalsWs);
+  EXPECT_NE(goalsWs->model().single()[goals::kNeededRow], "");
   messages_.shown.clear();
   QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
-  EXPECT_FALSE(main_->project().flags.goalsDone);
+  EXPECT_TRUE(main_->project().flags.goalsDone);
+  const goals::Grid shown = goalsWs->model().single();
+  EXPECT_NE(shown[7], "");
   main_->menuItem("menuSave")->trigger();
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
-  EXPECT_EQ(kwtest::readBytes(folder + "/okapi.kwf"), asBuilt);
-  // and Data > Goals > Reset Data still says there is nothing to reset.
+  const std::string saved = kwtest::readBytes(folder + "/okapi.kwf");
+  EXPECT_NE(saved.find("GOALS:\r\n#TRUE#\r\n"), std::string::npos);
+  main_->session().closeProject();
+  ASSERT_EQ(main_->session().openProject(folder + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  EXPECT_EQ(goalsWs->model().single(), shown);
+  main_->menuItem("menuSave")->trigger();
+  EXPECT_EQ(kwtest::readBytes(folder + "/okapi.kwf"), saved);
+  // Data > Goals > Reset Data now has goals to reset.
+  messages_.shown.clear();
   main_->menuItem("menuGoalsReset")->trigger();
-  EXPECT_EQ(messages_.shown, std::vector<std::string>{"Goals have not yet been calculated!"});
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/frmGenes.h"
+#include "goals/GoalsInstall.h"
 #include "pairing/PairingInstall.h"
 #include "pairing/PairingPages.h"
 #include "pairing/frmTypePair.h"
@@ -54,6 +55,8 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
     demography::DemogWorkspace& demog = demography::installDemography(m);
     genes = &genetics::installGenetics(m, &demog.model(), kwtest::programDir());
     pairing::installPairing(m, *genes, demog.model());
+    // The sample project holds goals.
+    goals::installGoals(m, demog.model(), *genes, kwtest::programDir());
   });
   main->setAttribute(Qt::WA_DeleteOnClose, false);
   main->setMessages(&messages);

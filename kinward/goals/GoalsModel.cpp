@@ -1,0 +1,448 @@
+#include "goals/GoalsModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "shell/ProjectFileStream.h"
+#include "textio.h"
+
+namespace goals {
+
+const std::array<const char*, kRows> kSingleLabels = {
+    "Generation Length",
+    "Maximum Potential Population Growth Rate",
+    "Current Population Size",
+    "Current Effective Size",
+    "Ratio of Ne/N",
+    "Current Gene Diversity",
+    "Target Population Size",
+    "Population Size Needed to Meet Goals",
+    "New Founders per Addition Event",
+    "Year to Start Adding Founders",
+    "Year to Stop Adding Founders",
+    "Years Between  Addition Events",
+    "FGE Recruited per New Founder"};
+
+const std::array<const char*, kRows> kMultiLabels = {
+    "Generation Length",
+    "Maximum Potential Population Growth Rate",
+    "Current Population Size",
+    "Current Effective Size",
+    "Ratio of Ne/N",
+    "Current Gene Diversity",
+    "Maximum Allowable Population Size",
+    "Population Size Needed to Meet Goals",
+    "New Founders per Addition Event",
+    "Year to Start Adding Founders",
+    "Year to Stop Adding Founders",
+    "Years Between Addition Events",
+    "FGE Recruited per New Founder"};
+
+const std::vector<std::string> kSolveForItems = {
+    "Generation Length",       "Maximum Potential Population Growth Rate", "Current Population Size",
+    "Ratio of Ne/N",           "Current Gene Diversity",                   "Population Size Needed to Meet Goals",
+    "New Founders per Addition Event"};
+
+const std::vector<std::string> kAxisItems = {
+    "Generation Length",         "Max. Potential Lambda",   "Current Population Size",
+    "Ratio of Ne/N",             "Current Gene Diversity",  "N Needed to Meet Goals",
+    "Founders per Add. Event",   "Yr Start Adding Founders", "Yr Stop Adding Founders",
+    "Years Between Add. Events", "FGE Recruited per Founder"};
+
+namespace {
+
+// The grid rows the axis items stand for, and their letters.
+constexpr int kAxisRows[] = {0, 1, 2, 4, 5, 7, 8, 9, 10, 11, 12};
+constexpr char kAxisCodes[] = "GLNEHKMBSIF";
+
+// The rows sent to the solver, in the order it is given them.
+struct Push {
+  int row;
+  SizeSolver::Value value;
+};
+constexpr Push kPushOrder[] = {
+    {0, SizeSolver::Value::G},       {1, SizeSolver::Value::lambda}, {2, SizeSolver::Value::N_now},
+    {4, SizeSolver::Value::Ne_N},    {5, SizeSolver::Value::Het_now}, {6, SizeSolver::Value::K_max},
+    {7, SizeSolver::Value::K},       {8, SizeSolver::Value::m},      {9, SizeSolver::Value::m_b},
+    {10, SizeSolver::Value::m_s},    {11, SizeSolver::Value::m_i},   {12, SizeSolver::Value::fge_m}};
+
+// Decimals of the answer written into a solved row; -1: the row solves nothing.
+constexpr int kSolveDecimals[kRows] = {1, 3, 0, -1, 2, 4, -1, 0, 0, -1, -1, -1, -1};
+
+// A series text: "Results: " then numbers separated by "; ".
+std::vector<double> seriesOf(const std::string& text) {
+  std::vector<double> out;
+  if (text.rfind("Results:", 0) != 0) return out;
+  std::size_t pos = 8;
+  while (pos < text.size()) {
+    std::size_t end = text.find(';', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(pos, end - pos);
+    if (part.find_first_not_of(' ') != std::string::npos) out.push_back(cellValue(part));
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+// Half of the last decimal the solver's series texts carry: a final gene
+// diversity this close to the goal is the goal the solver met.
+constexpr double kSeriesPrecision = 0.00005;
+
+}  // namespace
+
+double roundTo(double v, int decimals) {
+  const double f = std::pow(10.0, decimals);
+  return kw::roundHalfEven(v * f) / f;
+}
+
+std::string fixedText(double v, int decimals) {
+  std::string s = textio::format("%.*f", decimals, roundTo(v, decimals));
+  if (s.rfind("-0", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+std::string roundedText(double v, int decimals) {
+  std::string s = fixedText(v, decimals);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+double cellValue(const std::string& text) {
+  const auto v = textio::parseDouble(trimmed(text));
+  return v && std::isfinite(*v) ? *v : 0.0;
+}
+
+int endYears(const std::string& yearsText) {
+  int y = static_cast<int>(kw::roundHalfEven(static_cast<float>(cellValue(yearsText))));
+  if (y % 10 != 0) y = y + 10 - (y % 10);
+  return y;
+}
+
+Verdict endVerdict(const std::vector<double>& gd, const std::string& goalText, int yearsSolved) {
+  Verdict v;
+  if (gd.empty()) return v;
+  const double goal = cellValue(goalText) / 100.0;
+  const auto below = [goal](double h) { return h < goal - kSeriesPrecision; };
+  const double final = gd.back();
+  v.met = !below(final);
+  if (v.met) {
+    v.line2 = "GD at end of " + std::to_string(yearsSolved) + " years = " + roundedText(final * 100.0, 3);
+    return v;
+  }
+  v.line1 = "Goal Not Possible - Can Only Maintain " + roundedText(final * 100.0, 3) + "%";
+  if (below(gd.front())) {
+    v.line2 = "Initial GD less than " + goalText + "%";
+  } else {
+    std::size_t i = 0;
+    while (i < gd.size() && !below(gd[i])) ++i;
+    v.line2 = "Can maintain " + goalText + "% GD for " + std::to_string(static_cast<long>(i) - 1) + " years";
+  }
+  return v;
+}
+
+std::optional<PlanHandOff> planHandOff(double planPopSize, const std::string& neededText,
+                                       const std::string& lambdaText, std::string* why) {
+  const double target = cellValue(neededText);
+  const double lambda = cellValue(lambdaText);
+  const auto refuse = [why](const std::string& text) {
+    if (why) *why = text;
+    return std::nullopt;
+  };
+  if (!(planPopSize > 0))
+    return refuse("The reproductive plan needs a current population size above 0.");
+  if (!(target > 0) || target > 1e9)
+    return refuse("The population size needed to meet the goals is no size the reproductive plan can take.");
+  if (!(lambda > 0) || lambda > 100)
+    return refuse("The growth rate is no rate the reproductive plan can take.");
+  PlanHandOff p;
+  p.newPopSize = static_cast<float>(target);
+  p.newPopSizeText = neededText;
+  p.lambda = static_cast<float>(lambda);
+  p.growthRateText = lambdaText;
+  const double divisor = p.lambda == 1.0f ? std::log(1.0001) : std::log(static_cast<double>(p.lambda));
+  const double t = std::log(static_cast<double>(p.newPopSize) / planPopSize) / divisor;
+  const double y = std::floor(t);
+  if (!(y >= 1)) {
+    // A shrinking target, or one already within a year: the whole change in one year.
+    p.years = 1;
+    p.lambda = static_cast<float>(static_cast<double>(p.newPopSize) / planPopSize);
+    p.growthRateText = roundedText(p.lambda, 4);
+  } else if (y > 32767) {
+    return refuse("At this growth rate the population would need more than 32767 years to reach the size needed.");
+  } else {
+    p.years = static_cast<std::int16_t>(y);
+  }
+  p.yearsText = std::to_string(p.years);
+  return p;
+}
+
+// ------------------------------------------------------------------ single
+
+void GoalsModel::reset() {
+  single_ = Grid{"", "", "", "", "", "", "", "", "0", "1", "1", "1", "0.4"};
+  multi_ = Grid{"", "", "", "", "", "", "", "", "0", "1", "100", "1", "0.4"};
+  singleGoal_ = multiGoal_ = GoalBoxes{};
+  table_ = {};
+  colVarName = "Generation Length";
+  rowVarName = "Max. Potential Lambda";
+  derived = false;
+}
+
+void GoalsModel::prepSingle(const GoalsInputs& in) {
+  derived = true;
+  for (int r = 0; r <= kCeilingRow; ++r) single_[r].clear();
+  if (in.demogDone) {
+    single_[0] = roundedText((static_cast<double>(in.TSmoothmale) + in.TSmoothFemale) / 2.0, 1);
+    single_[1] = roundedText(std::sqrt(in.lambdaSmoothMale * in.lambdaSmoothFemale), 3);
+    single_[2] = roundedText(static_cast<double>(in.NActualMale) + in.NActualFemale, 0);
+    single_[6] = single_[2];
+  }
+  if (in.genesDone) {
+    single_[4] = trimmed(trimmed(in.neRatioLine).substr(0, 4));
+    single_[5] = fixedText(in.GD, 4);
+  }
+  if (in.demogDone && in.genesDone)
+    single_[3] = roundedText(cellValue(single_[2]) * cellValue(single_[4]), 1);
+}
+
+void GoalsModel::pushSingle() {
+  for (const Push& p : kPushOrder) solver_.set(p.value, cellValue(single_[p.row]));
+  if (singleGoal_.endForm) {
+    solver_.set(SizeSolver::Value::t, endYears(singleGoal_.years));
+    solver_.set(SizeSolver::Value::Het_g, cellValue(singleGoal_.gd) / 100.0);
+  } else {
+    solver_.set(SizeSolver::Value::t, cellValue(singleGoal_.yearsDuring));
+    solver_.set(SizeSolver::Value::Het_g, cellValue(singleGoal_.gdDuring) / 100.0);
+  }
+}
+
+char GoalsModel::sendChar(const std::string& label) {
+  static constexpr struct {
+    int row;
+    char code;
+  } kCodes[] = {{0, 'G'}, {1, 'L'}, {2, 'N'}, {4, 'E'}, {5, 'H'}, {7, 'K'},
+                {8, 'M'}, {9, 'B'}, {10, 'S'}, {11, 'I'}, {12, 'F'}};
+  for (const auto& c : kCodes)
+    if (label == kSingleLabels[c.row]) return c.code;
+  return 0;
+}
+
+int GoalsModel::singleRow(const std::string& label) {
+  for (int r = 0; r < kRows; ++r)
+    if (label == kSingleLabels[r]) return r;
+  return -1;
+}
+
+SingleOutcome GoalsModel::solveRow(int row) {
+  SingleOutcome o;
+  if (row < 0 || row >= kRows || kSolveDecimals[row] < 0) return o;
+  if (row != kNeededRow) single_[kNeededRow] = single_[kCeilingRow];
+  pushSingle();
+  const double result = solver_.capsolver(sendChar(kSingleLabels[row]));
+  o.failure = solver_.failure();
+  if (!o.failure.empty()) return o;
+  if (!(result >= 0)) {
+    // The solver had nothing to search with these values: no figure to show or hand on.
+    o.caption = "Goal Not Possible";
+    return o;
+  }
+  o.solved = true;
+  single_[row] = roundedText(row == 5 ? result / 100.0 : result, kSolveDecimals[row]);
+  o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
+  o.sizes = seriesOf(solver_.capacityN());
+  o.diversities = seriesOf(solver_.capacityGD());
+  if (singleGoal_.endForm) {
+    const Verdict v = endVerdict(o.diversities, singleGoal_.gd, endYears(singleGoal_.years));
+    o.met = v.met;
+    if (!v.line1.empty()) o.caption = v.line1;
+    o.caption2 = v.line2;
+  } else {
+    const double goal = cellValue(singleGoal_.gdDuring) / 100.0;
+    o.met = !o.diversities.empty() && o.diversities.back() >= goal - kSeriesPrecision;
+    // No verdict lines for this form, but a search that found nothing is not shown as a size needed.
+    if (!o.met && !o.diversities.empty())
+      o.caption = "Goal Not Possible - Can Only Maintain " + roundedText(o.diversities.back() * 100.0, 3) + "%";
+  }
+  return o;
+}
+
+std::string GoalsModel::singleReport(const std::string& caption, const std::string& solveFor) const {
+  std::string t = caption + "\n";
+  const GoalBoxes& g = singleGoal_;
+  if (g.endForm)
+    t += "Program Objectives: " + g.gd + "% Gene Diversity at the end of " + g.years + " years\n";
+  else
+    t += "Program Objectives: At least " + g.gdDuring + "% Gene Diversity during " + g.yearsDuring + " years\n";
+  t += "\nOther variables: \n";
+  const int last = cellValue(single_[kFoundersRow]) == 0 ? 7 : kRows - 1;
+  for (int i = 0; i <= last; ++i)
+    if (kSingleLabels[i] != solveFor)
+      t += std::string(kSingleLabels[i]) + " = " + fixedText(cellValue(single_[i]), 4) + "\n";
+  return t + "\n";
+}
+
+// ------------------------------------------------------------------ multiple
+
+char GoalsModel::sendCharMulti(const std::string& axisLabel) {
+  for (std::size_t i = 0; i < kAxisItems.size(); ++i)
+    if (axisLabel == kAxisItems[i]) return kAxisCodes[i];
+  return 0;
+}
+
+int GoalsModel::axisRow(const std::string& axisLabel) {
+  for (std::size_t i = 0; i < kAxisItems.size(); ++i)
+    if (axisLabel == kAxisItems[i]) return kAxisRows[i];
+  return -1;
+}
+
+void GoalsModel::fillAxis(const std::string& name, bool columns) {
+  const auto row = [this](int r) { return cellValue(multi_[r]); };
+  // The whole number of a row, as a 16-bit whole number holds it.
+  const auto whole = [&row](int r) { return std::clamp(kw::roundHalfEven(row(r)), -32768.0, 32767.0); };
+  std::array<double, 5> v{};
+  int decimals = 0;
+  int thirdDecimals = -1;  // the column headers write the third value with other decimals
+  const auto scaled = [&v](double n) { v = {n * 0.5, n * 0.75, n, n * 1.25, n * 1.5}; };
+  if (name == "Generation Length") {
+    const double b = row(0) > 1.5 ? row(0) : 1.5;
+    v = {b - 1, b - 0.5, b, b + 0.5, b + 1};
+    decimals = 1;
+  } else if (name == "Max. Potential Lambda") {
+    const double b = row(1) > 0.06 ? row(1) : 0.06;
+    v = {b - 0.04, b - 0.02, b, b + 0.02, b + 0.04};
+    decimals = 3;
+  } else if (name == "Current Population Size") {
+    scaled(whole(2));
+  } else if (name == "Current Effective Size") {
+    scaled(whole(3));
+    decimals = 1;
+    thirdDecimals = 3;
+  } else if (name == "Ratio of Ne/N") {
+    v = {0.1, 0.2, 0.3, 0.4, 0.5};
+    decimals = 2;
+  } else if (name == "Current Gene Diversity") {
+    const double h = row(5);
+    const double s = h <= 0.8 ? 0.05 : h <= 0.95 ? 0.02 : 0.01;
+    v = {h - 2 * s, h - s, h, h + s, h + 2 * s};
+    decimals = 4;
+  } else if (name == "Max. Allowable Pop Size" || name == "N Needed to Meet Goals") {
+    scaled(whole(name == "N Needed to Meet Goals" ? 7 : 6));
+    thirdDecimals = 2;
+  } else if (name == "Founders per Add. Event") {
+    v = {0, 2, 4, 6, 8};
+  } else if (name == "Yr Start Adding Founders") {
+    const double g = row(0);
+    v = {0, g, 2 * g, 3 * g, 4 * g};
+  } else if (name == "Yr Stop Adding Founders") {
+    const double d = row(10) - row(9), g = row(0);
+    v = {d, d + g, d + 2 * g, d + 3 * g, d + 4 * g};
+  } else if (name == "Years Between Add. Events") {
+    const double b = row(11) > 3 ? row(11) : 3;
+    v = {b - 2, b - 1, b, b + 1, b + 2};
+  } else if (name == "FGE Recruited per Founder") {
+    v = {0.2, 0.4, 0.6, 0.8, 1};
+    decimals = 1;
+  } else {
+    v = {};
+    decimals = -1;
+  }
+  if (decimals >= 0)
+    for (int k = 0; k < 5; ++k) {
+      const int d = columns && k == 2 && thirdDecimals >= 0 ? thirdDecimals : decimals;
+      (columns ? table_[0][k + 1] : table_[k + 1][0]) = fixedText(v[k], d);
+    }
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 5; ++c) table_[r][c].clear();
+}
+
+void GoalsModel::fillColumnValues() { fillAxis(colVarName, true); }
+void GoalsModel::fillRowValues() { fillAxis(rowVarName, false); }
+
+void GoalsModel::pushMulti() {
+  for (const Push& p : kPushOrder) solver_.set(p.value, cellValue(multi_[p.row]));
+  solver_.set(SizeSolver::Value::t, cellValue(multiGoal_.years));
+  solver_.set(SizeSolver::Value::Het_g, cellValue(multiGoal_.gd) / 100.0);
+  std::array<double, 5> cols{}, rows{};
+  for (int k = 0; k < 5; ++k) {
+    cols[k] = cellValue(table_[0][k + 1]);
+    rows[k] = cellValue(table_[k + 1][0]);
+  }
+  solver_.setcombo(1, sendCharMulti(colVarName), cols);
+  solver_.setcombo(2, sendCharMulti(rowVarName), rows);
+}
+
+std::string GoalsModel::solveMulti() {
+  multi_[kNeededRow] = multi_[kCeilingRow];
+  const std::vector<double> cells = seriesOf(solver_.capsolverMulti(sendChar(kSingleLabels[kNeededRow])));
+  const std::string failure = solver_.failure();
+  for (int k = 0; k < 25; ++k) {
+    // A combination without solution, or one the solver could not take, has no size.
+    const bool none = k >= static_cast<int>(cells.size()) || !(cells[k] >= 0);
+    table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(cells[k], 0);
+  }
+  return failure;
+}
+
+std::string GoalsModel::prepMulti() {
+  for (int r = 0; r < kRows; ++r) multi_[r] = roundedText(cellValue(single_[r]), 6);
+  multiGoal_ = singleGoal_;
+  fillColumnValues();
+  fillRowValues();
+  pushMulti();
+  return solveMulti();
+}
+
+std::string GoalsModel::resolveMulti() {
+  pushMulti();
+  const std::string failure = solveMulti();
+  multi_[kNeededRow] = table_[3][3];
+  return failure;
+}
+
+void GoalsModel::backToSingle() {
+  for (int r = 0; r < kRows; ++r) single_[r] = roundedText(cellValue(multi_[r]), 6);
+  singleGoal_.gd = multiGoal_.gd;
+  singleGoal_.years = multiGoal_.years;
+  singleGoal_.gdDuring = multiGoal_.gdDuring;
+  singleGoal_.yearsDuring = multiGoal_.yearsDuring;
+}
+
+std::string GoalsModel::multiReportHeading() const {
+  const GoalBoxes& g = multiGoal_;
+  std::string t = std::string("Multiple comparisons solving for ") + kMultiLabels[kNeededRow] + "\n";
+  if (g.endForm)
+    t += "Program Objectives: " + g.gd + "% Gene Diversity at the end of " + g.years + " years\n";
+  else
+    t += "Program Objectives: At least " + g.gdDuring + "% Gene Diversity during " + g.yearsDuring + " years\n";
+  return t + "\nRows are values of " + rowVarName + "\nColumns are values of " + colVarName + "\n";
+}
+
+std::string GoalsModel::multiReportOthers() const {
+  std::string t = "\nOther variables: \n";
+  const int last = cellValue(multi_[kFoundersRow]) == 0 ? 7 : kRows - 1;
+  const int colRow = axisRow(colVarName), rowRow = axisRow(rowVarName);
+  for (int i = 0; i <= last; ++i)
+    if (i != kNeededRow && i != colRow && i != rowRow)
+      t += std::string(kMultiLabels[i]) + " = " + fixedText(cellValue(multi_[i]), 4) + "\n";
+  return t + "\n";
+}
+
+const char* setterName(SizeSolver::Value value) {
+  static constexpr const char* kNames[] = {"setG",   "setlambda", "setN_now", "setNe_N", "setHet_now",
+                                           "setK_max", "setK",    "setm",     "setm_b",  "setm_s",
+                                           "setm_i", "setfge_m",  "sett",     "setHet_g"};
+  return kNames[static_cast<int>(value)];
+}
+
+}  // namespace goals

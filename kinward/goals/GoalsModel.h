@@ -1,0 +1,165 @@
+// The goals workspace's model: how large the managed population must be (or
+// how fast it must grow, how many founders it must add...) to keep a chosen
+// share of its gene diversity for a chosen number of years. Two parameter
+// grids of thirteen rows (single and multiple comparisons), the goal boxes,
+// the 6 x 6 result table, the solves through the population-size solver and
+// the plan handed to the demography's reproductive planning. Plain C++; the
+// screen shows what it holds.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "goals/SizeSolver.h"
+
+namespace goals {
+
+inline constexpr int kRows = 13;
+using Grid = std::array<std::string, kRows>;
+
+// Labels of the single and of the multiple grid, row by row.
+extern const std::array<const char*, kRows> kSingleLabels;
+extern const std::array<const char*, kRows> kMultiLabels;
+// The "Solve For" items of the single panel.
+extern const std::vector<std::string> kSolveForItems;
+// The axis items of the multiple panel.
+extern const std::vector<std::string> kAxisItems;
+
+inline constexpr int kNeededRow = 7;    // "Population Size Needed to Meet Goals"
+inline constexpr int kCeilingRow = 6;   // "Target Population Size"
+inline constexpr int kFoundersRow = 8;  // "New Founders per Addition Event"
+
+// What the grids are derived from: the demography's model figures and the
+// genetic summary. A part not worked out yet leaves its flag false.
+struct GoalsInputs {
+  bool demogDone = false;
+  bool genesDone = false;
+  float TSmoothmale = 0, TSmoothFemale = 0;
+  double lambdaSmoothMale = 0, lambdaSmoothFemale = 0;
+  float NActualMale = 0, NActualFemale = 0;
+  std::string neRatioLine;  // the genetic summary's Ne/N line
+  float GD = 0;             // the genetic summary's gene diversity (a fraction)
+};
+
+// The goal in its two forms: at the end of the years, or during them.
+struct GoalBoxes {
+  std::string gd = "90", years = "100";
+  std::string gdDuring = "90", yearsDuring = "100";
+  bool endForm = true;
+};
+
+// The plan written into the demography's reproductive planning.
+struct PlanHandOff {
+  float newPopSize = 0;
+  float lambda = 0;
+  std::int16_t years = 0;
+  std::string newPopSizeText, growthRateText, yearsText;
+};
+
+// What a row solve showed.
+struct SingleOutcome {
+  bool solved = false;  // the solver answered with a value for the row
+  bool met = false;     // the goal is reached at the end of the years solved
+  std::string caption;  // first verdict line
+  std::string caption2; // second verdict line
+  std::vector<double> sizes, diversities;  // the yearly series (diversity as a fraction)
+  std::string failure;  // the library could not be used
+};
+
+// Numbers as the grids write them: rounded half to even to `decimals`,
+// then in their shortest form ("0.31", "1231", "1.05").
+std::string roundedText(double v, int decimals);
+// A fixed pattern with `decimals` decimals ("0.000" is 3).
+std::string fixedText(double v, int decimals);
+// The grid's numeric reading of a cell: 0 for a text that is no number.
+double cellValue(const std::string& text);
+// Rounds half to even to `decimals`.
+double roundTo(double v, int decimals);
+
+// The verdict lines of an end-form goal from the yearly gene diversity of the
+// last solve. `goalText` is the goal box's text, `yearsSolved` the years the
+// solver projected; a final gene diversity within the series' own precision
+// of the goal counts as reached.
+struct Verdict {
+  bool met = false;
+  std::string line1;  // empty: the row solve's caption stays
+  std::string line2;
+};
+Verdict endVerdict(const std::vector<double>& diversities, const std::string& goalText, int yearsSolved);
+
+// The years the end form projects: the years box rounded up to a multiple of ten.
+int endYears(const std::string& yearsText);
+
+// The plan for the demography: from the current planned size to the size
+// needed at the growth rate. Refused (nullopt, with `why`) when a size is not
+// above 0, the rate is not above 0, or the years do not fit the plan.
+std::optional<PlanHandOff> planHandOff(double planPopSize, const std::string& neededText,
+                                       const std::string& lambdaText, std::string* why);
+
+class GoalsModel {
+ public:
+  explicit GoalsModel(SizeSolver& solver) : solver_(solver) {}
+
+  // Back to the values of a new screen (a project closed or opened without goals).
+  void reset();
+  // The grid holds figures of the open project: derived by prepSingle or
+  // read back from the project file.
+  bool derived = false;
+
+  // ---- single comparisons
+  // Rows 0 to 6 from the demography and genetics results.
+  void prepSingle(const GoalsInputs& in);
+  Grid& single() { return single_; }
+  const Grid& single() const { return single_; }
+  GoalBoxes& singleGoal() { return singleGoal_; }
+  const GoalBoxes& singleGoal() const { return singleGoal_; }
+  // The single grid's values and the goal to the solver, in its fixed order.
+  void pushSingle();
+  // The solver's letter for a single grid label; 0 for none.
+  static char sendChar(const std::string& label);
+  // The row of a single grid label, -1 for none.
+  static int singleRow(const std::string& label);
+  // Solves for grid row `row` and writes the rounded answer into it.
+  SingleOutcome solveRow(int row);
+  // The single report's text (with the solve-for text of the panel).
+  std::string singleReport(const std::string& caption, const std::string& solveFor) const;
+
+  // ---- multiple comparisons
+  Grid& multi() { return multi_; }
+  const Grid& multi() const { return multi_; }
+  GoalBoxes& multiGoal() { return multiGoal_; }
+  const GoalBoxes& multiGoal() const { return multiGoal_; }
+  std::string colVarName = "Generation Length";
+  std::string rowVarName = "Max. Potential Lambda";
+  // 6 x 6 texts: row 0 the column values, column 0 the row values, body the solutions.
+  std::array<std::array<std::string, 6>, 6>& table() { return table_; }
+  const std::array<std::array<std::string, 6>, 6>& table() const { return table_; }
+  static char sendCharMulti(const std::string& axisLabel);
+  // The grid row of an axis item, -1 for none.
+  static int axisRow(const std::string& axisLabel);
+  void fillColumnValues();
+  void fillRowValues();
+  void pushMulti();
+  // Solves the 25 combinations for the population size needed.
+  std::string solveMulti();  // the library's failure, empty when it answered
+  // The single panel's values into the multiple panel, the axes laid out, solved.
+  std::string prepMulti();
+  // Solved again; the middle result goes into grid row 7.
+  std::string resolveMulti();
+  // Copies the multiple panel's values back to the single one.
+  void backToSingle();
+  std::string multiReportHeading() const;
+  std::string multiReportOthers() const;
+
+ private:
+  SizeSolver& solver_;
+  Grid single_{"", "", "", "", "", "", "", "", "0", "1", "1", "1", "0.4"};
+  Grid multi_{"", "", "", "", "", "", "", "", "0", "1", "100", "1", "0.4"};
+  GoalBoxes singleGoal_, multiGoal_;
+  std::array<std::array<std::string, 6>, 6> table_{};
+  void fillAxis(const std::string& name, bool columns);
+};
+
+}  // namespace goals

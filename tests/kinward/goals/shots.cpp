@@ -1,0 +1,42 @@
+// Saves pictures of the goals screen for a look by eye, over a copy of the
+// sample project of the build's program folder: the main window maximised
+// with the single comparisons, then the multiple comparisons.
+// Usage: kinward_goals_shots <program folder> <picture folder> <suffix>.
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "genetics/AnalysisRun.h"
+#include "genetics/GenesWorkspace.h"
+#include "goals/frmCapacity.h"
+#include "program/Composition.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 4) return 2;
+  const std::string program = std::filesystem::absolute(argv[1]).lexically_normal().string();
+  const QString dir = argv[2], suffix = argv[3];
+  kwtest::TempDir root;
+  const std::string folder = kwtest::copyOfSample(root, program);
+  MDIForm1* main = StartUp([&](MDIForm1& m) { composeProgram(m, program); });
+  main->setGeometry(app.primaryScreen()->availableGeometry());
+  main->show();
+  if (main->session().openProject(folder + "/okapi.kwf") != kw::ProjectSession::OpenResult::Opened) return 1;
+  auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+  if (!QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000)) return 1;
+  QTest::mouseClick(main->ssGoals, Qt::LeftButton);
+  auto* cap = qobject_cast<goals::frmCapacity*>(main->window("frmCapacity", false));
+  if (!cap) return 1;
+  QTest::qWait(300);
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_single_" + suffix + ".png");
+  QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
+  QTest::qWait(300);
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_multiple_" + suffix + ".png");
+  delete main;
+  return 0;
+}

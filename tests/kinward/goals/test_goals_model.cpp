@@ -1,0 +1,361 @@
+// The goals model: the grid filled from demography and genetics, the values
+// sent to the solver in their fixed order, the row solve and its verdicts,
+// the plan for the demography, the multiple panel's axes and table.
+#include <gtest/gtest.h>
+
+#include "goals/GoalsModel.h"
+#include "recording_solver.h"
+
+using goals::GoalsModel;
+using goalstest::RecordingSolver;
+
+namespace {
+
+// A grid as a project with demography and genetics done leaves it.
+void fillGrid(GoalsModel& m) {
+  m.single() = {"8.5", "1.05", "40", "12", "0.3", "0.9612", "120", "", "2", "5", "30", "10", "0.4"};
+}
+
+goals::GoalsInputs inputs() {
+  goals::GoalsInputs in;
+  in.demogDone = in.genesDone = true;
+  in.TSmoothmale = 8.0f;
+  in.TSmoothFemale = 9.0f;
+  in.lambdaSmoothMale = 1.1;
+  in.lambdaSmoothFemale = 1.2;
+  in.NActualMale = 15;
+  in.NActualFemale = 25;
+  in.neRatioLine = "  0.30  Ne/N";
+  in.GD = 0.96123f;
+  return in;
+}
+
+}  // namespace
+
+TEST(GoalsPrep, FillsRowsZeroToSixFromDemographyAndGenetics) {
+  RecordingSolver s;
+  GoalsModel m(s);
+  m.prepSingle(inputs());
+  const goals::Grid& g = m.single();
+  EXPECT_EQ(g[0], "8.5");
+  EXPECT_EQ(g[1], "1.149");  // sqrt(1.1 x 1.2)
+  EXPECT_EQ(g[2], "40");
+  EXPECT_EQ(g[3], "12");     // 40 x 0.3
+  EXPECT_EQ(g[4], "0.30");
+  EXPECT_EQ(g[5], "0.9612");
+  EXPECT_EQ(g[6], "40");
+  EXPECT_EQ(g[8], "0");      // the design values stay
+  EXPECT_EQ(g[12], "0.4");
+}
+
+TEST(GoalsPrep, APartNotWorkedOutLeavesNoFiguresOfAnEarlierProject) {
+  RecordingSolver s;
+  GoalsModel m(s);
+  m.prepSingle(inputs());
+  goals::GoalsInputs noDemog = inputs();
+  noDemog.demogDone = false;
+  m.prepSingle(noDemog);
+  for (int r : {0, 1, 2, 3, 6}) EXPECT_EQ(m.single()[r], "") << "row " << r;
+  EXPECT_EQ(m.single()[5], "0.9612");
+  goals::GoalsInputs noGenes = inputs();
+  noGenes.genesDone = false;
+  m.prepSingle(noGenes);
+  for (int r : {3, 4, 5}) EXPECT_EQ(m.single()[r], "") << "row " << r;
+  EXPECT_EQ(m.single()[2], "40");
+}
+
+TEST(GoalsPush, SendsTheGridInItsFixedOrderThenTheGoal) {
+  struct Case {
+    bool endForm;
+    const char* years;
+    const char* sett;
+  } cases[] = {
+      {true, "95", "sett 100"},    // the end form projects whole decades
+      {true, "100", "sett 100"},
+      {true, "104.5", "sett 110"},
+      {false, "95", "sett 95"},    // the during form as typed
+      {false, "10.5", "sett 10.5"},
+  };
+  for (const Case& c : cases) {
+    RecordingSolver s;
+    GoalsModel m(s);
+    fillGrid(m);
+    m.single()[7] = "300";
+    m.singleGoal().endForm = c.endForm;
+    m.singleGoal().years = m.singleGoal().yearsDuring = c.years;
+    m.singleGoal().gd = m.singleGoal().gdDuring = "90";
+    m.pushSingle();
+    const std::vector<std::string> expected = {
+        "setG 8.5",      "setlambda 1.05", "setN_now 40", "setNe_N 0.3", "setHet_now 0.9612",
+        "setK_max 120",  "setK 300",       "setm 2",      "setm_b 5",    "setm_s 30",
+        "setm_i 10",     "setfge_m 0.4",   c.sett,        "setHet_g 0.9"};
+    EXPECT_EQ(s.calls, expected) << c.years;
+  }
+}
+
+TEST(GoalsCodes, LabelsGiveTheSolversLetters) {
+  const std::pair<const char*, char> cases[] = {
+      {"Generation Length", 'G'}, {"Maximum Potential Population Growth Rate", 'L'},
+      {"Current Population Size", 'N'}, {"Ratio of Ne/N", 'E'}, {"Current Gene Diversity", 'H'},
+      {"Population Size Needed to Meet Goals", 'K'}, {"New Founders per Addition Event", 'M'},
+      {"Year to Start Adding Founders", 'B'}, {"Year to Stop Adding Founders", 'S'},
+      {"Years Between  Addition Events", 'I'}, {"FGE Recruited per New Founder", 'F'},
+      {"Current Effective Size", 0}, {"Target Population Size", 0}, {"generation length", 0}};
+  for (const auto& [label, code] : cases) EXPECT_EQ(GoalsModel::sendChar(label), code) << label;
+}
+
+TEST(GoalsVerdict, EndFormTexts) {
+  struct Case {
+    std::vector<double> gd;
+    const char* goal;
+    int years;
+    bool met;
+    const char* line1;
+    const char* line2;
+  } cases[] = {
+      // Goals the solver met exactly: binary rounding must not turn them into misses.
+      {{0.30, 0.29}, "29", 100, true, "", "GD at end of 100 years = 29"},
+      {{0.96, 0.954}, "95.4", 100, true, "", "GD at end of 100 years = 95.4"},
+      {{0.96, 0.5670}, "56.7", 50, true, "", "GD at end of 50 years = 56.7"},
+      {{0.95, 0.91234}, "90", 100, true, "", "GD at end of 100 years = 91.234"},
+      // Missed goals.
+      {{0.95, 0.91, 0.8999, 0.87201}, "90", 100, false, "Goal Not Possible - Can Only Maintain 87.201%",
+       "Can maintain 90% GD for 1 years"},
+      {{0.9, 0.89, 0.88}, "90", 100, false, "Goal Not Possible - Can Only Maintain 88%",
+       "Can maintain 90% GD for 0 years"},
+      {{0.95, 0.94}, "99", 100, false, "Goal Not Possible - Can Only Maintain 94%", "Initial GD less than 99%"},
+      // Just below the goal by more than the series' precision is a miss.
+      {{0.95, 0.8998}, "90", 100, false, "Goal Not Possible - Can Only Maintain 89.98%",
+       "Can maintain 90% GD for 0 years"},
+  };
+  for (const Case& c : cases) {
+    const goals::Verdict v = goals::endVerdict(c.gd, c.goal, c.years);
+    EXPECT_EQ(v.met, c.met) << c.goal;
+    EXPECT_EQ(v.line1, c.line1) << c.goal;
+    EXPECT_EQ(v.line2, c.line2) << c.goal;
+  }
+}
+
+TEST(GoalsRowSolve, WritesTheRoundedAnswerAndNamesTheRowSolved) {
+  struct Case {
+    int row;
+    double answer;
+    const char* cell;
+    const char* caption;
+  } cases[] = {
+      {4, 0.31467, "0.31", "Ratio of Ne/N Needed = 0.31"},
+      {5, 91.2345, "0.9123", "Current Gene Diversity Needed = 0.91"},
+      {7, 245, "245", "Population Size Needed to Meet Goals Needed = 245"},
+      {7, 244.5, "244", "Population Size Needed to Meet Goals Needed = 244"},
+      {1, 1.0625, "1.062", "Maximum Potential Population Growth Rate Needed = 1.06"},
+      {0, 7.25, "7.2", "Generation Length Needed = 7.2"},
+  };
+  for (const Case& c : cases) {
+    RecordingSolver s;
+    s.answer = c.answer;
+    s.diversities = "Results: 0.9500; 0.9000";
+    GoalsModel m(s);
+    fillGrid(m);
+    const goals::SingleOutcome o = m.solveRow(c.row);
+    EXPECT_TRUE(o.solved);
+    EXPECT_EQ(m.single()[c.row], c.cell) << c.row;
+    EXPECT_EQ(o.caption, c.caption) << c.row;
+  }
+}
+
+TEST(GoalsRowSolve, OnlyTheRowSolvedForIsSearched) {
+  for (int row : {0, 1, 2, 4, 5, 7, 8}) {
+    RecordingSolver s;
+    s.answer = 1;
+    GoalsModel m(s);
+    fillGrid(m);
+    m.single()[7] = "999";
+    m.solveRow(row);
+    // Every other row starts the size needed at the ceiling.
+    EXPECT_EQ(s.calls[6], row == 7 ? "setK 999" : "setK 120") << row;
+    EXPECT_EQ(s.calls.back(), std::string("capsolver ") + GoalsModel::sendChar(goals::kSingleLabels[row]));
+  }
+  for (int row : {3, 6, 9, 12}) {
+    RecordingSolver s;
+    GoalsModel m(s);
+    fillGrid(m);
+    EXPECT_FALSE(m.solveRow(row).solved);
+    EXPECT_TRUE(s.calls.empty()) << row;
+  }
+}
+
+TEST(GoalsRowSolve, AnAnswerWithoutValueIsNeverShownOrMet) {
+  for (double answer : {-1.0, -99.0}) {
+    RecordingSolver s;
+    s.answer = answer;
+    s.diversities = "Results: 0.9500; 0.9000";
+    GoalsModel m(s);
+    fillGrid(m);
+    m.single()[7] = "300";
+    const goals::SingleOutcome o = m.solveRow(7);
+    EXPECT_FALSE(o.solved);
+    EXPECT_FALSE(o.met);
+    EXPECT_EQ(m.single()[7], "300");
+    EXPECT_EQ(o.caption, "Goal Not Possible");
+    EXPECT_TRUE(o.diversities.empty());
+  }
+}
+
+TEST(GoalsRowSolve, TheVerdictNamesTheYearsSolved) {
+  RecordingSolver s;
+  s.answer = 250;
+  s.sizes = "Results: 40.0000; 42.0000";
+  s.diversities = "Results: 0.9500; 0.9000";
+  GoalsModel m(s);
+  fillGrid(m);
+  m.singleGoal().years = "95";
+  const goals::SingleOutcome o = m.solveRow(7);
+  EXPECT_TRUE(o.met);
+  EXPECT_EQ(o.caption2, "GD at end of 100 years = 90");
+  EXPECT_EQ(o.sizes, (std::vector<double>{40, 42}));
+  // The during form forms no verdict, but a goal missed is not shown as a size needed.
+  m.singleGoal().endForm = false;
+  m.singleGoal().gdDuring = "90";
+  goals::SingleOutcome during = m.solveRow(7);
+  EXPECT_EQ(during.caption2, "");
+  EXPECT_EQ(during.caption, "Population Size Needed to Meet Goals Needed = 250");
+  m.singleGoal().gdDuring = "95";
+  during = m.solveRow(7);
+  EXPECT_FALSE(during.met);
+  EXPECT_EQ(during.caption, "Goal Not Possible - Can Only Maintain 90%");
+}
+
+TEST(GoalsPlan, HandOffToTheReproductivePlan) {
+  struct Case {
+    double current;
+    const char* needed;
+    const char* lambda;
+    int years;
+    const char* growth;
+  } cases[] = {
+      {450, "900", "1.05", 14, "1.05"},
+      {450, "900", "1", 6931, "1"},
+      {450, "225", "1.05", 1, "0.5"},     // shrinking: the whole change in one year
+      {450, "460", "1.05", 1, "1.0222"},  // within a year
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto p = goals::planHandOff(c.current, c.needed, c.lambda, &why);
+    ASSERT_TRUE(p) << c.needed << " " << why;
+    EXPECT_EQ(p->years, c.years) << c.needed;
+    EXPECT_EQ(p->yearsText, std::to_string(c.years));
+    EXPECT_EQ(p->growthRateText, c.growth) << c.needed;
+    EXPECT_EQ(p->newPopSizeText, c.needed);
+  }
+  struct Bad {
+    double current;
+    const char* needed;
+    const char* lambda;
+  } refused[] = {{0, "900", "1.05"},  {450, "", "1.05"},   {450, "-1", "1.05"},
+                 {450, "900", "0"},   {450, "900", "-2"},  {1, "1000000", "1.0001"}};
+  for (const Bad& b : refused) {
+    std::string why;
+    EXPECT_FALSE(goals::planHandOff(b.current, b.needed, b.lambda, &why)) << b.needed << " " << b.lambda;
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(GoalsMulti, AxisValues) {
+  struct Case {
+    const char* name;
+    int row;
+    const char* value;
+    std::vector<std::string> columns;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"Generation Length", 0, "1.2", {"0.5", "1.0", "1.5", "2.0", "2.5"}, {"0.5", "1.0", "1.5", "2.0", "2.5"}},
+      {"Max. Potential Lambda", 1, "1.05", {"1.010", "1.030", "1.050", "1.070", "1.090"},
+       {"1.010", "1.030", "1.050", "1.070", "1.090"}},
+      {"Current Population Size", 2, "40", {"20", "30", "40", "50", "60"}, {"20", "30", "40", "50", "60"}},
+      {"N Needed to Meet Goals", 7, "600", {"300", "450", "600.00", "750", "900"}, {"300", "450", "600", "750", "900"}},
+      {"Current Gene Diversity", 5, "0.9612", {"0.9412", "0.9512", "0.9612", "0.9712", "0.9812"},
+       {"0.9412", "0.9512", "0.9612", "0.9712", "0.9812"}},
+      {"Current Gene Diversity", 5, "0.8", {"0.7000", "0.7500", "0.8000", "0.8500", "0.9000"},
+       {"0.7000", "0.7500", "0.8000", "0.8500", "0.9000"}},
+      {"Years Between Add. Events", 11, "1", {"1", "2", "3", "4", "5"}, {"1", "2", "3", "4", "5"}},
+      {"FGE Recruited per Founder", 12, "0.4", {"0.2", "0.4", "0.6", "0.8", "1.0"}, {"0.2", "0.4", "0.6", "0.8", "1.0"}},
+  };
+  for (const Case& c : cases) {
+    RecordingSolver s;
+    GoalsModel m(s);
+    m.multi()[c.row] = c.value;
+    m.colVarName = m.rowVarName = c.name;
+    m.table()[2][2] = "stale";
+    m.fillColumnValues();
+    m.fillRowValues();
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(m.table()[0][k + 1], c.columns[k]) << c.name << " " << k;
+      EXPECT_EQ(m.table()[k + 1][0], c.rows[k]) << c.name << " " << k;
+    }
+    EXPECT_EQ(m.table()[2][2], "") << "a fill empties the solutions";
+  }
+  RecordingSolver s;
+  GoalsModel m(s);
+  m.multi()[0] = "10";
+  m.multi()[9] = "0";
+  m.multi()[10] = "30";
+  m.colVarName = "Yr Stop Adding Founders";
+  m.fillColumnValues();
+  EXPECT_EQ(m.table()[0][1], "30");
+  EXPECT_EQ(m.table()[0][5], "70");
+}
+
+TEST(GoalsMulti, SendsTheAxesAndLaysOutTheAnswersByColumn) {
+  RecordingSolver s;
+  std::string answer = "Results: ";
+  for (int k = 0; k < 25; ++k) answer += (k ? "; " : "") + std::to_string(k == 3 ? -1 : k == 7 ? -99 : 100 + k) + ".0000";
+  s.multiAnswer = answer;
+  GoalsModel m(s);
+  fillGrid(m);
+  m.singleGoal().years = "95";
+  const std::string failure = m.prepMulti();
+  EXPECT_EQ(failure, "");
+  // The multiple goal's years as typed; the axes after the goal.
+  const std::vector<std::string> tail = {"sett 95", "setHet_g 0.9", "setcombo1 G 7.5 8 8.5 9 9.5",
+                                         "setcombo2 L 1.01 1.03 1.05 1.07 1.09", "capsolverMulti K"};
+  ASSERT_GE(s.calls.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(s.calls.end() - 5, s.calls.end()), tail);
+  EXPECT_EQ(m.table()[1][1], "100");  // cell 0: first column, first row
+  EXPECT_EQ(m.table()[2][1], "101");  // cell 1: first column, second row
+  EXPECT_EQ(m.table()[1][2], "105");  // cell 5: second column
+  EXPECT_EQ(m.table()[4][1], "NA");   // no solution
+  EXPECT_EQ(m.table()[3][2], "NA");   // a value the solver could not take
+  EXPECT_EQ(m.table()[5][5], "124");
+  m.resolveMulti();
+  EXPECT_EQ(m.multi()[7], m.table()[3][3]);
+}
+
+TEST(GoalsReport, ListsTheOtherVariables) {
+  RecordingSolver s;
+  GoalsModel m(s);
+  fillGrid(m);
+  m.single()[7] = "245";
+  m.single()[8] = "0";
+  const std::string t = m.singleReport("Population Size Needed to Meet Goals Needed = 245",
+                                       "Population Size Needed to Meet Goals");
+  EXPECT_EQ(t,
+            "Population Size Needed to Meet Goals Needed = 245\n"
+            "Program Objectives: 90% Gene Diversity at the end of 100 years\n"
+            "\nOther variables: \n"
+            "Generation Length = 8.5000\n"
+            "Maximum Potential Population Growth Rate = 1.0500\n"
+            "Current Population Size = 40.0000\n"
+            "Current Effective Size = 12.0000\n"
+            "Ratio of Ne/N = 0.3000\n"
+            "Current Gene Diversity = 0.9612\n"
+            "Target Population Size = 120.0000\n\n");
+  m.prepMulti();
+  const std::string others = m.multiReportOthers();
+  EXPECT_EQ(others.find("Generation Length"), std::string::npos);
+  EXPECT_EQ(others.find("Growth Rate"), std::string::npos);
+  EXPECT_NE(others.find("Current Population Size = 40.0000"), std::string::npos);
+  EXPECT_EQ(m.multiReportHeading(),
+            "Multiple comparisons solving for Population Size Needed to Meet Goals\n"
+            "Program Objectives: 90% Gene Diversity at the end of 100 years\n\n"
+            "Rows are values of Max. Potential Lambda\nColumns are values of Generation Length\n");
+}
