@@ -15,6 +15,7 @@
 
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
+#include "demography/frmDemog.h"
 #include "genetics/AnalysisRun.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmSelection.h"
@@ -109,6 +110,18 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   EXPECT_EQ(d.state().plan.txtPlanNewPopSize, needed);
   EXPECT_EQ(d.state().plan.txtPlanYears, std::to_string(d.planYears()));
   EXPECT_EQ(main->project().labels[kw::OverviewLabel::lblPopObj].caption, needed);
+  // The demography window's planning tab shows the plan handed to it.
+  {
+    const std::string years = d.state().plan.txtPlanYears;
+    main->descriptorClick("lblAgeDistLabel");
+    auto* demogWindow = qobject_cast<demography::frmDemog*>(main->window("frmDemog", false));
+    ASSERT_TRUE(demogWindow);
+    demogWindow->selectTab(7);
+    EXPECT_EQ(demogWindow->txtPlanNewPopSize->text().toStdString(), needed);
+    EXPECT_EQ(demogWindow->txtPlanYears->text().toStdString(), years);
+    QTest::mouseClick(main->ssGoals, Qt::LeftButton);
+    ASSERT_TRUE(cap->isVisible());
+  }
 
   // Another row chosen under "Solve For" is solved at once.
   cap->comboSingle->setCurrentText("Ratio of Ne/N");
