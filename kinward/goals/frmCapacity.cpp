@@ -460,7 +460,9 @@ void frmCapacity::solveRow(int row) {
   lblSingleSolve->setText(qs(o.caption));
   if (model_.singleGoal().endForm || !o.solved) lblSingleSolve2->setText(qs(o.caption2));
   drawSingleSeries(o);
-  if (!o.solved) return;
+  // A size the search stopped at without meeting the goal is no objective:
+  // neither the overview nor the reproductive plan takes it.
+  if (!o.solved || !o.met) return;
   const std::string& lambda = model_.single()[1];
   const std::string& needed = model_.single()[kNeededRow];
   if (host_.overview) host_.overview(fixedText(cellValue(lambda), 3), needed);

@@ -353,12 +353,14 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   goalsModel.prepSingle(goals::goalsInputs(p, demog.model(), genes));
   const goals::SingleOutcome solved = goalsModel.solveRow(goals::kNeededRow);
   if (!solved.failure.empty() || !solved.solved) fail("the goals could not be worked out");
-  p.labels[kw::OverviewLabel::lblLamDesired].caption = goals::fixedText(goals::cellValue(goalsModel.single()[1]), 3);
-  p.labels[kw::OverviewLabel::lblPopObj].caption = goalsModel.single()[goals::kNeededRow];
-  std::string why;
-  if (const auto plan = goals::planHandOff(demog.model().planPopSize(), goalsModel.single()[goals::kNeededRow],
-                                           goalsModel.single()[1], &why))
-    goals::handPlan(demog.model(), *plan);
+  if (solved.met) {
+    p.labels[kw::OverviewLabel::lblLamDesired].caption = goals::fixedText(goals::cellValue(goalsModel.single()[1]), 3);
+    p.labels[kw::OverviewLabel::lblPopObj].caption = goalsModel.single()[goals::kNeededRow];
+    std::string why;
+    if (const auto plan = goals::planHandOff(demog.model().planPopSize(), goalsModel.single()[goals::kNeededRow],
+                                             goalsModel.single()[1], &why))
+      goals::handPlan(demog.model(), *plan);
+  }
   p.flags.goalsDone = true;
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||

@@ -79,6 +79,8 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   ASSERT_TRUE(main->project().flags.demogDone);
   messages.shown.clear();
 
+  const std::string objectiveBefore = main->project().labels[kw::OverviewLabel::lblPopObj].caption;
+  const std::string planBefore = demog->model().state().plan.txtPlanNewPopSize;
   QTest::mouseClick(main->ssGoals, Qt::LeftButton);
   auto* cap = qobject_cast<goals::frmCapacity*>(main->window("frmCapacity", false));
   ASSERT_TRUE(cap);
@@ -90,6 +92,10 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   // The loris population declines (lambda below 1): no size keeps 90 %.
   EXPECT_TRUE(cap->lblSingleSolve->text().startsWith("Goal Not Possible - Can Only Maintain "))
       << cap->lblSingleSolve->text().toStdString();
+  // The size the search stopped at is no objective: the overview and the
+  // reproductive plan keep what they held.
+  EXPECT_EQ(main->project().labels[kw::OverviewLabel::lblPopObj].caption, objectiveBefore);
+  EXPECT_EQ(demog->model().state().plan.txtPlanNewPopSize, planBefore);
   // Grid edits solve again: a growing population under a higher ceiling.
   cap->VSCapSingle->item(1, 2)->setText("1.05");
   cap->VSCapSingle->item(6, 2)->setText("5000");
