@@ -9,6 +9,7 @@
 #include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
+#include "graphs/GeneticsGraphs.h"
 #include "graphs/GraphsInstall.h"
 #include "help/HelpInstall.h"
 #include "meta/MetaInstall.h"
@@ -52,11 +53,12 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   reports::installReports(main);
   reports::fileCommands(main)->programFolder = programFolder;
   update::installUpdateCheck(main, update::loadSettings(programFolder));
-  graphs::installGraphs(main);
+  graphs::Graphs& graphWindows = graphs::installGraphs(main);
   creation::CreationWorkspaces& created = creation::installProjectCreation(main, programFolder);
   demography::DemogWorkspace& demog = demography::installDemography(main);
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
+  graphs::installGeneticsGraphs(graphWindows, genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
