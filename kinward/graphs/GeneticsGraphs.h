@@ -1,6 +1,8 @@
-// The Graph menu's genetics routines, drawn from the genetics workspace's
-// tables as they stand when the item is chosen.
+// The Graph menu's genetics routines and the custom graph builder, drawn
+// from the genetics workspace's tables as they stand when asked for.
 #pragma once
+
+class MDIForm1;
 
 namespace genetics {
 class GenesWorkspace;
@@ -10,6 +12,6 @@ namespace graphs {
 
 class Graphs;
 
-void installGeneticsGraphs(Graphs& graphs, genetics::GenesWorkspace& genes);
+void installGeneticsGraphs(MDIForm1& main, Graphs& graphs, genetics::GenesWorkspace& genes);
 
 }  // namespace graphs

@@ -58,7 +58,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   demography::DemogWorkspace& demog = demography::installDemography(main);
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
-  graphs::installGeneticsGraphs(graphWindows, genes);
+  graphs::installGeneticsGraphs(main, graphWindows, genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {

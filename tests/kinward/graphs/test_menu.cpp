@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "GraphView.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/StandardGraphs.h"
+#include "graphs/frmGraphCustom.h"
 #include "graphs/frmGraphSetup.h"
 #include "loris_project.h"
 #include "program/Composition.h"
@@ -159,6 +162,22 @@ TEST_F(GraphMenu, TheLorisAnalysisIsDrawnFromItsFilesAndForgottenWithTheProject)
   for (int p = 1; p <= 20; ++p) counted += mk->value(1, p);
   EXPECT_EQ(counted, static_cast<double>(genes().model().individuals.size() - 2));
   cancel();
+
+  // The custom builder from the menu, its preview, and back to it.
+  main_->menuItem("menuCustom")->trigger();
+  auto* custom = qobject_cast<frmGraphCustom*>(main_->window("frmGraphCustom", false));
+  ASSERT_TRUE(custom);
+  EXPECT_TRUE(custom->isVisible());
+  custom->List1->item(28)->setSelected(true);  // "Mean Kinship (mk)"
+  custom->cmdNext->click();
+  auto* d = main_->findChild<frmGraphSetup*>("frmGraphSetup");
+  ASSERT_TRUE(d && d->isVisible());
+  EXPECT_EQ(d->Graph1->drawn().numPoints(), static_cast<int>(genes().model().individuals.size() - 2));
+  d->cmdBack->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(custom->isVisible());
+  custom->cmdCancel->click();
+  QApplication::processEvents();
 
   // The closed project's results are not drawn again.
   main_->session().closeProject();
