@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -145,10 +146,17 @@ void frmGraphCustom::optionChosen(int option) {
 
 bool frmGraphCustom::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QLineEdit*>(watched);
-  if (box && event->type() == QEvent::FocusOut && box->isEnabled()) {
+  // The message box itself takes the focus from the box; that is not the
+  // user leaving it, and checking again would show message after message.
+  const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason()
+                                                        : Qt::OtherFocusReason;
+  if (box && event->type() == QEvent::FocusOut && box->isEnabled() && !checking_ &&
+      reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
     const graphs::Intervals in = graphs::checkIntervals(box->text());
     if (!in.message.empty()) {
+      checking_ = true;
       messages_.show(in.message);
+      checking_ = false;
       QTimer::singleShot(0, box, [box] { box->setFocus(); });
     }
   }

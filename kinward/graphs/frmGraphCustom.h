@@ -63,4 +63,5 @@ class frmGraphCustom : public QWidget {
   std::function<graphs::CustomSources()> sources_;
   QString xTitle_;
   bool clearing_ = false;
+  bool checking_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -282,6 +283,25 @@ TEST(CustomBuilder, HistogramsTakeOneSetAndANothingDrawnBringsTheBuilderBack) {
   b.form->cmdNext->click();
   EXPECT_EQ(b.messages.shown.back(), graphs::kInsufficientToDraw);
   EXPECT_TRUE(b.form->isVisible());
+}
+
+TEST(CustomBuilder, AnIntervalBoxRefusesBadNumbersOnlyWhenTheUserLeavesIt) {
+  Builder b;
+  b.form->optX[1]->click();
+  auto leave = [&](QLineEdit* box, const char* text, Qt::FocusReason reason) {
+    box->setText(text);
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(box, &out);
+  };
+  leave(b.form->Text1, "4", Qt::TabFocusReason);
+  EXPECT_EQ(b.messages.shown, std::vector<std::string>{graphs::kNumberInRange});
+  // The message box taking the focus is no second leaving.
+  leave(b.form->Text1, "4", Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(b.messages.shown.size(), 1u);
+  leave(b.form->Text1, "x", Qt::MouseFocusReason);
+  EXPECT_EQ(b.messages.shown.back(), graphs::kEnterNumber);
+  leave(b.form->Text1, "7.5", Qt::TabFocusReason);
+  EXPECT_EQ(b.messages.shown.size(), 2u);
 }
 
 }  // namespace
