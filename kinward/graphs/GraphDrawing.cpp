@@ -85,12 +85,6 @@ bool drawGraph(graph::Control& control, const GraphStore& store, int graphType, 
 
 namespace {
 
-// Rounds to the given decimals, halves to the even neighbour.
-double roundEven(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::nearbyint(v * scale) / scale;
-}
-
 float topOf(const std::vector<float>& values) {
   float top = 0;
   for (float v : values) top = std::max(top, v);
@@ -115,22 +109,24 @@ std::optional<Classes> histogramClasses(const std::vector<float>& values, int k,
   if (k < 1 || hasNaN(values)) return std::nullopt;
   double top = topOf(values);
   top = top / 5 + top;  // a fifth of headroom
-  int decimals;
-  if (top < 0.1) top = roundEven(top, 3), decimals = 3;
-  else if (top < 1) top = roundEven(top, 2), decimals = 3;
-  else if (top < k) top = roundEven(top, 1), decimals = 1;
-  else top = roundEven(top, 0), decimals = 0;
+  // Widths taken from a top rounded to the labels' decimals put the largest
+  // values past the last class whenever rounding went down (a top of
+  // 0.00144 becomes 0.001), so that a population of unrelated founders had
+  // no histogram at all; the unrounded top keeps the largest value a sixth
+  // below the end of the last class.
+  int decimals = top < 1 ? 3 : top < k ? 1 : 0;
   const float w = static_cast<float>(top / k);
   if (!(w > 0) || !std::isfinite(w)) return std::nullopt;
+  // Classes narrower than the labels' last decimal would all read alike.
+  while (decimals < 9 && w < std::pow(10.0, -decimals)) ++decimals;
 
   Classes c;
   c.counts.assign(static_cast<size_t>(k) + 1, 0.0f);
   c.labels = classLabels(k, w, decimals, locale);
   for (float v : values) {
     const double j = std::floor(v / w);
-    // Rounding the top down can leave the largest values past the last
-    // drawn class; like a negative value, they have no class to be shown
-    // in, and a graph that silently left them out would mislead.
+    // A negative value has no class to be shown in, and a graph that
+    // silently left it out would mislead.
     if (!(j >= 0 && j < k)) return std::nullopt;
     c.counts[static_cast<size_t>(j)] += 1;
   }

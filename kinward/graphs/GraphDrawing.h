@@ -68,9 +68,11 @@ struct Classes {
 };
 
 // The counts of values in k classes of equal width from 0 to the largest
-// value with a fifth added and rounded. nullopt when there is nothing to
-// count in (k below 1, a class width of 0) or a value has no drawn class
-// (negative, NaN, or at or beyond the rounded top).
+// value with a fifth added, so that the largest value always lies in the
+// last drawn class. The labels have the decimals the top's size asks for,
+// more when a class is narrower than their last one. nullopt when there is
+// nothing to count in (k below 1, a class width of 0) or a value has no
+// drawn class (negative or NaN).
 std::optional<Classes> histogramClasses(const std::vector<float>& values, int k, const QLocale& locale);
 
 // For each class j, how many values lie below its lower bound j * w, with

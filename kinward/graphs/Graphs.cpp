@@ -231,6 +231,8 @@ void Graphs::largerVersion() {
   p->close();
 }
 
+void Graphs::showMessage(const std::string& text) { host_.messages().show(text); }
+
 void Graphs::setProducer(const QString& routine, Producer producer) {
   producers_[routine] = std::move(producer);
 }

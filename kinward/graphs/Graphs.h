@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "graphs/GraphDrawing.h"
@@ -56,6 +57,8 @@ class Graphs : public QObject {
   ~Graphs() override;
 
   GraphStore& store() { return store_; }
+  // A producer's message box (OK only).
+  void showMessage(const std::string& text);
 
   // A standard graph: the titles into the dialog's boxes, the series into
   // the store, the preview drawn, and the dialog shown when it could be.

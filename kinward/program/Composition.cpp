@@ -10,6 +10,7 @@
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "goals/GoalsInstall.h"
+#include "graphs/GeneticsGraphs.h"
 #include "graphs/GraphsInstall.h"
 #include "help/HelpInstall.h"
 #include "meta/MetaInstall.h"
@@ -53,13 +54,14 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   reports::installReports(main);
   reports::fileCommands(main)->programFolder = programFolder;
   update::installUpdateCheck(main, update::loadSettings(programFolder));
-  graphs::Graphs& graphs = graphs::installGraphs(main);
+  graphs::Graphs& graphWindows = graphs::installGraphs(main);
   creation::CreationWorkspaces& created = creation::installProjectCreation(main, programFolder);
   demography::DemogWorkspace& demog = demography::installDemography(main);
-  demography::installDemogGraphs(main, graphs);
+  demography::installDemogGraphs(main, graphWindows);
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   goals::installGoals(main, demog.model(), genes, programFolder);
+  graphs::installGeneticsGraphs(main, graphWindows, genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {

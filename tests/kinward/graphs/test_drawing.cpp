@@ -223,9 +223,6 @@ TEST(HistogramClasses, ValuesWithoutAClassGiveNone) {
       {"a negative value", {0.2f, -0.1f}, 20},
       {"NaN", {0.2f, nan}, 20},
       {"no classes", {0.2f}, 0},
-      // 0.0012 with a fifth is 0.00144, rounded to 0.001: the value lies
-      // past the last class.
-      {"a top rounded below the largest value", {0.0012f}, 20},
   };
   for (const Case& c : cases) EXPECT_FALSE(graphs::histogramClasses(c.values, c.k, QLocale::c())) << c.name;
 }

@@ -1,0 +1,80 @@
+// Saves whole-screen pictures of each genetics graph of the Graph menu and
+// of the custom builder over a copy of the sample project, for a look by
+// eye (run it on a display of its own).
+// Usage: kinward_graphs_menu_shots <program folder> <picture folder>.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "graphs/frmGraphCustom.h"
+#include "graphs/frmGraphSetup.h"
+#include "program/Composition.h"
+#include "reports/FileCommands.h"
+#include "shell/MDIForm1.h"
+#include "shell/Messages.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
+
+namespace {
+
+class Quiet : public kw::Messages {
+ public:
+  void show(const std::string&, Icon) override {}
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::Yes; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) return 2;
+  const std::string program = std::filesystem::absolute(argv[1]).lexically_normal().string();
+  const QString dir = argv[2];
+  auto settle = [&] {
+    for (int i = 0; i < 30; ++i) {
+      app.processEvents();
+      QTest::qWait(10);
+    }
+  };
+  auto screen = [&](const QString& name) {
+    settle();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
+  };
+  Quiet quiet;
+  MDIForm1* main = StartUp([&](MDIForm1& m) { composeProgram(m, program); });
+  main->showMaximized();
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root, program);
+  reports::fileCommands(*main)->programFolder = root.path();
+  settle();
+  QWidget* intro = main->window("frmIntro", false);
+  if (!intro) return 1;
+  QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return main->project().flags.genesDone; }, 60000)) return 1;
+  main->setMessages(&quiet);
+  settle();
+  for (const char* item : {"menuPlotGD", "menuPlotFounders", "menuPlotFGE", "menuPlotMeanF", "menuRepresent",
+                           "menuDescend", "menuContrib", "menuRetent", "menuPotRetent", "menuMKHist"}) {
+    QAction* a = main->menuItem(item);
+    a->setVisible(true);
+    a->trigger();
+    screen(item);
+    if (auto* d = main->findChild<frmGraphSetup*>("frmGraphSetup")) d->cmdCancel->click();
+  }
+  main->menuItem("menuCustom")->trigger();
+  auto* custom = qobject_cast<frmGraphCustom*>(main->window("frmGraphCustom", false));
+  if (!custom) return 1;
+  custom->List1->item(22)->setSelected(true);
+  custom->List1->item(25)->setSelected(true);
+  custom->chkSort->setChecked(true);
+  screen("custom");
+  custom->cmdNext->click();
+  screen("custom_preview");
+  delete main;
+  return 0;
+}
