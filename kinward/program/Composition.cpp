@@ -10,6 +10,7 @@
 #include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "graphs/GraphsInstall.h"
+#include "guided/GuidedInstall.h"
 #include "help/HelpInstall.h"
 #include "meta/MetaInstall.h"
 #include "pairing/PairingInstall.h"
@@ -59,6 +60,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   joinCreation(created, &demog, &genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
+  guided::installGuidedMode(main, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
     pairs.clearAgeStructureBoxes(alsoCullings);
   };
