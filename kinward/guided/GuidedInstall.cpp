@@ -208,7 +208,11 @@ class GuidedHost : public QObject, public kw::GuidedActions {
       l->setFont(f);
       l->setCursor(Qt::PointingHandCursor);
     }
-    main_.ssPanelWizard->layout()->addWidget(strip_);
+    // The strip takes the panel's width; the hover title stays after it.
+    if (auto* box = qobject_cast<QBoxLayout*>(main_.ssPanelWizard->layout()))
+      box->insertWidget(0, strip_, 100);
+    else
+      main_.ssPanelWizard->layout()->addWidget(strip_);
   }
 
   void act(const std::function<void()>& f) {

@@ -43,6 +43,7 @@ void GuidedMode::enable(int i, bool on) {
 }
 
 void GuidedMode::start(int step, int pageCount, const std::string& programFolder) {
+  const bool wasOn = on_;
   on_ = true;
   steps_ = BuildStepList(pageCount, programFolder);
   if (steps_.empty()) {
@@ -50,6 +51,8 @@ void GuidedMode::start(int step, int pageCount, const std::string& programFolder
     return;
   }
   step = std::clamp(step, 0, this->pageCount() - 1);
+  // Leaving step 0 this way closes its note as Next would.
+  if (wasOn && step_ == 0 && step != 0) actions_.unloadDataNote();
   step_ = step;  // a refusal at the start re-enters the start step itself
   drawStepLabels(step);
   goToStep(step);

@@ -175,6 +175,11 @@ TEST(GuidedSteps, StartEnablesTheStepsUpToTheStartAndSetsBackAndNext) {
   EXPECT_TRUE(g.nextEnabled());
   for (int i = 0; i < kw::kStepLabels; ++i) EXPECT_EQ(g.labelVisible(i), i < 22) << i;
 
+  // Started again at a later step (a project opened over it): the note goes.
+  actions.calls.clear();
+  g.start(4, 22, "/prog");
+  EXPECT_EQ(joined(actions.calls), "undata; page wiz005.rtf; demog 1");
+
   kw::GuidedMode resumed(actions, messages);
   resumed.start(12, 22, "/prog");
   for (int i = 0; i < 22; ++i) EXPECT_EQ(resumed.reached(i), i <= 12) << i;
