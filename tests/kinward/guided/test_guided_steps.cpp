@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "answers.h"
 #include "guided/GuidedSteps.h"
 
 namespace {
@@ -32,17 +33,7 @@ struct LogActions : kw::GuidedActions {
   void goalsStep() override { calls.push_back("goals"); }
 };
 
-struct Asked : kw::Messages {
-  std::vector<std::string> shown;
-  std::deque<Answer> answers;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string& text, Buttons, Icon) override {
-    shown.push_back(text);
-    Answer a = answers.empty() ? Answer::No : answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return a;
-  }
-};
+using Asked = guidedtest::Answers;
 
 std::string joined(const std::vector<std::string>& v) {
   std::string s;

@@ -8,23 +8,14 @@
 #include <filesystem>
 
 #include "guided/GuidedInstall.h"
+#include "answers.h"
 #include "guided/GuidedSteps.h"
 #include "shell/MDIForm1.h"
 #include "testsupport.h"
 
 namespace {
 
-struct Answers : kw::Messages {
-  std::vector<std::string> shown;
-  std::deque<Answer> answers;
-  void show(const std::string& text, Icon) override { shown.push_back(text); }
-  Answer ask(const std::string& text, Buttons, Icon) override {
-    shown.push_back(text);
-    Answer a = answers.empty() ? Answer::No : answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return a;
-  }
-};
+using Answers = guidedtest::Answers;
 
 template <class T = QLabel>
 T* child(MDIForm1& main, const QString& name) {
