@@ -4,11 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <array>
 #include <filesystem>
 
+#include "genetics/frmSelection.h"
 #include "guided/GuidedPages.h"
 #include "guided/GuidedSteps.h"
 #include "rtf.h"
@@ -129,9 +131,17 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     if ((!c.selectionListsEmpty || c.selectionListsEmpty()) && c.readSelectionData) c.readSelectionData();
   }
   void showSelection() override {
-    if (QWidget* w = main_.window("frmSelection")) w->show();
+    auto* s = qobject_cast<genetics::frmSelection*>(main_.window("frmSelection"));
+    if (!s) return;
+    // In guided mode Next accepts the selection, not the window's own button.
+    s->cmdAcceptSelect->hide();
+    s->shapeAcceptSelectLight->hide();
+    s->show();
   }
-  void acceptSelection() override {}
+  void acceptSelection() override {
+    if (auto* s = qobject_cast<genetics::frmSelection*>(main_.window("frmSelection"))) s->acceptIt();
+    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+  }
   void geneticsStep(int panel) override {
     main_.switchView(views::kGenes);
     auto& c = main_.geneticsCalls();

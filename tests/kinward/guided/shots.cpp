@@ -36,7 +36,13 @@ int main(int argc, char** argv) {
   if (intro) QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   if (!QTest::qWaitFor([&] { return main->project().flags.genesDone; }, 60000)) return 1;
   settle();
-  for (int step : {3, 10, 18}) {
+  main->guidedModeCalls().resumeGuidedMode(3);
+  screen("step4");
+  // The selection step on its first visit, reached by Next (a revisit asks).
+  main->guidedModeCalls().resumeGuidedMode(8);
+  QTest::mouseClick(main->findChild<QWidget*>("lblWizardNext"), Qt::LeftButton);
+  screen("step10");
+  for (int step : {10, 18}) {
     main->guidedModeCalls().resumeGuidedMode(step);
     screen(QStringLiteral("step%1").arg(step + 1));
   }
