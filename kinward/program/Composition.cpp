@@ -12,6 +12,7 @@
 #include "goals/GoalsInstall.h"
 #include "graphs/GeneticsGraphs.h"
 #include "graphs/GraphsInstall.h"
+#include "guided/GuidedInstall.h"
 #include "help/HelpInstall.h"
 #include "meta/MetaInstall.h"
 #include "pairing/PairingInstall.h"
@@ -64,6 +65,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   graphs::installGeneticsGraphs(main, graphWindows, genes);
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
+  guided::installGuidedMode(main, programFolder);
   demog.model().neighbours().clearAgeStructureBoxes = [&pairs](bool alsoCullings) {
     pairs.clearAgeStructureBoxes(alsoCullings);
   };

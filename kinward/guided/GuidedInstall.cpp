@@ -1,0 +1,294 @@
+#include "guided/GuidedInstall.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <array>
+#include <filesystem>
+
+#include "genetics/frmSelection.h"
+#include "guided/GuidedPages.h"
+#include "guided/GuidedSteps.h"
+#include "rtf.h"
+#include "shell/MDIForm1.h"
+#include "shell/MainMessages.h"
+#include "shell/Views.h"
+
+namespace guided {
+
+namespace {
+
+constexpr const char* kDataNote =
+    "Before running Kinward, files with data on the demographic rates and with data on the pedigree must be "
+    "created. The easiest way to create these files is to use the Studline studbook program to manage the "
+    "studbook data. From the Reports>Analysis>Export menu of Studline, you can export the needed files for "
+    "demographic and genetic analysis. After reading each message provided by the Kinward Wizard, you must "
+    "either hit 'Next' to proceed with your guided analysis or hit 'Back' to return to the previous Wizard "
+    "page.  You can also leave the wizard and work with your data in other ways at any time by clicking \"Exit "
+    "Wizard\" above.  Exit Kinward now if you have not yet created the demographic and genetic information "
+    "files.";
+
+// A label that acts on a click, the way the strip's labels do.
+class ClickLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> onClick;
+  std::function<void()> onHover;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (isEnabled() && onClick) onClick();
+  }
+  void enterEvent(QEnterEvent*) override {
+    if (onHover) onHover();
+  }
+};
+
+class GuidedHost : public QObject, public kw::GuidedActions {
+ public:
+  GuidedHost(MDIForm1& main, std::string programFolder)
+      : QObject(&main), main_(main), folder_(std::move(programFolder)), messages_(main), mode_(*this, messages_) {
+    buildStrip();
+  }
+
+  kw::GuidedMode& mode() { return mode_; }
+
+  void start(int step) {
+    main_.project().wizardMode = true;
+    const int pages = kw::WriteWizardPages(folder_);
+    mode_.start(step, pages, folder_);
+    main_.ssPanelNormal->hide();
+    main_.ssPanelWizard->show();
+    main_.picToolBar->setFixedHeight(strip_->sizeHint().height() + 4);
+    main_.picToolBar->show();
+    main_.picStatus->hide();
+    for (const char* name : {"frmPVW", "frmViewer"})
+      if (QWidget* w = main_.window(name, false)) w->hide();
+    sync();
+  }
+
+  void leave() {
+    if (!mode_.leave()) return;
+    main_.project().wizardMode = false;
+    main_.ssPanelWizard->hide();
+    main_.ssPanelNormal->show();
+    main_.picStatus->show();
+    main_.setToolbarHeight();
+    main_.fitReportViewer();
+    if (auto& c = main_.demographyCalls(); c.demogShowFirstPanel) c.demogShowFirstPanel();
+    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+    main_.switchView(views::kReport);
+    if (QWidget* v = main_.window("frmViewer")) v->show();
+  }
+
+  void drawLabels(int step) {
+    mode_.drawStepLabels(step);
+    sync();
+  }
+
+  // kw::GuidedActions
+  bool loadPage(const std::string& path) override {
+    QTextDocument* doc = new QTextDocument(pane_);
+    if (!rtf::readFile(QString::fromStdString(path), *doc)) {
+      delete doc;
+      pane_->clear();
+      return false;
+    }
+    // The pane deletes the page it showed, which is its child too.
+    pane_->setDocument(doc);
+    return true;
+  }
+  void showDataNote() override {
+    QWidget* w = main_.window("frmData");
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      main_.fitChild(sub, true, true);
+    }
+    w->show();
+  }
+  void unloadDataNote() override { main_.unloadWindow("frmData"); }
+  void showCreateForm() override {}
+  void createProject() override {}
+  void showReport() override {
+    main_.switchView(views::kReport);
+    if (QWidget* v = main_.window("frmViewer")) v->show();
+  }
+  void demographyStep(int panel) override {
+    main_.switchView(views::kDemog);
+    auto& c = main_.demographyCalls();
+    if (!main_.project().flags.demogDone && c.demogInit2) c.demogInit2();
+    if (c.demogSelectTab) c.demogSelectTab(panel + 1);
+    if (QWidget* w = main_.window("frmDemog")) w->show();
+  }
+  void refillSelection() override {
+    main_.switchView(views::kGenes);
+    auto& c = main_.geneticsCalls();
+    if ((!c.selectionListsEmpty || c.selectionListsEmpty()) && c.readSelectionData) c.readSelectionData();
+  }
+  void showSelection() override {
+    auto* s = qobject_cast<genetics::frmSelection*>(main_.window("frmSelection"));
+    if (!s) return;
+    // In guided mode Next accepts the selection, not the window's own button.
+    s->cmdAcceptSelect->hide();
+    s->shapeAcceptSelectLight->hide();
+    s->show();
+  }
+  void acceptSelection() override {
+    if (auto* s = qobject_cast<genetics::frmSelection*>(main_.window("frmSelection"))) s->acceptIt();
+    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+  }
+  void geneticsStep(int panel) override {
+    main_.switchView(views::kGenes);
+    auto& c = main_.geneticsCalls();
+    if (c.genesSelectPanel) c.genesSelectPanel(panel + 1);
+    if (QWidget* w = main_.window("frmGenes")) w->show();
+    auto& f = main_.project().flags;
+    std::error_code ec;
+    if (f.genesReload && std::filesystem::exists(main_.project().projectPath(".tmp"), ec) && c.genesRerun) {
+      c.genesRerun();
+      f.genesReload = false;
+    }
+  }
+  void founderStep() override {
+    auto& c = main_.geneticsCalls();
+    main_.switchView(views::kGenes);
+    if (c.genesSelectPanel) c.genesSelectPanel(2);
+    if (QWidget* w = main_.window("frmGenes")) w->show();
+    if (c.genesRerun) c.genesRerun();
+    main_.project().flags.genesReload = false;
+  }
+  bool analysesDone() override { return main_.project().flags.genesDone && main_.project().flags.demogDone; }
+  void goalsStep() override {
+    main_.switchView(views::kCapacity);
+    if (QWidget* w = main_.window("frmDemog", false)) w->hide();
+    if (QWidget* w = main_.window("frmCapacity")) w->show();
+    main_.project().flags.goalsDone = true;
+  }
+
+ private:
+  void buildStrip() {
+    strip_ = new QWidget;
+    strip_->setObjectName("guidedStrip");
+    auto* col = new QVBoxLayout(strip_);
+    col->setContentsMargins(4, 4, 4, 2);
+    col->setSpacing(2);
+    pane_ = new QTextBrowser;
+    pane_->setObjectName("rtfWizard");
+    pane_->setFixedHeight(150);
+    col->addWidget(pane_);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    back_ = new ClickLabel("<< Back");
+    back_->setObjectName("lblWizardBack");
+    back_->onClick = [this] { act([this] { mode_.back(); }); };
+    exit_ = new ClickLabel("Exit Wizard");
+    exit_->setObjectName("lblWizardExit");
+    exit_->onClick = [this] { leave(); };
+    next_ = new ClickLabel("Next >>");
+    next_->setObjectName("lblWizardNext");
+    next_->onClick = [this] { act([this] { mode_.next(); }); };
+    row->addWidget(back_);
+    row->addSpacing(12);
+    row->addWidget(exit_);
+    row->addSpacing(12);
+    for (int i = 0; i < kw::kStepLabels; ++i) {
+      auto* l = new ClickLabel(QStringLiteral("1"));
+      l->setObjectName(QStringLiteral("lblWizardStep%1").arg(i));
+      l->setFixedSize(17, 17);
+      l->setAlignment(Qt::AlignCenter);
+      l->setFrameStyle(QFrame::Box);
+      l->hide();
+      l->setEnabled(false);
+      l->onClick = [this, i] { act([this, i] { mode_.clickLabel(i); }); };
+      l->onHover = [this, i] { hover(i); };
+      steps_[static_cast<std::size_t>(i)] = l;
+      row->addWidget(l);
+    }
+    row->addStretch(1);
+    row->addWidget(next_);
+    col->addLayout(row);
+    for (QLabel* l : {back_, exit_, next_}) {
+      QFont f = l->font();
+      f.setBold(true);
+      l->setFont(f);
+      l->setCursor(Qt::PointingHandCursor);
+    }
+    // The strip takes the panel's width; the hover title stays after it.
+    if (auto* box = qobject_cast<QBoxLayout*>(main_.ssPanelWizard->layout()))
+      box->insertWidget(0, strip_, 100);
+    else
+      main_.ssPanelWizard->layout()->addWidget(strip_);
+  }
+
+  void act(const std::function<void()>& f) {
+    f();
+    main_.project().wizardStep = static_cast<std::int16_t>(mode_.step());
+    sync();
+  }
+
+  void hover(int i) {
+    if (!mode_.labelVisible(i)) return;
+    main_.lblWizardTitle->setText(QStringLiteral("[%1]").arg(QString::fromStdString(
+        mode_.steps()[static_cast<std::size_t>(i)].title)));
+    main_.lblWizardTitle->show();
+  }
+
+  void sync() {
+    for (int i = 0; i < kw::kStepLabels; ++i) {
+      ClickLabel* l = steps_[static_cast<std::size_t>(i)];
+      l->setVisible(mode_.labelVisible(i));
+      l->setText(QString::number(i + 1));
+      l->setEnabled(mode_.reached(i));
+    }
+    back_->setEnabled(mode_.backEnabled());
+    next_->setEnabled(mode_.nextEnabled());
+    main_.project().wizardStep = static_cast<std::int16_t>(mode_.step());
+  }
+
+  MDIForm1& main_;
+  std::string folder_;
+  kw::MainMessages messages_;
+  kw::GuidedMode mode_;
+  QWidget* strip_ = nullptr;
+  QTextBrowser* pane_ = nullptr;
+  ClickLabel* back_ = nullptr;
+  ClickLabel* next_ = nullptr;
+  ClickLabel* exit_ = nullptr;
+  std::array<ClickLabel*, kw::kStepLabels> steps_{};
+};
+
+}  // namespace
+
+kw::GuidedMode& installGuidedMode(MDIForm1& main, const std::string& programFolder) {
+  auto* host = new GuidedHost(main, programFolder);
+  host->setObjectName("guidedHost");
+  main.registerWindow(
+      "frmData",
+      [] {
+        auto* w = new QWidget;
+        w->setObjectName("frmData");
+        w->setWindowTitle("Data");
+        auto* l = new QLabel(kDataNote, w);
+        l->setObjectName("Label1");
+        l->setWordWrap(true);
+        auto* lay = new QVBoxLayout(w);
+        lay->addWidget(l);
+        w->setFixedSize(420, 260);
+        return w;
+      },
+      true);
+  main.centreOnActivation("frmData");
+  auto& calls = main.guidedModeCalls();
+  calls.wizardStepReached = [host](int k) { return host->mode().reached(k); };
+  calls.drawStepLabels = [host](int step) { host->drawLabels(step); };
+  calls.startGuidedMode = [host](int step) { host->start(step); };
+  calls.resumeGuidedMode = [host](int step) { host->start(step); };
+  return host->mode();
+}
+
+}  // namespace guided
