@@ -31,6 +31,12 @@ PyramidGeometry agePyramid(const PyramidFrame& f, const Table& AxMale, const Tab
   for (int i = 0; i < n; ++i)
     for (float v : {AxMale[at(i)], AxFemale[at(i)]})
       if (v > static_cast<float>(m)) m = rnd(v);
+  // The stable distribution can run wider than any class of the actual
+  // one (it is spread over the same total); the scale takes it in, so its
+  // line stays inside the pyramid's frame.
+  for (int i = 0; i < n; ++i)
+    for (float v : {stableMale[at(i)], stableFemale[at(i)]})
+      if (std::isfinite(v) && v > static_cast<float>(m)) m = rnd(std::ceil(twoDecimals(v)));
   g.m = m;
   if (m < 1) return g;
   g.drawable = true;

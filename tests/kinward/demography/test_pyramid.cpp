@@ -101,3 +101,22 @@ TEST(Pyramid, NothingToScale) {
 }
 
 }  // namespace
+
+// A stable distribution wider than every actual class (the sample's young
+// females: 1.81 against classes of 1) stays inside the frame: the scale
+// takes it in, and the number labels run out to it.
+TEST(Pyramid, AStableLineWiderThanTheBarsStaysInsideTheFrame) {
+  const PyramidFrame f;
+  for (float stable : {1.81f, 2.0f, 7.25f}) {
+    SCOPED_TRACE(stable);
+    const PyramidGeometry g = draw(10, 1, stable);
+    ASSERT_TRUE(g.drawable);
+    EXPECT_GE(g.m, static_cast<int>(std::ceil(stable)));
+    for (const auto* line : {&g.maleStable, &g.femaleStable})
+      for (const PyramidSegment& s : *line)
+        for (int x : {s.x1, s.x2}) {
+          EXPECT_GE(x, f.c - (f.R - f.c));
+          EXPECT_LE(x, f.R);
+        }
+  }
+}
