@@ -76,4 +76,19 @@ void registerDemogGraphs(graphs::Graphs& graphs, DemogModel& model) {
   });
 }
 
+std::vector<std::vector<float>> customGraphTables(const DemogModel& model) {
+  const int n = model.numAgeClasses();
+  if (n <= 0) return {};
+  const DemogState& s = model.state();
+  std::vector<std::vector<float>> t;
+  t.push_back(s.male.Proj);
+  t.push_back(s.female.Proj);
+  for (const Table* table : {&s.ages.AxMale, &s.ages.AxFemale, &s.male.StableAge, &s.female.StableAge,
+                             &s.male.LxActual, &s.female.LxActual, &s.male.LxSmooth, &s.female.LxSmooth,
+                             &s.male.Vx, &s.female.Vx, &s.male.Ex, &s.female.Ex, &s.male.MxActual,
+                             &s.female.MxActual, &s.male.MxSmooth, &s.female.MxSmooth})
+    t.push_back(classes(*table, n));
+  return t;
+}
+
 }  // namespace demography

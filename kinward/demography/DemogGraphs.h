@@ -3,6 +3,8 @@
 // projected totals, drawn from the model as it stands.
 #pragma once
 
+#include <vector>
+
 namespace graphs {
 class Graphs;
 }
@@ -12,5 +14,13 @@ namespace demography {
 class DemogModel;
 
 void registerDemogGraphs(graphs::Graphs& graphs, DemogModel& model);
+
+// The custom graph builder's demography sets in its list order: the
+// projected totals, the counts per age class, the stable distribution, the
+// observed and model lx, the model vx and ex, the observed and model mx,
+// each male then female. Age-class tables hold classes 0 to numAgeClasses,
+// the projections years 0 to numYears as they stand. Empty while the model
+// has no demographic data, so that no set outlives its project.
+std::vector<std::vector<float>> customGraphTables(const DemogModel& model);
 
 }  // namespace demography

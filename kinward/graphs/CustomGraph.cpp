@@ -128,7 +128,14 @@ std::optional<std::vector<float>> customValues(int set, const CustomSources& s) 
     for (size_t i = 1; i + 1 < a.size(); ++i) v.push_back(animalValue(a[i], set));
     return v;
   }
-  // The demography's sets come from its workspace, which gives none here yet.
+  if (set >= 0 && set < kFirstTally) {
+    // Every entry but the last: the tables end with the class (or year)
+    // the standard graphs keep as their spare.
+    if (static_cast<size_t>(set) >= s.demography.size()) return std::nullopt;
+    const std::vector<float>& table = s.demography[static_cast<size_t>(set)];
+    if (table.size() < 2) return std::nullopt;
+    return std::vector<float>(table.begin(), table.end() - 1);
+  }
   return std::nullopt;
 }
 

@@ -38,11 +38,15 @@ struct CustomSources {
   const genetics::HistoryRec* history = nullptr;
   const std::vector<genetics::FounderRec>* founders = nullptr;      // record 0 empty
   const std::vector<genetics::IndividualRec>* individuals = nullptr;  // records 0 and last empty
+  // The demography's sets 0 to 17 in list order, each its table as the
+  // workspace holds it (the last entry included); empty while the
+  // workspace has no demographic data.
+  std::vector<std::vector<float>> demography;
 };
 
 // A data set's values, one per entry of its table; nullopt when the set
-// cannot be built (its table not loaded or empty, relative mean kinship
-// with every mean kinship 0, or a set whose workspace gives none yet).
+// cannot be built (its table not loaded or empty, or relative mean kinship
+// with every mean kinship 0).
 std::optional<std::vector<float>> customValues(int set, const CustomSources& sources);
 // The labels of a category's points (age classes and projection years are
 // numbered from 0, count of them given); nullopt as for customValues.

@@ -10,7 +10,8 @@
 
 namespace graphs {
 
-void installGeneticsGraphs(MDIForm1& main, Graphs& graphs, genetics::GenesWorkspace& genes) {
+void installGeneticsGraphs(MDIForm1& main, Graphs& graphs, genetics::GenesWorkspace& genes,
+                           std::function<std::vector<std::vector<float>>()> demography) {
   Graphs* g = &graphs;
   genetics::GenesWorkspace* ws = &genes;
   auto tally = [g, ws](TallyColumn c) {
@@ -36,11 +37,13 @@ void installGeneticsGraphs(MDIForm1& main, Graphs& graphs, genetics::GenesWorksp
   QPointer<Graphs> alive(&graphs);
   main.registerWindow(
       "frmGraphCustom",
-      [m, alive, ws]() -> QWidget* {
+      [m, alive, ws, demography]() -> QWidget* {
         if (!m || !alive) return nullptr;
-        auto sources = [ws] {
+        auto sources = [ws, demography] {
           genetics::GenesModel& model = ws->model();
-          return CustomSources{&model.history, &model.founders, &model.individuals};
+          CustomSources s{&model.history, &model.founders, &model.individuals, {}};
+          if (demography) s.demography = demography();
+          return s;
         };
         auto* w = new frmGraphCustom(*alive, m->messages(), sources, m);
         w->setAttribute(Qt::WA_DeleteOnClose);

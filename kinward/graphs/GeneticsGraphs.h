@@ -2,6 +2,9 @@
 // from the genetics workspace's tables as they stand when asked for.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 class MDIForm1;
 
 namespace genetics {
@@ -12,6 +15,9 @@ namespace graphs {
 
 class Graphs;
 
-void installGeneticsGraphs(MDIForm1& main, Graphs& graphs, genetics::GenesWorkspace& genes);
+// demography gives the custom builder's demography sets as they stand
+// (CustomSources::demography); without it those sets have no data.
+void installGeneticsGraphs(MDIForm1& main, Graphs& graphs, genetics::GenesWorkspace& genes,
+                           std::function<std::vector<std::vector<float>>()> demography = {});
 
 }  // namespace graphs

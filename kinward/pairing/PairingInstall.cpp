@@ -76,6 +76,9 @@ PairingModel& installPairing(MDIForm1& main, genetics::GenesWorkspace& genes,
     page->projectFolder = folder;
     return page;
   });
+  // "Rank Data By": both mate lists take the chosen measure.
+  QObject::connect(&main, &MDIForm1::rankByChosen, parts,
+                   [&model](const QString& key) { model.chooseMeasure(key.toStdString()); });
   return parts->model;
 }
 

@@ -5,6 +5,7 @@
 #include "create/MainWindowHost.h"
 #include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
+#include "demography/DemogGraphs.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/DemographyInstall.h"
 #include "genetics/GeneticsInstall.h"
@@ -62,7 +63,8 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   goals::installGoals(main, demog.model(), genes, programFolder);
-  graphs::installGeneticsGraphs(main, graphWindows, genes);
+  graphs::installGeneticsGraphs(main, graphWindows, genes,
+                                [&demog] { return demography::customGraphTables(demog.model()); });
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());
   meta::installMetapopulation(main, genes, programFolder);
   guided::installGuidedMode(main, programFolder);

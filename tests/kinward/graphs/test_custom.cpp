@@ -29,6 +29,7 @@ struct Tables {
   genetics::HistoryRec history;
   std::vector<genetics::FounderRec> founders;
   std::vector<genetics::IndividualRec> individuals;
+  std::vector<std::vector<float>> demography;
   Tables() {
     history.year = {1995, 1996, 1997};
     history.founders = {4, 5, 6};
@@ -56,7 +57,7 @@ struct Tables {
       individuals[i].Age = static_cast<int16_t>(age[i]);
     }
   }
-  CustomSources sources() const { return {&history, &founders, &individuals}; }
+  CustomSources sources() const { return {&history, &founders, &individuals, demography}; }
 };
 
 std::vector<QString> qs(std::initializer_list<const char*> l) {
@@ -117,7 +118,38 @@ TEST(CustomGraph, DataSetsComeFromTheirTablesOrNotAtAll) {
   Tables zero;
   for (auto& a : zero.individuals) a.MK = 0;
   EXPECT_FALSE(graphs::customValues(kRelMK, zero.sources()));
-  EXPECT_FALSE(graphs::customValues(kVxMale, t.sources()));
+}
+
+TEST(CustomGraph, DemographySetsComeFromTheirOwnTableOrNotAtAll) {
+  // Table k holds its number in every entry and one entry more per set, so
+  // a set read from another table, or with the spare entry kept, shows.
+  Tables t;
+  for (int k = 0; k < 18; ++k) t.demography.push_back(std::vector<float>(size_t(k) + 2, float(k)));
+  for (int k = 0; k < 18; ++k) {
+    const auto v = graphs::customValues(k, t.sources());
+    ASSERT_TRUE(v) << k;
+    EXPECT_EQ(*v, std::vector<float>(size_t(k) + 1, float(k))) << k;
+  }
+  // Line graphs number their points by the group's first set.
+  const graphs::CustomLine ages = graphs::buildCustomLine({kVxMale, kVxFemale}, -1, false, t.sources());
+  ASSERT_EQ(ages.message, "");
+  EXPECT_EQ(ages.store.graphLabels, qs({"0", "1", "2", "3", "4", "5", "6", ""}));
+  std::vector<float> vx(11, 10.0f);
+  vx.push_back(0);  // the spare
+  EXPECT_EQ(ages.store.graphSeries[0].values, vx);
+  const graphs::CustomLine years = graphs::buildCustomLine({1}, -1, false, t.sources());
+  ASSERT_EQ(years.message, "");
+  EXPECT_EQ(years.store.graphLabels, qs({"0", ""}));
+
+  // No demographic data (a project without them, or the genetics alone):
+  // every demography set is refused, the genetics sets still come.
+  const Tables none;
+  Tables stub;
+  stub.demography.assign(18, std::vector<float>{5});
+  for (const Tables* s : std::initializer_list<const Tables*>{&none, &stub})
+    for (int k = 0; k < 18; ++k) EXPECT_FALSE(graphs::customValues(k, s->sources())) << k;
+  EXPECT_TRUE(graphs::customValues(kContribution, none.sources()));
+  EXPECT_EQ(graphs::buildCustomLine({kVxMale}, -1, false, none.sources()).message, graphs::kInsufficientToPlot);
 }
 
 TEST(CustomGraph, LineGraphsNamesLabelsAndSorting) {

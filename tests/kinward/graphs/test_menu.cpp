@@ -19,6 +19,7 @@
 #include "GraphView.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/StandardGraphs.h"
+#include "demography/DemogWorkspace.h"
 #include "graphs/frmGraphCustom.h"
 #include "graphs/frmGraphSetup.h"
 #include "loris_project.h"
@@ -74,6 +75,12 @@ class GraphMenu : public ::testing::Test {
     auto* d = main_->findChild<frmGraphSetup*>("frmGraphSetup");
     if (!d || !d->isVisible()) return nullptr;
     return &d->Graph1->drawn();
+  }
+  // The options dialog on show, if any (Back may leave a hidden one behind).
+  frmGraphSetup* shownSetup() {
+    for (auto* d : main_->findChildren<frmGraphSetup*>("frmGraphSetup"))
+      if (d->isVisible()) return d;
+    return nullptr;
   }
   void cancel() {
     if (auto* d = main_->findChild<frmGraphSetup*>("frmGraphSetup")) d->cmdCancel->click();
@@ -176,6 +183,28 @@ TEST_F(GraphMenu, TheLorisAnalysisIsDrawnFromItsFilesAndForgottenWithTheProject)
   d->cmdBack->click();
   QApplication::processEvents();
   EXPECT_TRUE(custom->isVisible());
+  // A demography set: the observed female lx of the project's own tables,
+  // one point per age class.
+  auto* demog = dynamic_cast<demography::DemogWorkspace*>(main_->session().workspaces().demography);
+  ASSERT_TRUE(demog);
+  const int classes = demog->model().numAgeClasses();
+  ASSERT_GT(classes, 1);
+  custom->List1->clearSelection();
+  custom->List1->item(7)->setSelected(true);  // "Actual Lx (Female)"
+  messages_.shown.clear();
+  custom->cmdNext->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  d = shownSetup();
+  ASSERT_TRUE(d);
+  const graph::Graph& lx = d->Graph1->drawn();
+  ASSERT_EQ(lx.numPoints(), classes);
+  for (int x = 0; x < classes; ++x) {
+    EXPECT_EQ(lx.label(x + 1), QString::number(x));
+    EXPECT_FLOAT_EQ(static_cast<float>(lx.value(1, x + 1)), demog->model().state().female.LxActual[size_t(x)]) << x;
+  }
+  d->cmdBack->click();
+  QApplication::processEvents();
   custom->cmdCancel->click();
   QApplication::processEvents();
 
@@ -186,6 +215,19 @@ TEST_F(GraphMenu, TheLorisAnalysisIsDrawnFromItsFilesAndForgottenWithTheProject)
   EXPECT_FALSE(choose("menuPlotGD"));
   ASSERT_FALSE(messages_.shown.empty());
   EXPECT_EQ(messages_.shown.back(), graphs::kInsufficientToDraw);
+  // Nor are its demographic tables, in the custom builder.
+  main_->showProjectCommands();
+  main_->menuItem("menuCustom")->trigger();
+  custom = qobject_cast<frmGraphCustom*>(main_->window("frmGraphCustom", false));
+  ASSERT_TRUE(custom);
+  custom->List1->item(7)->setSelected(true);
+  messages_.shown.clear();
+  custom->cmdNext->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(shownSetup());
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{graphs::kInsufficientToPlot});
+  custom->cmdCancel->click();
+  QApplication::processEvents();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "demography/DemogWorkspace.h"
@@ -114,6 +115,28 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   QTest::mouseClick(typed->cmdAcceptPair, Qt::LeftButton);
   EXPECT_EQ(messages.shown, std::vector<std::string>{pairing::kInvalidPairMessage});
   typed->close();
+
+  // "Rank Data By": both lists take the measure as their heading and are
+  // sorted by it again.
+  messages.shown.clear();
+  struct Rank {
+    const char* item;
+    const char* key;
+  } ranks[] = {{"menuKV", "kv"},     {"menuGU", "GU"},         {"menuProbLost", "P(Lost)"},
+               {"menuFOKE", "FOKE"}, {"menuRelMK", "Rel mk"}, {"menuMK", "mk"}};
+  for (const Rank& r : ranks) {
+    main->menuItem(r.item)->trigger();
+    for (QTableWidget* t : {page->VSMate1, page->VSMate2}) {
+      EXPECT_EQ(t == page->VSMate1 ? page->lblMate1[1]->text() : page->lblMate2[1]->text(), r.key) << r.item;
+      std::vector<double> v;
+      for (int row = 0; row < t->rowCount(); ++row) v.push_back(t->item(row, 1)->text().toDouble());
+      ASSERT_GT(v.size(), 1u) << r.item;
+      EXPECT_TRUE(std::is_sorted(v.begin(), v.end()) || std::is_sorted(v.rbegin(), v.rend())) << r.item;
+    }
+    for (QLabel* l : {page->lblMate1Sorted, page->lblMate2Sorted})
+      EXPECT_EQ(l->text(), QString("Currently sorted by %1.").arg(r.key)) << r.item;
+  }
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
 
   delete main.data();
   QApplication::processEvents();
