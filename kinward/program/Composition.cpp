@@ -22,6 +22,7 @@
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
 #include "update/UpdateInstall.h"
+#include "textio.h"
 
 void joinCreation(creation::CreationWorkspaces& created, demography::DemogWorkspace* demog,
                   genetics::GenesWorkspace* genes) {
@@ -63,6 +64,14 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   goals::installGoals(main, demog.model(), genes, programFolder);
+  // The reproductive plan's defaults aim at the goals' objective: the size
+  // needed, which the overview holds only once a goal was met.
+  demog.model().neighbours().goalsPopulationSize = [&main]() -> std::optional<float> {
+    const std::optional<double> size =
+        textio::parseDouble(main.project().labels[kw::OverviewLabel::lblPopObj].caption);
+    if (size && *size > 0 && *size < 1e9) return static_cast<float>(*size);
+    return std::nullopt;
+  };
   graphs::installGeneticsGraphs(main, graphWindows, genes,
                                 [&demog] { return demography::customGraphTables(demog.model()); });
   pairing::PairingModel& pairs = pairing::installPairing(main, genes, demog.model());

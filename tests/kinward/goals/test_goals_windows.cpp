@@ -185,6 +185,16 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   main->menuItem("menuSave")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(textio::readFile(path), first);
+
+  // The composed program hands demography the goals' objective, which the
+  // reproductive plan's defaults aim at when demography is worked out afresh.
+  const std::optional<double> objective =
+      textio::parseDouble(main->project().labels[kw::OverviewLabel::lblPopObj].caption);
+  ASSERT_TRUE(objective);
+  ASSERT_TRUE(demog->model().neighbours().goalsPopulationSize);
+  const std::optional<float> handed = demog->model().neighbours().goalsPopulationSize();
+  ASSERT_TRUE(handed);
+  EXPECT_EQ(*handed, static_cast<float>(*objective));
   delete main.data();
   QApplication::processEvents();
 }
