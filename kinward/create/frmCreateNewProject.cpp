@@ -310,7 +310,7 @@ void frmCreateNewProject::browseFile(QLineEdit* box, const QString& filter) {
   if (std::optional<QString> path = services_.chooseFile(qs(folder), filter)) box->setText(*path);
 }
 
-void frmCreateNewProject::create() {
+creation::ProjectCreation::Result frmCreateNewProject::create() {
   creation::NewProjectEntries e;
   e.name = txtProjectName->text().toStdString();
   e.folder = txtDirectory->text().toStdString();
@@ -324,8 +324,9 @@ void frmCreateNewProject::create() {
   // The folder loses a closing '/' before anything else can fail.
   QString typed = txtDirectory->text();
   QPointer<QLineEdit> dir = txtDirectory;
-  creation_->create(e);
+  const creation::ProjectCreation::Result r = creation_->create(e);
   if (dir && typed.endsWith('/')) dir->setText(qs(e.folder));
+  return r;
 }
 
 bool frmCreateNewProject::eventFilter(QObject* watched, QEvent* event) {

@@ -99,7 +99,7 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
 
  protected:
   // Runs the creation on the entries as they stand.
-  void create();
+  creation::ProjectCreation::Result create();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* e) override;
 

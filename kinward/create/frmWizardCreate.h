@@ -11,6 +11,7 @@ class frmWizardCreate : public frmCreateNewProject {
  public:
   frmWizardCreate(Services services, QWidget* parent);
 
-  // Validates the entries as the plain window does and creates the project.
-  void createProj() { create(); }
+  // Validates the entries as the plain window does and creates the project;
+  // false when the creation ended with the window on screen.
+  bool createProj();
 };

@@ -119,10 +119,11 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
     w->show();
   }
-  void createProject() override {
+  bool createProject() override {
     // The form stays on screen with its entries when one is refused; it
     // unloads itself once the project is set up.
-    if (auto* w = qobject_cast<frmWizardCreate*>(main_.window("frmWizardCreate", false))) w->createProj();
+    auto* w = qobject_cast<frmWizardCreate*>(main_.window("frmWizardCreate", false));
+    return w && w->createProj();
   }
   void showReport() override {
     main_.switchView(views::kReport);

@@ -103,6 +103,16 @@ TEST_F(GuidedCreate, ARefusedEntryLeavesTheFormOnScreenWithItsEntries) {
   EXPECT_FALSE(std::filesystem::exists(root_.path() + "/Projects/loris"));
 }
 
+TEST_F(GuidedCreate, NextWithoutAProjectNameStaysAtTheFormsStep) {
+  ASSERT_TRUE(form_);
+  next();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{creation::text::kEnterName});
+  ASSERT_TRUE(form_);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(main_->project().wizardStep, 1);
+  EXPECT_FALSE(main_->guidedModeCalls().wizardStepReached(2));
+}
+
 TEST_F(GuidedCreate, MovingOnCreatesTheLorisProjectFromItsStudbookTable) {
   ASSERT_TRUE(form_);
   const std::string data = kwtest::copyLorisTable(root_.path());
