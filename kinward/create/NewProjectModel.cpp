@@ -97,8 +97,8 @@ std::optional<std::string> existingNoCase(const std::string& folder, const std::
   return std::nullopt;
 }
 
-bool proposable(const std::string& name) {
-  if (equalsNoCase(name, "aux") || equalsNoCase(name, "con")) return false;
+bool proposable(const std::string& name, bool deviceNames) {
+  if (!deviceNames && (equalsNoCase(name, "aux") || equalsNoCase(name, "con"))) return false;
   return name.empty() || textio::isValidProjectName(name);
 }
 
@@ -124,16 +124,16 @@ std::optional<std::string> proposeGeneticFile(const std::string& name,
 }
 
 Proposals propose(const std::string& name, const std::string& dataFolder,
-                  const std::string& programFolder, bool noDemog, bool noGenes) {
+                  const std::string& programFolder, bool noDemog, bool noGenes, bool guided) {
   Proposals p;
-  if (!proposable(name)) return p;
+  if (!proposable(name, guided)) return p;
   p.directory = programFolder + "/Projects/" + name;
   if (!noDemog) {
     Proposals r = proposeReports(name, dataFolder);
     p.male = r.male;
     p.female = r.female;
   }
-  if (!noGenes) p.geneticFile = proposeGeneticFile(name, dataFolder);
+  if (!noGenes) p.geneticFile = proposeGeneticFile(name, dataFolder, !guided);
   return p;
 }
 

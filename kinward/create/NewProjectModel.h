@@ -34,8 +34,11 @@ struct Proposals {
 // <dataFolder>/<name>/ (found without regard to case, present and not empty).
 // Names that can't be a project name (device names aux and con, or a name
 // with '/' that would reach outside the data folder) change nothing.
+// The guided form (guided) proposes for aux and con too and looks for the
+// genetic data file without the eight-character name.
 Proposals propose(const std::string& name, const std::string& dataFolder,
-                  const std::string& programFolder, bool noDemog, bool noGenes);
+                  const std::string& programFolder, bool noDemog, bool noGenes,
+                  bool guided = false);
 
 // The report proposals alone (when "no demographic data" is unticked).
 Proposals proposeReports(const std::string& name, const std::string& dataFolder);

@@ -42,6 +42,11 @@ std::string exchangeNewer() {
          "use the .ped file anyway?  Note: clicking \"No\" will use the .dbf file for calculations "
          "instead.";
 }
+std::string exchangeNewerGuided(const std::string& geneticFolder) {
+  return geneticFolder + "/exchange.dbf is newer than the .ped file you are about to use.  Would "
+         "you like to use the .ped file anyway?  Note: clicking \"No\" will use the .dbf file for "
+         "calculations instead.";
+}
 std::string convertTimeout(const std::string& pedigreeFile) {
   return "There was an error attempting to create " + pedigreeFile +
          ".  Make sure that there are no spaces in the file path containing exchange.dbf!";
@@ -161,8 +166,18 @@ ProjectCreation::Result ProjectCreation::fail(const std::string& message) {
   if (!message.empty()) messages_.show(message);
   host_.setBusy(false);
   host_.unloadWait();
+  // The guided window is still on screen until the conversion or the finish.
+  if (!windowHidden_) return Result::StayOpen;
+  windowHidden_ = false;
   window_.showCreationWindowAgain();
   return Result::Reshown;
+}
+
+void ProjectCreation::hideForTheRest() {
+  if (!guided || windowHidden_) return;
+  window_.hideCreationWindow();
+  windowHidden_ = true;
+  host_.showWait(text::kWait);
 }
 
 ProjectCreation::Result ProjectCreation::create(NewProjectEntries& e) {
@@ -178,23 +193,28 @@ ProjectCreation::Result ProjectCreation::create(NewProjectEntries& e) {
   staged_ = kw::ProjectState{};
   stagedNoDemog_ = e.noDemog;
   stagedNoGenes_ = e.noGenes;
-  window_.hideCreationWindow();
-  host_.showWait(text::kWait);
+  windowHidden_ = false;
+  if (!guided) {
+    window_.hideCreationWindow();
+    windowHidden_ = true;
+    host_.showWait(text::kWait);
+  }
   staged_.calcDate = toDate(*parseDateText(e.date, env_.locale));
 
+  const std::string& invalidFolder = guided ? text::kInvalidFolderGuided : text::kInvalidFolder;
   if (!kw::FolderExists(e.folder)) {
     if (messages_.ask(text::folderMissing(e.folder), kw::Messages::Buttons::YesNo) !=
         kw::Messages::Answer::Yes)
       return fail("");
     std::error_code ec;
-    if (e.folder.empty() || !fs::create_directory(e.folder, ec)) return fail(text::kInvalidFolder);
+    if (e.folder.empty() || !fs::create_directory(e.folder, ec)) return fail(invalidFolder);
   }
   try {
     settleFolders(e);
-    startConverters();
+    if (!guided) startConverters();
     readStudbookInfo();
   } catch (const std::exception&) {
-    return fail(text::kInvalidFolder);
+    return fail(invalidFolder);
   }
   readGeneticFilter(e);
   return chooseGeneticInput(e);
@@ -278,7 +298,11 @@ void ProjectCreation::readGeneticFilter(const NewProjectEntries& e) {
 
 ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntries& e) {
   kw::ProjectState& s = staged_;
-  if (e.noGenes) return finish(HeaderForm::Immediate) ? Result::Finished : Result::Reshown;
+  auto finishNow = [this] {
+    hideForTheRest();
+    return finish(false) ? Result::Finished : Result::Reshown;
+  };
+  if (e.noGenes) return finishNow();
   if (endsWithNoCase(s.geneticFile, "ped")) {
     std::string table = inFolderNoCase(s.geneticFolder, "exchange.dbf");
     std::optional<long long> tableTime, pedTime;
@@ -286,14 +310,18 @@ ProjectCreation::Result ProjectCreation::chooseGeneticInput(const NewProjectEntr
       tableTime = modifiedSeconds(table);
       pedTime = modifiedSeconds(s.geneticFile);
     }
+    const std::string question =
+        guided ? text::exchangeNewerGuided(s.geneticFolder) : text::exchangeNewer();
     if (tableTime && pedTime && *pedTime - *tableTime < 0 &&
-        messages_.ask(text::exchangeNewer(), kw::Messages::Buttons::YesNo) ==
-            kw::Messages::Answer::No)
+        messages_.ask(question, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::No) {
+      hideForTheRest();
       return convert(table);
-    return finish(HeaderForm::Immediate) ? Result::Finished : Result::Reshown;
+    }
+    return finishNow();
   }
   // Only a studbook table is left: the type was checked with the entries.
-  host_.showWait(text::kWait);
+  if (guided) hideForTheRest();
+  else host_.showWait(text::kWait);
   return convert(s.geneticFile);
 }
 
@@ -332,7 +360,7 @@ void ProjectCreation::tick() {
     } else if (!kw::NonEmptyFileExists(pedigree)) {
       fail(text::convertFailed(pedigree, "The converted file is missing."));
     } else {
-      finish(HeaderForm::Delayed);
+      finish(true);
     }
     return;
   }
@@ -355,9 +383,10 @@ void ProjectCreation::removeWorkFolder() {
   workFolder_.clear();
 }
 
-bool ProjectCreation::finish(HeaderForm form) {
+bool ProjectCreation::finish(bool delayed) {
   const NewProjectEntries& e = entries_;
-  const bool delayed = form != HeaderForm::Immediate;
+  const HeaderForm form =
+      guided ? HeaderForm::Guided : delayed ? HeaderForm::Delayed : HeaderForm::Immediate;
   // The name was checked with the entries; a refusal here would leave the
   // open project as it is.
   if (!textio::isValidProjectName(e.name)) {
@@ -366,7 +395,7 @@ bool ProjectCreation::finish(HeaderForm form) {
   }
   // From here on the new project replaces the open one.
   host_.unloadStartScreen();
-  if (closeProjectFirst) {
+  if (closeProjectFirst && !guided) {
     host_.closeProject();
     closeProjectFirst = false;
   }

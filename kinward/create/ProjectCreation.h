@@ -47,6 +47,8 @@ inline const std::string kWait =
     "Please be patient while initial calculations are carried out and your project is set up.";
 inline const std::string kInvalidFolder =
     "Please select a valid folder name and be sure that your input files are all valid!";
+// The guided form's own refusal of the folder.
+inline const std::string kInvalidFolderGuided = "Please select a valid folder name!";
 inline const std::string kGeneticType = "Genetic info file must be of the type dbf or ped!";
 inline const std::string kHelpLine = "Move the mouse around and help or instructions will appear here!";
 // The date refused: kDateFormat, then the form the date box shows in this
@@ -56,6 +58,8 @@ std::string projectExists(const std::string& folder);
 std::string folderMissing(const std::string& folder);
 std::string samplesCreated(const std::string& male, const std::string& female);
 std::string exchangeNewer();
+// The guided form names the table it found.
+std::string exchangeNewerGuided(const std::string& geneticFolder);
 std::string convertTimeout(const std::string& pedigreeFile);
 std::string convertFailed(const std::string& pedigreeFile, const std::string& status);
 std::string cannotStart(const std::string& pedigreeFile, const std::string& program);
@@ -87,6 +91,10 @@ class ProjectCreation {
 
   // Set by the New Project command: the open project is closed first.
   bool closeProjectFirst = false;
+  // The guided form's creation: the window stays shown until the creation
+  // goes on to a conversion or to the finish, no report converter is
+  // started, no project is closed and the report gets the guided header.
+  bool guided = false;
 
   const std::string& studbookInfo() const { return studbookInfo_; }
   const std::string& geneticFilter() const { return geneticFilter_; }
@@ -110,7 +118,9 @@ class ProjectCreation {
   Result chooseGeneticInput(const NewProjectEntries& e);
   Result convert(const std::string& table);
   // False when the project could not be set up (the window is shown again).
-  bool finish(HeaderForm form);
+  bool finish(bool delayed);
+  // The guided form hides itself and shows the wait only now.
+  void hideForTheRest();
   Result fail(const std::string& message);
   void endWait();
   void removeWorkFolder();
@@ -133,6 +143,7 @@ class ProjectCreation {
   std::string geneticFilter_;
   int tickCount_ = 0;
   std::string workFolder_;
+  bool windowHidden_ = false;
 };
 
 }  // namespace creation

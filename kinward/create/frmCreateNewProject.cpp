@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "shell/QtSeams.h"
 #include "create/frmSetFolder.h"
 #include "create/frmWait.h"
+#include "create/frmWizardCreate.h"
 #include "shell/FileBoxes.h"
 #include "shell/Helpers.h"
 #include "shell/HoverHelp.h"
@@ -67,7 +69,7 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
   setObjectName("frmCreateNewProject");
   setWindowTitle("Create New Project");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowModality(Qt::ApplicationModal);
+  if (!services_.guided) setWindowModality(Qt::ApplicationModal);
 
   programFolder_ = services_.programFolder.empty() ? textio::programFolder() : services_.programFolder;
   // The composition root (or a test) says what the window works on; there
@@ -83,6 +85,7 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
       *services_.host, services_.starter ? *services_.starter : *ownStarter_,
       services_.timer ? *services_.timer : *ownTimer_, *clock_,
       creation::CreationEnv{programFolder_, QLocale()});
+  creation_->guided = services_.guided;
   if (!services_.chooseFile)
     services_.chooseFile = [this](const QString& f, const QString& filter) {
       return kw::openFileBox(this, f, filter);
@@ -205,8 +208,13 @@ void frmCreateNewProject::buildCommentPanel() {
   auto* g4 = new QGridLayout(SSPanel4);
   g4->addWidget(caption(SSPanel4, "Label3", "Comments:"), 0, 0);
   g4->addWidget(make(txtComments, SSPanel4, "txtComments"), 0, 1, 1, 3);
-  g4->addWidget(button(cmdCreate, SSPanel4, "cmdCreate", "Create"), 1, 2);
-  g4->addWidget(button(cmdCancel, SSPanel4, "cmdCancel", "Cancel"), 1, 3);
+  if (services_.guided) {
+    // Guided mode's Next creates the project.
+    cmdCreate = cmdCancel = nullptr;
+  } else {
+    g4->addWidget(button(cmdCreate, SSPanel4, "cmdCreate", "Create"), 1, 2);
+    g4->addWidget(button(cmdCancel, SSPanel4, "cmdCancel", "Cancel"), 1, 3);
+  }
   g4->setColumnStretch(1, 1);
 
 }
@@ -250,8 +258,8 @@ void frmCreateNewProject::connectControls() {
   connect(Command1, &QPushButton::clicked, this, [this] {
     browseFile(txtFName, "Genetic Data Files (*.dbf *.ped *.DBF *.PED)");
   });
-  connect(cmdCreate, &QPushButton::clicked, this, [this] { create(); });
-  connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+  if (cmdCreate) connect(cmdCreate, &QPushButton::clicked, this, [this] { create(); });
+  if (cmdCancel) connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
 }
 
@@ -272,14 +280,14 @@ void frmCreateNewProject::attachHelp() {
   HoverHelp::attach(txtFName, "The studbook table (.dbf) or pedigree file (.ped) with the genetic data.");
   HoverHelp::attach(Command1, "Choose the studbook table or pedigree file.");
   HoverHelp::attach(txtComments, "Comments on the project, for the report.");
-  HoverHelp::attach(cmdCreate, "Create the project from these entries.");
-  HoverHelp::attach(cmdCancel, "Close this window without creating a project.");
+  if (cmdCreate) HoverHelp::attach(cmdCreate, "Create the project from these entries.");
+  if (cmdCancel) HoverHelp::attach(cmdCancel, "Close this window without creating a project.");
 }
 
 void frmCreateNewProject::nameChanged() {
   creation::Proposals p =
       creation::propose(txtProjectName->text().toStdString(), dataFolder_, programFolder_,
-                        chkNoDemog->isChecked(), chkNoGenes->isChecked());
+                        chkNoDemog->isChecked(), chkNoGenes->isChecked(), services_.guided);
   if (p.directory) txtDirectory->setText(qs(*p.directory));
   if (p.male) txtMale->setText(qs(*p.male));
   if (p.female) txtFemale->setText(qs(*p.female));
@@ -302,7 +310,7 @@ void frmCreateNewProject::browseFile(QLineEdit* box, const QString& filter) {
   if (std::optional<QString> path = services_.chooseFile(qs(folder), filter)) box->setText(*path);
 }
 
-void frmCreateNewProject::create() {
+creation::ProjectCreation::Result frmCreateNewProject::create() {
   creation::NewProjectEntries e;
   e.name = txtProjectName->text().toStdString();
   e.folder = txtDirectory->text().toStdString();
@@ -316,12 +324,13 @@ void frmCreateNewProject::create() {
   // The folder loses a closing '/' before anything else can fail.
   QString typed = txtDirectory->text();
   QPointer<QLineEdit> dir = txtDirectory;
-  creation_->create(e);
+  const creation::ProjectCreation::Result r = creation_->create(e);
   if (dir && typed.endsWith('/')) dir->setText(qs(e.folder));
+  return r;
 }
 
 bool frmCreateNewProject::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtComments && event->type() == QEvent::KeyPress) {
+  if (watched == txtComments && event->type() == QEvent::KeyPress && !services_.guided) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       QApplication::beep();
@@ -341,15 +350,24 @@ void frmCreateNewProject::showEvent(QShowEvent* e) {
   if (services_.place) services_.place(this);
 }
 
-void frmCreateNewProject::hideCreationWindow() { hide(); }
+QWidget* frmCreateNewProject::frame() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+  return this;
+}
+
+void frmCreateNewProject::hideCreationWindow() { frame()->hide(); }
 
 void frmCreateNewProject::showCreationWindowAgain() {
   show();
-  raise();
+  frame()->show();
+  frame()->raise();
   activateWindow();
 }
 
-void frmCreateNewProject::unloadCreationWindow() { close(); }
+void frmCreateNewProject::unloadCreationWindow() {
+  if (services_.unload) services_.unload();
+  else close();
+}
 
 namespace creation {
 
@@ -404,6 +422,30 @@ frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst) {
   w->raise();
   w->activateWindow();
   return w;
+}
+
+void registerWizardCreate(MDIForm1& main) {
+  main.registerWindow(
+      "frmWizardCreate",
+      [&main]() -> QWidget* {
+        CreationParts& parts = partsOf(main);
+        auto host = std::make_unique<MainWindowHost>(main, parts.workspaces);
+        frmCreateNewProject::Services s;
+        s.programFolder = parts.programFolder;
+        s.messages = &main.messages();
+        s.host = host.get();
+        s.project = &main.project();
+        s.dialogs = dialogHostOf(main);
+        s.guided = true;
+        // Unloaded by name, as the main window's other children are; the
+        // frame goes later, so the creation may still finish its work.
+        s.unload = [&main] { main.unloadWindow("frmWizardCreate"); };
+        auto* w = new frmWizardCreate(std::move(s), nullptr);
+        w->keepHost(std::move(host));
+        return w;
+      },
+      true);
+  main.centreOnActivation("frmWizardCreate");
 }
 
 }  // namespace creation

@@ -48,6 +48,12 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
     std::string dataFolder;
     // The open-file box: start folder and filter; nullopt when cancelled.
     std::function<std::optional<QString>(const QString& folder, const QString& filter)> chooseFile;
+    // The guided form: a window of the main window's client area without
+    // Create and Cancel, whose creation is the guided one.
+    bool guided = false;
+    // How the window is unloaded once the project is set up; left empty, it
+    // closes itself.
+    std::function<void()> unload;
   };
 
   frmCreateNewProject(Services services, QWidget* parent);
@@ -92,6 +98,8 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
       "demographic data in analyses, please uncheck the box below.";
 
  protected:
+  // Runs the creation on the entries as they stand.
+  creation::ProjectCreation::Result create();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* e) override;
 
@@ -107,8 +115,9 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
   void nameChanged();
   void reportChanged(bool female);
   void browseFile(QLineEdit* box, const QString& filter);
-  void create();
   std::string today() const;
+  // The window itself, or the frame that holds it in the client area.
+  QWidget* frame();
 
   // creation::CreationWindow
   void hideCreationWindow() override;
@@ -141,5 +150,9 @@ CreationWorkspaces& installProjectCreation(MDIForm1& main, const std::string& pr
 // main and the workspace procedures installed for main, when there is
 // none); closeProjectFirst as the New Project command sets it.
 frmCreateNewProject* showNewProject(MDIForm1& main, bool closeProjectFirst);
+
+// Registers the guided form with main, as a window of its client area made
+// with a host on main and the workspace procedures installed for main.
+void registerWizardCreate(MDIForm1& main);
 
 }  // namespace creation

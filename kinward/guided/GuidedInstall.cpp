@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 
+#include "create/frmWizardCreate.h"
 #include "genetics/frmSelection.h"
 #include "guided/GuidedPages.h"
 #include "guided/GuidedSteps.h"
@@ -112,8 +113,18 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     w->show();
   }
   void unloadDataNote() override { main_.unloadWindow("frmData"); }
-  void showCreateForm() override {}
-  void createProject() override {}
+  void showCreateForm() override {
+    QWidget* w = main_.window("frmWizardCreate");
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
+    w->show();
+  }
+  bool createProject() override {
+    // The form stays on screen with its entries when one is refused; it
+    // unloads itself once the project is set up.
+    auto* w = qobject_cast<frmWizardCreate*>(main_.window("frmWizardCreate", false));
+    return w && w->createProj();
+  }
   void showReport() override {
     main_.switchView(views::kReport);
     if (QWidget* v = main_.window("frmViewer")) v->show();
@@ -283,6 +294,7 @@ kw::GuidedMode& installGuidedMode(MDIForm1& main, const std::string& programFold
       },
       true);
   main.centreOnActivation("frmData");
+  creation::registerWizardCreate(main);
   auto& calls = main.guidedModeCalls();
   calls.wizardStepReached = [host](int k) { return host->mode().reached(k); };
   calls.drawStepLabels = [host](int step) { host->drawLabels(step); };

@@ -99,8 +99,13 @@ bool GuidedMode::runActions(int step, bool reentry) {
       if (!reached(2)) actions_.showCreateForm();
       break;
     case 2:
-      if (reached(2)) actions_.showReport();
-      else actions_.createProject();
+      if (reached(2)) {
+        actions_.showReport();
+      } else if (!actions_.createProject()) {
+        // No project yet: the user corrects the form and moves on again.
+        enter(step_, true);
+        return false;
+      }
       break;
     case 3: case 4: case 5: case 6: case 7: case 8: actions_.demographyStep(step - 3); break;
     case 9: {

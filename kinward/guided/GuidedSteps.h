@@ -43,8 +43,9 @@ class GuidedActions {
   virtual void unloadDataNote() = 0;
   virtual void showCreateForm() = 0;
   // Validates the guided form and creates the project; refusals are the
-  // form's own messages.
-  virtual void createProject() = 0;
+  // form's own messages. False when the creation ended there, with the form
+  // still on screen.
+  virtual bool createProject() = 0;
   // The report view with the report viewer shown.
   virtual void showReport() = 0;
   // The demography window showing panel k alone, prepared on first use.

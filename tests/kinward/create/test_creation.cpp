@@ -90,6 +90,12 @@ class Creation : public ::testing::Test {
     return v;
   }
 
+  // A pedigree file older than the exchange table beside it.
+  void setUpPed(const std::string& ped) {
+    writeFile(ped, "Analysis date: 20260305\r\nNumber of animals:     0\r\n");
+    setAge(ped, 3600);
+  }
+
   // What pedprep leaves when it is done, in the folder it was started in.
   void finishPedprep(const std::string& status = "PEDPREP is done.") {
     ASSERT_FALSE(starter.started.empty());
@@ -592,3 +598,110 @@ TEST_F(Creation, ASecondCreateWhileWaitingIsIgnored) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the guided form
+
+// The guided form runs the same creation with its own differences: its window
+// stays on screen for every early end and is hidden, with the wait shown, only
+// when the creation goes on to a conversion or to the finish; it starts no
+// report converter, closes no project and names the table in its question.
+TEST_F(Creation, TheGuidedCreationDiffersFromThePlainOneOnlyWhereItShould) {
+  struct Case {
+    const char* what;
+    std::function<void(NewProjectEntries&)> change;
+    std::deque<kw::Messages::Answer> answers;
+    Result result;
+    std::string lastMessage;   // "" when none is shown
+    bool hidden;               // the window hidden and the wait shown
+  };
+  auto& t = *this;
+  const std::string ped = studline + "/okapi.ped";
+  const std::string folder = program + "/Projects/okapi";
+  auto withPed = [&t, ped](NewProjectEntries& e) {
+    t.setUpPed(ped);
+    e.geneticFile = ped;
+  };
+  using A = kw::Messages::Answer;
+  const std::vector<Case> cases = {
+      {"empty name", [](auto& e) { e.name = ""; }, {}, Result::StayOpen, text::kEnterName, false},
+      {"No to making the folder", [](auto&) {}, {A::No}, Result::StayOpen,
+       text::folderMissing(folder), false},
+      {"a folder that cannot be made", [&t](auto& e) { e.folder = t.program + "/no/such/okapi"; }, {},
+       Result::StayOpen, text::kInvalidFolderGuided, false},
+      {"a male report without studbook lines",
+       [&t](auto& e) {
+         writeFile(t.studline + "/mbad.prn", "Studbook Data for: X\r\nX\r\nmale\r\nno scope\r\n");
+         e.male = t.studline + "/mbad.prn";
+       },
+       {}, Result::StayOpen, text::kInvalidFolderGuided, false},
+      {"a genetic file of another type",
+       [&t](auto& e) { e.geneticFile = t.studline + "/exchange.txt"; }, {}, Result::StayOpen,
+       text::kGeneticType, false},
+      {"no data: finished at once", [&t](auto& e) { e = t.withoutData(); }, {}, Result::Finished,
+       text::samplesCreated(folder + "/Mdefault.prn", folder + "/Fdefault.prn"), true},
+      {"a studbook table: converted", [](auto&) {}, {}, Result::Converting, text::folderMissing(folder),
+       true},
+      {"a newer table, Yes: the pedigree file", withPed, {A::Yes, A::Yes}, Result::Finished,
+       text::exchangeNewerGuided(studline), true},
+      {"a newer table, No: the table converted", withPed, {A::Yes, A::No}, Result::Converting,
+       text::exchangeNewerGuided(studline), true},
+  };
+  writeFile(program + "/mnumconv", "stand-in");
+  writeFile(program + "/fnumconv", "stand-in");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    ProjectCreation guided{project, messages, host, host, starter, timer, clock,
+                           {program, QLocale(QLocale::English, QLocale::UnitedStates)}};
+    guided.guided = true;
+    guided.closeProjectFirst = true;
+    host.calls.clear();
+    host.report.clear();
+    messages.shown.clear();
+    starter.started.clear();
+    messages.answers = c.answers;
+    NewProjectEntries e = entries();
+    c.change(e);
+    EXPECT_EQ(guided.create(e), c.result);
+    EXPECT_EQ(messages.shown.empty() ? "" : messages.shown.back(), c.lastMessage);
+    const std::vector<std::string> steps = host.steps();
+    if (c.hidden) {
+      ASSERT_GE(steps.size(), 2u);
+      // Nothing of the project is touched before the window goes.
+      EXPECT_EQ(steps[0], "hideCreationWindow");
+      EXPECT_EQ(steps[1], "showWait " + text::kWait);
+    } else {
+      EXPECT_FALSE(contains(steps, "hideCreationWindow"));
+      EXPECT_FALSE(contains(steps, "showCreationWindowAgain"));
+    }
+    EXPECT_FALSE(contains(steps, "closeProject"));
+    for (const doubles::Started& s : starter.started) EXPECT_EQ(s.program, program + "/pedprep");
+    if (c.result == Result::Finished) {
+      EXPECT_NE(host.report.find("\nAdditional genetic information: \n"), std::string::npos);
+    }
+    if (c.result == Result::Converting) {
+      finishPedprep();
+      ASSERT_TRUE(timer.fire());
+      EXPECT_TRUE(contains(host.steps(), "unloadCreationWindow"));
+      EXPECT_NE(host.report.find("\nAdditional genetic information: \n Locations"),
+                std::string::npos);
+      EXPECT_EQ(host.report.find("Demographic filter conditions"), std::string::npos);
+    }
+  }
+}
+
+// A guided creation that fails once the window has gone shows it again, and
+// the open project keeps its values.
+TEST_F(Creation, AGuidedConversionThatFailsShowsTheWindowAgainAndKeepsTheProject) {
+  creation.guided = true;
+  project.state.projectName = "open";
+  project.state.geneticFile = "/open/open.ped";
+  NewProjectEntries e = entries();
+  ASSERT_EQ(creation.create(e), Result::Converting);
+  finishPedprep("Error: Cannot open exchange.dbf file.");
+  ASSERT_TRUE(timer.fire());
+  EXPECT_EQ(host.steps().back(), "showCreationWindowAgain");
+  EXPECT_EQ(project.state.projectName, "open");
+  EXPECT_EQ(project.state.geneticFile, "/open/open.ped");
+  EXPECT_FALSE(contains(host.calls, "initProject"));
+}

@@ -81,6 +81,29 @@ TEST_F(Proposing, NamesThatChangeNothing) {
   }
 }
 
+// The guided form proposes for the device names too, but still nothing for a
+// name that would reach outside the data folder, and looks for the pedigree
+// file under the whole name and then the exchange table only.
+TEST_F(Proposing, TheGuidedFormsProposals) {
+  writeFile(data + "/aux/maux.prn", "m");
+  writeFile(data + "/aux/exchange.dbf", "d");
+  Proposals p = propose("aux", data, program, false, false, true);
+  EXPECT_EQ(p.directory, program + "/Projects/aux");
+  EXPECT_EQ(p.male, data + "/aux/maux.prn");
+  EXPECT_EQ(p.geneticFile, data + "/aux/exchange.dbf");
+  for (const char* name : {"../okapi", "a/b", ".."}) {
+    SCOPED_TRACE(name);
+    p = propose(name, data, program, false, false, true);
+    EXPECT_FALSE(p.directory || p.male || p.female || p.geneticFile);
+  }
+  writeFile(data + "/blackbuck1/blackbuc.ped", "p");
+  writeFile(data + "/blackbuck1/exchange.dbf", "d");
+  EXPECT_EQ(propose("blackbuck1", data, program, false, false, true).geneticFile,
+            data + "/blackbuck1/exchange.dbf");
+  EXPECT_EQ(propose("blackbuck1", data, program, false, false).geneticFile,
+            data + "/blackbuck1/blackbuc.ped");
+}
+
 TEST_F(Proposing, TickedBoxesKeepTheirFilesAndNoDataFolderProposesNothing) {
   writeFile(data + "/okapi/mokapi.prn", "m");
   Proposals p = propose("okapi", data, program, true, true);

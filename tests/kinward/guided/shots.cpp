@@ -3,6 +3,7 @@
 // its own).
 // Usage: kinward_guided_shots <program folder> <picture folder> <prefix>.
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
   settle();
   main->guidedModeCalls().startGuidedMode(0);
   screen("step1");
+  // The new-project form that the project step shows.
+  if (auto* next = main->findChild<QLabel*>("lblWizardNext")) {
+    QTest::mouseClick(next, Qt::LeftButton);
+    screen("step2");
+  }
   QWidget* intro = main->window("frmIntro", false);
   if (intro) QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   if (!QTest::qWaitFor([&] { return main->project().flags.genesDone; }, 60000)) return 1;

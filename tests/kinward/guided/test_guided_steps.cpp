@@ -21,7 +21,11 @@ struct LogActions : kw::GuidedActions {
   void showDataNote() override { calls.push_back("data"); }
   void unloadDataNote() override { calls.push_back("undata"); }
   void showCreateForm() override { calls.push_back("form"); }
-  void createProject() override { calls.push_back("create"); }
+  bool created = true;   // what the creation answers
+  bool createProject() override {
+    calls.push_back("create");
+    return created;
+  }
   void showReport() override { calls.push_back("report"); }
   void demographyStep(int k) override { calls.push_back("demog " + std::to_string(k)); }
   void refillSelection() override { calls.push_back("refill"); }
@@ -151,6 +155,28 @@ TEST(GuidedSteps, MovesFromStepToStep) {
     EXPECT_EQ(joined(messages.shown), c.message);
     EXPECT_EQ(g.step(), c.stepAfter);
   }
+}
+
+// A creation the form refused leaves guided mode at the form's step, so the
+// next Next tries again instead of going on without a project.
+TEST(GuidedSteps, ARefusedCreationStaysAtTheFormsStep) {
+  LogActions actions;
+  Asked messages;
+  kw::GuidedMode g(actions, messages);
+  g.start(0, 22, "/prog");
+  g.next();
+  actions.created = false;
+  actions.calls.clear();
+  g.next();
+  EXPECT_EQ(joined(actions.calls), "page wiz003.rtf; create; page wiz002.rtf; form");
+  EXPECT_EQ(g.step(), 1);
+  EXPECT_FALSE(g.reached(2));
+  EXPECT_TRUE(messages.shown.empty());
+  actions.created = true;
+  actions.calls.clear();
+  g.next();
+  EXPECT_EQ(joined(actions.calls), "page wiz003.rtf; create");
+  EXPECT_EQ(g.step(), 2);
 }
 
 TEST(GuidedSteps, StartEnablesTheStepsUpToTheStartAndSetsBackAndNext) {

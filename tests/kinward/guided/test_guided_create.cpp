@@ -1,0 +1,135 @@
+// The guided new-project form in the program as it is put together: shown at
+// the project step, refusing entries as the plain form does while staying on
+// screen, and creating the loris project from its studbook table when the
+// user moves on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "answers.h"
+#include "create/frmWizardCreate.h"
+#include "create/ProjectCreation.h"
+#include "loris_project.h"
+#include "program/Composition.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+class GuidedCreate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
+    main_->setAttribute(Qt::WA_DeleteOnClose, false);
+    main_->setMessages(&messages_);
+    QApplication::processEvents();
+    main_->guidedModeCalls().startGuidedMode(0);
+    next();
+    form_ = qobject_cast<frmWizardCreate*>(main_->window("frmWizardCreate", false));
+  }
+  void TearDown() override {
+    delete main_.data();
+    QApplication::processEvents();
+  }
+  void next() { QTest::mouseClick(main_->findChild<QLabel*>("lblWizardNext"), Qt::LeftButton); }
+  void fillLoris(const std::string& data) {
+    QTest::keyClicks(form_->txtProjectName, "loris");
+    form_->txtDirectory->setText(q(root_.path() + "/Projects/loris"));
+    form_->txtMale->setText(q(data + "/mloris.prn"));
+    form_->txtFemale->setText(q(data + "/floris.prn"));
+    form_->txtFName->setText(q(data + "/exchange.dbf"));
+  }
+
+  kwtest::TempDir root_;
+  guidedtest::Answers messages_;
+  QPointer<MDIForm1> main_;
+  QPointer<frmWizardCreate> form_;
+};
+
+TEST_F(GuidedCreate, TheFormIsAChildOfTheClientAreaWithoutCreateOrCancel) {
+  ASSERT_TRUE(form_);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->windowTitle(), "Create New Project");
+  EXPECT_FALSE(form_->isWindow());
+  EXPECT_EQ(form_->cmdCreate, nullptr);
+  EXPECT_EQ(form_->cmdCancel, nullptr);
+  EXPECT_EQ(form_->findChild<QPushButton*>("cmdCreate"), nullptr);
+  // Unlike the plain form, Enter is taken in the comments.
+  form_->txtComments->setText("one");
+  QTest::keyClick(form_->txtComments, Qt::Key_Return);
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+// A refused entry ends the creation with the plain form's message; the form
+// stays on screen with what was typed and no project is made.
+TEST_F(GuidedCreate, ARefusedEntryLeavesTheFormOnScreenWithItsEntries) {
+  ASSERT_TRUE(form_);
+  const std::string data = kwtest::copyLorisTable(root_.path());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty name", [this] { form_->txtProjectName->clear(); }, creation::text::kEnterName},
+      {"name reaching outside", [this] { form_->txtProjectName->setText("../loris"); },
+       creation::text::kInvalidName},
+      {"no genetic file", [this, data] { form_->txtFName->setText(q(data + "/none.dbf")); },
+       creation::text::kGeneticFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fillLoris(data);
+    c.change();
+    const QString name = form_->txtProjectName->text();
+    messages_.shown.clear();
+    form_->createProj();
+    EXPECT_EQ(messages_.shown, std::vector<std::string>{c.message});
+    ASSERT_TRUE(form_);
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->txtProjectName->text(), name);
+    EXPECT_EQ(main_->project().state.projectName, "");
+    form_->txtProjectName->clear();
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_.path() + "/Projects/loris"));
+}
+
+TEST_F(GuidedCreate, NextWithoutAProjectNameStaysAtTheFormsStep) {
+  ASSERT_TRUE(form_);
+  next();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{creation::text::kEnterName});
+  ASSERT_TRUE(form_);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(main_->project().wizardStep, 1);
+  EXPECT_FALSE(main_->guidedModeCalls().wizardStepReached(2));
+}
+
+TEST_F(GuidedCreate, MovingOnCreatesTheLorisProjectFromItsStudbookTable) {
+  ASSERT_TRUE(form_);
+  const std::string data = kwtest::copyLorisTable(root_.path());
+  fillLoris(data);
+  messages_.answers = {kw::Messages::Answer::Yes};   // make the project folder
+  next();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_.isNull(); }, 30000))
+      << ::testing::PrintToString(messages_.shown);
+  EXPECT_EQ(main_->windowTitle(), "Kinward - loris");
+  EXPECT_EQ(main_->project().state.geneticFile, data + "/loris.ped");
+  EXPECT_EQ(main_->window("frmWizardCreate", false), nullptr);
+  auto* report = main_->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(report);
+  const std::string text = report->toPlainText().toStdString();
+  EXPECT_NE(text.find("Project: loris"), std::string::npos);
+  EXPECT_NE(text.find("Additional genetic information: "), std::string::npos);
+  EXPECT_EQ(text.find("Demographic filter conditions"), std::string::npos);
+}
+
+}  // namespace
