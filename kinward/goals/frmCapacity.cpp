@@ -85,6 +85,23 @@ void relatedRows(Grid& g, int row, double v) {
   if (row == 4) g[3] = roundedText(v * cellValue(g[2]), 1);
 }
 
+// The two forms of a goal, one a row: "% Gene Diversity at the END of" and
+// "At Least ... % Gene Diversity DURING", each with its years.
+void layGoalForms(QGridLayout* gl, QWidget* parent, QRadioButton* end, QLineEdit* gd, QLineEdit* years,
+                  QRadioButton* during, QLineEdit* gdDuring, QLineEdit* yearsDuring) {
+  gl->addWidget(end, 0, 0);
+  gl->addWidget(gd, 0, 1);
+  gl->addWidget(new QLabel("% Gene Diversity at the END of", parent), 0, 2);
+  gl->addWidget(years, 0, 3);
+  gl->addWidget(new QLabel("Years", parent), 0, 4);
+  gl->addWidget(during, 1, 0);
+  gl->addWidget(gdDuring, 1, 1);
+  gl->addWidget(new QLabel("% Gene Diversity DURING", parent), 1, 2);
+  gl->addWidget(yearsDuring, 1, 3);
+  gl->addWidget(new QLabel("Years", parent), 1, 4);
+  gl->setColumnStretch(5, 1);
+}
+
 }  // namespace
 
 frmCapacity::frmCapacity(GoalsModel& model, GoalsHost host, QWidget* parent)
@@ -142,17 +159,7 @@ void frmCapacity::buildSingle() {
   txtCapYears = box("txtCapYears", "100", goalsBox);
   txtCapGDDuring = box("txtCapGDDuring", "90", goalsBox);
   txtCapYearsDuring = box("txtCapYearsDuring", "100", goalsBox);
-  gl->addWidget(optCapSingle0, 0, 0);
-  gl->addWidget(txtCapGD, 0, 1);
-  gl->addWidget(new QLabel("% Gene Diversity at the END of", goalsBox), 0, 2);
-  gl->addWidget(txtCapYears, 0, 3);
-  gl->addWidget(new QLabel("Years", goalsBox), 0, 4);
-  gl->addWidget(optCapSingle1, 1, 0);
-  gl->addWidget(txtCapGDDuring, 1, 1);
-  gl->addWidget(new QLabel("% Gene Diversity DURING", goalsBox), 1, 2);
-  gl->addWidget(txtCapYearsDuring, 1, 3);
-  gl->addWidget(new QLabel("Years", goalsBox), 1, 4);
-  gl->setColumnStretch(5, 1);
+  layGoalForms(gl, goalsBox, optCapSingle0, txtCapGD, txtCapYears, optCapSingle1, txtCapGDDuring, txtCapYearsDuring);
   auto* solveFor = new QHBoxLayout;
   solveFor->addWidget(new QLabel("Solve For:", goalsBox));
   comboSingle = new QComboBox(goalsBox);
@@ -218,17 +225,8 @@ void frmCapacity::buildMultiple() {
   txtMultiYears = box("txtMultiYears", "100", picMultiple);
   txtMultiGDDuring = box("txtMultiGDDuring", "90", picMultiple);
   txtMultiYearsDuring = box("txtMultiYearsDuring", "100", picMultiple);
-  gl->addWidget(optCapMulti0, 0, 0);
-  gl->addWidget(txtMultiGD, 0, 1);
-  gl->addWidget(new QLabel("% Gene Diversity at the END of", picMultiple), 0, 2);
-  gl->addWidget(txtMultiYears, 0, 3);
-  gl->addWidget(new QLabel("Years", picMultiple), 0, 4);
-  gl->addWidget(optCapMulti1, 1, 0);
-  gl->addWidget(txtMultiGDDuring, 1, 1);
-  gl->addWidget(new QLabel("% Gene Diversity DURING", picMultiple), 1, 2);
-  gl->addWidget(txtMultiYearsDuring, 1, 3);
-  gl->addWidget(new QLabel("Years", picMultiple), 1, 4);
-  gl->setColumnStretch(5, 1);
+  layGoalForms(gl, picMultiple, optCapMulti0, txtMultiGD, txtMultiYears, optCapMulti1, txtMultiGDDuring,
+               txtMultiYearsDuring);
   left->addLayout(gl);
   lay->addLayout(left, 3);
 
