@@ -102,6 +102,16 @@ void layGoalForms(QGridLayout* gl, QWidget* parent, QRadioButton* end, QLineEdit
   gl->setColumnStretch(5, 1);
 }
 
+// What the keeper typed in the goal forms laid out by layGoalForms.
+void readGoalForms(GoalBoxes& g, const QRadioButton* end, const QLineEdit* gd, const QLineEdit* years,
+                   const QLineEdit* gdDuring, const QLineEdit* yearsDuring) {
+  g.gd = ss(gd->text());
+  g.years = ss(years->text());
+  g.gdDuring = ss(gdDuring->text());
+  g.yearsDuring = ss(yearsDuring->text());
+  g.endForm = end->isChecked();
+}
+
 }  // namespace
 
 frmCapacity::frmCapacity(GoalsModel& model, GoalsHost host, QWidget* parent)
@@ -428,21 +438,11 @@ void frmCapacity::hideEvent(QHideEvent* e) {
 // ------------------------------------------------------------------ single panel
 
 void frmCapacity::syncSingleGoal() {
-  GoalBoxes& g = model_.singleGoal();
-  g.gd = ss(txtCapGD->text());
-  g.years = ss(txtCapYears->text());
-  g.gdDuring = ss(txtCapGDDuring->text());
-  g.yearsDuring = ss(txtCapYearsDuring->text());
-  g.endForm = optCapSingle0->isChecked();
+  readGoalForms(model_.singleGoal(), optCapSingle0, txtCapGD, txtCapYears, txtCapGDDuring, txtCapYearsDuring);
 }
 
 void frmCapacity::syncMultiGoal() {
-  GoalBoxes& g = model_.multiGoal();
-  g.gd = ss(txtMultiGD->text());
-  g.years = ss(txtMultiYears->text());
-  g.gdDuring = ss(txtMultiGDDuring->text());
-  g.yearsDuring = ss(txtMultiYearsDuring->text());
-  g.endForm = optCapMulti0->isChecked();
+  readGoalForms(model_.multiGoal(), optCapMulti0, txtMultiGD, txtMultiYears, txtMultiGDDuring, txtMultiYearsDuring);
 }
 
 void frmCapacity::solveRow(int row) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "composed_program.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/frmDemog.h"
 #include "demography/frmDemogOptions.h"
@@ -81,9 +82,7 @@ std::string bytes(const std::string& path) { return textio::readFile(path).value
 class DemogRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-    main_->setAttribute(Qt::WA_DeleteOnClose, false);
-    main_->setMessages(&messages_);
+    main_ = kwtest::startComposedProgram(messages_);
     demog_ = dynamic_cast<demography::DemogWorkspace*>(main_->session().workspaces().demography);
     genes_ = dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics);
     ASSERT_TRUE(demog_ && genes_);

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "composed_program.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/frmDemog.h"
@@ -49,9 +50,7 @@ std::string cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item
 TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   kwtest::TempDir root;
   Recorder messages;
-  QPointer<MDIForm1> main = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-  main->setAttribute(Qt::WA_DeleteOnClose, false);
-  main->setMessages(&messages);
+  QPointer<MDIForm1> main = kwtest::startComposedProgram(messages);
   auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
   auto* demog = dynamic_cast<demography::DemogWorkspace*>(main->session().workspaces().demography);
   auto* goalsWs = dynamic_cast<goals::GoalsWorkspace*>(main->session().workspaces().goals);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "composed_program.h"
 #include "create/ProjectCreation.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmSelection.h"
@@ -40,9 +41,7 @@ struct Recorder : kw::Messages {
 class GraphMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-    main_->setAttribute(Qt::WA_DeleteOnClose, false);
-    main_->setMessages(&messages_);
+    main_ = kwtest::startComposedProgram(messages_);
     QApplication::processEvents();
   }
   void TearDown() override {

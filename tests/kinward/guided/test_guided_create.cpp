@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "composed_program.h"
 #include "answers.h"
 #include "create/frmWizardCreate.h"
 #include "create/ProjectCreation.h"
@@ -28,9 +29,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 class GuidedCreate : public ::testing::Test {
  protected:
   void SetUp() override {
-    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-    main_->setAttribute(Qt::WA_DeleteOnClose, false);
-    main_->setMessages(&messages_);
+    main_ = kwtest::startComposedProgram(messages_);
     QApplication::processEvents();
     main_->guidedModeCalls().startGuidedMode(0);
     next();

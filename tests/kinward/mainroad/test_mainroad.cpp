@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 
+#include "composed_program.h"
 #include "create/FormSupport.h"
 #include "create/frmCreateNewProject.h"
 #include "genetics/AnalysisRun.h"
@@ -160,9 +161,7 @@ class MainRoad : public ::testing::Test {
   // The main window put together by the program's own composition root,
   // over the build's program folder: a test binary does not live there.
   void SetUp() override {
-    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-    main_->setAttribute(Qt::WA_DeleteOnClose, false);
-    main_->setMessages(&messages_);
+    main_ = kwtest::startComposedProgram(messages_);
     genes_ = dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics);
     ASSERT_TRUE(genes_);
     QApplication::processEvents();

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "composed_program.h"
 #include "create/ProjectCreation.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmSelection.h"
@@ -47,9 +48,7 @@ struct Recorder : kw::Messages {
 class MetaWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-    main_->setAttribute(Qt::WA_DeleteOnClose, false);
-    main_->setMessages(&messages_);
+    main_ = kwtest::startComposedProgram(messages_);
     QApplication::processEvents();
   }
   void TearDown() override {

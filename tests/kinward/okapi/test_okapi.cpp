@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 
+#include "composed_program.h"
 #include "create/ProjectCreation.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
@@ -111,9 +112,7 @@ class OkapiSampleProject : public ::testing::Test {
         << "the build did not write the sample project";
     // The program as the user gets it, over the built program folder (this
     // test binary does not live there).
-    main_ = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
-    main_->setAttribute(Qt::WA_DeleteOnClose, false);
-    main_->setMessages(&messages_);
+    main_ = kwtest::startComposedProgram(messages_);
     genes_ = dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics);
     demog_ = dynamic_cast<demography::DemogWorkspace*>(main_->session().workspaces().demography);
     ASSERT_TRUE(genes_ && demog_);
