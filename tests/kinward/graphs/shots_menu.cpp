@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "screen_shots.h"
 #include "graphs/frmGraphCustom.h"
 #include "graphs/frmGraphSetup.h"
 #include "program/Composition.h"
@@ -35,16 +36,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string program = std::filesystem::absolute(argv[1]).lexically_normal().string();
   const QString dir = argv[2];
-  auto settle = [&] {
-    for (int i = 0; i < 30; ++i) {
-      app.processEvents();
-      QTest::qWait(10);
-    }
-  };
-  auto screen = [&](const QString& name) {
-    settle();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
-  };
+  auto settle = [] { kwtest::settleEvents(); };
+  auto screen = [&](const QString& name) { kwtest::saveScreen(dir + "/" + name); };
   Quiet quiet;
   MDIForm1* main = StartUp([&](MDIForm1& m) { composeProgram(m, program); });
   main->showMaximized();

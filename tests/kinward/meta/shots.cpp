@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "screen_shots.h"
 #include "meta/frmMeta.h"
 #include "meta/frmMetaCompare.h"
 #include "program/Composition.h"
@@ -23,16 +24,8 @@ int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const std::string program = std::filesystem::absolute(argv[1]).lexically_normal().string();
   const QString dir = argv[2], prefix = argv[3];
-  auto settle = [&] {
-    for (int i = 0; i < 30; ++i) {
-      app.processEvents();
-      QTest::qWait(10);
-    }
-  };
-  auto screen = [&](const QString& name) {
-    settle();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + prefix + "-" + name + ".png");
-  };
+  auto settle = [] { kwtest::settleEvents(); };
+  auto screen = [&](const QString& name) { kwtest::saveScreen(dir + "/" + prefix + "-" + name); };
   MDIForm1* main = StartUp([&](MDIForm1& m) { composeProgram(m, program); });
   main->showMaximized();
   kwtest::TempDir root;
