@@ -183,6 +183,8 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std
   calls.readSelectionData = [&ws, &main] { ws.readSelectionData(main.project().state.projectName); };
   calls.genesReset = [&ws] { ws.genesReset(); };
   calls.neRatioLine = [&ws] { return ws.neRatioLine(); };
+  // The answer is not looked at: the tool bar says "Done!" in any case.
+  calls.writePairwellFile = [parts] { parts->library.Varnel(); };
   calls.genesSelectPanel = [parts](int panel) {
     if (auto* g = qobject_cast<frmGenes*>(parts->main.window("frmGenes"))) g->showPanel(panel - 1);
   };

@@ -40,6 +40,7 @@
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
+#include "shell/ShellActions.h"
 #include "shell/StartUp.h"
 #include "program/Composition.h"
 #include "shell/frmPVW.h"
@@ -212,6 +213,15 @@ TEST_F(GeneticsWindows, FromTheStudbookTableToTheAnalysedPopulation) {
   EXPECT_TRUE(hyp);
   // The kinship viewer holds every living animal.
   EXPECT_EQ(g->gridKinship->rowCount(), living + 1);
+
+  // The tool bar's Pairwell command (its button is kept hidden) has the
+  // library write the Pairwell file of the session just opened.
+  ASSERT_FALSE(fs::exists(projectFile(".kwp")));
+  main_->toolbarClick("ssPairwell");
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{actions::kPairwellWait, actions::kPairwellDone}));
+  messages_.shown.clear();
+  ASSERT_TRUE(fs::exists(projectFile(".kwp")));
+  EXPECT_GT(fs::file_size(projectFile(".kwp")), 100u);
 
   // A header click sorts the grid by that column and says so.
   g->TabStrip1_Click(3);
