@@ -29,7 +29,7 @@ struct GenesServices {
   kw::ProgramStarter* engine = nullptr;
   kw::PollTimer* timer = nullptr;
   KinlibSession* session = nullptr;
-  DemographyLink* demog = nullptr;
+  DemographyLink* demog = nullptr;  // required
 };
 
 class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
@@ -133,7 +133,6 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   kw::Project& live_;
   kw::Messages& messages_;
   GenesServices services_;
-  NoDemography ownDemog_;
   GenesModel model_;
   GenesWindowState window_;
   OptionControls options_;

@@ -162,8 +162,8 @@ void newSelection(GeneticsParts& g) {
 
 }  // namespace
 
-GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std::string& programFolder) {
-  auto* parts = new GeneticsParts(main, demog, programFolder.empty() ? textio::programFolder() : programFolder);
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink& demog, const std::string& programFolder) {
+  auto* parts = new GeneticsParts(main, &demog, programFolder.empty() ? textio::programFolder() : programFolder);
   GenesWorkspace& ws = *parts->workspace;
   main.session().workspaces().genetics = &ws;
 

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     reports::installReports(m);
     creation::installProjectCreation(m, program);
     demography::DemogWorkspace& demog = demography::installDemography(m);
-    genes = &genetics::installGenetics(m, &demog.model(), program);
+    genes = &genetics::installGenetics(m, demog.model(), program);
     pairing::installPairing(m, *genes, demog.model());
   });
   main->setEndProgram([] {});

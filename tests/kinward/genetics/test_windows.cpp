@@ -71,7 +71,7 @@ class GeneticsWindows : public ::testing::Test {
       reports::installReports(m);
       creation::CreationWorkspaces& created = creation::installProjectCreation(m, kwtest::programDir());
       demography::DemogWorkspace& demog = demography::installDemography(m);
-      genes_ = &installGenetics(m, &demog.model(), kwtest::programDir());
+      genes_ = &installGenetics(m, demog.model(), kwtest::programDir());
       joinCreation(created, &demog, genes_);
       // The sample project holds goals.
       goals::installGoals(m, demog.model(), *genes_, kwtest::programDir());

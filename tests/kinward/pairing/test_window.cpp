@@ -54,7 +54,7 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   genetics::GenesWorkspace* genes = nullptr;
   QPointer<MDIForm1> main = StartUp([&](MDIForm1& m) {
     demography::DemogWorkspace& demog = demography::installDemography(m);
-    genes = &genetics::installGenetics(m, &demog.model(), kwtest::programDir());
+    genes = &genetics::installGenetics(m, demog.model(), kwtest::programDir());
     pairing::installPairing(m, *genes, demog.model());
     // The sample project holds goals.
     goals::installGoals(m, demog.model(), *genes, kwtest::programDir());
