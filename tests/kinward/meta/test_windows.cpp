@@ -99,7 +99,6 @@ class MetaWindows : public ::testing::Test {
 
 TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
-  main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
   ASSERT_TRUE(f);
@@ -192,7 +191,6 @@ TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   ASSERT_EQ(main_->session().openProject(file, true), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
   EXPECT_EQ(ws().model().numSubPops(), 0);
-  main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
   ASSERT_TRUE(f);
@@ -214,7 +212,6 @@ TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
   ASSERT_TRUE(intro);
   QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return main_->project().flags.genesDone && !genes().run().pending(); }, 60000));
-  main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
   ASSERT_TRUE(f);
