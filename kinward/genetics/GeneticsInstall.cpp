@@ -143,6 +143,10 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
 void newSelection(GeneticsParts& g) {
   GenesWorkspace& ws = *g.workspace;
   kw::Project& p = g.main.project();
+  if (p.flags.noGenes) {
+    g.messages().show("You have not imported any genetic data!");
+    return;
+  }
   if (ws.run().pending()) {
     g.messages().show(kRunPendingMessage);
     return;

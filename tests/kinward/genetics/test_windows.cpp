@@ -257,6 +257,16 @@ TEST_F(GeneticsWindows, FromTheStudbookTableToTheAnalysedPopulation) {
   EXPECT_FALSE(genes_->run().pending());
 }
 
+// A project made without genetic data has no pedigree to select from.
+TEST_F(GeneticsWindows, ANewSelectionWithoutGeneticDataSaysSo) {
+  main_->project().flags.noGenes = true;
+  main_->setMenuVisible("menuGenesSelection", true);
+  main_->setMenuEnabled("menuGenesSelection", true);
+  main_->menuItem("menuGenesSelection")->trigger();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{"You have not imported any genetic data!"});
+  EXPECT_FALSE(shown("frmSelection"));
+}
+
 TEST_F(GeneticsWindows, AFailingRunReturnsToTheSelectionWithNoStaleResults) {
   ASSERT_NO_FATAL_FAILURE(newLorisProject());
   QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
