@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -50,12 +51,12 @@ namespace fs = std::filesystem;
 std::string sampleFolder() { return kwtest::programDir() + "/Projects/okapi"; }
 
 // The decisions the build made in the sample, as the screens list them: two
-// removals by one press of Cull (in the list's order), then a mating of 74
-// and 66 with one calf and a pairing of 70 and 63, each with the kinship of
-// its pair from the studbook.
-const std::vector<std::string> kRemovals = {"71", "78"};
-const std::vector<std::string> kPairs = {"74 & 66; F = 0.120", "70 & 63;    F = 0.119"};
-const genetics::TextList kPairIDs = {"74", "66", "70", "63"};
+// removals by one press of Cull (in the list's order), then a mating of 247
+// and 191 with one calf and a pairing of 194 and 236, each with the kinship
+// of its pair from the studbook.
+const std::vector<std::string> kRemovals = {"243", "270"};
+const std::vector<std::string> kPairs = {"247 & 191; F = 0.009", "194 & 236;    F = 0.015"};
+const genetics::TextList kPairIDs = {"247", "191", "194", "236"};
 const genetics::IntList kPairOffspring = {1, 0, 0, 0};
 
 std::vector<std::string> itemsOf(const QListWidget* list) {
@@ -141,12 +142,12 @@ class OkapiSampleProject : public ::testing::Test {
     const kw::Project& p = main_->project();
     EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
     EXPECT_EQ(p.state.projectFolder, folder());
-    EXPECT_TRUE(p.flags.noDemog);
-    // The sample reports' life tables over the okapi's own age structure.
+    EXPECT_FALSE(p.flags.noDemog);
+    // The studbook's own life tables over the okapi's own age structure.
     EXPECT_TRUE(p.flags.demogInitDone);
     EXPECT_TRUE(p.flags.demogDone);
     const demography::DemogState& d = demog_->model().state();
-    EXPECT_EQ(d.numAgeClasses, 21);
+    EXPECT_EQ(d.numAgeClasses, 32);
     EXPECT_EQ(d.male.Proj.size(), 22u);
     EXPECT_TRUE(d.planImposed);
     EXPECT_EQ(p.totalN, static_cast<int>(std::nearbyint(d.male.NActual + d.female.NActual)));
@@ -234,7 +235,7 @@ class OkapiSampleProject : public ::testing::Test {
     for (const char* ext : {".gen", ".dat", ".kin"})
       EXPECT_EQ(kwtest::readBytes(folder() + "/okapi" + ext), kwtest::readBytes(sampleFolder() + "/okapi" + ext))
           << ext;
-    EXPECT_EQ(kwtest::readBytes(folder() + "/okapi.prs"), "74 x 66 1\r\n70 x 63 0\r\n");
+    EXPECT_EQ(kwtest::readBytes(folder() + "/okapi.prs"), "247 x 191 1\r\n194 x 236 0\r\n");
   }
 
   // The genetics window's summary, pairing page and removal page show the
@@ -484,6 +485,38 @@ TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   messages_.shown.clear();
   main_->menuItem("menuGoalsReset")->trigger();
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+}
+
+// The same studbook made into the sample twice, in two program folders of
+// other names and at other times, gives the build's sample byte for byte:
+// the gene drop's seed is fixed, and no file names the day or the folder it
+// was made in.
+TEST(OkapiSampleMaking, TheSameStudbookGivesTheSameFilesInAnyFolder) {
+  const auto filesOf = [](const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file() && e.path().filename() != "okapi.kwf.lock")
+        files[fs::relative(e.path(), dir).string()] = kwtest::readBytes(e.path().string());
+    return files;
+  };
+  const auto built = filesOf(sampleFolder());
+  ASSERT_GT(built.size(), 10u);
+  for (const char* name : {"first copy", "second"}) {
+    kwtest::TempDir root;
+    const std::string program = root.path() + "/" + name;
+    fs::create_directories(program);
+    for (const char* part : {"kincalc", "libkinlib.so", "libsizelib.so"})
+      fs::copy_file(kwtest::programDir() + "/" + part, program + "/" + part);
+    const std::string cmd = std::string("'") + KW_MAKE_OKAPI + "' '" + program + "' '" KW_OKAPI_STUDBOOK "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto made = filesOf(program + "/Projects/okapi");
+    ASSERT_EQ(made.size(), built.size()) << name;
+    for (const auto& [file, bytes] : built) {
+      const auto at = made.find(file);
+      ASSERT_NE(at, made.end()) << name << ": " << file;
+      EXPECT_TRUE(at->second == bytes) << name << ": " << file << " differs";
+    }
+  }
 }
 
 }  // namespace
