@@ -22,6 +22,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
+#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,12 @@
 #include <vector>
 
 #include "create/NewProjectModel.h"
+#include "demography/frmDemog.h"
+#include "genetics/frmGenes.h"
+#include "goals/frmCapacity.h"
+#include "program/Composition.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
 #include "create/ProjectCreation.h"
 #include "shell/QtSeams.h"
 #include "demography/DemogWorkspace.h"
@@ -398,6 +408,82 @@ bool make(const std::string& programFolder, const std::string& studbook) {
   return true;
 }
 
+// Waits, with events running, until done() or the engine's time limit.
+template <typename Done>
+bool waitFor(Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < kRunLimitMs) {
+    QEventLoop pause;
+    QTimer::singleShot(20, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  return done();
+}
+
+// The sample's report, as a keeper fills it: the program opens the saved
+// project, and the send-to-report buttons of each workspace's window add
+// their texts, tables and graphs; Save All then writes the project and its
+// report. (The subpopulation windows have no such button.)
+void fillReport(const std::string& programFolder, const std::string& kwf) {
+  Recorded messages;
+  QPointer<MDIForm1> main = StartUp([&programFolder](MDIForm1& m) { composeProgram(m, programFolder); });
+  if (!main) throw Failure{"the program could not be started"};
+  main->setMessages(&messages);
+  auto fail = [&](const std::string& step) {
+    std::string why = "the report: " + step;
+    for (const std::string& m : messages.shown) why += "\n  message: " + m;
+    delete main.data();
+    throw Failure{why};
+  };
+  auto* genesWs = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+  if (!genesWs || main->session().openProject(kwf) != kw::ProjectSession::OpenResult::Opened ||
+      !waitFor([genesWs] { return !genesWs->run().pending(); }))
+    fail("the sample could not be opened");
+  const auto press = [&](QAbstractButton* button, const char* what) {
+    if (!button || !button->isEnabled()) fail(std::string("no button ") + what);
+    button->click();
+    QApplication::processEvents();
+    if (!messages.shown.empty()) fail(std::string("pressing ") + what);
+  };
+
+  // Genetics: the population's figures, the founders, the census graph;
+  // then the pairing and removal screens' lists of the decisions.
+  main->ssGenetics->click();
+  auto* g = qobject_cast<genetics::frmGenes*>(main->window("frmGenes", false));
+  if (!g) fail("the genetics window did not open");
+  press(g->btnPopStats, "population statistics");
+  press(g->btnFounderStats, "founder statistics");
+  press(g->SuperButtonShape1, "census graph");
+  press(g->btnPairings, "pairings");
+  press(g->btnCulled, "removals");
+
+  // Demography: the female life table, the age pyramid, a projection's graph
+  // and the reproductive plan.
+  main->ssDemography->click();
+  auto* d = qobject_cast<demography::frmDemog*>(main->window("frmDemog", false));
+  if (!d) fail("the demography window did not open");
+  press(d->btnLTActualFemale, "female life table");
+  press(d->btnAgeDistGraph, "age pyramid");
+  press(d->projections[0].btnGraph, "projection graph");
+  press(d->btnReproPlanning, "reproductive plan");
+
+  // Goals: the single comparison with its graphs, then the multiple one.
+  main->ssGoals->click();
+  auto* c = qobject_cast<goals::frmCapacity*>(main->window("frmCapacity", false));
+  if (!c) fail("the goals window did not open");
+  press(c->btnCapSingle, "single comparisons");
+  press(c->ssMulti, "multiple comparisons panel");
+  press(c->btnCapMulti, "multiple comparisons");
+  press(c->ssSingle, "single comparisons panel");
+
+  main->menuItem("menuSave")->trigger();
+  QApplication::processEvents();
+  if (!messages.shown.empty()) fail("Save All");
+  delete main.data();
+  QApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -412,7 +498,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string programFolder = argv[1];
   try {
-    if (!make(programFolder, argv[2]))
+    if (make(programFolder, argv[2]))
+      fillReport(programFolder, programFolder + "/Projects/" + kName + "/" + kName + ".kwf");
+    else
       std::fprintf(stderr, "kw_make_okapi: %s/Projects/%s holds a project of its own, not the sample; "
                    "it is left as it is.\n", programFolder.c_str(), kName);
   } catch (const Failure& f) {

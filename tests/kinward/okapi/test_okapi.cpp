@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -206,6 +208,9 @@ class OkapiSampleProject : public ::testing::Test {
     ASSERT_EQ(overview.size(), size_t(kw::kOverviewLabelCount));
     for (int i = 0; i < kw::kOverviewLabelCount; ++i) EXPECT_EQ(p.labels.at(i).caption, overview[size_t(i)]) << i;
     EXPECT_EQ(p.labels[kw::OverviewLabel::lblRecommend].caption, "done!");
+    // The goal is within reach: the objective is the size needed to keep
+    // 85 % of the gene diversity for a hundred years.
+    EXPECT_EQ(p.labels[kw::OverviewLabel::lblPopObj].caption, "170");
     EXPECT_GT(kw::ToDouble(p.labels[kw::OverviewLabel::lblGD].caption), fromFile.GD);
 
     auto* rtf = main_->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
@@ -485,6 +490,38 @@ TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   messages_.shown.clear();
   main_->menuItem("menuGoalsReset")->trigger();
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+}
+
+// The sample's report holds what the send buttons of the genetics, pairing,
+// demography and goals windows sent: their texts, their tables in columns
+// and their graphs as pictures, and it opens with the project.
+TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) {
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  auto* rtf = main_->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(rtf);
+  const QString text = rtf->toPlainText();
+  const struct {
+    const char* workspace;
+    const char* line;
+  } kSent[] = {
+      {"genetics: population figures", "GD = 0.9262\n"},
+      {"genetics: founder table", "\"Studbook #\"  \t\"Sex\"  \t\"Age\"  \t\"Representation\""},
+      {"pairing: the pairs", "247 & 191; F = 0.009\n194 & 236;    F = 0.015\n"},
+      {"pairing: the removals", "243; 270; "},
+      {"demography: female life table", "\"Age (x)\"  \t\"Qx\"  \t\"Px\"  \t\"lx\"  \t\"Mx\""},
+      {"demography: the plan", "New Population Size: 170\n"},
+      {"goals: single comparisons", "Population Size Needed to Meet Goals Needed = 170\n"},
+      {"goals: multiple comparisons", "1.039  \t163  \t152  \t143  \t135  \t129  \n"},
+  };
+  for (const auto& sent : kSent) EXPECT_TRUE(text.contains(QString::fromUtf8(sent.line))) << sent.workspace;
+  // The census graph, the age pyramid, a projection, the two single-goal
+  // graphs and the multiple-goal graph.
+  int pictures = 0;
+  for (QTextBlock b = rtf->document()->begin(); b.isValid(); b = b.next())
+    for (auto f = b.begin(); !f.atEnd(); ++f)
+      if (f.fragment().charFormat().isImageFormat()) ++pictures;
+  EXPECT_EQ(pictures, 6);
 }
 
 // The same studbook made into the sample twice, in two program folders of
