@@ -158,9 +158,11 @@ bool holdsTheSample(const std::string& folder) {
   return lines && lines->size() > 7 && (*lines)[7] == std::string("COMMENTS: ") + kComments;
 }
 
-// The census of the studbook: the animals alive on 31 December of each year
-// from the first birth to the analysis year, by sex (1 male, 0 female) and
-// by birth type (wild parents, studbook parents, neither known).
+// The census of the studbook: the animals held on 31 December of each year
+// from the first arrival to the analysis year, by sex (1 male, 0 female) and
+// by birth type (wild parents, studbook parents, neither known). An animal
+// caught in the wild counts from the year its comment says it arrived, not
+// from its estimated birth.
 genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
   auto lines = textio::readLines(pedigree);
   if (!lines) throw Failure{"cannot read " + pedigree};
@@ -170,6 +172,9 @@ genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
   for (size_t i = 2; i < lines->size(); ++i) {
     auto f = genetics::splitTrim((*lines)[i], ';');
     if (f.size() < 8 || f[6].size() != 8) continue;
+    const std::size_t arrived = (*lines)[i].find("arrived ");
+    if (arrived != std::string::npos && (*lines)[i].size() >= arrived + 12)
+      f[6] = std::max(f[6], (*lines)[i].substr(arrived + 8, 4) + "0101");
     firstYear = std::min(firstYear, std::stoi(f[6].substr(0, 4)));
     animals.push_back(std::move(f));
   }

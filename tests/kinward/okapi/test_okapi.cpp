@@ -185,6 +185,9 @@ class OkapiSampleProject : public ::testing::Test {
     const genetics::CensusModel& census = genes().run().census();
     EXPECT_TRUE(census.censusLoaded);
     ASSERT_GT(census.rows.size(), 10u);
+    // It starts with the first okapi caught in the wild, in the year they
+    // arrived (their birth dates are guesses two years earlier).
+    EXPECT_EQ(census.rows.front()[0], "1955");
     EXPECT_EQ(census.rows.back()[0], "2025");
     EXPECT_EQ(census.rows.back()[1], std::to_string(living));
 
