@@ -13,19 +13,19 @@
 // naming the message. The same studbook gives the same files, byte for byte,
 // in whatever folder they are made: the gene drop runs under a fixed seed
 // and nothing written names the day or the folder of the build.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
-#include <QAbstractButton>
-#include <QPushButton>
 #include <QToolButton>
-#include <QPointer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,13 +34,13 @@
 #include <vector>
 
 #include "create/NewProjectModel.h"
+#include "create/ProjectCreation.h"
 #include "demography/frmDemog.h"
 #include "genetics/frmGenes.h"
 #include "goals/frmCapacity.h"
 #include "program/Composition.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
-#include "create/ProjectCreation.h"
 #include "shell/QtSeams.h"
 #include "demography/DemogWorkspace.h"
 #include "genetics/BatchInput.h"
@@ -209,8 +209,8 @@ genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
 //   of Dunhaven's and Fernvale's well-represented lines. Both are selected
 //   and culled with one press of Cull.
 // - Mated: 247 x 191, the male of lowest mean kinship but one (178 is
-//   eighteen) and the female of lowest mean kinship once 234, his
-//   half-sister, is passed over; 191 is at Calderton, 247 at Brenmoor.
+//   eighteen) and the female of lowest mean kinship (234, his half-sister,
+//   comes next); 191 is at Calderton, 247 at Brenmoor.
 // - Paired, without assuming a calf: 194 x 236, the male of next-lowest mean
 //   kinship and the female least related to him.
 //
@@ -489,6 +489,14 @@ void fillReport(const std::string& programFolder, const std::string& kwf) {
   QApplication::processEvents();
 }
 
+// The offscreen platform's note that it cannot size a window to its
+// contents says nothing about the sample; every other message goes through.
+QtMessageHandler passOn = nullptr;
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (passOn) passOn(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -500,6 +508,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The engine inherits the seed of its gene drop.
   setenv("KINCALC_SEED", "1955", 1);
+  passOn = qInstallMessageHandler(quietOffscreen);
   QApplication app(argc, argv);
   const std::string programFolder = argv[1];
   try {
