@@ -255,6 +255,19 @@ void decide(pairing::PairingModel& screens, Recorded& messages) {
     throw Failure{"the sample's decisions were not all booked"};
 }
 
+// Waits, with events running, until done() or the engine's time limit.
+template <typename Done>
+bool waitFor(Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < kRunLimitMs) {
+    QEventLoop pause;
+    QTimer::singleShot(20, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  return done();
+}
+
 // False when the folder was left alone.
 bool make(const std::string& programFolder, const std::string& studbook) {
   const std::string folder = programFolder + "/Projects/" + kName;
@@ -336,14 +349,7 @@ bool make(const std::string& programFolder, const std::string& studbook) {
   replaceInReport(box, folder + "/", "");
 
   if (!genes.genesInit2(kName, false)) fail("kincalc could not be started");
-  QElapsedTimer t;
-  t.start();
-  while (genes.run().pending() && t.elapsed() < kRunLimitMs) {
-    QEventLoop pause;
-    QTimer::singleShot(50, &pause, &QEventLoop::quit);
-    pause.exec();
-  }
-  if (genes.run().pending()) {
+  if (!waitFor([&genes] { return !genes.run().pending(); })) {
     genes.genesClose();
     fail("kincalc did not finish within " + std::to_string(kRunLimitMs / 1000) + " seconds");
   }
@@ -411,19 +417,6 @@ bool make(const std::string& programFolder, const std::string& studbook) {
     fail("the project could not be saved");
   genes.genesClose();
   return true;
-}
-
-// Waits, with events running, until done() or the engine's time limit.
-template <typename Done>
-bool waitFor(Done done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < kRunLimitMs) {
-    QEventLoop pause;
-    QTimer::singleShot(20, &pause, &QEventLoop::quit);
-    pause.exec();
-  }
-  return done();
 }
 
 // The sample's report, as a keeper fills it: the program opens the saved
