@@ -489,10 +489,14 @@ TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   EXPECT_EQ(goalsWs->model().single(), shown);
   main_->menuItem("menuSave")->trigger();
   EXPECT_EQ(kwtest::readBytes(folder + "/okapi.kwf"), saved);
-  // Data > Goals > Reset Data now has goals to reset.
+  // Data > Goals > Reset Data now has goals to reset; the grid filled afresh
+  // gives the overview its desired growth rate again.
   messages_.shown.clear();
+  main_->project().labels[kw::OverviewLabel::lblLamDesired].caption = "---";
   main_->menuItem("menuGoalsReset")->trigger();
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblLamDesired].caption,
+            goals::fixedText(goals::cellValue(goalsWs->model().single()[1]), 3));
 }
 
 // The sample's report holds what the send buttons of the genetics, pairing,
