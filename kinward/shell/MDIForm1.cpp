@@ -330,8 +330,7 @@ void MDIForm1::buildToolBar() {
       {&ssGoals, "ssGoals", "Goals", "Click here to create and adjust population management goals.",
        true},
       {&ssPairwell, "ssPairwell", "Pairwell", nullptr, false},
-      // The one way to the subpopulations, so it is on show.
-      {&ssMeta, "ssMeta", "Metapopulations", nullptr, true},
+      {&ssMeta, "ssMeta", "Metapopulations", nullptr, false},
   };
   for (const Button& b : buttons) {
     auto* btn = new QPushButton(b.caption);

@@ -64,7 +64,7 @@ std::string shippedHelp() { return *kw::resourceBytes(kw::kHelpDocument); }
 
 // ------------------------------------------------------------ the help window
 
-TEST(HelpWindow, TheShippedDocumentIndexesItsTwentyTopicsInOrder) {
+TEST(HelpWindow, TheShippedDocumentIndexesItsNineteenTopicsInOrder) {
   HelpWindow h(shippedHelp());
   ASSERT_NE(h.w, nullptr);
   const std::vector<QString> expected = {
@@ -73,8 +73,7 @@ TEST(HelpWindow, TheShippedDocumentIndexesItsTwentyTopicsInOrder) {
       "Genetic Analysis", "Kinship and Mean Kinship", "Gene Diversity",
       "Founders and Founder Genome Equivalents", "Gene Drop and Allele Retention", "Inbreeding",
       "Effective Population Size", "Pairings and Removals", "Life Tables", "Growth Rate: Lambda and r",
-      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Family planning",
-      "Subpopulations"};
+      "Generation Time and Stable Age Distribution", "Projections", "Population Goals", "Family planning"};
   ASSERT_EQ(h.w->VSIndex->rowCount(), static_cast<int>(expected.size()));
   for (int r = 0; r < h.w->VSIndex->rowCount(); ++r) EXPECT_EQ(h.heading(r), expected[r]) << r;
   // Every heading stands where its row says: the topics are reachable.
@@ -369,7 +368,7 @@ TEST(HelpInMainWindow, StartWritesTheHelpLoadsItsWindowHiddenAndTheMenuItemsShow
   auto* h = qobject_cast<frmHelp*>(main.window("frmHelp", false));
   ASSERT_NE(h, nullptr);
   EXPECT_FALSE(h->isVisible());
-  EXPECT_EQ(h->VSIndex->rowCount(), 20);
+  EXPECT_EQ(h->VSIndex->rowCount(), 19);
   main.resize(1280, 1024);
   main.show();
   main.menuItem("menuHelpFile")->trigger();

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   if (!QTest::qWaitFor([&] { return main->project().flags.genesDone; }, 60000)) return 1;
   settle();
+  main->ssMeta->setVisible(true);
   QTest::mouseClick(main->ssMeta, Qt::LeftButton);
   screen("meta");
   auto* f = qobject_cast<meta::frmMeta*>(main->window("frmMeta", false));

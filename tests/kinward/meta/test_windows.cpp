@@ -99,6 +99,7 @@ class MetaWindows : public ::testing::Test {
 
 TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
+  main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
   ASSERT_TRUE(f);
@@ -191,6 +192,7 @@ TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   ASSERT_EQ(main_->session().openProject(file, true), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
   EXPECT_EQ(ws().model().numSubPops(), 0);
+  main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
   ASSERT_TRUE(f);
@@ -212,6 +214,7 @@ TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
   ASSERT_TRUE(intro);
   QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return main_->project().flags.genesDone && !genes().run().pending(); }, 60000));
+  main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
   ASSERT_TRUE(f);

@@ -399,7 +399,7 @@ TEST(MenuBar, AProjectEnablesDataAndGraphAndShowsTheToolBarButNeverReportOrSetti
   std::vector<std::string> bars;
   for (QPushButton* b : s.main->ssPanelNormal->findChildren<QPushButton*>())
     if (b->isVisible()) bars.push_back(b->text().toStdString());
-  EXPECT_EQ(bars, (std::vector<std::string>{"Kinward Clipboard", "Genetics", "Goals", "Metapopulations"}));
+  EXPECT_EQ(bars, (std::vector<std::string>{"Kinward Clipboard", "Genetics", "Goals"}));
   EXPECT_EQ(s.main->picToolBar->height(), 392 / 15);
 }
 
