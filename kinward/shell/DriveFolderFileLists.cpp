@@ -111,6 +111,9 @@ void FolderList::refresh() {
   }
   for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
     add(indent + sub, here.filePath(sub));
+  // A folder opens at the top of its list, where it names itself and offers
+  // the way up, not at the scroll position of the folder shown before.
+  if (layout_ == Layout::UpEntry) scrollToTop();
 }
 
 // ------------------------------------------------------------ files
