@@ -474,6 +474,7 @@ TEST_F(MainRoad, AgeStructureBoxesAndTheirAgeTablesComeBackWithTheProject) {
   ASSERT_TRUE(cullPage->chkCull->isVisible());
   QTest::mouseClick(cullPage->chkCull, Qt::LeftButton);
   ASSERT_TRUE(cullPage->chkCull->isChecked());
+  const genetics::AgeStructure beforeRemoval = demog->model().state().ages;
   int cullRow = 0;
   while (cullRow < g->VSCullCurrent->rowCount() && parents.count(cell(g->VSCullCurrent, cullRow, 0))) ++cullRow;
   ASSERT_NO_FATAL_FAILURE(clickRow(g->VSCullCurrent, cullRow));
@@ -525,6 +526,13 @@ TEST_F(MainRoad, AgeStructureBoxesAndTheirAgeTablesComeBackWithTheProject) {
   main_->menuItem("menuSave")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(bytes(path), kwf);
+
+  // The box on show does its work: cleared, it puts the removal back.
+  QTest::mouseClick(cullPage->chkCull, Qt::LeftButton);
+  ASSERT_FALSE(cullPage->chkCull->isChecked());
+  const genetics::AgeStructure& putBack = demog->model().state().ages;
+  EXPECT_EQ(putBack.AxMale, beforeRemoval.AxMale);
+  EXPECT_EQ(putBack.AxFemale, beforeRemoval.AxFemale);
 }
 
 }  // namespace
