@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -130,6 +131,35 @@ TEST(ReportLists, AnOpenedFolderIsShownFromTheTopOfItsList) {
   ASSERT_EQ(list.path(), qs(root.path() + "/top/sub159"));
   EXPECT_EQ(list.verticalScrollBar()->value(), 0);
   EXPECT_EQ(list.indexAt(QPoint(1, 1)).row(), 0) << "the folder's own line is in sight";
+}
+
+// The folders inside are indented, yet typing a name's first letters goes to
+// its line as in any list: letters after each other narrow the name, the
+// same letter again steps on to the next name that starts with it.
+TEST(ReportLists, TypingAFoldersFirstLettersGoesToItsLine) {
+  kwtest::TempDir root;
+  for (const char* name : {"alpha", "Beta", "beta2", "gamma", "garden"})
+    fs::create_directories(root.path() + "/top/" + name);
+  struct Case {
+    const char* typed;
+    const char* line;
+  };
+  const Case cases[] = {{"g", "  gamma"}, {"gar", "  garden"}, {"B", "  Beta"}, {"bb", "  beta2"}, {"BETA2", "  beta2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    DirList list;
+    ASSERT_TRUE(list.setPath(qs(root.path() + "/top")));
+    QTest::keyClicks(&list, c.typed);
+    ASSERT_TRUE(list.currentItem());
+    EXPECT_EQ(list.currentItem()->text(), c.line);
+  }
+  // No name starts so: the line stays where it was.
+  DirList list;
+  ASSERT_TRUE(list.setPath(qs(root.path() + "/top")));
+  QTest::keyClicks(&list, "a");
+  QTest::keyClicks(&list, "z");
+  ASSERT_TRUE(list.currentItem());
+  EXPECT_EQ(list.currentItem()->text(), "  alpha");
 }
 
 }  // namespace
