@@ -421,6 +421,11 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
     EXPECT_TRUE(seenWhole(main_, g->lblBar));
     EXPECT_TRUE(seenWhole(main_, g->SuperPanel1));
     EXPECT_TRUE(seenWhole(main_, g->TabStrip1));
+    // From a common small screen up, the captions still read whole: the
+    // strip of unshortened tabs fits the strip on show.
+    if (frame.width() >= 1024) {
+      EXPECT_LE(g->tabs->sizeHint().width(), g->tabs->width());
+    }
 
     // Resized while the report is on show, then shown again: in the middle.
     QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
