@@ -61,14 +61,15 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void start(int step) {
     main_.project().wizardMode = true;
     const int pages = kw::WriteWizardPages(folder_);
-    mode_.start(step, pages, folder_);
     main_.ssPanelNormal->hide();
     main_.ssPanelWizard->show();
     main_.picToolBar->setFixedHeight(strip_->sizeHint().height() + 4);
     main_.picToolBar->show();
     main_.picStatus->hide();
+    // Before the step is entered: the step may show the report viewer itself.
     for (const char* name : {"frmPVW", "frmViewer"})
-      if (QWidget* w = main_.window(name, false)) w->hide();
+      if (QWidget* w = main_.window(name, false)) hideChild(w);
+    mode_.start(step, pages, folder_);
     sync();
   }
 
@@ -81,9 +82,9 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     main_.setToolbarHeight();
     main_.fitReportViewer();
     if (auto& c = main_.demographyCalls(); c.demogShowFirstPanel) c.demogShowFirstPanel();
-    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+    if (auto& c = main_.geneticsCalls(); c.genesShowFirstPanel) c.genesShowFirstPanel();
     main_.switchView(views::kReport);
-    if (QWidget* v = main_.window("frmViewer")) v->show();
+    if (QWidget* v = main_.window("frmViewer")) showChild(v);
   }
 
   void drawLabels(int step) {
@@ -116,8 +117,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void showCreateForm() override {
     QWidget* w = main_.window("frmWizardCreate");
     if (!w) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
-    w->show();
+    showChild(w);
   }
   bool createProject() override {
     // The form stays on screen with its entries when one is refused; it
@@ -127,14 +127,14 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   }
   void showReport() override {
     main_.switchView(views::kReport);
-    if (QWidget* v = main_.window("frmViewer")) v->show();
+    if (QWidget* v = main_.window("frmViewer")) showChild(v);
   }
   void demographyStep(int panel) override {
     main_.switchView(views::kDemog);
     auto& c = main_.demographyCalls();
     if (!main_.project().flags.demogDone && c.demogInit2) c.demogInit2();
-    if (c.demogSelectTab) c.demogSelectTab(panel + 1);
-    if (QWidget* w = main_.window("frmDemog")) w->show();
+    if (c.demogOpenPanel) c.demogOpenPanel(panel);
+    if (QWidget* w = main_.window("frmDemog")) showChild(w);
   }
   void refillSelection() override {
     main_.switchView(views::kGenes);
@@ -147,17 +147,17 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     // In guided mode Next accepts the selection, not the window's own button.
     s->cmdAcceptSelect->hide();
     s->shapeAcceptSelectLight->hide();
-    s->show();
+    showChild(s);
   }
   void acceptSelection() override {
     if (auto* s = qobject_cast<genetics::frmSelection*>(main_.window("frmSelection"))) s->acceptIt();
-    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+    if (auto& c = main_.geneticsCalls(); c.genesOpenPanel) c.genesOpenPanel(0);
   }
   void geneticsStep(int panel) override {
     main_.switchView(views::kGenes);
     auto& c = main_.geneticsCalls();
-    if (c.genesSelectPanel) c.genesSelectPanel(panel + 1);
-    if (QWidget* w = main_.window("frmGenes")) w->show();
+    if (c.genesOpenPanel) c.genesOpenPanel(panel);
+    if (QWidget* w = main_.window("frmGenes")) showChild(w);
     auto& f = main_.project().flags;
     std::error_code ec;
     if (f.genesReload && std::filesystem::exists(main_.project().projectPath(".tmp"), ec) && c.genesRerun) {
@@ -168,20 +168,35 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void founderStep() override {
     auto& c = main_.geneticsCalls();
     main_.switchView(views::kGenes);
-    if (c.genesSelectPanel) c.genesSelectPanel(2);
-    if (QWidget* w = main_.window("frmGenes")) w->show();
+    if (c.genesOpenPanel) c.genesOpenPanel(1);
+    if (QWidget* w = main_.window("frmGenes")) showChild(w);
     if (c.genesRerun) c.genesRerun();
     main_.project().flags.genesReload = false;
   }
   bool analysesDone() override { return main_.project().flags.genesDone && main_.project().flags.demogDone; }
   void goalsStep() override {
     main_.switchView(views::kCapacity);
-    if (QWidget* w = main_.window("frmDemog", false)) w->hide();
-    if (QWidget* w = main_.window("frmCapacity")) w->show();
+    if (QWidget* w = main_.window("frmDemog", false)) hideChild(w);
+    if (QWidget* w = main_.window("frmCapacity")) showChild(w);
     main_.project().flags.goalsDone = true;
   }
 
  private:
+  // A window of the client area is shown and hidden with its frame.
+  static void showChild(QWidget* w) {
+    w->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      sub->raise();
+    }
+  }
+  static void hideChild(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+      sub->hide();
+    else
+      w->hide();
+  }
+
   void buildStrip() {
     strip_ = new QWidget;
     strip_->setObjectName("guidedStrip");
