@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include "rtf.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
+#include "shell/PseudoModal.h"
 #include "shell/Views.h"
 
 namespace guided {
@@ -182,12 +185,14 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   }
 
  private:
-  // A window of the client area is shown and hidden with its frame.
+  // A window of the client area is shown with its frame, and made the
+  // active one there, and hidden with its frame.
   static void showChild(QWidget* w) {
     w->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
       sub->show();
       sub->raise();
+      if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
     }
   }
   static void hideChild(QWidget* w) {
@@ -252,7 +257,13 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   }
 
   void act(const std::function<void()>& f) {
+    // The windows a step brings up take the activation from the guided form
+    // without it pulling itself back in front of them.
+    QPointer<MdiPseudoModal> form;
+    if (QWidget* w = main_.window("frmWizardCreate", false)) form = w->findChild<MdiPseudoModal*>();
+    if (form) form->setHeld(true);
     f();
+    if (form) form->setHeld(false);
     main_.project().wizardStep = static_cast<std::int16_t>(mode_.step());
     sync();
   }
