@@ -183,6 +183,15 @@ TEST_F(GuidedCreate, TheFormIsStackedWithoutTakingTheActivationFromTheStripOrACh
   EXPECT_EQ(beeps, before + 1);
   EXPECT_EQ(area->activeSubWindow(), frame);
 
+  // Guided mode started again over it, as a project opened in guided mode
+  // resumes it: the step's window stays in front.
+  const int beforeStart = beeps;
+  main_->guidedModeCalls().startGuidedMode(0);
+  QApplication::processEvents();
+  ASSERT_TRUE(main_->window("frmData", false));
+  EXPECT_EQ(area->activeSubWindow(), main_->window("frmData", false)->parentWidget());
+  EXPECT_EQ(beeps, beforeStart);
+
   // Unloaded, it leaves the stack at once.
   main_->unloadWindow("frmWizardCreate");
   EXPECT_EQ(stack.top(), -1);
