@@ -24,15 +24,23 @@ void PseudoModal::showInFront() {
   dialog_->activateWindow();
 }
 
+namespace {
+
+// The dialog that closes is the topmost one; one destroyed out of turn is
+// taken out where it sits, so that the stack never holds a dead window.
+void takeOff(DialogStack& stack, const StackedWindow* w) {
+  if (stack.top() >= 0 && stack.at(stack.top()) == w)
+    stack.pop();
+  else
+    stack.forget(w);
+}
+
+}  // namespace
+
 void PseudoModal::leaveStack() {
   if (!onStack_) return;
   onStack_ = false;
-  // The dialog that closes is the topmost one; one destroyed out of turn is
-  // taken out where it sits, so that the stack never holds a dead window.
-  if (stack_.top() >= 0 && stack_.at(stack_.top()) == this)
-    stack_.pop();
-  else
-    stack_.forget(this);
+  takeOff(stack_, this);
 }
 
 bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
@@ -108,10 +116,7 @@ void MdiPseudoModal::leaveStack() {
   // The main window's client area may outlive its stack.
   if (!onStack_ || stackAlive_.expired()) return;
   onStack_ = false;
-  if (stack_.top() >= 0 && stack_.at(stack_.top()) == this)
-    stack_.pop();
-  else
-    stack_.forget(this);
+  takeOff(stack_, this);
 }
 
 bool MdiPseudoModal::eventFilter(QObject* watched, QEvent* event) {
