@@ -272,8 +272,8 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     titleHeight_ = QFontMetrics(title->font()).height() + 2;
     lineHeight_ = std::max(box, back_->height());
     row_->setFixedHeight(titleHeight_ + lineHeight_ + pointer->height() + 2);
-    if (auto* box = qobject_cast<QBoxLayout*>(main_.ssPanelWizard->layout()))
-      box->insertWidget(0, strip_, 100);
+    if (auto* panel = qobject_cast<QBoxLayout*>(main_.ssPanelWizard->layout()))
+      panel->insertWidget(0, strip_, 100);
     else
       main_.ssPanelWizard->layout()->addWidget(strip_);
   }
