@@ -176,11 +176,17 @@ void frmSaveFileAs::saveClick() {
   // What is written follows the window's file type, never the name typed.
   const auto what = ext == ".rtf" ? kw::ProjectSession::SaveTarget::Report
                                   : kw::ProjectSession::SaveTarget::ProjectFile;
+  // A project file saved elsewhere takes its own report along, recorded in
+  // the file it is about to write; left at the old place, the copy's next
+  // save would write its report over the original's. A report saved here
+  // is the old report set aside: the next report must not go over it.
+  const bool reportMoved = what == kw::ProjectSession::SaveTarget::ProjectFile &&
+                           main_.session().followOwnReport(filesFolder_, filesName_);
   saved_ = main_.session().saveProject(path, what);
   // The project now lives in the chosen folder under the chosen name: its
   // working files go there too, or it would not find them.
   if (saved_ && textio::isValidProjectName(p.state.projectName))
-    main_.session().carryWorkingFiles(filesFolder_, filesName_);
+    main_.session().carryWorkingFiles(filesFolder_, filesName_, reportMoved);
   unload();
 }
 

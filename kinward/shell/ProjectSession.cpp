@@ -259,10 +259,24 @@ std::vector<std::string> ProjectSession::missingFolders() const {
   return missing;
 }
 
-bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std::string& fromName) {
+bool ProjectSession::followOwnReport(const std::string& fromFolder, const std::string& fromName) {
+  ProjectState& s = project_.state;
+  if (!textio::isValidProjectName(s.projectName) || s.reportFile.empty()) return false;
+  const std::filesystem::path report(s.reportFile);
+  if (report.filename() != fromName + ".rtf" || !sameFolder(report.parent_path().string(), fromFolder))
+    return false;
+  const std::string own = project_.projectPath(".rtf");
+  if (s.reportFile == own) return false;
+  s.reportFile = own;
+  return true;
+}
+
+bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std::string& fromName,
+                                       bool withReport) {
   const ProjectState& s = project_.state;
   if (sameFolder(fromFolder, s.projectFolder) && fromName == s.projectName) return true;
   std::vector<std::pair<std::string, std::string>> copies;  // from, to
+  if (withReport) copies.emplace_back(textio::joinPath(fromFolder, fromName + ".rtf"), s.reportFile);
   for (Workspace* w : workspaces_.all()) {
     const Workspace::WorkingFiles files = w->workingFiles();
     for (const std::string& end : files.endings)

@@ -66,14 +66,27 @@ class ProjectSession {
   // files that saves cut short left beside the project's files are removed.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
+  // The project is about to be saved into another folder or under another
+  // name (the save-as window has made them the project's). A report file
+  // that is the project's own at the old place, <fromFolder>/<fromName>.rtf,
+  // becomes its own at the new place, so that the saved project never
+  // writes its report over the one of the project it came from. Called
+  // before the project file is written, since that records the report's
+  // path. A report the keeper chose elsewhere stays where it is, and so does
+  // every report while the project's name is not a valid one. Returns true
+  // when the report moved.
+  bool followOwnReport(const std::string& fromFolder, const std::string& fromName);
+
   // After the project was saved into another folder or under another name
   // (the save-as window makes them the project's), copies its working files
   // (Workspace::workingFiles) from fromFolder, named after fromName, to the
   // project's folder under its name, so that the saved project finds them
-  // when it is opened again and its next analysis runs there. The files at
-  // the old place stay as they are. A file that cannot be copied is named
-  // in a message, and false returned; files that are not there are skipped.
-  bool carryWorkingFiles(const std::string& fromFolder, const std::string& fromName);
+  // when it is opened again and its next analysis runs there; withReport
+  // (followOwnReport moved the report) copies the report file as it stands
+  // on disk too. The files at the old place stay as they are. A file that
+  // cannot be copied is named in a message, and false returned; files that
+  // are not there are skipped.
+  bool carryWorkingFiles(const std::string& fromFolder, const std::string& fromName, bool withReport = false);
 
   enum class OpenResult {
     Opened,       // read, committed, report loaded and set up

@@ -374,7 +374,7 @@ TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) 
   ASSERT_TRUE(fs::is_regular_file(kept + "/loris2.kwf")) << ::testing::PrintToString(messages_.shown);
   EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
   EXPECT_EQ(main_->windowTitle(), "Kinward - loris2");
-  for (const char* ext : {".tmp", ".gen", ".dat", ".din", ".bin"})
+  for (const char* ext : {".tmp", ".gen", ".dat", ".din", ".bin", ".rtf"})
     EXPECT_EQ(bytes(kept + "/loris2" + ext), bytes(first + "/loris" + ext)) << ext;
 
   // ---- closed by opening through the window: the new folder, the new file
@@ -395,6 +395,7 @@ TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) 
   EXPECT_EQ(messages_.shown, std::vector<std::string>{reports::kSavePriorProject});
   EXPECT_EQ(main_->project().state.projectName, "loris2");
   EXPECT_EQ(main_->project().state.projectFolder, kept);
+  EXPECT_EQ(main_->project().state.reportFile, kept + "/loris2.rtf");
 
   // The engine did not run: the marker is the reload's own.
   const std::vector<std::string> marker = textio::splitLines(bytes(kept + "/kincalc.fin"));

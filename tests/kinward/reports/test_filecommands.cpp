@@ -173,15 +173,18 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
     const char* pattern;
     const char* file;          // written in the folder; "" when nothing is
     const char* projectName;
+    // The project's own report follows a project file saved elsewhere; a
+    // report saved through the window is the old one set aside.
+    bool reportFollows;
   } cases[] = {
-      {"okapi.kwf", "*.kwf", "okapi.kwf", "okapi"},
-      {"okapi", "*.kwf", "okapi.kwf", "okapi"},
-      {"OKAPI.KWF", "*.kwf", "OKAPI.KWF.kwf", "OKAPI.KWF"},
+      {"okapi.kwf", "*.kwf", "okapi.kwf", "okapi", true},
+      {"okapi", "*.kwf", "okapi.kwf", "okapi", true},
+      {"OKAPI.KWF", "*.kwf", "OKAPI.KWF.kwf", "OKAPI.KWF", true},
       // No name: nothing is written, since the file would not open again.
-      {".kwf", "*.kwf", "", ""},
-      {"notes.rtf", "*.rtf", "notes.rtf", "notes"},
+      {".kwf", "*.kwf", "", "", false},
+      {"notes.rtf", "*.rtf", "notes.rtf", "notes", false},
       // A report name typed into the project's window is still a project file.
-      {"notes.rtf", "*.kwf", "notes.rtf.kwf", "notes.rtf"},
+      {"notes.rtf", "*.kwf", "notes.rtf.kwf", "notes.rtf", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
@@ -208,8 +211,103 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
     EXPECT_EQ(s.project().state.projectName, k.projectName);
     EXPECT_EQ(s.project().state.projectFolder, other.path());
     EXPECT_EQ(s.main->windowTitle().toStdString(), std::string("Kinward - ") + k.projectName);
-    // The report file is not moved by the window.
-    EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+    EXPECT_EQ(s.project().state.reportFile,
+              k.reportFollows ? other.file(std::string(k.projectName) + ".rtf") : s.data.file("okapi.rtf"));
+  }
+}
+
+// Save Project As into another folder under another name: the copy takes
+// the report as it stood on disk, records it relative to its folder, and
+// its next Save All writes the copy's report, never the original's.
+TEST(SaveAsWindow, ACopyElsewhereTakesItsOwnReportAndLeavesTheOriginals) {
+  Started s;
+  s.openProjectInData();
+  s.data.write("okapi.kwf", "an older project file");
+  ASSERT_TRUE(SendToReport(QString("saved with the original"), 3, nullptr, 0, -1));
+  s.trigger("menuSave");
+  const std::string original = kwtest::readBytes(s.data.file("okapi.rtf"));
+  ASSERT_TRUE(isReport(original));
+  ASSERT_TRUE(SendToReport(QString("not saved before the copy"), 3, nullptr, 0, -1));
+
+  kwtest::TempDir other;
+  s.trigger("menuSaveAs");
+  frmSaveFileAs* w = s.saveAs();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
+  w->txtFileName->setText("calf");
+  w->cmdSave->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+  EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
+  EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), original);
+  const std::vector<std::string> lines = textio::splitLines(kwtest::readBytes(other.file("calf.kwf")));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "./calf.rtf");
+
+  ASSERT_TRUE(SendToReport(QString("the copy's own"), 3, nullptr, 0, -1));
+  s.trigger("menuSave");
+  EXPECT_EQ(kwtest::readBytes(s.data.file("okapi.rtf")), original);
+  QTextDocument back;
+  ASSERT_TRUE(rtf::readFile(QString::fromStdString(other.file("calf.rtf")), back));
+  EXPECT_TRUE(back.toPlainText().contains("not saved before the copy"));
+  EXPECT_TRUE(back.toPlainText().endsWith("the copy's own"));
+
+  // The copy's folder moved elsewhere opens on its own report.
+  kwtest::TempDir moved;
+  for (const char* name : {"calf.kwf", "calf.rtf"})
+    std::filesystem::copy_file(other.file(name), moved.file(name));
+  std::filesystem::remove(other.file("calf.rtf"));
+  s.report()->clear();
+  ASSERT_EQ(s.main->session().openProject(moved.file("calf.kwf"), true), kw::ProjectSession::OpenResult::Opened);
+  EXPECT_EQ(s.project().state.reportFile, moved.file("calf.rtf"));
+  EXPECT_TRUE(s.report()->toPlainText().endsWith("the copy's own"));
+  EXPECT_EQ(kwtest::readBytes(s.data.file("okapi.rtf")), original);
+}
+
+// A report the keeper chose (Open Report, Save Report As) is not the
+// project's own: Save Project As leaves it where it is, copies nothing over
+// it, and the next Save All writes the report there.
+TEST(SaveAsWindow, AReportChosenElsewhereStaysWhereItIs) {
+  struct Case {
+    const char* what;
+    const char* folder;  // "data", "other" (the copy's) or "third"
+    const char* name;
+  } cases[] = {
+      {"beside the project under another name", "data", "notes.rtf"},
+      {"in another folder under the project's name", "third", "okapi.rtf"},
+      {"where the copy's own report would go", "other", "calf.rtf"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Started s;
+    s.openProjectInData();
+    kwtest::TempDir other, third;
+    const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the original's own}");
+    const std::string folder = std::string(k.folder) == "data"    ? s.data.path()
+                               : std::string(k.folder) == "other" ? other.path()
+                                                                  : third.path();
+    const std::string chosen = textio::joinPath(folder, k.name);
+    ASSERT_TRUE(textio::atomicReplace(chosen, "{\\rtf1 chosen}"));
+    s.project().state.reportFile = chosen;
+
+    frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "okapi",
+                                                   QString::fromStdString(other.path()), false);
+    w->txtFileName->setText("calf");
+    w->cmdSave->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(textio::fileExists(other.file("calf.kwf")));
+    EXPECT_EQ(s.project().state.reportFile, chosen);
+    EXPECT_EQ(kwtest::readBytes(chosen), "{\\rtf1 chosen}");
+    if (chosen != other.file("calf.rtf")) {
+      EXPECT_FALSE(textio::fileExists(other.file("calf.rtf")));
+    }
+
+    ASSERT_TRUE(SendToReport(QString("after the copy"), 3, nullptr, 0, -1));
+    s.trigger("menuSave");
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(chosen), back));
+    EXPECT_TRUE(back.toPlainText().endsWith("after the copy"));
+    EXPECT_EQ(kwtest::readBytes(own), "{\\rtf1 the original's own}");
   }
 }
 
