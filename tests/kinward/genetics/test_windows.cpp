@@ -428,4 +428,35 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   }
 }
 
+// Shown first in a frame too small for it, the window stands shrunk to the
+// area; once the keeper makes the frame larger, it grows back to the size it
+// asked for, and its tab captions read whole again.
+TEST_F(GeneticsWindows, AWindowShownShrunkGrowsBackWhenTheFrameGrows) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+
+  for (bool whileShown : {true, false}) {
+    SCOPED_TRACE(whileShown ? "grown while shown" : "grown while the report is shown");
+    main_->resize(900, 650);
+    QApplication::processEvents();
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* g = win<frmGenes>("frmGenes");
+    ASSERT_TRUE(g);
+    ASSERT_LT(g->tabs->width(), g->tabs->sizeHint().width());
+
+    if (!whileShown) QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    main_->resize(1600, 1000);
+    QApplication::processEvents();
+    if (!whileShown) QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(frameOf(g)->size(), frameOf(g)->sizeHint());
+    EXPECT_GE(g->tabs->width(), g->tabs->sizeHint().width());
+    EXPECT_TRUE(seenWhole(main_, g->tabs));
+  }
+}
+
 }  // namespace
