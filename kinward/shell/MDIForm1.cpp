@@ -625,6 +625,11 @@ QMdiSubWindow* MDIForm1::addChild(QWidget* w, Qt::WindowFlags flags) {
   const QSize asked = sub->sizeHint().expandedTo(sub->minimumSizeHint());
   if (asked.width() > sub->width() || asked.height() > sub->height())
     sub->setProperty(kWantedSize, asked.expandedTo(sub->size()));
+  // It also puts the window where it overlaps the windows on show least,
+  // which in a large main window is a far corner: a new window starts in
+  // the middle of the area instead, until its owner places it.
+  const QSize room = mdi_->viewport()->size();
+  sub->move(std::max(0, (room.width() - sub->width()) / 2), std::max(0, (room.height() - sub->height()) / 2));
   // Unloading a child deletes it with its frame.
   sub->setAttribute(Qt::WA_DeleteOnClose);
   return sub;

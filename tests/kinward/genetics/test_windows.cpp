@@ -459,4 +459,37 @@ TEST_F(GeneticsWindows, AWindowShownShrunkGrowsBackWhenTheFrameGrows) {
   }
 }
 
+// Opened first in a main window larger than the one they were designed for,
+// the demography and goals windows come up whole in the client area.
+TEST_F(GeneticsWindows, TheWorkspaceWindowsOpenWholeInALargeMainWindow) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  main_->resize(1600, 1160);
+  QApplication::processEvents();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+
+  const struct {
+    const char* descriptor;
+    const char* window;
+  } cases[] = {{"lblNLabel", "frmDemog"}, {"lblPopObjLabel", "frmCapacity"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    QApplication::processEvents();
+    main_->descriptorClick(c.descriptor);
+    QApplication::processEvents();
+    QWidget* w = main_->window(c.window, false);
+    ASSERT_TRUE(w && w->isVisibleTo(main_));
+    EXPECT_TRUE(seenWhole(main_, frameOf(w)));
+    // In the middle of the area, not pushed into a corner.
+    const QRect area(QPoint(0, 0), main_->mdiArea()->viewport()->size());
+    EXPECT_NEAR(frameOf(w)->geometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(frameOf(w)->geometry().center().y(), area.center().y(), 1);
+  }
+}
+
 }  // namespace
