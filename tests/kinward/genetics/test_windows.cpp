@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -32,6 +33,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/ResultReaders.h"
 #include "genetics/frmCreateIndividual.h"
+#include "GraphView.h"
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmSelection.h"
@@ -502,6 +504,28 @@ TEST_F(GeneticsWindows, TheWorkspaceWindowsOpenWholeInALargeMainWindow) {
     EXPECT_NEAR(frameOf(w)->geometry().center().x(), area.center().x(), 1);
     EXPECT_NEAR(frameOf(w)->geometry().center().y(), area.center().y(), 1);
   }
+}
+
+// The census table beside its graph shows all its columns in the main
+// window's own size, which fits a 1024 by 768 screen: the counts by birth
+// type are not left behind a scroll bar.
+TEST_F(GeneticsWindows, TheCensusTableShowsEveryColumnBesideItsGraph) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  g->TabStrip1_Click(g->tabs->count());
+  QApplication::processEvents();
+  ASSERT_TRUE(g->vsCensus->isVisible());
+  ASSERT_GT(g->vsCensus->rowCount(), 0);
+  EXPECT_EQ(g->vsCensus->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(g->graphCensus->isVisible());
+  EXPECT_GT(g->graphCensus->width(), g->vsCensus->width() / 2);
 }
 
 }  // namespace
