@@ -1,14 +1,11 @@
 #include "genetics/frmGenes.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -44,18 +41,6 @@ const ExtraTab kExtraTabs[] = {
     {"Culling", 6}, {"Effective Size", 7}, {"Other Information", 8}, {"Census", 9}};
 
 const char* kNoCensus = "You have no census data to send to the clipboard.";
-
-// The tab strip's style with less room around each caption: the ten tabs
-// then read whole in a main window that fits a 1024 by 768 screen, where the
-// usual room shortened half of them to a few letters.
-class TightTabStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    const int usual = QProxyStyle::pixelMetric(metric, option, widget);
-    return metric == PM_TabBarTabHSpace ? std::max(8, usual - 10) : usual;
-  }
-};
 
 QTableWidget* resultGrid(const char* name, QWidget* parent) {
   auto* g = new QTableWidget(parent);
@@ -126,9 +111,6 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   for (const char* t : kTabs) tabs->addTab(t);
   for (const ExtraTab& t : kExtraTabs) tabs->addTab(t.caption);
   tabs->setExpanding(false);
-  auto* tight = new TightTabStyle(QApplication::style()->name());
-  tight->setParent(tabs);
-  tabs->setStyle(tight);
   // Every tab stays in sight: a narrow window shortens the captions rather
   // than hiding the last tabs behind scroll arrows.
   tabs->setUsesScrollButtons(false);

@@ -383,18 +383,6 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   ASSERT_TRUE(analysed());
 
-  // In the main window's own size, which fits a 1024 by 768 screen, every
-  // tab's caption reads whole.
-  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
-  QApplication::processEvents();
-  {
-    auto* g = win<frmGenes>("frmGenes");
-    ASSERT_TRUE(g);
-    EXPECT_GE(g->tabs->width(), g->tabs->sizeHint().width());
-    EXPECT_TRUE(seenWhole(main_, g->tabs));
-    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
-  }
-
   // At its own size, with room for it, every tab's caption reads whole.
   main_->resize(1600, 1000);
   QApplication::processEvents();
