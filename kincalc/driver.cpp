@@ -3,7 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -21,6 +24,19 @@ struct FileCloser {
     if (f) std::fclose(f);
   }
 };
+
+// The gene drop's seed: the clock's, unless KINCALC_SEED holds a whole
+// number of 16 bits. A project that ships with the program is analysed under
+// a fixed seed, so that the same studbook gives the same files on every build.
+int dropSeed() {
+  if (const char* fixed = std::getenv("KINCALC_SEED")) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && errno == 0 && v >= INT16_MIN && v <= INT16_MAX) return static_cast<int>(v);
+  }
+  return kw::R250::clockSeed();
+}
 
 void run(Analysis& a, int argc, const char* const argv[]) {
   // The base name is checked before any file is touched.
@@ -55,7 +71,7 @@ void run(Analysis& a, int argc, const char* const argv[]) {
   const std::function<void(Analysis&)> reports = std::move(hooks.reports);
   hooks.reports = nullptr;
   runKinship(a, hooks, true);
-  const DropResult drop = runGeneDropBeside(a, kw::R250::clockSeed(), [&] { reports(a); });
+  const DropResult drop = runGeneDropBeside(a, dropSeed(), [&] { reports(a); });
   a.matrix.reset();
 
   if (!writeDin(a)) errexit("Error: Cannot create .din file.");

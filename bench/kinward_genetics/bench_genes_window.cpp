@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   synthbench::NoStarter starter;
   synthbench::HandTimer timer;
   genetics::QtKinlibSession library(program);
+  genetics::NoDemography demog;
   genetics::GenesWorkspace ws(session.project(), messages,
-                              genetics::GenesServices{&starter, &timer, &library, nullptr}, program);
+                              genetics::GenesServices{&starter, &timer, &library, &demog}, program);
   Host host;
 
   std::vector<double> load, window, total;

@@ -375,6 +375,21 @@ void DemogModel::ageDistChanged() {
   refreshAgeDist();
   estimatesFromActual();
   overviewGrowth();
+  // The projections and the plan work from these ages and totals, and the
+  // window works them out again only when their tab is chosen: a change made
+  // on the pairing screen would otherwise be saved stale, and the project
+  // opened again would show other figures than it saved.
+  if (!project_.flags.demogDone) return;
+  if (s_.planImposed) {
+    // A plan the life tables cannot give stays as it was; the planning tab
+    // says why when it is chosen, not every tick on the pairing screen.
+    quietPlan_ = true;
+    refreshPlanView();
+    quietPlan_ = false;
+  }
+  refreshMaleProjection();
+  refreshFemaleProjection();
+  refreshTotalProjection();
 }
 
 Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
@@ -575,7 +590,7 @@ bool DemogModel::setPlanGridandGraph() {
   in.probPairBreeds = kw::ToSingle(p.txtProbPairBreeds);
   PlanResult r = planBirths(in);
   if (!r.ok) {
-    showMessage(r.message);
+    if (!quietPlan_) showMessage(r.message);
     return false;
   }
   s_.male.plannedBirths = std::move(r.plannedBirthsMale);

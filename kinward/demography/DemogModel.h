@@ -226,6 +226,7 @@ class DemogModel : public genetics::DemographyLink {
   Matrix projMatrixMale_, projMatrixFemale_;
   ProjectionView views_[3];
   bool planBusy_ = false;
+  bool quietPlan_ = false;
 };
 
 // Messages of the keeper's inputs.

@@ -163,10 +163,13 @@ void AgePyramidView::setGeometryOf(PyramidGeometry g) {
   update();
 }
 
+// The report gets the pyramid at no less than the design's size, whatever
+// room the box has on screen: a small window would leave its labels unreadable.
 QImage AgePyramidView::picture() {
-  QImage img(size().isEmpty() ? sizeHint() : size(), QImage::Format_RGB32);
+  QImage img(size().expandedTo(sizeHint()), QImage::Format_RGB32);
   img.fill(Qt::white);
-  render(&img);
+  QPainter p(&img);
+  draw(p, img.size());
   return img;
 }
 
@@ -177,9 +180,13 @@ void AgePyramidView::mouseReleaseEvent(QMouseEvent* e) {
 
 void AgePyramidView::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  draw(p, size());
+}
+
+void AgePyramidView::draw(QPainter& p, QSize box) const {
   p.setRenderHint(QPainter::Antialiasing, false);
   // The drawing keeps the design's proportions, scaled to the box.
-  const double scale = std::min(width() / double(kBoxWidth), height() / double(kBoxHeight));
+  const double scale = std::min(box.width() / double(kBoxWidth), box.height() / double(kBoxHeight));
   p.scale(scale, scale);
   const PyramidFrame& f = kFrame;
   // Text of about 10 points in the design's twips.

@@ -5,6 +5,7 @@
 // refused edit never stays in a grid.
 #pragma once
 
+#include <QPainter>
 #include <QWidget>
 #include <array>
 #include <map>
@@ -50,6 +51,7 @@ class AgePyramidView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  void draw(QPainter& p, QSize box) const;
   PyramidGeometry g_;
 };
 

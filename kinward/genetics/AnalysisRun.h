@@ -60,6 +60,8 @@ class KinlibSession : public LibrarySession {
     return "Error: No analysis session is open.";
   }
   virtual std::string vboffspring() { return "Error: No analysis session is open."; }
+  // Writes the Pairwell file of the open session.
+  virtual std::string Varnel() { return "Error: No analysis session is open."; }
   virtual double vbgetmeankin(const std::string& id) { return (void)id, -1.0; }
   virtual double vbgetkinvalue(const std::string& id) { return (void)id, -1.0; }
   virtual double vbgetuniq1(const std::string& id) { return (void)id, -1.0; }

@@ -1,8 +1,8 @@
 // What the genetics workspace reaches of the demography workspace: the age
 // tables it rebuilds and changes, the recomputation after such a change, and
 // the reproductive values by age class. The demography workspace implements
-// this; until it is there, and for a project whose demography is not done,
-// NoDemography keeps the tables itself and has no reproductive values.
+// this; NoDemography, for the genetics workspace run without it (tests and
+// benchmarks), keeps the tables itself and has no reproductive values.
 #pragma once
 
 #include <array>

@@ -10,9 +10,8 @@ namespace genetics {
 GenesWorkspace::GenesWorkspace(kw::Project& live, kw::Messages& messages, GenesServices services,
                                std::string programFolder)
     : live_(live), messages_(messages), services_(services) {
-  DemographyLink& demog = services_.demog ? *services_.demog : ownDemog_;
   GenesRunHost& host = *this;
-  run_ = std::make_unique<AnalysisRun>(model_, window_, demog, *services_.engine, *services_.timer,
+  run_ = std::make_unique<AnalysisRun>(model_, window_, *services_.demog, *services_.engine, *services_.timer,
                                        *services_.session, nullptr, host);
   run_->project().programFolder = std::move(programFolder);
 }
@@ -143,8 +142,7 @@ std::string GenesWorkspace::neRatioLine() const {
 void GenesWorkspace::writeVx() {
   syncProject(live_);
   std::string error;
-  DemographyLink& demog = services_.demog ? *services_.demog : ownDemog_;
-  if (!genetics::writeVx(run_->project().project, demog, &error) && !error.empty()) showMessage(error);
+  if (!genetics::writeVx(run_->project().project, *services_.demog, &error) && !error.empty()) showMessage(error);
 }
 
 void GenesWorkspace::tick() { run_->tick(); }

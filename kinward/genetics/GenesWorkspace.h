@@ -29,7 +29,7 @@ struct GenesServices {
   kw::ProgramStarter* engine = nullptr;
   kw::PollTimer* timer = nullptr;
   KinlibSession* session = nullptr;
-  DemographyLink* demog = nullptr;
+  DemographyLink* demog = nullptr;  // required
 };
 
 class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
@@ -86,8 +86,11 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   // open library session is closed first: the engine rewrites its files.
   AcceptOutcome acceptIt();
   // "Apply cullings to age structure data" is offered when the selection
-  // also drives the age structure.
-  bool chkCullVisible() const { return model_.selectionFlag; }
+  // also drives the age structure, and stays on show while it is ticked: an
+  // opened project does not know the selection's choice, yet its removals
+  // are still out of the age structure, and the keeper must be able to see
+  // that and put them back.
+  bool chkCullVisible() const { return model_.selectionFlag || ageStructureBox(false); }
   // The genetics window's "Include offspring in age structure data" (offspring)
   // and "Apply cullings to age structure data" boxes, kept with the project.
   bool ageStructureBox(bool offspring) const {
@@ -133,7 +136,6 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   kw::Project& live_;
   kw::Messages& messages_;
   GenesServices services_;
-  NoDemography ownDemog_;
   GenesModel model_;
   GenesWindowState window_;
   OptionControls options_;

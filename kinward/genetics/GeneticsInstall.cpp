@@ -143,6 +143,10 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
 void newSelection(GeneticsParts& g) {
   GenesWorkspace& ws = *g.workspace;
   kw::Project& p = g.main.project();
+  if (p.flags.noGenes) {
+    g.messages().show("You have not imported any genetic data!");
+    return;
+  }
   if (ws.run().pending()) {
     g.messages().show(kRunPendingMessage);
     return;
@@ -162,8 +166,8 @@ void newSelection(GeneticsParts& g) {
 
 }  // namespace
 
-GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std::string& programFolder) {
-  auto* parts = new GeneticsParts(main, demog, programFolder.empty() ? textio::programFolder() : programFolder);
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink& demog, const std::string& programFolder) {
+  auto* parts = new GeneticsParts(main, &demog, programFolder.empty() ? textio::programFolder() : programFolder);
   GenesWorkspace& ws = *parts->workspace;
   main.session().workspaces().genetics = &ws;
 
@@ -183,6 +187,8 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog, const std
   calls.readSelectionData = [&ws, &main] { ws.readSelectionData(main.project().state.projectName); };
   calls.genesReset = [&ws] { ws.genesReset(); };
   calls.neRatioLine = [&ws] { return ws.neRatioLine(); };
+  // The answer is not looked at: the tool bar says "Done!" in any case.
+  calls.writePairwellFile = [parts] { parts->library.Varnel(); };
   calls.genesSelectPanel = [parts](int panel) {
     if (auto* g = qobject_cast<frmGenes*>(parts->main.window("frmGenes"))) g->showPanel(panel - 1);
   };

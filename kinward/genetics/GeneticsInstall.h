@@ -20,11 +20,10 @@ class DemographyLink;
 class GenesWorkspace;
 
 // The workspace lives as long as the main window. `demog` is the demography
-// workspace whose age tables the analysis recounts (null: a stand-in of the
-// workspace's own). The engine and the library are found in programFolder
+// workspace whose age tables the analysis recounts; it outlives the main
+// window's parts. The engine and the library are found in programFolder
 // (empty: the program's own folder).
-GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink* demog = nullptr,
-                                const std::string& programFolder = {});
+GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink& demog, const std::string& programFolder = {});
 
 // The page that each genetics window made from now on shows on result panel
 // `panel` (0-based), made by `make` as a child of the panel. For the parts

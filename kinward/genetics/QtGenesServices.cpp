@@ -99,6 +99,13 @@ std::string QtKinlibSession::vboffspring() {
   return CodesToStr(fn());
 }
 
+std::string QtKinlibSession::Varnel() {
+  if (!open_) return "Error: No analysis session is open.";
+  auto fn = reinterpret_cast<TextFn0>(library_.resolve("Varnel"));
+  if (!fn) return "Error: The genetic management library has no export Varnel.";
+  return CodesToStr(fn());
+}
+
 int QtKinlibSession::redrop() {
   if (!open_) return 0;
   auto fn = reinterpret_cast<RedropFn>(library_.resolve("redrop"));

@@ -27,6 +27,7 @@ class QtKinlibSession : public KinlibSession {
   std::string tryn(const std::string& sire, const std::string& dam) override;
   std::string vbcull1(const std::string& id) override;
   std::string vboffspring() override;
+  std::string Varnel() override;
   double vbgetmeankin(const std::string& id) override;
   double vbgetkinvalue(const std::string& id) override;
   double vbgetuniq1(const std::string& id) override;

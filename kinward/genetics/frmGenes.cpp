@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -41,6 +42,22 @@ const ExtraTab kExtraTabs[] = {
     {"Culling", 6}, {"Effective Size", 7}, {"Other Information", 8}, {"Census", 9}};
 
 const char* kNoCensus = "You have no census data to send to the clipboard.";
+
+}  // namespace
+
+// The tab strip's style with the room beside each caption narrowed: a
+// window too narrow for the captions with the style's own room keeps them
+// whole by taking from that room first (down to a few pixels).
+class TabRoom : public QProxyStyle {
+ public:
+  int room = -1;   // the room beside each caption; -1: the style's own
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace && room >= 0) return room;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+namespace {
 
 QTableWidget* resultGrid(const char* name, QWidget* parent) {
   auto* g = new QTableWidget(parent);
@@ -115,6 +132,9 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   // than hiding the last tabs behind scroll arrows.
   tabs->setUsesScrollButtons(false);
   tabs->setElideMode(Qt::ElideRight);
+  tabRoom_ = new TabRoom;
+  tabRoom_->setParent(this);
+  tabs->setStyle(tabRoom_);
   tabs->move(0, 0);
   TabStrip1->setMinimumSize(twips(9000), twips(4800));
   col->addWidget(TabStrip1, 1);
@@ -130,7 +150,7 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
 QSize frmGenes::sizeHint() const {
   // Wide enough for the whole tab strip with its captions in full, each tab
   // as wide as the style draws it.
-  const int strip = tabs->sizeHint().width();
+  const int strip = fullTabStrip();
   const QMargins m = layout()->contentsMargins();
   const int frame = 2 * TabStrip1->frameWidth();
   return {std::max(twips(15600), strip + m.left() + m.right() + frame), twips(9600)};
@@ -470,8 +490,29 @@ void frmGenes::buildPanels() {
   }
 }
 
+int frmGenes::fullTabStrip() const {
+  // Each tab is its caption plus the room beside it, so the strip with the
+  // style's own room is the strip as it stands plus the room taken.
+  const int own = tabRoom_->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+  const int taken = tabRoom_->room >= 0 ? own - tabRoom_->room : 0;
+  return tabs->sizeHint().width() + taken * tabs->count();
+}
+
+void frmGenes::fitTabCaptions() {
+  const int own = tabRoom_->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+  const int missing = fullTabStrip() - TabStrip1->width();
+  const int n = std::max(1, tabs->count());
+  const int room = missing > 0 ? std::max(4, own - (missing + n - 1) / n) : -1;
+  if (room == tabRoom_->room) return;
+  tabRoom_->room = room;
+  // The tab bar measures its tabs again on a change of style.
+  QEvent change(QEvent::StyleChange);
+  QApplication::sendEvent(tabs, &change);
+}
+
 void frmGenes::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  fitTabCaptions();
   tabs->resize(TabStrip1->width(), tabs->sizeHint().height());
   // The panel on show follows also while the window itself is still hidden:
   // it grows to the size it asks for before it is first shown.

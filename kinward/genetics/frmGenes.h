@@ -25,6 +25,8 @@ class GraphView;
 
 namespace genetics {
 
+class TabRoom;
+
 class GenesFormsHost;
 class GenesWorkspace;
 class frmKinFinder;
@@ -131,6 +133,10 @@ class frmGenes : public QWidget {
   void buildSummary();
   void buildPanels();
   void layOutPanel(QWidget* p);
+  // The tab strip's width with every caption whole and the style's own room.
+  int fullTabStrip() const;
+  // Narrows the room beside the captions when the strip is too narrow.
+  void fitTabCaptions();
   void setCaption(const std::string& name, const std::string& text);
   void fillKinshipViewer();
   void sendCensus(bool graph);
@@ -139,6 +145,7 @@ class frmGenes : public QWidget {
   GenesFormsHost& host_;
   std::map<std::string, QLabel*> labels_;   // every caption the results write, by name
   frmKinFinder* finder_ = nullptr;
+  TabRoom* tabRoom_ = nullptr;
 };
 
 }  // namespace genetics

@@ -49,6 +49,13 @@ GoalsWorkspace& installGoals(MDIForm1& main, demography::DemogModel& demog, gene
     p.labels[kw::OverviewLabel::lblPopObj].caption = popObj;
     if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false))) pvw->loadValues();
   };
+  // The growth rate of the filled grid, before any solve; a grid without
+  // demography leaves the panel as it stands.
+  host.desiredGrowth = [&main](const std::string& lambda) {
+    if (lambda.empty()) return;
+    main.project().labels[kw::OverviewLabel::lblLamDesired].caption = fixedText(cellValue(lambda), 3);
+    if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false))) pvw->loadValues();
+  };
   host.sendText = [](const QString& text) { SendToReport(reports::ReportSource(text), reports::kText, nullptr, 0, -1); };
   host.sendGrid = [](const reports::GridSource& grid) {
     SendToReport(reports::ReportSource(grid), reports::kVSGrid, nullptr, 0, -1);
@@ -74,6 +81,7 @@ GoalsWorkspace& installGoals(MDIForm1& main, demography::DemogModel& demog, gene
       if (f->panels->currentWidget() == f->picMultiple) f->showMultiple();
     } else {
       ws.model().prepSingle(host.inputs());
+      host.desiredGrowth(ws.model().single()[1]);
       ws.model().prepMulti();
     }
   };

@@ -346,6 +346,7 @@ void frmCapacity::refresh() {
 
 void frmCapacity::prepSingle() {
   if (host_.inputs) model_.prepSingle(host_.inputs());
+  if (host_.desiredGrowth) host_.desiredGrowth(model_.single()[1]);
   // The default axes again; the watchers do not act on this.
   const bool was = active_;
   active_ = false;

@@ -44,6 +44,8 @@ struct GoalsHost {
   std::function<void(const PlanHandOff&)> handPlan;
   // The overview panel's desired growth rate and population objective.
   std::function<void(const std::string& lambda, const std::string& popObj)> overview;
+  // The overview panel's desired growth rate alone, once the grid is filled.
+  std::function<void(const std::string& lambda)> desiredGrowth;
   std::function<void(const QString&)> sendText;
   std::function<void(const reports::GridSource&)> sendGrid;
   std::function<void(const QImage&)> sendGraph;

@@ -61,7 +61,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
   creation::CreationWorkspaces& created = creation::installProjectCreation(main, programFolder);
   demography::DemogWorkspace& demog = demography::installDemography(main);
   demography::installDemogGraphs(main, graphWindows);
-  genetics::GenesWorkspace& genes = genetics::installGenetics(main, &demog.model(), programFolder);
+  genetics::GenesWorkspace& genes = genetics::installGenetics(main, demog.model(), programFolder);
   joinCreation(created, &demog, &genes);
   goals::installGoals(main, demog.model(), genes, programFolder);
   // The reproductive plan's defaults aim at the goals' objective: the size

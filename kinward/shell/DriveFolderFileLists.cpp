@@ -1,5 +1,6 @@
 #include "shell/DriveFolderFileLists.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -111,6 +112,28 @@ void FolderList::refresh() {
   }
   for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
     add(indent + sub, here.filePath(sub));
+  // A folder opens at the top of its list, where it names itself and offers
+  // the way up, not at the scroll position of the folder shown before.
+  if (layout_ == Layout::UpEntry) scrollToTop();
+}
+
+void FolderList::keyboardSearch(const QString& search) {
+  if (search.isEmpty() || count() == 0) return;
+  const bool goingOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+  typed_ = goingOn ? typed_ + search : search;
+  typedAt_.start();
+  // The same letter again steps on to the next name that starts with it.
+  const bool repeated = typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size();
+  const QString prefix = repeated ? QString(typed_.front()) : typed_;
+  const int from = currentRow() + (typed_.size() == 1 || repeated ? 1 : 0);
+  for (int k = 0; k < count(); ++k) {
+    const int row = ((from + k) % count() + count()) % count();
+    if (item(row)->text().trimmed().startsWith(prefix, Qt::CaseInsensitive)) {
+      setCurrentRow(row);
+      scrollToItem(item(row));
+      return;
+    }
+  }
 }
 
 // ------------------------------------------------------------ files

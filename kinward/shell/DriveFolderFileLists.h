@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,9 @@ class FolderList : public QListWidget {
   bool setPath(const QString& folder);
   // Reads the folder again (after folders were made in it).
   void refresh();
+  // Typing the first letters of a name goes to its line, as in any list;
+  // the indentation of the lines does not count.
+  void keyboardSearch(const QString& search) override;
 
  signals:
   void pathChanged(const QString& folder);
@@ -74,6 +78,8 @@ class FolderList : public QListWidget {
  private:
   Layout layout_;
   QString path_;
+  QString typed_;
+  QElapsedTimer typedAt_;
 };
 
 class FileList : public QListWidget {

@@ -6,18 +6,26 @@
 // lies in its own folder, which its file records relative to itself: the
 // program folder can be copied or moved and the sample goes with it.
 //
-//   kw_make_okapi <program folder> <okapi.ped>
+//   kw_make_okapi <program folder> <studbook folder>
 //
-// Any message other than the expected note about the sample demographic
-// files fails the build step, naming the message.
+// The studbook folder holds okapi.ped and the male and female demographic
+// reports mokapi.prn and fokapi.prn. Any message fails the build step,
+// naming the message. The same studbook gives the same files, byte for byte,
+// in whatever folder they are made: the gene drop runs under a fixed seed
+// and nothing written names the day or the folder of the build.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +35,12 @@
 
 #include "create/NewProjectModel.h"
 #include "create/ProjectCreation.h"
+#include "demography/frmDemog.h"
+#include "genetics/frmGenes.h"
+#include "goals/frmCapacity.h"
+#include "program/Composition.h"
+#include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
 #include "shell/QtSeams.h"
 #include "demography/DemogWorkspace.h"
 #include "genetics/BatchInput.h"
@@ -50,6 +64,9 @@ namespace {
 constexpr const char* kName = "okapi";
 const QDate kCalcDate(2025, 12, 31);
 constexpr int kRunLimitMs = 120000;
+constexpr const char* kGoalGD = "85";
+constexpr const char* kGoalYears = "100";
+constexpr const char* kGoalCeiling = "200";
 constexpr const char* kComments = "A fictional okapi studbook to explore the program with.";
 
 struct Failure {
@@ -141,9 +158,11 @@ bool holdsTheSample(const std::string& folder) {
   return lines && lines->size() > 7 && (*lines)[7] == std::string("COMMENTS: ") + kComments;
 }
 
-// The census of the studbook: the animals alive on 31 December of each year
-// from the first birth to the analysis year, by sex (1 male, 0 female) and
-// by birth type (wild parents, studbook parents, neither known).
+// The census of the studbook: the animals held on 31 December of each year
+// from the first arrival to the analysis year, by sex (1 male, 0 female) and
+// by birth type (wild parents, studbook parents, neither known). An animal
+// caught in the wild counts from the year its comment says it arrived, not
+// from its estimated birth.
 genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
   auto lines = textio::readLines(pedigree);
   if (!lines) throw Failure{"cannot read " + pedigree};
@@ -153,6 +172,9 @@ genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
   for (size_t i = 2; i < lines->size(); ++i) {
     auto f = genetics::splitTrim((*lines)[i], ';');
     if (f.size() < 8 || f[6].size() != 8) continue;
+    const std::size_t arrived = (*lines)[i].find("arrived ");
+    if (arrived != std::string::npos && (*lines)[i].size() >= arrived + 12)
+      f[6] = std::max(f[6], (*lines)[i].substr(arrived + 8, 4) + "0101");
     firstYear = std::min(firstYear, std::stoi(f[6].substr(0, 4)));
     animals.push_back(std::move(f));
   }
@@ -182,15 +204,15 @@ genetics::CensusModel censusOf(const std::string& pedigree, int lastYear) {
 // keeper makes them there, each animal's row found by its studbook number
 // (fixed choices: the sample must not change with the order of a list).
 //
-// - Removed: 78 and 71, the two highest mean kinships of the population (the
-//   top of the removal list sorted by mk, highest first). 71 sired three of
-//   the seventeen living okapi; 78, his calf by 60, is inbred (F = 0.21).
-//   Both are selected and culled with one press of Cull.
-// - Mated: 74 x 66. 74 is the male of lowest mean kinship; of the two
-//   females of lower mean kinship than 66, 47 is 28 years old and 63 is
-//   74's dam. Their calf's F is 0.120.
-// - Paired, without assuming a calf: 70 x 63, the lowest kinship (0.119) of
-//   the next males and 63, twelve years old and of low mean kinship.
+// - Removed: 270 and 243, the two highest mean kinships of the population
+//   (the top of the removal list sorted by mk, highest first), young females
+//   of Dunhaven's and Fernvale's well-represented lines. Both are selected
+//   and culled with one press of Cull.
+// - Mated: 247 x 191, the male of lowest mean kinship but one (178 is
+//   eighteen) and the female of lowest mean kinship (234, his half-sister,
+//   comes next); 191 is at Calderton, 247 at Brenmoor.
+// - Paired, without assuming a calf: 194 x 236, the male of next-lowest mean
+//   kinship and the female least related to him.
 //
 // Removals come first, as the replay on opening takes them.
 struct Decision {
@@ -198,8 +220,15 @@ struct Decision {
   const char* dam;
   bool mating;
 };
-const char* const kRemovals[] = {"78", "71"};
-constexpr Decision kPairs[] = {{"74", "66", true}, {"70", "63", false}};
+const char* const kRemovals[] = {"270", "243"};
+constexpr Decision kPairs[] = {{"247", "191", true}, {"194", "236", false}};
+
+void replaceInReport(QTextEdit& box, const std::string& from, const std::string& to) {
+  QTextDocument* doc = box.document();
+  for (QTextCursor c = doc->find(QString::fromStdString(from)); !c.isNull();
+       c = doc->find(QString::fromStdString(from), c))
+    c.insertText(QString::fromStdString(to));
+}
 
 int rowOf(const pairing::ListGrid& grid, const std::string& id) {
   for (int r = 0; r < grid.rowCount(); ++r)
@@ -226,8 +255,21 @@ void decide(pairing::PairingModel& screens, Recorded& messages) {
     throw Failure{"the sample's decisions were not all booked"};
 }
 
+// Waits, with events running, until done() or the engine's time limit.
+template <typename Done>
+bool waitFor(Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < kRunLimitMs) {
+    QEventLoop pause;
+    QTimer::singleShot(20, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  return done();
+}
+
 // False when the folder was left alone.
-bool make(const std::string& programFolder, const std::string& pedigree) {
+bool make(const std::string& programFolder, const std::string& studbook) {
   const std::string folder = programFolder + "/Projects/" + kName;
   if (!holdsTheSample(folder)) return false;
   if (!fs::is_regular_file(programFolder + "/kincalc"))
@@ -239,8 +281,11 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   freshFolder(folder);
   std::error_code ec;
   fs::create_directory(data, ec);
-  fs::copy_file(pedigree, data + "/" + kName + ".ped", ec);
-  if (ec) throw Failure{"cannot copy " + pedigree + ": " + ec.message()};
+  for (const std::string& file : {std::string(kName) + ".ped", "m" + std::string(kName) + ".prn",
+                                 "f" + std::string(kName) + ".prn"}) {
+    fs::copy_file(studbook + "/" + file, data + "/" + file, ec);
+    if (ec) throw Failure{"cannot copy " + studbook + "/" + file + ": " + ec.message()};
+  }
 
   Recorded messages;
   kw::ShellHost shellHost;
@@ -286,7 +331,8 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   e.date = creation::dateText(kCalcDate, locale);
   e.comments = kComments;
   e.geneticFile = data + "/" + kName + ".ped";
-  e.noDemog = true;
+  e.male = data + "/m" + kName + ".prn";
+  e.female = data + "/f" + kName + ".prn";
   const auto created = create.create(e);
 
   auto fail = [&](const std::string& step) {
@@ -294,26 +340,16 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
     for (const std::string& m : messages.shown) why += "\n  message: " + m;
     throw Failure{why};
   };
-  const std::string samplesNote =
-      creation::text::samplesCreated(data + "/Mdefault.prn", data + "/Fdefault.prn");
-  if (created != creation::ProjectCreation::Result::Finished || messages.shown != std::vector{samplesNote})
+  if (created != creation::ProjectCreation::Result::Finished || !messages.shown.empty())
     fail("the project could not be created");
-  messages.shown.clear();
-
-  // Demographic reports would name the species; the sample has none.
   kw::Project& p = session.project();
-  p.state.commonName = "Okapi";
-  p.state.species = "Okapia johnstoni";
+  // The report names the input files the keeper chose; the sample's lie in
+  // its own folder, named from there, so that the report reads the same in
+  // every copy of the program folder.
+  replaceInReport(box, folder + "/", "");
 
   if (!genes.genesInit2(kName, false)) fail("kincalc could not be started");
-  QElapsedTimer t;
-  t.start();
-  while (genes.run().pending() && t.elapsed() < kRunLimitMs) {
-    QEventLoop pause;
-    QTimer::singleShot(50, &pause, &QEventLoop::quit);
-    pause.exec();
-  }
-  if (genes.run().pending()) {
+  if (!waitFor([&genes] { return !genes.run().pending(); })) {
     genes.genesClose();
     fail("kincalc did not finish within " + std::to_string(kRunLimitMs / 1000) + " seconds");
   }
@@ -351,9 +387,16 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   // The goals as the goals screen works them out when it is first shown.
   goals::GoalsModel& goalsModel = goalsWs.model();
   goalsModel.prepSingle(goals::goalsInputs(p, demog.model(), genes));
+  // The keeper's goal: 85 % of the gene diversity at the end of a hundred
+  // years, with room planned for up to 200 okapi (today's 70 cannot hold
+  // 90 % for more than two decades at the growth the life tables allow).
+  goalsModel.singleGoal().gd = kGoalGD;
+  goalsModel.singleGoal().years = kGoalYears;
+  goalsModel.single()[goals::kCeilingRow] = kGoalCeiling;
   const goals::SingleOutcome solved = goalsModel.solveRow(goals::kNeededRow);
   if (!solved.failure.empty() || !solved.solved) fail("the goals could not be worked out");
-  if (solved.met) {
+  if (!solved.met) fail("the sample's goal is out of its reach: " + solved.caption);
+  {
     p.labels[kw::OverviewLabel::lblLamDesired].caption = goals::fixedText(goals::cellValue(goalsModel.single()[1]), 3);
     p.labels[kw::OverviewLabel::lblPopObj].caption = goalsModel.single()[goals::kNeededRow];
     std::string why;
@@ -361,6 +404,12 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
                                              goalsModel.single()[1], &why))
       goals::handPlan(demog.model(), *plan);
   }
+  // The multiple comparisons around the same values, as the goals screen's
+  // second panel lays them out.
+  const std::string multiFailure = goalsModel.prepMulti();
+  const auto& table = goalsModel.table();
+  if (!multiFailure.empty() || table[3][3] == "NA" || table[3][3].empty())
+    fail("the multiple comparisons could not be worked out: " + multiFailure);
   p.flags.goalsDone = true;
 
   if (!session.saveProject(p.state.reportFile, kw::ProjectSession::SaveTarget::Report) ||
@@ -370,19 +419,95 @@ bool make(const std::string& programFolder, const std::string& pedigree) {
   return true;
 }
 
+// The sample's report, as a keeper fills it: the program opens the saved
+// project, and the send-to-report buttons of each workspace's window add
+// their texts, tables and graphs; Save All then writes the project and its
+// report. (The subpopulation windows have no such button.)
+void fillReport(const std::string& programFolder, const std::string& kwf) {
+  Recorded messages;
+  QPointer<MDIForm1> main = StartUp([&programFolder](MDIForm1& m) { composeProgram(m, programFolder); });
+  if (!main) throw Failure{"the program could not be started"};
+  main->setMessages(&messages);
+  auto fail = [&](const std::string& step) {
+    std::string why = "the report: " + step;
+    for (const std::string& m : messages.shown) why += "\n  message: " + m;
+    delete main.data();
+    throw Failure{why};
+  };
+  auto* genesWs = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+  if (!genesWs || main->session().openProject(kwf) != kw::ProjectSession::OpenResult::Opened ||
+      !waitFor([genesWs] { return !genesWs->run().pending(); }))
+    fail("the sample could not be opened");
+  const auto press = [&](QAbstractButton* button, const char* what) {
+    if (!button || !button->isEnabled()) fail(std::string("no button ") + what);
+    button->click();
+    QApplication::processEvents();
+    if (!messages.shown.empty()) fail(std::string("pressing ") + what);
+  };
+
+  // Genetics: the population's figures, the founders, the census graph;
+  // then the pairing and removal screens' lists of the decisions.
+  main->ssGenetics->click();
+  auto* g = qobject_cast<genetics::frmGenes*>(main->window("frmGenes", false));
+  if (!g) fail("the genetics window did not open");
+  press(g->btnPopStats, "population statistics");
+  press(g->btnFounderStats, "founder statistics");
+  press(g->SuperButtonShape1, "census graph");
+  press(g->btnPairings, "pairings");
+  press(g->btnCulled, "removals");
+
+  // Demography: the female life table, the age pyramid, a projection's graph
+  // and the reproductive plan.
+  main->ssDemography->click();
+  auto* d = qobject_cast<demography::frmDemog*>(main->window("frmDemog", false));
+  if (!d) fail("the demography window did not open");
+  press(d->btnLTActualFemale, "female life table");
+  press(d->btnAgeDistGraph, "age pyramid");
+  press(d->projections[0].btnGraph, "projection graph");
+  press(d->btnReproPlanning, "reproductive plan");
+
+  // Goals: the single comparison with its graphs, then the multiple one.
+  main->ssGoals->click();
+  auto* c = qobject_cast<goals::frmCapacity*>(main->window("frmCapacity", false));
+  if (!c) fail("the goals window did not open");
+  press(c->btnCapSingle, "single comparisons");
+  press(c->ssMulti, "multiple comparisons panel");
+  press(c->btnCapMulti, "multiple comparisons");
+  press(c->ssSingle, "single comparisons panel");
+
+  main->menuItem("menuSave")->trigger();
+  QApplication::processEvents();
+  if (!messages.shown.empty()) fail("Save All");
+  delete main.data();
+  QApplication::processEvents();
+}
+
+// The offscreen platform's note that it cannot size a window to its
+// contents says nothing about the sample; every other message goes through.
+QtMessageHandler passOn = nullptr;
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (passOn) passOn(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: kw_make_okapi <program folder> <okapi.ped>\n");
+    std::fprintf(stderr, "usage: kw_make_okapi <program folder> <studbook folder>\n");
     return 2;
   }
   // A build step never opens a window, with or without a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The engine inherits the seed of its gene drop.
+  setenv("KINCALC_SEED", "1955", 1);
+  passOn = qInstallMessageHandler(quietOffscreen);
   QApplication app(argc, argv);
   const std::string programFolder = argv[1];
   try {
-    if (!make(programFolder, argv[2]))
+    if (make(programFolder, argv[2]))
+      fillReport(programFolder, programFolder + "/Projects/" + kName + "/" + kName + ".kwf");
+    else
       std::fprintf(stderr, "kw_make_okapi: %s/Projects/%s holds a project of its own, not the sample; "
                    "it is left as it is.\n", programFolder.c_str(), kName);
   } catch (const Failure& f) {

@@ -235,6 +235,32 @@ TEST(GeneDropRun, WildSireWithKnownDamConvergesToTheKinshipValue) {
   EXPECT_EQ(lines[5], "    1 Founders");
 }
 
+// KINCALC_SEED fixes the gene drop: two runs under one seed write the same
+// files, a run under another seed draws other alleles. A value that is no
+// 16-bit whole number leaves the clock's seed (the run still succeeds).
+TEST(GeneDropRun, KincalcSeedFixesTheDropAndNothingElseDoes) {
+  const std::string pedigree =
+      "Analysis date: 31/12/2000\r\nNumber of animals:     6\r\n"
+      "     A;  WILD;  WILD;M;T;T;     x;     x;     x;    20;  1980;  1999;ZOO;     1;a\r\n"
+      "     B;  WILD;  WILD;F;T;T;     x;     x;     x;    20;  1980;  1999;ZOO;     2;b\r\n"
+      "     C;     A;     B;M;T;F;     x;     x;     x;     9;  1991;     0;ZOO;     3;c\r\n"
+      "     D;     A;     B;F;T;F;     x;     x;     x;     8;  1992;     0;ZOO;     4;d\r\n"
+      "     E;     C;     D;F;T;F;     x;     x;     x;     3;  1997;     0;ZOO;     5;e\r\n"
+      "     F;     C;     D;M;T;F;     x;     x;     x;     2;  1998;     0;ZOO;     6;f\r\n";
+  const auto run = [&](const std::string& seed) {
+    kwtest::TempDir dir;
+    dir.write("drop.tmp", pedigree);
+    EXPECT_EQ(runKincalc(dir.path(), "drop i=20", "KINCALC_SEED=" + seed), 0) << seed;
+    return kwtest::readBytes(dir.file("drop.gen")) + kwtest::readBytes(dir.file("drop.fdr")) +
+           kwtest::readBytes(dir.file("drop.dat"));
+  };
+  const std::string first = run("7");
+  EXPECT_EQ(run("7"), first);
+  EXPECT_EQ(run("+7"), first);
+  EXPECT_NE(run("8"), first);
+  for (const char* ignored : {"x", "7x", "40000", "''"}) EXPECT_FALSE(run(ignored).empty()) << ignored;
+}
+
 TEST(ResultFiles, UncreatableTallyFileFailsTheRun) {
   kwtest::TempDir dir;
   copyInputs("trio", dir.path());

@@ -17,10 +17,11 @@ using creation::ProjectCreation;
 
 namespace {
 
-bool waitFor(const std::string& path) {
-  for (int i = 0; i < 100 && !fs::exists(path); ++i) QThread::msleep(50);
-  QThread::msleep(50);
-  return fs::exists(path);
+// The recorder's file exists from its opening on and is whole only once the
+// program has ended: the end is what is waited for (30 s at most).
+bool ended(kw::QtProgramStarter& starter) {
+  for (int i = 0; i < 600 && starter.running(); ++i) QThread::msleep(50);
+  return !starter.running();
 }
 
 TEST(StartingPrograms, ArgumentsArriveWholeInTheGivenFolder) {
@@ -30,7 +31,7 @@ TEST(StartingPrograms, ArgumentsArriveWholeInTheGivenFolder) {
   const std::vector<std::string> args = {"/a b/it's \"x\"; rm -rf ~", "$(touch pwned)", "plain"};
   kw::QtProgramStarter starter;
   ASSERT_TRUE(starter.start(KW_ARGRECORDER, args, work));
-  ASSERT_TRUE(waitFor(work + "/args.txt"));
+  ASSERT_TRUE(ended(starter));
   EXPECT_EQ(kwtest::readBytes(work + "/args.txt"), args[0] + "\n" + args[1] + "\n" + args[2] + "\n");
   EXPECT_FALSE(fs::exists(work + "/pwned"));
   EXPECT_FALSE(starter.start(d.path() + "/no such program", {}, work));

@@ -50,6 +50,7 @@ struct Rig {
   Engine engine;
   Timer engineTimer;
   Library library;
+  genetics::NoDemography demog;
   std::unique_ptr<genetics::GenesWorkspace> ws;
   std::unique_ptr<GeneticReload> reload;
   std::string data, folder;
@@ -66,7 +67,7 @@ struct Rig {
     project.state.geneticFolder = data;
     project.flags.genesDone = true;
     ws = std::make_unique<genetics::GenesWorkspace>(
-        project, messages, genetics::GenesServices{&engine, &engineTimer, &library, nullptr},
+        project, messages, genetics::GenesServices{&engine, &engineTimer, &library, &demog},
         kwtest::programDir());
     host.ws = ws.get();
     host.project = &project;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "demogtest.h"
 #include "demography/DemogWorkspace.h"
@@ -235,6 +237,59 @@ TEST(Blocks, SeriesAreWrittenWholeAfterOneTabWidened) {
   const std::string second = rig.save();
   ASSERT_TRUE(rig.open(second));
   EXPECT_EQ(rig.save(), second);
+}
+
+// The pairing and removal screens change the age distribution through the
+// genetics link, with the demography window closed. The projections and the
+// plan start from those ages: the file must hold what showing the opened
+// project works out again. (Figures read back at seven digits can move in
+// their last digit when worked out again; a stale series moves by animals.)
+TEST(Blocks, AgesChangedThroughTheLinkSaveTheProjectionsAndPlanTheyGive) {
+  struct Change {
+    const char* name;
+    std::function<void(genetics::AgeStructure&)> apply;
+    bool editedBirthsFirst;
+  };
+  const Change changes[] = {
+      {"offspring of the session into class 0",
+       [](genetics::AgeStructure& a) { a.AxMale[0] += 1.5f; a.AxFemale[0] += 1.5f; }, false},
+      {"a removal of an adult male", [](genetics::AgeStructure& a) { a.AxMale[3] -= 1; }, false},
+      {"an animal of unknown age", [](genetics::AgeStructure& a) { a.unknownAgeFemales += 1; }, false},
+      {"offspring after births were edited", [](genetics::AgeStructure& a) { a.AxFemale[0] += 2; }, true},
+  };
+  auto series = [](const std::string& file, const char* tag) {
+    std::vector<float> v;
+    for (const std::string& t : kw::SplitStr(after(file, tag), " ", false)) v.push_back(kw::ToSingle(t));
+    return v;
+  };
+  auto expectClose = [](const std::vector<float>& a, const std::vector<float>& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4 * (1 + std::fabs(b[i]))) << what << " " << i;
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.load();
+    DemogModel& m = rig.model();
+    if (c.editedBirthsFirst) {
+      ASSERT_EQ(m.editBirths(ProjectionTab::Female, 4, "5"), Edit::Accepted);
+    }
+    genetics::DemographyLink& link = m;
+    c.apply(link.ageStructure());
+    link.ageDistChanged();
+    const std::vector<float> shownTotal = m.view(ProjectionTab::Total).actual;
+    const std::string births = rig.live.labels[kw::OverviewLabel::lblBirthsNeeded].caption;
+    const std::string first = rig.save();
+    ASSERT_TRUE(rig.open(first));
+    rig.ws.showDemography();
+    expectClose(m.view(ProjectionTab::Total).actual, shownTotal, "the total tab");
+    EXPECT_EQ(rig.live.labels[kw::OverviewLabel::lblBirthsNeeded].caption, births);
+    const std::string second = rig.save();
+    for (const char* tag : {"PROJMALE:", "PROJSTABLEMALE:", "PROJFEMALE:", "PROJSTABLEFEMALE:",
+                            "BIRTHSBYYEARMALE:", "BIRTHSBYYEARFEMALE:"})
+      expectClose(series(second, tag), series(first, tag), tag);
+    EXPECT_TRUE(rig.messages.shown.empty());
+  }
 }
 
 TEST(Blocks, DamagedBlocksAreRefusedAndTheOpenProjectStays) {

@@ -3,6 +3,7 @@
 // genetics workspace uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 
@@ -349,6 +350,25 @@ TEST(Model, StableSeriesStartsWithTheAnimalsOfUnknownAge) {
   const SexState& m = d.model.state().male;
   EXPECT_FLOAT_EQ(m.ProjStable[0] - m.Proj[0], 2.0f);
   EXPECT_TRUE(m.projEdited);
+}
+
+// The pairing screen recounts the ages at every decision: a plan that the
+// model tables cannot give is kept without a word there, and the planning
+// tab still says why.
+TEST(Model, AnAgeChangeKeepsAnImpossiblePlanQuietly) {
+  Loaded d;
+  // px(0) = -1: a first-year midpoint survivorship of 0, which no plan can use.
+  ASSERT_EQ(d.model.editModelTable(false, 1, 2, "-1"), Edit::Accepted);
+  const std::vector<float> planned = d.model.state().male.plannedBirths;
+  d.messages.shown.clear();
+  d.model.ageStructure().AxMale[0] += 2;
+  d.model.ageDistChanged();
+  EXPECT_EQ(std::count(d.messages.shown.begin(), d.messages.shown.end(), kPlanSurvivalMessage), 0);
+  EXPECT_EQ(d.model.state().male.plannedBirths, planned);
+  EXPECT_FLOAT_EQ(d.model.state().male.Proj[0], 32.0f);   // the projections follow the ages all the same
+  d.model.refreshPlanView();
+  ASSERT_FALSE(d.messages.shown.empty());
+  EXPECT_EQ(d.messages.shown.back(), kPlanSurvivalMessage);
 }
 
 TEST(Model, TheGeneticsLinkBeforeAndAfterLoading) {

@@ -297,6 +297,17 @@ TEST(DemogWindow, ThePyramidWithoutAnimalsDrawsItsAxesAndManyClassesStayDrawn) {
   w.form.picAgeGraph->resize(400, 360);
   EXPECT_FALSE(w.form.picAgeGraph->picture().isNull());
 
+  // A box squeezed by a small window still sends the report a pyramid of the
+  // design's size, drawn across the whole picture (its axis reaches the right).
+  w.form.picAgeGraph->resize(w.form.picAgeGraph->minimumSize());
+  const QImage small = w.form.picAgeGraph->picture();
+  EXPECT_EQ(small.size(), w.form.picAgeGraph->sizeHint());
+  bool inkAtRight = false;
+  for (int y = small.height() / 2; y < small.height() && !inkAtRight; ++y)
+    for (int x = small.width() * 3 / 4; x < small.width() && !inkAtRight; ++x)
+      inkAtRight = qGray(small.pixel(x, y)) < 64;
+  EXPECT_TRUE(inkAtRight);
+
   // 200 classes: every bar of a class with animals keeps a height.
   std::vector<std::string> rows;
   for (int k = 0; k < 200; ++k) rows.push_back(demogtest::row(k, 1, 0.1, k >= 2 ? 0.3 : 0.0, 10, 10));

@@ -23,17 +23,14 @@
 #include "create/CreationWorkspaces.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
-#include "demography/DemographyInstall.h"
-#include "genetics/GeneticsInstall.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmKinFinder.h"
-#include "pairing/PairingInstall.h"
 #include "pairing/PairingPages.h"
 #include "pairing/frmTypePair.h"
+#include "program/Composition.h"
 #include "reports/FileCommands.h"
-#include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "testsupport.h"
@@ -50,14 +47,11 @@ int main(int argc, char** argv) {
   };
   auto save = [&](QWidget* w, const QString& name) { w->grab().save(dir + "/" + name + ".png"); };
 
-  genetics::GenesWorkspace* genes = nullptr;
-  MDIForm1* main = StartUp([&](MDIForm1& m) {
-    reports::installReports(m);
-    creation::installProjectCreation(m, program);
-    demography::DemogWorkspace& demog = demography::installDemography(m);
-    genes = &genetics::installGenetics(m, &demog.model(), program);
-    pairing::installPairing(m, *genes, demog.model());
-  });
+  // The whole program: the sample holds goals and subpopulations, which a
+  // program without those workspaces refuses to open.
+  MDIForm1* main = StartUp([&](MDIForm1& m) { composeProgram(m, program); });
+  auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+  if (!genes) return 4;
   main->setEndProgram([] {});
   // The start screen opens the sample of the folder the file commands name.
   kwtest::TempDir root;

@@ -29,7 +29,8 @@ TEST(EngineConsole, ShowsTheLinesWhileTheEngineRuns) {
 // the window closes with it.
 TEST(GeneticsInstall, RegistersTheWorkspaceWithTheProjectSession) {
   auto* main = new MDIForm1;
-  GenesWorkspace& ws = installGenetics(*main);
+  NoDemography demog;
+  GenesWorkspace& ws = installGenetics(*main, demog);
   EXPECT_EQ(main->session().workspaces().genetics, &ws);
   EXPECT_FALSE(ws.run().pending());
   delete main;

@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "genetics/AnalysisRun.h"
 #include "genetics/BatchInput.h"
@@ -128,14 +131,29 @@ TEST(RunWithStandInEngine, ASlowWriterIsWaitedForAndItsProgressShown) {
 
 TEST(RunWithStandInEngine, ClosingEndsARunningEngine) {
   Rig r("");
-  r.standIn(copyHandResults() + "sleep 2\nprintf '\\r\\nKINCALC is done.\\r\\n' > kincalc.fin");
+  // The engine writes its marker as soon as it is let go: only an engine
+  // that closing has ended can never write it.
+  r.standIn(copyHandResults() + "echo $$ > engine.pid\nwhile [ ! -e go ]; do sleep 0.05; done\n"
+                                "printf '\\r\\nKINCALC is done.\\r\\n' > kincalc.fin");
   ASSERT_TRUE(r.run->genesInit2("hand", false));
-  r.run->genesClose();
+  // The shell writes its number with the line's end in one go.
+  auto engineId = [&] {
+    std::ifstream in(r.project.file("engine.pid"));
+    std::string line;
+    return std::getline(in, line) && in.good() ? std::atol(line.c_str()) : 0L;
+  };
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (engineId() == 0 && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const pid_t engine = static_cast<pid_t>(engineId());
+  ASSERT_GT(engine, 0);
+  r.run->genesClose();
+  r.project.write("go", "");
+  EXPECT_NE(::kill(engine, 0), 0);   // gone, not merely out of sight
+  QCoreApplication::processEvents();
   EXPECT_FALSE(textio::fileExists(r.project.file("kincalc.fin")));
   EXPECT_EQ(r.host.shown, 0);
+  EXPECT_FALSE(r.run->pending());
 }
 
 namespace {

@@ -42,6 +42,7 @@
 #include "reports/FileCommands.h"
 #include "reports/ReportsInstall.h"
 #include "shell/MDIForm1.h"
+#include "shell/ShellActions.h"
 #include "shell/StartUp.h"
 #include "program/Composition.h"
 #include "shell/frmPVW.h"
@@ -72,7 +73,7 @@ class GeneticsWindows : public ::testing::Test {
       reports::installReports(m);
       creation::CreationWorkspaces& created = creation::installProjectCreation(m, kwtest::programDir());
       demography::DemogWorkspace& demog = demography::installDemography(m);
-      genes_ = &installGenetics(m, &demog.model(), kwtest::programDir());
+      genes_ = &installGenetics(m, demog.model(), kwtest::programDir());
       joinCreation(created, &demog, genes_);
       // The sample project holds goals.
       goals::installGoals(m, demog.model(), *genes_, kwtest::programDir());
@@ -215,6 +216,15 @@ TEST_F(GeneticsWindows, FromTheStudbookTableToTheAnalysedPopulation) {
   // The kinship viewer holds every living animal.
   EXPECT_EQ(g->gridKinship->rowCount(), living + 1);
 
+  // The tool bar's Pairwell command (its button is kept hidden) has the
+  // library write the Pairwell file of the session just opened.
+  ASSERT_FALSE(fs::exists(projectFile(".kwp")));
+  main_->toolbarClick("ssPairwell");
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{actions::kPairwellWait, actions::kPairwellDone}));
+  messages_.shown.clear();
+  ASSERT_TRUE(fs::exists(projectFile(".kwp")));
+  EXPECT_GT(fs::file_size(projectFile(".kwp")), 100u);
+
   // A header click sorts the grid by that column and says so.
   g->TabStrip1_Click(3);
   EXPECT_TRUE(g->Picture1[2]->isVisible());
@@ -247,6 +257,16 @@ TEST_F(GeneticsWindows, FromTheStudbookTableToTheAnalysedPopulation) {
   options->show();
   QTest::mouseClick(options->Command1, Qt::LeftButton);
   EXPECT_FALSE(genes_->run().pending());
+}
+
+// A project made without genetic data has no pedigree to select from.
+TEST_F(GeneticsWindows, ANewSelectionWithoutGeneticDataSaysSo) {
+  main_->project().flags.noGenes = true;
+  main_->setMenuVisible("menuGenesSelection", true);
+  main_->setMenuEnabled("menuGenesSelection", true);
+  main_->menuItem("menuGenesSelection")->trigger();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{"You have not imported any genetic data!"});
+  EXPECT_FALSE(shown("frmSelection"));
 }
 
 TEST_F(GeneticsWindows, AFailingRunReturnsToTheSelectionWithNoStaleResults) {
@@ -403,6 +423,11 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
     EXPECT_TRUE(seenWhole(main_, g->lblBar));
     EXPECT_TRUE(seenWhole(main_, g->SuperPanel1));
     EXPECT_TRUE(seenWhole(main_, g->TabStrip1));
+    // From a common small screen up, the captions still read whole: the
+    // strip of unshortened tabs fits the strip on show.
+    if (frame.width() >= 1024) {
+      EXPECT_LE(g->tabs->sizeHint().width(), g->tabs->width());
+    }
 
     // Resized while the report is on show, then shown again: in the middle.
     QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);

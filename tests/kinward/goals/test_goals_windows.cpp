@@ -88,6 +88,10 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   EXPECT_TRUE(main->project().flags.goalsDone);
   for (int r = 0; r <= 6; ++r) EXPECT_NE(cell(cap->VSCapSingle, r, 2), "") << "row " << r;
   EXPECT_EQ(cell(cap->VSCapSingle, 6, 2), cell(cap->VSCapSingle, 2, 2));
+  // The filled grid's growth rate is the overview's desired growth rate
+  // before any goal is met.
+  EXPECT_EQ(main->project().labels[kw::OverviewLabel::lblLamDesired].caption,
+            goals::fixedText(goals::cellValue(cell(cap->VSCapSingle, 1, 2)), 3));
   // The loris population declines (lambda below 1): no size keeps 90 %.
   EXPECT_TRUE(cap->lblSingleSolve->text().startsWith("Goal Not Possible - Can Only Maintain "))
       << cap->lblSingleSolve->text().toStdString();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "composed_program.h"
 #include "create/FormSupport.h"
 #include "create/frmCreateNewProject.h"
+#include "demography/DemogWorkspace.h"
 #include "genetics/AnalysisRun.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
@@ -441,6 +443,96 @@ TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) 
       ASSERT_NE(was, left.end()) << e.path();
       EXPECT_EQ(was->second, std::make_pair(bytes(e.path().string()), e.last_write_time())) << e.path();
     }
+}
+
+
+// The two boxes that carry the decisions into the age structure, ticked on
+// the pairing and removal screens before a mating and a removal: saved,
+// closed and opened again, both are still ticked, and the demography's age
+// tables hold the offspring and the removal exactly as they did.
+TEST_F(MainRoad, AgeStructureBoxesAndTheirAgeTablesComeBackWithTheProject) {
+  ASSERT_NO_FATAL_FAILURE(createLorisAndAnalyse());
+  auto* demog = dynamic_cast<demography::DemogWorkspace*>(main_->session().workspaces().demography);
+  ASSERT_TRUE(demog);
+
+  genetics::frmGenes* g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  QTest::mouseClick(page->chkOffspring, Qt::LeftButton);
+  ASSERT_TRUE(page->chkOffspring->isChecked());
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate1, 1));
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 1));
+  QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
+  ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
+  const std::set<std::string> parents = {cell(g->VSMate1, 1, 0), cell(g->VSMate2, 1, 0)};
+
+  g = genesOnTab(7);
+  ASSERT_TRUE(g);
+  auto* cullPage = g->Picture1[6]->findChild<pairing::CullPage*>();
+  ASSERT_TRUE(cullPage);
+  ASSERT_TRUE(cullPage->chkCull->isVisible());
+  QTest::mouseClick(cullPage->chkCull, Qt::LeftButton);
+  ASSERT_TRUE(cullPage->chkCull->isChecked());
+  const genetics::AgeStructure beforeRemoval = demog->model().state().ages;
+  int cullRow = 0;
+  while (cullRow < g->VSCullCurrent->rowCount() && parents.count(cell(g->VSCullCurrent, cullRow, 0))) ++cullRow;
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSCullCurrent, cullRow));
+  QTest::mouseClick(cullPage->cmdCull, Qt::LeftButton);
+  ASSERT_EQ(g->listCulled->count(), 1) << ::testing::PrintToString(messages_.shown);
+  const genetics::AgeStructure decided = demog->model().state().ages;
+  const Shown shown = capture(*main_, *g);
+
+  main_->menuItem("menuSave")->trigger();
+  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
+  ASSERT_TRUE(save);
+  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+  QApplication::processEvents();
+  const std::string path = file(".kwf");
+  ASSERT_TRUE(fs::is_regular_file(path)) << ::testing::PrintToString(messages_.shown);
+  const std::string kwf = bytes(path);
+
+  // Quit and start again: a new main window opens the project.
+  main_->session().closeProject();
+  delete main_.data();
+  QApplication::processEvents();
+  main_ = kwtest::startComposedProgram(messages_);
+  genes_ = dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics);
+  demog = dynamic_cast<demography::DemogWorkspace*>(main_->session().workspaces().demography);
+  ASSERT_TRUE(genes_ && demog);
+  ASSERT_EQ(main_->session().openProject(path), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(analysed());
+
+  // (The genetics window and its pages are made afresh for the opened project.)
+  g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->chkOffspring->isChecked());
+  g = genesOnTab(7);
+  ASSERT_TRUE(g);
+  cullPage = g->Picture1[6]->findChild<pairing::CullPage*>();
+  ASSERT_TRUE(cullPage);
+  EXPECT_TRUE(cullPage->chkCull->isVisible());
+  EXPECT_TRUE(cullPage->chkCull->isChecked());
+  const genetics::AgeStructure& reopened = demog->model().state().ages;
+  EXPECT_EQ(reopened.AxMale, decided.AxMale);
+  EXPECT_EQ(reopened.AxFemale, decided.AxFemale);
+  EXPECT_EQ(reopened.AxMaleChange, decided.AxMaleChange);
+  EXPECT_EQ(reopened.AxFemaleChange, decided.AxFemaleChange);
+  const Shown again = capture(*main_, *g);
+  for (const auto& [name, text] : shown.labels) EXPECT_EQ(again.labels.at(name), text) << name;
+
+  main_->menuItem("menuSave")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(bytes(path), kwf);
+
+  // The box on show does its work: cleared, it puts the removal back.
+  QTest::mouseClick(cullPage->chkCull, Qt::LeftButton);
+  ASSERT_FALSE(cullPage->chkCull->isChecked());
+  const genetics::AgeStructure& putBack = demog->model().state().ages;
+  EXPECT_EQ(putBack.AxMale, beforeRemoval.AxMale);
+  EXPECT_EQ(putBack.AxFemale, beforeRemoval.AxFemale);
 }
 
 }  // namespace

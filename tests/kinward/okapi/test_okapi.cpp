@@ -16,10 +16,13 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -50,12 +53,12 @@ namespace fs = std::filesystem;
 std::string sampleFolder() { return kwtest::programDir() + "/Projects/okapi"; }
 
 // The decisions the build made in the sample, as the screens list them: two
-// removals by one press of Cull (in the list's order), then a mating of 74
-// and 66 with one calf and a pairing of 70 and 63, each with the kinship of
-// its pair from the studbook.
-const std::vector<std::string> kRemovals = {"71", "78"};
-const std::vector<std::string> kPairs = {"74 & 66; F = 0.120", "70 & 63;    F = 0.119"};
-const genetics::TextList kPairIDs = {"74", "66", "70", "63"};
+// removals by one press of Cull (in the list's order), then a mating of 247
+// and 191 with one calf and a pairing of 194 and 236, each with the kinship
+// of its pair from the studbook.
+const std::vector<std::string> kRemovals = {"243", "270"};
+const std::vector<std::string> kPairs = {"247 & 191; F = 0.009", "194 & 236;    F = 0.015"};
+const genetics::TextList kPairIDs = {"247", "191", "194", "236"};
 const genetics::IntList kPairOffspring = {1, 0, 0, 0};
 
 std::vector<std::string> itemsOf(const QListWidget* list) {
@@ -141,12 +144,12 @@ class OkapiSampleProject : public ::testing::Test {
     const kw::Project& p = main_->project();
     EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
     EXPECT_EQ(p.state.projectFolder, folder());
-    EXPECT_TRUE(p.flags.noDemog);
-    // The sample reports' life tables over the okapi's own age structure.
+    EXPECT_FALSE(p.flags.noDemog);
+    // The studbook's own life tables over the okapi's own age structure.
     EXPECT_TRUE(p.flags.demogInitDone);
     EXPECT_TRUE(p.flags.demogDone);
     const demography::DemogState& d = demog_->model().state();
-    EXPECT_EQ(d.numAgeClasses, 21);
+    EXPECT_EQ(d.numAgeClasses, 32);
     EXPECT_EQ(d.male.Proj.size(), 22u);
     EXPECT_TRUE(d.planImposed);
     EXPECT_EQ(p.totalN, static_cast<int>(std::nearbyint(d.male.NActual + d.female.NActual)));
@@ -182,6 +185,9 @@ class OkapiSampleProject : public ::testing::Test {
     const genetics::CensusModel& census = genes().run().census();
     EXPECT_TRUE(census.censusLoaded);
     ASSERT_GT(census.rows.size(), 10u);
+    // It starts with the first okapi caught in the wild, in the year they
+    // arrived (their birth dates are guesses two years earlier).
+    EXPECT_EQ(census.rows.front()[0], "1955");
     EXPECT_EQ(census.rows.back()[0], "2025");
     EXPECT_EQ(census.rows.back()[1], std::to_string(living));
 
@@ -205,6 +211,9 @@ class OkapiSampleProject : public ::testing::Test {
     ASSERT_EQ(overview.size(), size_t(kw::kOverviewLabelCount));
     for (int i = 0; i < kw::kOverviewLabelCount; ++i) EXPECT_EQ(p.labels.at(i).caption, overview[size_t(i)]) << i;
     EXPECT_EQ(p.labels[kw::OverviewLabel::lblRecommend].caption, "done!");
+    // The goal is within reach: the objective is the size needed to keep
+    // 85 % of the gene diversity for a hundred years.
+    EXPECT_EQ(p.labels[kw::OverviewLabel::lblPopObj].caption, "170");
     EXPECT_GT(kw::ToDouble(p.labels[kw::OverviewLabel::lblGD].caption), fromFile.GD);
 
     auto* rtf = main_->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
@@ -234,7 +243,7 @@ class OkapiSampleProject : public ::testing::Test {
     for (const char* ext : {".gen", ".dat", ".kin"})
       EXPECT_EQ(kwtest::readBytes(folder() + "/okapi" + ext), kwtest::readBytes(sampleFolder() + "/okapi" + ext))
           << ext;
-    EXPECT_EQ(kwtest::readBytes(folder() + "/okapi.prs"), "74 x 66 1\r\n70 x 63 0\r\n");
+    EXPECT_EQ(kwtest::readBytes(folder() + "/okapi.prs"), "247 x 191 1\r\n194 x 236 0\r\n");
   }
 
   // The genetics window's summary, pairing page and removal page show the
@@ -480,10 +489,78 @@ TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   EXPECT_EQ(goalsWs->model().single(), shown);
   main_->menuItem("menuSave")->trigger();
   EXPECT_EQ(kwtest::readBytes(folder + "/okapi.kwf"), saved);
-  // Data > Goals > Reset Data now has goals to reset.
+  // Data > Goals > Reset Data now has goals to reset; the grid filled afresh
+  // gives the overview its desired growth rate again.
   messages_.shown.clear();
+  main_->project().labels[kw::OverviewLabel::lblLamDesired].caption = "---";
   main_->menuItem("menuGoalsReset")->trigger();
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblLamDesired].caption,
+            goals::fixedText(goals::cellValue(goalsWs->model().single()[1]), 3));
+}
+
+// The sample's report holds what the send buttons of the genetics, pairing,
+// demography and goals windows sent: their texts, their tables in columns
+// and their graphs as pictures, and it opens with the project.
+TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) {
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  auto* rtf = main_->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(rtf);
+  const QString text = rtf->toPlainText();
+  const struct {
+    const char* workspace;
+    const char* line;
+  } kSent[] = {
+      {"genetics: population figures", "GD = 0.9262\n"},
+      {"genetics: founder table", "\"Studbook #\"  \t\"Sex\"  \t\"Age\"  \t\"Representation\""},
+      {"pairing: the pairs", "247 & 191; F = 0.009\n194 & 236;    F = 0.015\n"},
+      {"pairing: the removals", "243; 270; "},
+      {"demography: female life table", "\"Age (x)\"  \t\"Qx\"  \t\"Px\"  \t\"lx\"  \t\"Mx\""},
+      {"demography: the plan", "New Population Size: 170\n"},
+      {"goals: single comparisons", "Population Size Needed to Meet Goals Needed = 170\n"},
+      {"goals: multiple comparisons", "1.039  \t163  \t152  \t143  \t135  \t129  \n"},
+  };
+  for (const auto& sent : kSent) EXPECT_TRUE(text.contains(QString::fromUtf8(sent.line))) << sent.workspace;
+  // The census graph, the age pyramid, a projection, the two single-goal
+  // graphs and the multiple-goal graph.
+  int pictures = 0;
+  for (QTextBlock b = rtf->document()->begin(); b.isValid(); b = b.next())
+    for (auto f = b.begin(); !f.atEnd(); ++f)
+      if (f.fragment().charFormat().isImageFormat()) ++pictures;
+  EXPECT_EQ(pictures, 6);
+}
+
+// The same studbook made into the sample twice, in two program folders of
+// other names and at other times, gives the build's sample byte for byte:
+// the gene drop's seed is fixed, and no file names the day or the folder it
+// was made in.
+TEST(OkapiSampleMaking, TheSameStudbookGivesTheSameFilesInAnyFolder) {
+  const auto filesOf = [](const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file() && e.path().filename() != "okapi.kwf.lock")
+        files[fs::relative(e.path(), dir).string()] = kwtest::readBytes(e.path().string());
+    return files;
+  };
+  const auto built = filesOf(sampleFolder());
+  ASSERT_GT(built.size(), 10u);
+  for (const char* name : {"first copy", "second"}) {
+    kwtest::TempDir root;
+    const std::string program = root.path() + "/" + name;
+    fs::create_directories(program);
+    for (const char* part : {"kincalc", "libkinlib.so", "libsizelib.so"})
+      fs::copy_file(kwtest::programDir() + "/" + part, program + "/" + part);
+    const std::string cmd = std::string("'") + KW_MAKE_OKAPI + "' '" + program + "' '" KW_OKAPI_STUDBOOK "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto made = filesOf(program + "/Projects/okapi");
+    ASSERT_EQ(made.size(), built.size()) << name;
+    for (const auto& [file, bytes] : built) {
+      const auto at = made.find(file);
+      ASSERT_NE(at, made.end()) << name << ": " << file;
+      EXPECT_TRUE(at->second == bytes) << name << ": " << file << " differs";
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -54,7 +55,7 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
   genetics::GenesWorkspace* genes = nullptr;
   QPointer<MDIForm1> main = StartUp([&](MDIForm1& m) {
     demography::DemogWorkspace& demog = demography::installDemography(m);
-    genes = &genetics::installGenetics(m, &demog.model(), kwtest::programDir());
+    genes = &genetics::installGenetics(m, demog.model(), kwtest::programDir());
     pairing::installPairing(m, *genes, demog.model());
     // The sample project holds goals.
     goals::installGoals(m, demog.model(), *genes, kwtest::programDir());
@@ -143,3 +144,53 @@ TEST(PairingWindow, TheGeneticsWindowShowsTheFilledScreensOnItsPanelsAtOnce) {
 }
 
 }  // namespace
+
+// Ticking "Include offspring" puts the session's calves into the age
+// distribution with the demography window never shown. The project saved
+// then holds the projections of those ages: opened again and shown, its
+// demography works out the same figures.
+TEST(PairingWindow, OffspringTickedIntoTheAgesSaveTheProjectionsTheyGive) {
+  kwtest::TempDir root;
+  const std::string folder = kwtest::copyOfSample(root);
+  Recorder messages;
+  genetics::GenesWorkspace* genes = nullptr;
+  demography::DemogWorkspace* demog = nullptr;
+  QPointer<MDIForm1> main = StartUp([&](MDIForm1& m) {
+    demog = &demography::installDemography(m);
+    genes = &genetics::installGenetics(m, &demog->model(), kwtest::programDir());
+    pairing::installPairing(m, *genes, demog->model());
+    goals::installGoals(m, demog->model(), *genes, kwtest::programDir());
+  });
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  main->setMessages(&messages);
+  auto open = [&] {
+    return main->session().openProject(folder + "/okapi.kwf") == kw::ProjectSession::OpenResult::Opened &&
+           QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000);
+  };
+  ASSERT_TRUE(open());
+  auto* g = qobject_cast<genetics::frmGenes*>(main->window("frmGenes"));
+  ASSERT_TRUE(g);
+  g->show();
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  ASSERT_GT(g->listOffspring->count(), 0) << "the sample books a calf";
+  const demography::DemogState& s = demog->model().state();
+  const float before = s.male.NActual + s.female.NActual;
+  page->chkOffspring->click();
+  ASSERT_GT(s.male.NActual + s.female.NActual, before) << "the calves joined the ages";
+  const std::vector<float> male = s.male.Proj, female = s.female.Proj;
+  ASSERT_TRUE(main->session().saveProject(folder + "/okapi.kwf"));
+
+  main->session().closeProject();
+  ASSERT_TRUE(open());
+  main->ssDemography->click();
+  // Years 0 to T; a series read from a file carries one entry more.
+  const std::size_t years = static_cast<std::size_t>(s.numYears) + 1;
+  for (const std::vector<float>* v : {&male, &female, &s.male.Proj, &s.female.Proj}) ASSERT_GE(v->size(), years);
+  for (std::size_t t = 0; t < years; ++t) {
+    EXPECT_NEAR(s.male.Proj[t], male[t], 1e-3 * (1 + male[t])) << "male, year " << t;
+    EXPECT_NEAR(s.female.Proj[t], female[t], 1e-3 * (1 + female[t])) << "female, year " << t;
+  }
+  delete main.data();
+  QApplication::processEvents();
+}

@@ -3,7 +3,10 @@
 // pattern "*.ext" as the ending of the names.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -104,6 +107,59 @@ TEST(ReportLists, APatternIsTheEndingOfTheNamesWithoutRegardToCase) {
   EXPECT_EQ(opened, QStringList{"c.rtf"});
   files.setFolder("");
   EXPECT_EQ(files.count(), 0);
+}
+
+// A keeper scrolled down a long folder, then opened one of its folders: the
+// new folder's list starts at its top, where it names the folder and offers
+// ".." (it used to keep the old scroll position and hide both).
+TEST(ReportLists, AnOpenedFolderIsShownFromTheTopOfItsList) {
+  kwtest::TempDir root;
+  for (int i = 0; i < 60; ++i) {
+    fs::create_directories(root.path() + "/top/sub" + std::to_string(100 + i));
+    fs::create_directories(root.path() + "/top/sub159/inner" + std::to_string(100 + i));
+  }
+  DirList list;
+  list.resize(200, 120);
+  list.show();
+  ASSERT_TRUE(list.setPath(qs(root.path() + "/top")));
+  QApplication::processEvents();
+  list.scrollToBottom();
+  QApplication::processEvents();
+  ASSERT_GT(list.verticalScrollBar()->value(), 0);
+  emit list.itemDoubleClicked(list.item(list.count() - 1));
+  QApplication::processEvents();
+  ASSERT_EQ(list.path(), qs(root.path() + "/top/sub159"));
+  EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list.indexAt(QPoint(1, 1)).row(), 0) << "the folder's own line is in sight";
+}
+
+// The folders inside are indented, yet typing a name's first letters goes to
+// its line as in any list: letters after each other narrow the name, the
+// same letter again steps on to the next name that starts with it.
+TEST(ReportLists, TypingAFoldersFirstLettersGoesToItsLine) {
+  kwtest::TempDir root;
+  for (const char* name : {"alpha", "Beta", "beta2", "gamma", "garden"})
+    fs::create_directories(root.path() + "/top/" + name);
+  struct Case {
+    const char* typed;
+    const char* line;
+  };
+  const Case cases[] = {{"g", "  gamma"}, {"gar", "  garden"}, {"B", "  Beta"}, {"bb", "  beta2"}, {"BETA2", "  beta2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    DirList list;
+    ASSERT_TRUE(list.setPath(qs(root.path() + "/top")));
+    QTest::keyClicks(&list, c.typed);
+    ASSERT_TRUE(list.currentItem());
+    EXPECT_EQ(list.currentItem()->text(), c.line);
+  }
+  // No name starts so: the line stays where it was.
+  DirList list;
+  ASSERT_TRUE(list.setPath(qs(root.path() + "/top")));
+  QTest::keyClicks(&list, "a");
+  QTest::keyClicks(&list, "z");
+  ASSERT_TRUE(list.currentItem());
+  EXPECT_EQ(list.currentItem()->text(), "  alpha");
 }
 
 }  // namespace

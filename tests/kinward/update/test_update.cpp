@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ class TinyServer : public QObject {
   std::map<QByteArray, QByteArray> redirects;   // path: the Location of a 302
   std::vector<QByteArray> asked;
   int connections = 0;
+  // Called once a request has been read whole: the moment a test acts on a
+  // transfer under way, whatever the machine's load.
+  std::function<void()> onAsked;
 
  private:
   void serve(QTcpSocket* s) {
@@ -105,6 +109,7 @@ class TinyServer : public QObject {
     const QByteArray path = words.size() > 1 ? words[1] : QByteArray();
     pending_.erase(s);
     asked.push_back(path);
+    if (onAsked) onAsked();
     auto it = routes.find(path);
     const Route r = it != routes.end() ? it->second
                                        : Route{404, "<html><body>Not Found</body></html>"};
@@ -307,7 +312,12 @@ TEST(UpdateCheckWindow, AnswersOfTheServer) {
     if (c.route) server.routes[kVersion] = *c.route;
     Recorded messages;
     frmUpdateCheck w(server.settings("/nonexistent"), messages);
-    w.Timer1->setInterval(2);   // the 100-tick limit in a fraction of a second
+    // Every answer but the silent one comes long before the window's own
+    // limit (100 ticks of 100 ms). The silent server's wait runs out in a
+    // fraction of a second, counted from its having the request, so that a
+    // loaded machine cannot make the limit overtake an answer or a request.
+    if (c.route && c.route->mode == Route::Mode::Silent)
+      server.onAsked = [&w] { w.Timer1->setInterval(1); };
     std::optional<float> result;
     w.showResult = [&](float v) { result = v; };
     w.show();
@@ -318,7 +328,12 @@ TEST(UpdateCheckWindow, AnswersOfTheServer) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.Inet1->busy());
-    EXPECT_EQ(server.asked, std::vector<QByteArray>{kVersion});
+    // Only the version file is asked for. A server that hangs up at once can
+    // be asked a second time: the network layer sends a GET again when the
+    // connection closes before it has read the answer, as a loaded machine
+    // sometimes makes it.
+    EXPECT_FALSE(server.asked.empty());
+    for (const QByteArray& path : server.asked) EXPECT_EQ(path, kVersion);
   }
 }
 
@@ -346,13 +361,14 @@ TEST(UpdateCheckWindow, CancelStopsTheWaitAndEndsAsAFailedCheck) {
   std::optional<float> result;
   w.showResult = [&](float v) { result = v; };
   w.show();
-  QTimer::singleShot(200, w.ssCancel, &QPushButton::click);
-  waitFor([&] { return result.has_value(); }, 5000);
+  server.onAsked = [&w] { QTimer::singleShot(0, w.ssCancel, &QPushButton::click); };
+  waitFor([&] { return result.has_value(); });
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, -1.0f);
   EXPECT_EQ(messages.shown, std::vector<std::string>{kNoConnection});
   EXPECT_FALSE(w.isVisible());
   // Shown again, it runs a new check.
+  server.onAsked = nullptr;
   server.routes[kVersion] = Route{200, "1.5"};
   result.reset();
   w.show();
@@ -366,17 +382,20 @@ TEST(UpdateCheckWindow, TheBarFillsInLabelColourAsItWaits) {
   server.routes[kVersion] = Route{200, "2.0", Route::Mode::Silent};
   Recorded messages;
   frmUpdateCheck w(server.settings("/nonexistent"), messages);
-  w.Timer1->setInterval(20);
+  w.Timer1->setInterval(1);
   int midway = -1;
   bool done = false;
   w.showResult = [&](float) { done = true; };
-  w.show();
-  // The check's wait runs inside the window; look at the bar from a timer.
-  QTimer::singleShot(400, w.ssCancel, [&] {
+  // The check's wait runs inside the window; look at the bar after its
+  // tenth tick (this slot runs after the window's own).
+  int ticks = 0;
+  QObject::connect(w.Timer1, &QTimer::timeout, w.ssCancel, [&] {
+    if (++ticks != 10) return;
     midway = w.picProgress->filled();
     w.ssCancel->click();
   });
-  waitFor([&] { return done; }, 5000);
+  w.show();
+  waitFor([&] { return done; });
   EXPECT_GT(midway, 0);
   EXPECT_LT(midway, w.picProgress->width() / 2);
   EXPECT_FALSE(w.isVisible());
@@ -491,10 +510,12 @@ TEST(UpdateResultWindow, CancelDuringTheDownloadKeepsTheEarlierArchiveAndCloses)
   w.setNewVersion(1.3f);
   w.show();
   bool cancelShown = false;
-  QTimer::singleShot(200, &w, [&] {
-    cancelShown = w.SSCancel->isVisible() && !w.SSUpdate->isVisible();
-    w.SSCancel->click();
-  });
+  server.onAsked = [&] {
+    QTimer::singleShot(0, &w, [&] {
+      cancelShown = w.SSCancel->isVisible() && !w.SSUpdate->isVisible();
+      w.SSCancel->click();
+    });
+  };
   QElapsedTimer t;
   t.start();
   w.download();
