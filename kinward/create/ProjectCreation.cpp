@@ -194,6 +194,10 @@ ProjectCreation::Result ProjectCreation::create(NewProjectEntries& e) {
   stagedNoDemog_ = e.noDemog;
   stagedNoGenes_ = e.noGenes;
   windowHidden_ = false;
+  // Guided mode has its strip to go on with, so its start screen goes as soon
+  // as the entries pass; the plain window's start screen stays until the
+  // project is set up.
+  if (guided) host_.unloadStartScreen();
   if (!guided) {
     window_.hideCreationWindow();
     windowHidden_ = true;
@@ -394,7 +398,7 @@ bool ProjectCreation::finish(bool delayed) {
     return false;
   }
   // From here on the new project replaces the open one.
-  host_.unloadStartScreen();
+  if (!guided) host_.unloadStartScreen();
   if (closeProjectFirst && !guided) {
     host_.closeProject();
     closeProjectFirst = false;

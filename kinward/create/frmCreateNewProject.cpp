@@ -23,6 +23,7 @@
 #include "shell/Helpers.h"
 #include "shell/HoverHelp.h"
 #include "shell/MDIForm1.h"
+#include "shell/PseudoModal.h"
 #include "shell/SingleByteText.h"
 #include "textio.h"
 
@@ -442,6 +443,8 @@ void registerWizardCreate(MDIForm1& main) {
         s.unload = [&main] { main.unloadWindow("frmWizardCreate"); };
         auto* w = new frmWizardCreate(std::move(s), nullptr);
         w->keepHost(std::move(host));
+        // On the dialog stack from its load to its unload.
+        new MdiPseudoModal(w, main.dialogStack());
         return w;
       },
       true);

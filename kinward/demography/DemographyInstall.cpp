@@ -126,7 +126,10 @@ DemogWorkspace& installDemography(MDIForm1& main) {
     if (auto* f = qobject_cast<frmDemog*>(parts->main.window("frmDemog"))) f->selectTab(tab);
   };
   calls.demogShowFirstPanel = [parts] {
-    if (auto* f = qobject_cast<frmDemog*>(parts->main.window("frmDemog"))) f->selectTab(1);
+    if (auto* f = qobject_cast<frmDemog*>(parts->main.window("frmDemog"))) f->showTabbed();
+  };
+  calls.demogOpenPanel = [parts](int k) {
+    if (auto* f = qobject_cast<frmDemog*>(parts->main.window("frmDemog"))) f->openPanelAlone(k);
   };
 
   if (QAction* a = main.menuItem("menuDemogResetData"))

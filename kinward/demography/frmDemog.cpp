@@ -761,7 +761,7 @@ void frmDemog::resizeEvent(QResizeEvent* e) {
 void frmDemog::layOutPanel(QWidget* p) {
   QWidget* area = TabStrip1->parentWidget();
   TabStrip1->resize(area->width(), TabStrip1->sizeHint().height());
-  const int top = std::max(twips(360), TabStrip1->sizeHint().height() + 2);
+  const int top = alone_ ? twips(240) : std::max(twips(360), TabStrip1->sizeHint().height() + 2);
   p->setGeometry(twips(120), top, std::max(0, area->width() - twips(240)),
                  std::max(0, area->height() - top - twips(120)));
 }
@@ -905,6 +905,29 @@ void frmDemog::fillAgeDist() {
 void frmDemog::selectTab(int k) {
   if (k < 1 || k > kDemogTabs) return;
   TabStrip1->setCurrentIndex(k - 1);
+}
+
+void frmDemog::openPanelAlone(int k) {
+  if (k < 0 || k >= kDemogTabs) return;
+  alone_ = true;
+  TabStrip1->hide();
+  showOnly(k);
+}
+
+void frmDemog::showTabbed() {
+  alone_ = false;
+  TabStrip1->show();
+  showOnly(0);
+}
+
+// Through the tab, so that the panel's content is brought up to date as a
+// click on the tab would; the panel on show already is laid out again.
+void frmDemog::showOnly(int k) {
+  selectTab(k + 1);
+  layOutPanel(Picture1[size_t(k)]);
+  Picture1[size_t(k)]->show();
+  for (int i = 0; i < kDemogTabs; ++i)
+    if (i != k) Picture1[size_t(i)]->hide();
 }
 
 void frmDemog::refreshTab(int k) {

@@ -92,6 +92,11 @@ class frmDemog : public QWidget {
   // Selects tab k as a click on it would.
   void selectTab(int k);
   int currentTab() const { return currentTab_; }
+  // Panel k (0-based) on its own, the tabs hidden: how guided mode shows the
+  // panel its step talks about.
+  void openPanelAlone(int k);
+  // The tabs back, with the first tab's panel.
+  void showTabbed();
 
   // A caption the window writes, by its object name (nullptr when none).
   QLabel* label(const std::string& name) const;
@@ -162,6 +167,7 @@ class frmDemog : public QWidget {
   void fillMortality();
   void fillAgeDist();
   void refreshTab(int k);
+  void showOnly(int k);
   void modelTableEdited(bool isMale, int row, int column, const QString& text);
   void ageCountEdited(int row, int column, const QString& text);
   void sendLifeTable(bool isMale, bool model);
@@ -170,6 +176,7 @@ class frmDemog : public QWidget {
   DemogFormsHost& host_;
   std::map<std::string, QLabel*> labels_;
   int currentTab_ = 1;
+  bool alone_ = false;  // one panel without the tabs
   // True while the window writes its grids or an edit is handled, so that
   // neither the filling nor a message box raised by an edit comes back as
   // another edit.

@@ -192,6 +192,12 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink& demog, const std
   calls.genesSelectPanel = [parts](int panel) {
     if (auto* g = qobject_cast<frmGenes*>(parts->main.window("frmGenes"))) g->showPanel(panel - 1);
   };
+  calls.genesOpenPanel = [parts](int panel) {
+    if (auto* g = qobject_cast<frmGenes*>(parts->main.window("frmGenes"))) g->openPanelAlone(panel);
+  };
+  calls.genesShowFirstPanel = [parts] {
+    if (auto* g = qobject_cast<frmGenes*>(parts->main.window("frmGenes"))) g->showTabbed();
+  };
 
   if (QAction* a = main.menuItem("menuGenesSelection"))
     QObject::connect(a, &QAction::triggered, parts, [parts] { newSelection(*parts); });

@@ -522,7 +522,7 @@ void frmGenes::resizeEvent(QResizeEvent* e) {
 
 void frmGenes::layOutPanel(QWidget* p) {
   // Inside the tab strip's frame, below its tabs.
-  const int top = std::max(twips(360), tabs->sizeHint().height() + 2);
+  const int top = alone_ ? twips(240) : std::max(twips(360), tabs->sizeHint().height() + 2);
   p->setGeometry(twips(120), top, std::max(0, TabStrip1->width() - twips(240)),
                  std::max(0, TabStrip1->height() - top - twips(120)));
 }
@@ -543,6 +543,20 @@ void frmGenes::showPanel(int panel) {
     tabs->setCurrentIndex(tab);
   }
   ws_.window().currentTab = static_cast<int16_t>(tab >= 0 ? tab + 1 : ws_.window().currentTab);
+}
+
+void frmGenes::openPanelAlone(int panel) {
+  if (panel < 0 || panel >= kGenesPanels) return;
+  alone_ = true;
+  alonePanel_ = panel;
+  tabs->hide();
+  showPanel(panel);
+}
+
+void frmGenes::showTabbed() {
+  alone_ = false;
+  tabs->show();
+  showPanel(0);
 }
 
 void frmGenes::TabStrip1_Click(int k) {
@@ -579,6 +593,8 @@ void frmGenes::clearResults() {
   listInd2->clear();
   for (QLabel* l : {lblFounderStatsSorted, lblIndividualStatsSorted, lblInbreedingSorted}) l->clear();
   lblBar->setText("Genetic Analyses for ");
+  alone_ = false;
+  tabs->show();
   showPanel(0);
 }
 
@@ -619,6 +635,12 @@ void frmGenes::showResults() {
   }
   fillKinshipViewer();
   showCensus();
+  // A panel shown on its own keeps the window while results come in: the
+  // step that asked for it is still the one on show.
+  if (alone_) {
+    showPanel(alonePanel_);
+    return;
+  }
   showPanel(ws_.window().currentTab <= 6 ? ws_.window().currentTab - 1 : kExtraTabs[ws_.window().currentTab - 7].panel);
 }
 

@@ -50,6 +50,11 @@ class frmGenes : public QWidget {
   void TabStrip1_Click(int k);
   // Panel p (0-based), also one without a tab.
   void showPanel(int p);
+  // Panel p on its own, the tabs hidden: how guided mode shows the panel its
+  // step talks about.
+  void openPanelAlone(int p);
+  // The tabs back, with the first tab's panel.
+  void showTabbed();
   // The Kinship Finder dialog of the full grid (made on first use).
   frmKinFinder* kinFinder();
 
@@ -137,6 +142,8 @@ class frmGenes : public QWidget {
   int fullTabStrip() const;
   // Narrows the room beside the captions when the strip is too narrow.
   void fitTabCaptions();
+  bool alone_ = false;  // one panel without the tabs
+  int alonePanel_ = 0;
   void setCaption(const std::string& name, const std::string& text);
   void fillKinshipViewer();
   void sendCensus(bool graph);

@@ -3,7 +3,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -17,7 +22,9 @@
 #include "rtf.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
+#include "shell/PseudoModal.h"
 #include "shell/Views.h"
+#include "shell/frmPVW.h"
 
 namespace guided {
 
@@ -44,7 +51,7 @@ class ClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent*) override {
     if (isEnabled() && onClick) onClick();
   }
-  void enterEvent(QEnterEvent*) override {
+  void mouseMoveEvent(QMouseEvent*) override {
     if (onHover) onHover();
   }
 };
@@ -61,15 +68,19 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void start(int step) {
     main_.project().wizardMode = true;
     const int pages = kw::WriteWizardPages(folder_);
-    mode_.start(step, pages, folder_);
     main_.ssPanelNormal->hide();
     main_.ssPanelWizard->show();
     main_.picToolBar->setFixedHeight(strip_->sizeHint().height() + 4);
     main_.picToolBar->show();
     main_.picStatus->hide();
+    // Before the step is entered: the step may show the report viewer itself.
     for (const char* name : {"frmPVW", "frmViewer"})
-      if (QWidget* w = main_.window(name, false)) w->hide();
+      if (QWidget* w = main_.window(name, false)) hideChild(w);
+    // The overview panel's hint is no help while the strip leads the way.
+    if (auto* pvw = qobject_cast<frmPVW*>(main_.window("frmPVW"))) pvw->Label1->hide();
+    holdingTheForm([&] { mode_.start(step, pages, folder_); });
     sync();
+    layOutRow();
   }
 
   void leave() {
@@ -81,14 +92,15 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     main_.setToolbarHeight();
     main_.fitReportViewer();
     if (auto& c = main_.demographyCalls(); c.demogShowFirstPanel) c.demogShowFirstPanel();
-    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+    if (auto& c = main_.geneticsCalls(); c.genesShowFirstPanel) c.genesShowFirstPanel();
     main_.switchView(views::kReport);
-    if (QWidget* v = main_.window("frmViewer")) v->show();
+    if (QWidget* v = main_.window("frmViewer")) showChild(v);
   }
 
   void drawLabels(int step) {
     mode_.drawStepLabels(step);
     sync();
+    layOutRow();
   }
 
   // kw::GuidedActions
@@ -116,8 +128,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void showCreateForm() override {
     QWidget* w = main_.window("frmWizardCreate");
     if (!w) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
-    w->show();
+    showChild(w);
   }
   bool createProject() override {
     // The form stays on screen with its entries when one is refused; it
@@ -127,14 +138,14 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   }
   void showReport() override {
     main_.switchView(views::kReport);
-    if (QWidget* v = main_.window("frmViewer")) v->show();
+    if (QWidget* v = main_.window("frmViewer")) showChild(v);
   }
   void demographyStep(int panel) override {
     main_.switchView(views::kDemog);
     auto& c = main_.demographyCalls();
     if (!main_.project().flags.demogDone && c.demogInit2) c.demogInit2();
-    if (c.demogSelectTab) c.demogSelectTab(panel + 1);
-    if (QWidget* w = main_.window("frmDemog")) w->show();
+    if (c.demogOpenPanel) c.demogOpenPanel(panel);
+    if (QWidget* w = main_.window("frmDemog")) showChild(w);
   }
   void refillSelection() override {
     main_.switchView(views::kGenes);
@@ -147,17 +158,17 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     // In guided mode Next accepts the selection, not the window's own button.
     s->cmdAcceptSelect->hide();
     s->shapeAcceptSelectLight->hide();
-    s->show();
+    showChild(s);
   }
   void acceptSelection() override {
     if (auto* s = qobject_cast<genetics::frmSelection*>(main_.window("frmSelection"))) s->acceptIt();
-    if (auto& c = main_.geneticsCalls(); c.genesSelectPanel) c.genesSelectPanel(1);
+    if (auto& c = main_.geneticsCalls(); c.genesOpenPanel) c.genesOpenPanel(0);
   }
   void geneticsStep(int panel) override {
     main_.switchView(views::kGenes);
     auto& c = main_.geneticsCalls();
-    if (c.genesSelectPanel) c.genesSelectPanel(panel + 1);
-    if (QWidget* w = main_.window("frmGenes")) w->show();
+    if (c.genesOpenPanel) c.genesOpenPanel(panel);
+    if (QWidget* w = main_.window("frmGenes")) showChild(w);
     auto& f = main_.project().flags;
     std::error_code ec;
     if (f.genesReload && std::filesystem::exists(main_.project().projectPath(".tmp"), ec) && c.genesRerun) {
@@ -168,20 +179,37 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void founderStep() override {
     auto& c = main_.geneticsCalls();
     main_.switchView(views::kGenes);
-    if (c.genesSelectPanel) c.genesSelectPanel(2);
-    if (QWidget* w = main_.window("frmGenes")) w->show();
+    if (c.genesOpenPanel) c.genesOpenPanel(1);
+    if (QWidget* w = main_.window("frmGenes")) showChild(w);
     if (c.genesRerun) c.genesRerun();
     main_.project().flags.genesReload = false;
   }
   bool analysesDone() override { return main_.project().flags.genesDone && main_.project().flags.demogDone; }
   void goalsStep() override {
     main_.switchView(views::kCapacity);
-    if (QWidget* w = main_.window("frmDemog", false)) w->hide();
-    if (QWidget* w = main_.window("frmCapacity")) w->show();
+    if (QWidget* w = main_.window("frmDemog", false)) hideChild(w);
+    if (QWidget* w = main_.window("frmCapacity")) showChild(w);
     main_.project().flags.goalsDone = true;
   }
 
  private:
+  // A window of the client area is shown with its frame, and made the
+  // active one there, and hidden with its frame.
+  static void showChild(QWidget* w) {
+    w->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      sub->raise();
+      if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    }
+  }
+  static void hideChild(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+      sub->hide();
+    else
+      w->hide();
+  }
+
   void buildStrip() {
     strip_ = new QWidget;
     strip_->setObjectName("guidedStrip");
@@ -191,62 +219,141 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     pane_ = new QTextBrowser;
     pane_->setObjectName("rtfWizard");
     pane_->setFixedHeight(150);
+    pane_->viewport()->setMouseTracking(true);
+    pane_->viewport()->installEventFilter(this);
     col->addWidget(pane_);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(2);
-    back_ = new ClickLabel("<< Back");
+    // The labels sit where the strip's layout puts them (layOutRow), with the
+    // hover title above the row and the pointer under it.
+    row_ = new QWidget;
+    row_->setObjectName("guidedStepRow");
+    row_->setMouseTracking(true);
+    row_->installEventFilter(this);
+    col->addWidget(row_);
+    back_ = new ClickLabel("<< Back", row_);
     back_->setObjectName("lblWizardBack");
     back_->onClick = [this] { act([this] { mode_.back(); }); };
-    exit_ = new ClickLabel("Exit Wizard");
+    exit_ = new ClickLabel("Exit Wizard", row_);
     exit_->setObjectName("lblWizardExit");
     exit_->onClick = [this] { leave(); };
-    next_ = new ClickLabel("Next >>");
+    next_ = new ClickLabel("Next >>", row_);
     next_->setObjectName("lblWizardNext");
     next_->onClick = [this] { act([this] { mode_.next(); }); };
-    row->addWidget(back_);
-    row->addSpacing(12);
-    row->addWidget(exit_);
-    row->addSpacing(12);
+    for (ClickLabel* l : {back_, exit_, next_}) {
+      QFont f = l->font();
+      f.setBold(true);
+      l->setFont(f);
+      l->setCursor(Qt::PointingHandCursor);
+      l->adjustSize();
+      l->onHover = [this] { hideTitle(); };
+      l->setMouseTracking(true);
+    }
+    const int box = std::max(17, QFontMetrics(row_->font()).height() + 2);
     for (int i = 0; i < kw::kStepLabels; ++i) {
-      auto* l = new ClickLabel(QStringLiteral("1"));
+      auto* l = new ClickLabel(QStringLiteral("1"), row_);
       l->setObjectName(QStringLiteral("lblWizardStep%1").arg(i));
-      l->setFixedSize(17, 17);
+      l->setFixedSize(box, box);
       l->setAlignment(Qt::AlignCenter);
       l->setFrameStyle(QFrame::Box);
       l->hide();
       l->setEnabled(false);
       l->onClick = [this, i] { act([this, i] { mode_.clickLabel(i); }); };
       l->onHover = [this, i] { hover(i); };
+      l->setMouseTracking(true);
       steps_[static_cast<std::size_t>(i)] = l;
-      row->addWidget(l);
     }
-    row->addStretch(1);
-    row->addWidget(next_);
-    col->addLayout(row);
-    for (QLabel* l : {back_, exit_, next_}) {
-      QFont f = l->font();
-      f.setBold(true);
-      l->setFont(f);
-      l->setCursor(Qt::PointingHandCursor);
-    }
-    // The strip takes the panel's width; the hover title stays after it.
-    if (auto* box = qobject_cast<QBoxLayout*>(main_.ssPanelWizard->layout()))
-      box->insertWidget(0, strip_, 100);
+    QLabel* title = main_.lblWizardTitle;
+    title->setParent(row_);
+    title->hide();
+    QLabel* pointer = main_.imgWizardPointer;
+    pointer->setParent(row_);
+    pointer->setPixmap(pointerArt(box));
+    pointer->setFixedSize(pointer->pixmap().size());
+    pointer->hide();
+    titleHeight_ = QFontMetrics(title->font()).height() + 2;
+    lineHeight_ = std::max(box, back_->height());
+    row_->setFixedHeight(titleHeight_ + lineHeight_ + pointer->height() + 2);
+    if (auto* panel = qobject_cast<QBoxLayout*>(main_.ssPanelWizard->layout()))
+      panel->insertWidget(0, strip_, 100);
     else
       main_.ssPanelWizard->layout()->addWidget(strip_);
   }
 
-  void act(const std::function<void()>& f) {
+  // A small arrow pointing up at the label above it.
+  static QPixmap pointerArt(int width) {
+    const int w = std::max(9, width / 2 * 2 + 1), h = w / 2 + 1;
+    QPixmap art(w, h);
+    art.fill(Qt::transparent);
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    p.drawPolygon(QPolygonF({QPointF(w / 2.0, 0), QPointF(w, h), QPointF(0, h)}));
+    return art;
+  }
+
+  // The step labels spread evenly over the room between Exit Wizard and
+  // Next, spacing being that room's width over the number of pages.
+  void layOutRow() {
+    const int y = titleHeight_;
+    const int width = row_->width();
+    back_->move(px(120), y + (lineHeight_ - back_->height()) / 2);
+    exit_->move(back_->x() + back_->width() + px(360), y + (lineHeight_ - exit_->height()) / 2);
+    next_->move(width - next_->width() - px(120), y + (lineHeight_ - next_->height()) / 2);
+    const int from = exit_->x() + exit_->width();
+    const int gap = next_->x() - from;
+    const int spacing = mode_.pageCount() > 0 ? floorDiv(gap, mode_.pageCount()) : 0;
+    for (int i = 0; i < kw::kStepLabels; ++i) {
+      ClickLabel* l = steps_[static_cast<std::size_t>(i)];
+      l->move(from + l->width() / 4 + spacing * i, y + (lineHeight_ - l->height()) / 2);
+    }
+  }
+
+  static int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+  static int px(int twips) { return (twips + 7) / 15; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == row_ && event->type() == QEvent::Resize) layOutRow();
+    if ((watched == row_ || watched == pane_->viewport()) && event->type() == QEvent::MouseMove) hideTitle();
+    return QObject::eventFilter(watched, event);
+  }
+
+  // The windows a step brings up take the activation from the guided form
+  // without it pulling itself back in front of them.
+  void holdingTheForm(const std::function<void()>& f) {
+    QPointer<MdiPseudoModal> form;
+    if (QWidget* w = main_.window("frmWizardCreate", false)) form = w->findChild<MdiPseudoModal*>();
+    if (form) form->setHeld(true);
     f();
+    if (form) form->setHeld(false);
+  }
+
+  void act(const std::function<void()>& f) {
+    holdingTheForm(f);
     main_.project().wizardStep = static_cast<std::int16_t>(mode_.step());
     sync();
   }
 
+  // The step's title and the pointer, both centred on its label even where
+  // that takes them past the strip's edge.
   void hover(int i) {
     if (!mode_.labelVisible(i)) return;
-    main_.lblWizardTitle->setText(QStringLiteral("[%1]").arg(QString::fromStdString(
+    ClickLabel* l = steps_[static_cast<std::size_t>(i)];
+    QLabel* title = main_.lblWizardTitle;
+    QLabel* pointer = main_.imgWizardPointer;
+    title->setText(QStringLiteral("[%1]").arg(QString::fromStdString(
         mode_.steps()[static_cast<std::size_t>(i)].title)));
-    main_.lblWizardTitle->show();
+    title->adjustSize();
+    const int centre = l->x() + l->width() / 2;
+    title->move(centre - title->width() / 2, 0);
+    pointer->move(centre - pointer->width() / 2, titleHeight_ + lineHeight_ + 1);
+    title->show();
+    title->raise();
+    pointer->show();
+  }
+
+  void hideTitle() {
+    main_.lblWizardTitle->hide();
+    main_.imgWizardPointer->hide();
   }
 
   void sync() {
@@ -266,6 +373,9 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   kw::MainMessages messages_;
   kw::GuidedMode mode_;
   QWidget* strip_ = nullptr;
+  QWidget* row_ = nullptr;
+  int titleHeight_ = 0;
+  int lineHeight_ = 0;
   QTextBrowser* pane_ = nullptr;
   ClickLabel* back_ = nullptr;
   ClickLabel* next_ = nullptr;

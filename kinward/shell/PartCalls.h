@@ -16,12 +16,15 @@ namespace kw {
 struct DemographyCalls {
   std::function<void(int)> demogSelectTab;       // 1-based tab of frmDemog
   std::function<void()> demogInit2;              // works out and shows demography
-  std::function<void()> demogShowFirstPanel;
+  std::function<void()> demogShowFirstPanel;     // with the tabs
+  std::function<void(int)> demogOpenPanel;       // 0-based panel alone, no tabs
 };
 
 // The genetics workspace.
 struct GeneticsCalls {
   std::function<void(int)> genesSelectPanel;     // 1-based; 8 has no tab
+  std::function<void(int)> genesOpenPanel;       // 0-based panel alone, no tabs
+  std::function<void()> genesShowFirstPanel;     // with the tabs
   std::function<void()> genesRerun;              // genesInit2 with rerun False
   std::function<bool()> selectionListsEmpty;     // unset: empty
   std::function<void()> readSelectionData;

@@ -1,6 +1,8 @@
 #include "PseudoModal.h"
 
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 PseudoModal::PseudoModal(QWidget* dialog, DialogStack& stack)
     : QObject(dialog), dialog_(dialog), stack_(stack) {
@@ -22,15 +24,23 @@ void PseudoModal::showInFront() {
   dialog_->activateWindow();
 }
 
+namespace {
+
+// The dialog that closes is the topmost one; one destroyed out of turn is
+// taken out where it sits, so that the stack never holds a dead window.
+void takeOff(DialogStack& stack, const StackedWindow* w) {
+  if (stack.top() >= 0 && stack.at(stack.top()) == w)
+    stack.pop();
+  else
+    stack.forget(w);
+}
+
+}  // namespace
+
 void PseudoModal::leaveStack() {
   if (!onStack_) return;
   onStack_ = false;
-  // The dialog that closes is the topmost one; one destroyed out of turn is
-  // taken out where it sits, so that the stack never holds a dead window.
-  if (stack_.top() >= 0 && stack_.at(stack_.top()) == this)
-    stack_.pop();
-  else
-    stack_.forget(this);
+  takeOff(stack_, this);
 }
 
 bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
@@ -49,6 +59,71 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
       else
         stack_.reshow(this);
     }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+MdiPseudoModal::MdiPseudoModal(QWidget* child, DialogStack& stack)
+    : QObject(child), child_(child), stack_(stack), stackAlive_(stack.lifetime()) {
+  stack_.push(this);
+  onStack_ = true;
+  child->installEventFilter(this);
+  attach();
+}
+
+MdiPseudoModal::~MdiPseudoModal() { leaveStack(); }
+
+std::string MdiPseudoModal::stackCaption() const {
+  return child_ ? child_->windowTitle().toStdString() : std::string();
+}
+
+void MdiPseudoModal::showInFront() {
+  if (!child_) return;
+  child_->show();
+  if (!frame_) return;
+  frame_->show();
+  frame_->raise();
+  // Within the client area only: the main window is not made active, so a
+  // window in front of it keeps the keyboard.
+  if (QMdiArea* area = frame_->mdiArea()) area->setActiveSubWindow(frame_);
+}
+
+// The frame is made when the window enters the client area, after this.
+void MdiPseudoModal::attach() {
+  auto* sub = child_ ? qobject_cast<QMdiSubWindow*>(child_->parentWidget()) : nullptr;
+  if (!sub || sub == frame_) return;
+  frame_ = sub;
+  sub->installEventFilter(this);
+  if (QMdiArea* area = sub->mdiArea())
+    connect(area, &QMdiArea::subWindowActivated, this, &MdiPseudoModal::activated);
+}
+
+void MdiPseudoModal::activated(QMdiSubWindow* now) {
+  if (!frame_ || !onStack_) return;
+  if (now == frame_) {
+    active_ = true;
+    return;
+  }
+  // None active: the main window itself lost the activation.
+  if (!now || !active_) return;
+  active_ = false;
+  // Hidden or on its way out: it does not pull itself back.
+  if (held_ || frame_->isHidden() || !child_ || child_->isHidden()) return;
+  stack_.reshow(this);
+}
+
+void MdiPseudoModal::leaveStack() {
+  // The main window's client area may outlive its stack.
+  if (!onStack_ || stackAlive_.expired()) return;
+  onStack_ = false;
+  takeOff(stack_, this);
+}
+
+bool MdiPseudoModal::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ParentChange) {
+    if (watched == child_) attach();
+    // Unloading takes the frame out of the client area.
+    else if (watched == frame_ && !frame_->mdiArea()) leaveStack();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -36,3 +36,42 @@ class PseudoModal : public QObject, public StackedWindow {
   bool browsing_ = false;
   bool closing_ = false;
 };
+
+class QMdiSubWindow;
+
+// The same for a window of the main window's client area. It stays on the
+// stack until it is unloaded (its frame taken out of the client area) or
+// destroyed. It brings the stack back only when the keeper activates another
+// window of the client area while it is topmost: a file chooser or message
+// box over the whole main window takes the activation from the frame, not
+// from this window, and must keep it; and windows that the program itself
+// brings up while it is held (see setHeld) do not count either.
+class MdiPseudoModal : public QObject, public StackedWindow {
+  Q_OBJECT
+ public:
+  MdiPseudoModal(QWidget* child, DialogStack& stack);
+  ~MdiPseudoModal() override;
+
+  // While held, other windows of the client area may take the activation
+  // without the stack being brought back.
+  void setHeld(bool on) { held_ = on; }
+  bool onStack() const { return onStack_; }
+
+  std::string stackCaption() const override;
+  void showInFront() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void attach();
+  void activated(QMdiSubWindow* now);
+  void leaveStack();
+  QPointer<QWidget> child_;
+  QPointer<QMdiSubWindow> frame_;
+  DialogStack& stack_;
+  std::weak_ptr<const void> stackAlive_;
+  bool onStack_ = false;
+  bool held_ = false;
+  bool active_ = false;
+};

@@ -3,6 +3,7 @@
 // and the header it leaves in the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -665,11 +666,16 @@ TEST_F(Creation, TheGuidedCreationDiffersFromThePlainOneOnlyWhereItShould) {
     EXPECT_EQ(guided.create(e), c.result);
     EXPECT_EQ(messages.shown.empty() ? "" : messages.shown.back(), c.lastMessage);
     const std::vector<std::string> steps = host.steps();
+    // Once the entries pass their checks (all cases but the empty name and
+    // the file type) the start screen goes first, once, whatever follows.
+    const bool checked = c.lastMessage != text::kEnterName && c.lastMessage != text::kGeneticType;
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "unloadStartScreen"), checked ? 1 : 0);
+    EXPECT_EQ(!steps.empty() && steps[0] == "unloadStartScreen", checked);
     if (c.hidden) {
-      ASSERT_GE(steps.size(), 2u);
+      ASSERT_GE(steps.size(), 3u);
       // Nothing of the project is touched before the window goes.
-      EXPECT_EQ(steps[0], "hideCreationWindow");
-      EXPECT_EQ(steps[1], "showWait " + text::kWait);
+      EXPECT_EQ(steps[1], "hideCreationWindow");
+      EXPECT_EQ(steps[2], "showWait " + text::kWait);
     } else {
       EXPECT_FALSE(contains(steps, "hideCreationWindow"));
       EXPECT_FALSE(contains(steps, "showCreationWindowAgain"));

@@ -3,7 +3,9 @@
 // its own).
 // Usage: kinward_guided_shots <program folder> <picture folder> <prefix>.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -18,32 +20,44 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 4) return 2;
   const std::string program = std::filesystem::absolute(argv[1]).lexically_normal().string();
-  const QString dir = argv[2], prefix = argv[3];
-  auto settle = [] { kwtest::settleEvents(); };
+  // Absolute: opening a project changes the current folder.
+  const QString dir = QDir(argv[2]).absolutePath(), prefix = argv[3];
   auto screen = [&](const QString& name) { kwtest::saveScreen(dir + "/" + prefix + "-" + name); };
   MDIForm1* main = StartUp([&](MDIForm1& m) { composeProgram(m, program); });
   main->showMaximized();
-  settle();
-  main->guidedModeCalls().startGuidedMode(0);
-  screen("step1");
-  // The new-project form that the project step shows.
-  if (auto* next = main->findChild<QLabel*>("lblWizardNext")) {
-    QTest::mouseClick(next, Qt::LeftButton);
-    screen("step2");
-  }
+  // Without a window manager nothing maximizes the window: the whole screen.
+  main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  kwtest::settleEvents();
+  auto next = [&] { QTest::mouseClick(main->findChild<QLabel*>("lblWizardNext"), Qt::LeftButton); };
+  // The start screen's guided-mode button, which it keeps hidden.
   QWidget* intro = main->window("frmIntro", false);
-  if (intro) QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  if (!intro) return 1;
+  intro->findChild<QPushButton*>("ssWizard")->click();
+  screen("step1");
+  next();
+  screen("step2");
+  // The sample project, opened as set-up opens one saved in guided mode.
+  const std::string sample = program + "/Projects/okapi/okapi.kwf";
+  main->project().wizardMode = false;
+  if (main->session().openProject(sample) != kw::ProjectSession::OpenResult::Opened) return 1;
   if (!QTest::qWaitFor([&] { return main->project().flags.genesDone; }, 60000)) return 1;
-  settle();
   main->guidedModeCalls().resumeGuidedMode(3);
   screen("step4");
   // The selection step on its first visit, reached by Next (a revisit asks).
   main->guidedModeCalls().resumeGuidedMode(8);
-  QTest::mouseClick(main->findChild<QWidget*>("lblWizardNext"), Qt::LeftButton);
+  next();
   screen("step10");
-  for (int step : {10, 18}) {
+  for (int step : {10, 16, 18, 21}) {
     main->guidedModeCalls().resumeGuidedMode(step);
     screen(QStringLiteral("step%1").arg(step + 1));
+  }
+  // The hover title over the first and the last step label.
+  for (int i : {0, 21}) {
+    auto* label = main->findChild<QLabel*>(QStringLiteral("lblWizardStep%1").arg(i));
+    const QPointF at(label->width() / 2.0, label->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    screen(QStringLiteral("hover%1").arg(i + 1));
   }
   delete main;
   return 0;

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "composed_program.h"
 #include "answers.h"
@@ -18,6 +21,7 @@
 #include "create/ProjectCreation.h"
 #include "loris_project.h"
 #include "program/Composition.h"
+#include "shell/DialogStack.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "testsupport.h"
@@ -110,6 +114,87 @@ TEST_F(GuidedCreate, NextWithoutAProjectNameStaysAtTheFormsStep) {
   EXPECT_TRUE(form_->isVisible());
   EXPECT_EQ(main_->project().wizardStep, 1);
   EXPECT_FALSE(main_->guidedModeCalls().wizardStepReached(2));
+}
+
+// The form sits on the dialog stack from its load to its unload. Only the
+// keeper activating another window of the client area while it is topmost
+// brings it back, with a beep; a file chooser it opens, and the windows the
+// strip's Back and Next bring up, keep the activation.
+TEST_F(GuidedCreate, TheFormIsStackedWithoutTakingTheActivationFromTheStripOrAChooser) {
+  ASSERT_TRUE(form_);
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.data()));
+  DialogStack& stack = main_->dialogStack();
+  int beeps = 0;
+  stack.setBeep([&] { ++beeps; });
+  ASSERT_EQ(stack.top(), 0);
+  EXPECT_EQ(stack.at(0)->stackCaption(), "Create New Project");
+  auto* area = form_->parentWidget() ? qobject_cast<QMdiSubWindow*>(form_->parentWidget())->mdiArea() : nullptr;
+  ASSERT_TRUE(area);
+  QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(form_->parentWidget());
+
+  // A file chooser over the main window: it keeps the activation.
+  std::string activeInChooser;
+  QTimer::singleShot(0, [&] {
+    QWidget* chooser = QApplication::activeModalWidget();
+    if (!chooser) return;
+    QApplication::processEvents();
+    activeInChooser = QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none";
+    if (auto* d = qobject_cast<QDialog*>(chooser)) d->reject();
+  });
+  QTest::mouseClick(form_->cmdBrowseFemale, Qt::LeftButton);
+  EXPECT_EQ(activeInChooser, "QFileDialog");
+  EXPECT_EQ(beeps, 0);
+  // The activation back on the main window, as the window manager gives it.
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.data()));
+  EXPECT_EQ(beeps, 0);
+
+  // Back shows the data note in front of the form, which stays loaded.
+  QTest::mouseClick(main_->findChild<QLabel*>("lblWizardBack"), Qt::LeftButton);
+  QApplication::processEvents();
+  QWidget* note = main_->window("frmData", false);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(area->activeSubWindow(), note->parentWidget());
+  EXPECT_EQ(beeps, 0);
+  next();
+  ASSERT_TRUE(form_);
+  EXPECT_EQ(area->activeSubWindow(), frame);
+  EXPECT_EQ(beeps, 0);
+  EXPECT_EQ(stack.top(), 0);
+
+  // The keeper clicks the report viewer: with a beep, the form comes back
+  // in front.
+  QWidget* viewer = main_->window("frmViewer");
+  ASSERT_TRUE(viewer);
+  auto* viewerFrame = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+  ASSERT_TRUE(viewerFrame);
+  viewerFrame->show();
+  QApplication::processEvents();
+  ASSERT_EQ(area->activeSubWindow(), frame);
+  const int before = beeps;
+  // A point of the report itself that the form does not cover.
+  auto* report = viewer->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(report);
+  const QPoint inArea = report->viewport()->mapTo(area->viewport(), QPoint(5, 5));
+  ASSERT_FALSE(frame->geometry().contains(inArea));
+  QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  QApplication::processEvents();
+  EXPECT_EQ(beeps, before + 1);
+  EXPECT_EQ(area->activeSubWindow(), frame);
+
+  // Guided mode started again over it, as a project opened in guided mode
+  // resumes it: the step's window stays in front.
+  const int beforeStart = beeps;
+  main_->guidedModeCalls().startGuidedMode(0);
+  QApplication::processEvents();
+  ASSERT_TRUE(main_->window("frmData", false));
+  EXPECT_EQ(area->activeSubWindow(), main_->window("frmData", false)->parentWidget());
+  EXPECT_EQ(beeps, beforeStart);
+
+  // Unloaded, it leaves the stack at once.
+  main_->unloadWindow("frmWizardCreate");
+  EXPECT_EQ(stack.top(), -1);
 }
 
 TEST_F(GuidedCreate, MovingOnCreatesTheLorisProjectFromItsStudbookTable) {

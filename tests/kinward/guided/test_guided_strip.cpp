@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -11,6 +13,7 @@
 #include "answers.h"
 #include "guided/GuidedSteps.h"
 #include "shell/MDIForm1.h"
+#include "shell/frmPVW.h"
 #include "testsupport.h"
 
 namespace {
@@ -36,7 +39,10 @@ struct Strip : ::testing::Test {
 };
 
 TEST_F(Strip, StartsAtTheDataStepWithTheNote) {
+  auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW"));
+  ASSERT_NE(pvw, nullptr);
   main.guidedModeCalls().startGuidedMode(0);
+  EXPECT_TRUE(pvw->Label1->isHidden());
   EXPECT_TRUE(main.project().wizardMode);
   EXPECT_FALSE(main.ssPanelWizard->isHidden());
   EXPECT_TRUE(main.ssPanelNormal->isHidden());
@@ -44,7 +50,7 @@ TEST_F(Strip, StartsAtTheDataStepWithTheNote) {
   QWidget* note = main.window("frmData", false);
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->windowTitle(), "Data");
-  EXPECT_TRUE(child(main, "Label1")->text().startsWith("Before running Kinward, files with data"));
+  EXPECT_TRUE(note->findChild<QLabel*>("Label1")->text().startsWith("Before running Kinward, files with data"));
   EXPECT_FALSE(child(main, "lblWizardBack")->isEnabled());
   EXPECT_TRUE(child(main, "lblWizardNext")->isEnabled());
   EXPECT_EQ(child(main, "lblWizardExit")->text(), "Exit Wizard");
@@ -96,6 +102,74 @@ TEST_F(Strip, LeavingAsksAndNoChangesNothing) {
   EXPECT_FALSE(main.picStatus->isHidden());
   EXPECT_EQ(main.currentView(), "report");
   EXPECT_EQ(main.project().wizardStep, 4);
+}
+
+void moveMouseOver(QWidget* w) {
+  QPointF local(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// The step labels spread over the room between Exit Wizard and Next: label i
+// sits spacing x i right of the first, spacing being that room over the 22
+// pages, Next at the right edge; laid out again when the window is resized.
+TEST_F(Strip, StepLabelsSpreadEvenlyBetweenExitAndNextAtEveryWidth) {
+  main.guidedModeCalls().startGuidedMode(0);
+  main.show();
+  for (int width : {1600, 1024, 800}) {
+    SCOPED_TRACE(width);
+    main.resize(width, 700);
+    QApplication::processEvents();
+    QWidget* row = child<QWidget>(main, "guidedStepRow");
+    QLabel* exit = child(main, "lblWizardExit");
+    QLabel* next = child(main, "lblWizardNext");
+    ASSERT_TRUE(row && exit && next);
+    ASSERT_GT(row->width(), width / 2);
+    EXPECT_EQ(next->x() + next->width(), row->width() - 8);  // 120 twips
+    const int from = exit->x() + exit->width();
+    const int spacing = (next->x() - from) / 22;
+    QLabel* first = child(main, "lblWizardStep0");
+    EXPECT_EQ(first->x(), from + first->width() / 4);
+    for (int i = 1; i < 22; ++i)
+      EXPECT_EQ(child(main, QStringLiteral("lblWizardStep%1").arg(i))->x(), first->x() + spacing * i) << i;
+    QLabel* last = child(main, "lblWizardStep21");
+    EXPECT_LT(last->x() + last->width(), next->x());
+    EXPECT_GE(child(main, "lblWizardBack")->x(), 0);
+    EXPECT_LT(child(main, "lblWizardBack")->x() + child(main, "lblWizardBack")->width(), exit->x());
+  }
+}
+
+// The hover title and the pointer are centred on the label under the mouse,
+// the first and the last too, and go when the mouse moves on to Next.
+TEST_F(Strip, HoverTitleAndPointerCentreOnTheirLabel) {
+  main.guidedModeCalls().resumeGuidedMode(21);
+  main.show();
+  main.resize(1024, 700);
+  QApplication::processEvents();
+  QLabel* title = main.lblWizardTitle;
+  QLabel* pointer = main.imgWizardPointer;
+  struct Case {
+    int step;
+    QString title;
+  };
+  for (const Case& c : {Case{0, "[Data]"}, Case{15, "[Pairings]"}, Case{20, "[Pairings]"}, Case{21, "[Finishing Up]"}}) {
+    SCOPED_TRACE(c.step);
+    QLabel* l = child(main, QStringLiteral("lblWizardStep%1").arg(c.step));
+    moveMouseOver(l);
+    EXPECT_EQ(title->text(), c.title);
+    ASSERT_TRUE(title->isVisible());
+    ASSERT_TRUE(pointer->isVisible());
+    const int centre = l->x() + l->width() / 2;
+    EXPECT_EQ(title->x(), centre - title->width() / 2);
+    EXPECT_EQ(pointer->x(), centre - pointer->width() / 2);
+    EXPECT_EQ(title->parentWidget(), l->parentWidget());
+    EXPECT_LE(title->y() + title->height(), l->y());
+    EXPECT_GE(pointer->y(), l->y() + l->height());
+    EXPECT_FALSE(pointer->pixmap().isNull());
+  }
+  moveMouseOver(child(main, "lblWizardNext"));
+  EXPECT_FALSE(title->isVisible());
+  EXPECT_FALSE(pointer->isVisible());
 }
 
 // Without the extras folder no page is written; the strip shows no step and

@@ -43,12 +43,17 @@
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "shell/frmPVW.h"
+#include "table_clicks.h"
 #include "testsupport.h"
 #include "textio.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using kwtest::cell;
+using kwtest::clickRow;
+using kwtest::rowOf;
 
 struct Recorder : kw::Messages {
   std::vector<std::string> shown;
@@ -61,34 +66,6 @@ struct Recorder : kw::Messages {
 };
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string cell(QTableWidget* t, int r, int c) {
-  return t->item(r, c) ? t->item(r, c)->text().toStdString() : std::string();
-}
-
-int rowOf(QTableWidget* t, const std::string& id) {
-  for (int r = 0; r < t->rowCount(); ++r)
-    if (cell(t, r, 0) == id) return r;
-  return -1;
-}
-
-// A click on the row as the keeper makes it: scrolled into view, on its
-// first cell.
-void clickRow(QTableWidget* t, int row) {
-  ASSERT_GE(row, 0);
-  ASSERT_LT(row, t->rowCount());
-  t->scrollToItem(t->item(row, 0));
-  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(row, 0)).center());
-  ASSERT_EQ(t->currentRow(), row) << t->objectName().toStdString();
-}
-
-void clickRow(QListWidget* l, int row) {
-  ASSERT_GE(row, 0);
-  ASSERT_LT(row, l->count());
-  l->scrollToItem(l->item(row));
-  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-  ASSERT_EQ(l->currentRow(), row) << l->objectName().toStdString();
-}
 
 // Everything of the decisions the keeper sees: the genetics window's summary
 // strip, the overview panel's values with their colours, and every row of

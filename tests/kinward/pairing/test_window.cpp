@@ -157,7 +157,7 @@ TEST(PairingWindow, OffspringTickedIntoTheAgesSaveTheProjectionsTheyGive) {
   demography::DemogWorkspace* demog = nullptr;
   QPointer<MDIForm1> main = StartUp([&](MDIForm1& m) {
     demog = &demography::installDemography(m);
-    genes = &genetics::installGenetics(m, &demog->model(), kwtest::programDir());
+    genes = &genetics::installGenetics(m, demog->model(), kwtest::programDir());
     pairing::installPairing(m, *genes, demog->model());
     goals::installGoals(m, demog->model(), *genes, kwtest::programDir());
   });
