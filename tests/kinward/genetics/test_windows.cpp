@@ -403,6 +403,22 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   ASSERT_TRUE(analysed());
 
+  // In the main window's own size, which fits a 1024 by 768 screen, every
+  // tab's caption reads whole.
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  {
+    auto* g = win<frmGenes>("frmGenes");
+    ASSERT_TRUE(g);
+    for (int t = 0; t < g->tabs->count(); ++t) {
+      const QString caption = g->tabs->tabText(t);
+      EXPECT_GE(g->tabs->tabRect(t).width(), g->tabs->fontMetrics().horizontalAdvance(caption))
+          << caption.toStdString();
+    }
+    EXPECT_TRUE(seenWhole(main_, g->tabs));
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+  }
+
   // At its own size, with room for it, every tab's caption reads whole.
   main_->resize(1600, 1000);
   QApplication::processEvents();
@@ -473,7 +489,7 @@ TEST_F(GeneticsWindows, AWindowShownShrunkGrowsBackWhenTheFrameGrows) {
     QApplication::processEvents();
     auto* g = win<frmGenes>("frmGenes");
     ASSERT_TRUE(g);
-    ASSERT_LT(g->tabs->width(), g->tabs->sizeHint().width());
+    ASSERT_LT(frameOf(g)->width(), frameOf(g)->sizeHint().width());
 
     if (!whileShown) QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
     main_->resize(1600, 1000);
