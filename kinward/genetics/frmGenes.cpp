@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -707,6 +708,12 @@ void frmGenes::showCensus() {
   for (size_t r = 0; r < c.rows.size(); ++r)
     for (int k = 0; k < kCensusColumns; ++k)
       vsCensus->setItem(int(r), k, new QTableWidgetItem(QString::fromLatin1(c.rows[r][size_t(k)].c_str())));
+  // Every column in sight beside the graph: the counts are short, and at
+  // the grids' usual width the birth types stood behind a scroll bar.
+  vsCensus->resizeColumnsToContents();
+  int wide = 2 * vsCensus->frameWidth() + vsCensus->verticalScrollBar()->sizeHint().width();
+  for (int k = 0; k < vsCensus->columnCount(); ++k) wide += vsCensus->columnWidth(k);
+  vsCensus->setMinimumWidth(wide);
   fillGraph(graphCensus, c.graphBySex());
   fillGraph(GraphBirthType, c.graphByBirthType());
   graphCensus->setVisible(!c.censusByBirthType);

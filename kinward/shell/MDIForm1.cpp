@@ -33,6 +33,10 @@
 
 namespace {
 
+// The size a child window was given by its owner or the keeper, kept on its
+// frame: the size it grows back to once the client area has room again.
+constexpr const char* kWantedSize = "kwWanted";
+
 // Twips of the window's design to pixels.
 constexpr int px(int twips) { return twips / 15; }
 
@@ -588,7 +592,7 @@ void MDIForm1::fitReportViewer() {
     frame->setGeometry(left, top, w, h);
     if (panelFrame) panelFrame->move(left + w + left / 2, top);
   }
-  frame->setProperty("kwWanted", frame->size());
+  frame->setProperty(kWantedSize, frame->size());
   // The viewer is a frameless child that fills its frame; a hidden frame
   // passes its new size on only when shown, so the inner controls are sized
   // from the frame's size rather than from the viewer's current one.
@@ -615,6 +619,17 @@ void MDIForm1::fitReportViewer() {
 
 QMdiSubWindow* MDIForm1::addChild(QWidget* w, Qt::WindowFlags flags) {
   QMdiSubWindow* sub = mdi_->addSubWindow(w, flags);
+  // The client area cuts a new window down to its own size at once, before
+  // the window is shown: the size it asked for is kept, so that it grows
+  // back to it once the keeper makes the main window larger.
+  const QSize asked = sub->sizeHint().expandedTo(sub->minimumSizeHint());
+  if (asked.width() > sub->width() || asked.height() > sub->height())
+    sub->setProperty(kWantedSize, asked.expandedTo(sub->size()));
+  // It also puts the window where it overlaps the windows on show least,
+  // which in a large main window is a far corner: a new window starts in
+  // the middle of the area instead, until its owner places it.
+  const QSize room = mdi_->viewport()->size();
+  sub->move(std::max(0, (room.width() - sub->width()) / 2), std::max(0, (room.height() - sub->height()) / 2));
   // Unloading a child deletes it with its frame.
   sub->setAttribute(Qt::WA_DeleteOnClose);
   return sub;
@@ -811,7 +826,7 @@ void MDIForm1::fitChild(QMdiSubWindow* sub, bool centreX, bool centreY) {
   if (!sub || fitting_) return;
   const QScopedValueRollback<bool> guard(fitting_, true);
   const QSize area = clientSize();
-  QSize wanted = sub->property("kwWanted").toSize();
+  QSize wanted = sub->property(kWantedSize).toSize();
   if (!wanted.isValid()) wanted = sub->size();
   const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
   const QSize size = wanted.boundedTo(area).expandedTo(least);
@@ -892,11 +907,11 @@ void MDIForm1::childResized(QMdiSubWindow* sub, QSize oldSize) {
   // Sized by its owner or the user: the size it grows back to. A window
   // that stands shrunk to the area keeps the size it had asked for, also
   // when its contents then make it grow a little.
-  const QSize wanted = sub->property("kwWanted").toSize();
+  const QSize wanted = sub->property(kWantedSize).toSize();
   const QSize now = sub->size();
   if (!wanted.isValid() || oldSize == wanted || now.width() > wanted.width() ||
       now.height() > wanted.height())
-    sub->setProperty("kwWanted", now);
+    sub->setProperty(kWantedSize, now);
   if (sub->isVisible()) fitChild(sub);
 }
 

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -32,6 +33,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/ResultReaders.h"
 #include "genetics/frmCreateIndividual.h"
+#include "GraphView.h"
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmSelection.h"
@@ -401,6 +403,22 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
   ASSERT_TRUE(analysed());
 
+  // In the main window's own size, which fits a 1024 by 768 screen, every
+  // tab's caption reads whole.
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  {
+    auto* g = win<frmGenes>("frmGenes");
+    ASSERT_TRUE(g);
+    for (int t = 0; t < g->tabs->count(); ++t) {
+      const QString caption = g->tabs->tabText(t);
+      EXPECT_GE(g->tabs->tabRect(t).width(), g->tabs->fontMetrics().horizontalAdvance(caption))
+          << caption.toStdString();
+    }
+    EXPECT_TRUE(seenWhole(main_, g->tabs));
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+  }
+
   // At its own size, with room for it, every tab's caption reads whole.
   main_->resize(1600, 1000);
   QApplication::processEvents();
@@ -451,6 +469,92 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
     QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
     QApplication::processEvents();
   }
+}
+
+// Shown first in a frame too small for it, the window stands shrunk to the
+// area; once the keeper makes the frame larger, it grows back to the size it
+// asked for, and its tab captions read whole again.
+TEST_F(GeneticsWindows, AWindowShownShrunkGrowsBackWhenTheFrameGrows) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+
+  for (bool whileShown : {true, false}) {
+    SCOPED_TRACE(whileShown ? "grown while shown" : "grown while the report is shown");
+    main_->resize(900, 650);
+    QApplication::processEvents();
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* g = win<frmGenes>("frmGenes");
+    ASSERT_TRUE(g);
+    ASSERT_LT(frameOf(g)->width(), frameOf(g)->sizeHint().width());
+
+    if (!whileShown) QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    main_->resize(1600, 1000);
+    QApplication::processEvents();
+    if (!whileShown) QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(frameOf(g)->size(), frameOf(g)->sizeHint());
+    EXPECT_GE(g->tabs->width(), g->tabs->sizeHint().width());
+    EXPECT_TRUE(seenWhole(main_, g->tabs));
+  }
+}
+
+// Opened first in a main window larger than the one they were designed for,
+// the demography and goals windows come up whole in the client area.
+TEST_F(GeneticsWindows, TheWorkspaceWindowsOpenWholeInALargeMainWindow) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  main_->resize(1600, 1160);
+  QApplication::processEvents();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+
+  const struct {
+    const char* descriptor;
+    const char* window;
+  } cases[] = {{"lblNLabel", "frmDemog"}, {"lblPopObjLabel", "frmCapacity"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    QApplication::processEvents();
+    main_->descriptorClick(c.descriptor);
+    QApplication::processEvents();
+    QWidget* w = main_->window(c.window, false);
+    ASSERT_TRUE(w && w->isVisibleTo(main_));
+    EXPECT_TRUE(seenWhole(main_, frameOf(w)));
+    // In the middle of the area, not pushed into a corner.
+    const QRect area(QPoint(0, 0), main_->mdiArea()->viewport()->size());
+    EXPECT_NEAR(frameOf(w)->geometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(frameOf(w)->geometry().center().y(), area.center().y(), 1);
+  }
+}
+
+// The census table beside its graph shows all its columns in the main
+// window's own size, which fits a 1024 by 768 screen: the counts by birth
+// type are not left behind a scroll bar.
+TEST_F(GeneticsWindows, TheCensusTableShowsEveryColumnBesideItsGraph) {
+  kwtest::TempDir root;
+  kwtest::copyOfSample(root);
+  reports::fileCommands(*main_)->programFolder = root.path();
+  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+  ASSERT_TRUE(analysed());
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  g->TabStrip1_Click(g->tabs->count());
+  QApplication::processEvents();
+  ASSERT_TRUE(g->vsCensus->isVisible());
+  ASSERT_GT(g->vsCensus->rowCount(), 0);
+  EXPECT_EQ(g->vsCensus->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(g->graphCensus->isVisible());
+  EXPECT_GT(g->graphCensus->width(), g->vsCensus->width() / 2);
 }
 
 }  // namespace
