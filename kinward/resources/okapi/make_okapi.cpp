@@ -281,8 +281,10 @@ bool make(const std::string& programFolder, const std::string& studbook) {
   freshFolder(folder);
   std::error_code ec;
   fs::create_directory(data, ec);
-  for (const std::string& file : {std::string(kName) + ".ped", "m" + std::string(kName) + ".prn",
-                                 "f" + std::string(kName) + ".prn"}) {
+  // okapi.txt beside the table is the export's filter conditions, which
+  // creation puts in the report and the genetics window shows.
+  for (const std::string& file : {std::string(kName) + ".ped", std::string(kName) + ".txt",
+                                 "m" + std::string(kName) + ".prn", "f" + std::string(kName) + ".prn"}) {
     fs::copy_file(studbook + "/" + file, data + "/" + file, ec);
     if (ec) throw Failure{"cannot copy " + studbook + "/" + file + ": " + ec.message()};
   }

@@ -279,6 +279,10 @@ class OkapiSampleProject : public ::testing::Test {
       }
     }
 
+    // The export's filter conditions, its first line a title.
+    EXPECT_EQ(g->lblOtherInfo[0]->text().toStdString(), "Studbook: Okapi (Okapia johnstoni), a fictional sample");
+    EXPECT_EQ(g->lblOtherInfo[4]->text().toStdString(), "Excluded: none");
+
     main_->geneticsCalls().genesSelectPanel(7);
     ASSERT_TRUE(g->Picture1[6]->isVisible());
     auto* cull = g->Picture1[6]->findChild<pairing::CullPage*>();
@@ -512,6 +516,8 @@ TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) 
     const char* workspace;
     const char* line;
   } kSent[] = {
+      {"creation: the export's filter conditions", "Genetic filter conditions: \nStudbook: Okapi (Okapia johnstoni), a "
+                                                  "fictional sample\nLocations: ALL\n"},
       {"genetics: population figures", "GD = 0.9262\n"},
       {"genetics: founder table", "\"Studbook #\"  \t\"Sex\"  \t\"Age\"  \t\"Representation\""},
       {"pairing: the pairs", "247 & 191; F = 0.009\n194 & 236;    F = 0.015\n"},
