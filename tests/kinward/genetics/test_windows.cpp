@@ -99,6 +99,14 @@ class GeneticsWindows : public ::testing::Test {
   bool analysed() {
     return QTest::qWaitFor([&] { return !genes_->run().pending(); }, 60000);
   }
+  // A copy of the sample opened by the start screen's button (the program
+  // folder pointed at the copy), its analysis loaded.
+  void openSampleCopy(kwtest::TempDir& root) {
+    kwtest::copyOfSample(root);
+    reports::fileCommands(*main_)->programFolder = root.path();
+    QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+    ASSERT_TRUE(analysed());
+  }
 
   // A new project from the loris studbook table, made in the New Project window.
   void newLorisProject() {
@@ -398,10 +406,7 @@ bool seenWhole(MDIForm1* main, QWidget* w) {
 // the client area, and they come to its middle each time they are shown.
 TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   kwtest::TempDir root;
-  kwtest::copyOfSample(root);
-  reports::fileCommands(*main_)->programFolder = root.path();
-  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
-  ASSERT_TRUE(analysed());
+  ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
 
   // In the main window's own size, which fits a 1024 by 768 screen, every
   // tab's caption reads whole.
@@ -476,10 +481,7 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
 // asked for, and its tab captions read whole again.
 TEST_F(GeneticsWindows, AWindowShownShrunkGrowsBackWhenTheFrameGrows) {
   kwtest::TempDir root;
-  kwtest::copyOfSample(root);
-  reports::fileCommands(*main_)->programFolder = root.path();
-  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
-  ASSERT_TRUE(analysed());
+  ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
 
   for (bool whileShown : {true, false}) {
     SCOPED_TRACE(whileShown ? "grown while shown" : "grown while the report is shown");
@@ -540,10 +542,7 @@ TEST_F(GeneticsWindows, TheWorkspaceWindowsOpenWholeInALargeMainWindow) {
 // type are not left behind a scroll bar.
 TEST_F(GeneticsWindows, TheCensusTableShowsEveryColumnBesideItsGraph) {
   kwtest::TempDir root;
-  kwtest::copyOfSample(root);
-  reports::fileCommands(*main_)->programFolder = root.path();
-  QTest::mouseClick(main_->window("frmIntro", false)->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
-  ASSERT_TRUE(analysed());
+  ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
   QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
   QApplication::processEvents();
   auto* g = win<frmGenes>("frmGenes");
