@@ -142,10 +142,18 @@ void frmViewer::placeButtons() {
 
 void frmViewer::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  // In full screen a resize of the main window refits the window; the box
+  // follows it.
+  fitBoxToMargins();
   placeButtons();
 }
 
 void frmViewer::fullScreenClick() {
+  // The report box grows with the window, keeping its corner and the margins
+  // it has: a window filling the screen around a box of the old size would
+  // leave the keeper nothing more to read.
+  const QRect box = rtfReport->geometry();
+  fullMargins_ = QSize(width() - box.right(), height() - box.bottom());
   if (main_) {
     // The whole client area, between the tool bar and the status strip: not
     // the tool bar's width, which also spans the strip at the right edge
@@ -156,11 +164,20 @@ void frmViewer::fullScreenClick() {
     // Over the overview panel that stands beside it.
     frame()->raise();
   }
-  placeButtons();
   imgFullScreenBttn->hide();
+  fitBoxToMargins();
+  placeButtons();
+}
+
+void frmViewer::fitBoxToMargins() {
+  if (!fullMargins_ || !imgFullScreenBttn->isHidden()) return;
+  const QPoint corner = rtfReport->pos();
+  rtfReport->setGeometry(QRect(corner, QPoint(std::max(corner.x(), width() - fullMargins_->width()),
+                                              std::max(corner.y(), height() - fullMargins_->height()))));
 }
 
 void frmViewer::smallerClick() {
+  fullMargins_.reset();
   if (main_) {
     main_->fitReportViewer();
     main_->project().viewerState = "normal";

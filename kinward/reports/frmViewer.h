@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <optional>
 
 class MDIForm1;
 class QTextEdit;
@@ -50,5 +51,9 @@ class frmViewer : public QWidget {
 
  private:
   void placeButtons();
+  void fitBoxToMargins();
   MDIForm1* main_;
+  // The report box's right and bottom margins while the full-screen button's
+  // layout holds; none in the normal layout.
+  std::optional<QSize> fullMargins_;
 };

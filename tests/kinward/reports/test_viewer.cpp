@@ -121,15 +121,34 @@ TEST(Viewer, FullScreenThenSmallerReturnsToTheNormalLayout) {
   EXPECT_TRUE(v->imgFullScreenBttn->isHidden());
   EXPECT_FALSE(v->imgSmallerBttn->isHidden());
   EXPECT_EQ(m.main.project().viewerState, "maximized");
-  // The box keeps its place; the strip spans the enlarged window, and the
-  // button stays inside it at its right end.
-  EXPECT_EQ(v->rtfReport->geometry(), box);
+  // The box keeps its corner and its margins, so it grows with the window;
+  // the strip spans the enlarged window, and the button stays inside it at
+  // its right end.
+  const QRect grown = v->rtfReport->geometry();
+  EXPECT_EQ(grown.topLeft(), box.topLeft());
+  EXPECT_GT(grown.width(), box.width());
+  EXPECT_GT(grown.height(), box.height());
+  EXPECT_EQ(v->width() - grown.right(), normal.width() - box.right());
+  EXPECT_EQ(v->height() - grown.bottom(), normal.height() - box.bottom());
   EXPECT_EQ(v->lblBar->geometry(), QRect(bar.topLeft(), QSize(v->width(), bar.height())));
   EXPECT_EQ(v->imgSmallerBttn->pos(), QPoint(v->width() - 105 - 4, 1));
   EXPECT_TRUE(v->lblBar->geometry().contains(v->imgSmallerBttn->geometry()));
 
+  // A smaller main window refits the full-screen window, and the box
+  // follows it with the same margins.
+  m.main.resize(m.main.width() - 120, m.main.height() - 90);
+  QApplication::processEvents();
+  EXPECT_EQ(v->frame()->geometry(), QRect(QPoint(0, 0), m.main.mdiArea()->viewport()->size()));
+  EXPECT_EQ(v->width() - v->rtfReport->geometry().right(), normal.width() - box.right());
+  EXPECT_EQ(v->height() - v->rtfReport->geometry().bottom(), normal.height() - box.bottom());
+  m.main.resize(m.main.width() + 120, m.main.height() + 90);
+  QApplication::processEvents();
+  m.main.fitReportViewer();
+  QApplication::processEvents();
+
   click(v->imgSmallerBttn);
   EXPECT_EQ(v->frame()->geometry(), normal);
+  EXPECT_EQ(v->rtfReport->geometry(), box);
   EXPECT_FALSE(v->imgFullScreenBttn->isHidden());
   EXPECT_EQ(m.main.project().viewerState, "normal");
   EXPECT_EQ(v->lblBar->geometry(), bar);
