@@ -52,6 +52,7 @@ void DemogModel::clear() {
   for (ProjectionView& v : views_) v = ProjectionView{};
   demogResetting = false;
   planBusy_ = false;
+  asRead_.reset();
 }
 
 // ------------------------------------------------------------------ link
@@ -118,6 +119,7 @@ void DemogModel::demogInit1a() {
   const int n = s_.numAgeClasses;
   // A load that was refused leaves nothing to derive from.
   if (n < 1) return;
+  asRead_.reset();
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
     int f = 0;
@@ -362,6 +364,7 @@ void DemogModel::refreshAgeDist() {
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
     x.StableAge = stableAgeDist(x.LxSmooth, s_.Ax(isMale), x.rSmooth, n);
+    readStableAgeBack(isMale);
   }
   s_.ageDistEdited = true;
 }
@@ -448,6 +451,7 @@ void DemogModel::refreshSex(bool isMale) {
   m = computeProjection(isMale, s_.numYears, s_.birthsMode);
   x.Proj = projectionTotals(m, s_.numAgeClasses, s_.numYears);
   x.ProjStable = stableProjection(x.NActual, x.rSmooth, s_.numYears);
+  readProjectionBack(isMale);
   ProjectionView& v = views_[static_cast<int>(isMale ? ProjectionTab::Male : ProjectionTab::Female)];
   v.grid = m;
   v.actual = x.Proj;
@@ -488,6 +492,7 @@ void DemogModel::refreshTotalProjection() {
     m = computeProjection(isMale, s_.numYears, s_.birthsMode);
     x.Proj = projectionTotals(m, s_.numAgeClasses, s_.numYears);
     x.ProjStable = stableProjection(x.NActual, x.rSmooth, s_.numYears);
+    readProjectionBack(isMale);
   }
   fillView(ProjectionTab::Total);
 }
@@ -527,6 +532,7 @@ Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool
     SexState& x = s_.sex(isMale);
     x.Proj = projectionTotals(projMatrix(isMale), s_.numAgeClasses, years);
     x.ProjStable = stableProjection(x.NActual, x.rSmooth, years);
+    readProjectionBack(isMale);
   }
   fillView(tab);
   return Edit::Accepted;
@@ -595,6 +601,10 @@ bool DemogModel::setPlanGridandGraph() {
   }
   s_.male.plannedBirths = std::move(r.plannedBirthsMale);
   s_.female.plannedBirths = std::move(r.plannedBirthsFemale);
+  if (planAsRead()) {
+    s_.male.plannedBirths = asRead_->male.planned;
+    s_.female.plannedBirths = asRead_->female.planned;
+  }
   p.births = std::move(r.births);
   p.pairs = std::move(r.pairs);
   p.sizes.assign(r.sizes.begin(), r.sizes.begin() + kPlanYears);
@@ -785,6 +795,79 @@ void DemogModel::rebuildAfterRead() {
   updateTotals();
   overviewGrowth();
   project_.labels[OverviewLabel::lblGenTime].caption = fixed((s_.female.TActual + s_.male.TActual) / 2.0f, 2);
+  keepReadFigures();
+}
+
+void DemogModel::keepReadFigures() {
+  ReadFigures f;
+  for (bool isMale : {true, false}) {
+    const SexState& x = s_.sex(isMale);
+    ReadFigures::Sex& k = isMale ? f.male : f.female;
+    k.Lx = x.LxSmooth;
+    k.Mx = x.MxSmooth;
+    k.N = x.NActual;
+    k.r = x.rSmooth;
+    k.planned = x.plannedBirths;
+    k.edited = x.editedBirths;
+    k.hasProjection = x.projEdited;
+    k.Proj = x.Proj;
+    k.ProjStable = x.ProjStable;
+    k.StableAge = x.StableAge;
+  }
+  f.AxMale = s_.ages.AxMale;
+  f.AxFemale = s_.ages.AxFemale;
+  f.n = s_.numAgeClasses;
+  f.T = s_.numYears;
+  f.birthsMode = s_.birthsMode;
+  f.hasStableAge = s_.ageDistEdited;
+  f.hasPlan = s_.planImposed;
+  f.plan = s_.plan;
+  asRead_ = std::move(f);
+}
+
+bool DemogModel::planAsRead() const {
+  if (!asRead_ || !asRead_->hasPlan) return false;
+  const ReadFigures& f = *asRead_;
+  const PlanPanel &p = s_.plan, &q = f.plan;
+  return f.n == s_.numAgeClasses && f.AxMale == s_.ages.AxMale && f.AxFemale == s_.ages.AxFemale &&
+         f.male.Lx == s_.male.LxSmooth && f.female.Lx == s_.female.LxSmooth && p.planPopSize == q.planPopSize &&
+         p.planNewPopSize == q.planNewPopSize && p.planLambda == q.planLambda && p.planYears == q.planYears &&
+         p.birthRatioMale == q.birthRatioMale && kw::ToSingle(p.txtLitSize) == kw::ToSingle(q.txtLitSize) &&
+         kw::ToSingle(p.txtProbPairBreeds) == kw::ToSingle(q.txtProbPairBreeds);
+}
+
+bool DemogModel::projectionAsRead(bool isMale) const {
+  if (!asRead_) return false;
+  const ReadFigures& f = *asRead_;
+  const ReadFigures::Sex& k = f.sex(isMale);
+  const SexState& x = s_.sex(isMale);
+  if (!k.hasProjection || f.n != s_.numAgeClasses || f.T != s_.numYears || f.birthsMode != s_.birthsMode) return false;
+  if (s_.birthsMode == kPlannedBirths && k.planned != x.plannedBirths) return false;
+  if (s_.birthsMode == kEditedBirths && k.edited != x.editedBirths) return false;
+  return (isMale ? f.AxMale : f.AxFemale) == s_.Ax(isMale) && k.Lx == x.LxSmooth && k.Mx == x.MxSmooth &&
+         k.N == x.NActual && k.r == x.rSmooth;
+}
+
+bool DemogModel::stableAgeAsRead(bool isMale) const {
+  if (!asRead_ || !asRead_->hasStableAge) return false;
+  const ReadFigures& f = *asRead_;
+  const ReadFigures::Sex& k = f.sex(isMale);
+  const SexState& x = s_.sex(isMale);
+  return f.n == s_.numAgeClasses && (isMale ? f.AxMale : f.AxFemale) == s_.Ax(isMale) && k.Lx == x.LxSmooth &&
+         k.r == x.rSmooth;
+}
+
+void DemogModel::readProjectionBack(bool isMale) {
+  if (!projectionAsRead(isMale)) return;
+  const ReadFigures::Sex& k = asRead_->sex(isMale);
+  SexState& x = s_.sex(isMale);
+  // The file holds years 0 to T; entries past them stay as worked out.
+  std::copy_n(k.Proj.begin(), std::min(k.Proj.size(), x.Proj.size()), x.Proj.begin());
+  std::copy_n(k.ProjStable.begin(), std::min(k.ProjStable.size(), x.ProjStable.size()), x.ProjStable.begin());
+}
+
+void DemogModel::readStableAgeBack(bool isMale) {
+  if (stableAgeAsRead(isMale)) s_.sex(isMale).StableAge = asRead_->sex(isMale).StableAge;
 }
 
 DemogModel::SavedSeries DemogModel::savedSeries() const {

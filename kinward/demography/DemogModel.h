@@ -219,6 +219,38 @@ class DemogModel : public genetics::DemographyLink {
   bool planValue(PlanBox box, const std::string& text, PlanTrigger trigger);
   void showMessage(const std::string& text) { messages_.show(text); }
 
+  // The figures an opened project's file held, with what they are worked
+  // out from. The file holds the life tables to seven digits, so the same
+  // figures worked out again from them can move in their last digit: until
+  // something that feeds them changes, the stored ones are shown and saved.
+  struct ReadFigures {
+    struct Sex {
+      Table Lx{}, Mx{};
+      float N = 0;
+      double r = 0;
+      std::vector<float> planned, edited;
+      bool hasProjection = false;
+      std::vector<float> Proj, ProjStable;
+      Table StableAge{};
+    };
+    Sex male, female;
+    Table AxMale{}, AxFemale{};
+    int n = 0, T = 0, birthsMode = 0;
+    bool hasStableAge = false;
+    bool hasPlan = false;
+    PlanPanel plan;
+    const Sex& sex(bool isMale) const { return isMale ? male : female; }
+  };
+  void keepReadFigures();
+  bool planAsRead() const;
+  bool projectionAsRead(bool isMale) const;
+  bool stableAgeAsRead(bool isMale) const;
+  // Puts back a sex's series, or its stable ages, as the file held them
+  // when nothing that feeds them changed since.
+  void readProjectionBack(bool isMale);
+  void readStableAgeBack(bool isMale);
+  std::optional<ReadFigures> asRead_;
+
   kw::Project& project_;
   kw::Messages& messages_;
   DemogNeighbours neighbours_;

@@ -292,6 +292,142 @@ TEST(Blocks, AgesChangedThroughTheLinkSaveTheProjectionsAndPlanTheyGive) {
   }
 }
 
+// The projections, their stable-growth series and the stable ages are
+// worked out from life tables that the file holds to seven digits. A
+// project opened and shown, its tabs chosen, and saved with nothing changed
+// must save the figures it was opened with, not the same figures moved in
+// their last digit.
+TEST(Blocks, AProjectOpenedShownAndSavedUnchangedKeepsItsFigures) {
+  const struct {
+    const char* name;
+    std::function<void(DemogModel&)> before;
+  } projects[] = {
+      {"as the reports gave it", [](DemogModel&) {}},
+      {"a smoothed model table and changed ages",
+       [](DemogModel& m) {
+         m.smoothOnce(false);
+         m.smoothOnce(true);
+         ASSERT_EQ(m.editAgeCount(4, 1, "6"), Edit::Accepted);
+       }},
+      {"births typed into a projection",
+       [](DemogModel& m) { ASSERT_EQ(m.editBirths(ProjectionTab::Female, 4, "5"), Edit::Accepted); }},
+      {"a plan applied",
+       [](DemogModel& m) {
+         m.state().plan.txtPlanNewPopSize = "200";
+         ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+         m.applyPlan(true);
+       }},
+  };
+  // What the keeper looks at between opening and saving, as the window's
+  // tabs drive the model.
+  const struct {
+    const char* name;
+    std::function<void(Rig&)> show;
+  } windows[] = {
+      {"nothing", [](Rig&) {}},
+      {"the demography window", [](Rig& r) { r.ws.showDemography(); }},
+      {"every tab of the demography window",
+       [](Rig& r) {
+         r.ws.showDemography();
+         DemogModel& m = r.model();
+         m.refreshAgeDist();
+         m.refreshMaleProjection();
+         m.refreshFemaleProjection();
+         m.refreshTotalProjection();
+         if (m.state().planImposed) m.refreshPlanView();
+       }},
+      {"the window shown twice", [](Rig& r) {
+         r.ws.showDemography();
+         r.model().refreshTotalProjection();
+         r.ws.showDemography();
+         r.model().refreshAgeDist();
+       }},
+  };
+  for (const auto& p : projects) {
+    Rig rig;
+    rig.load();
+    p.before(rig.model());
+    const std::string saved = rig.save();
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(p.name) + ", showing " + w.name);
+      ASSERT_TRUE(rig.open(saved));
+      w.show(rig);
+      const std::string again = rig.save();
+      for (const char* tag : {"STABLEAGEMALE:", "STABLEAGEFEMALE:", "PROJMALE:", "PROJSTABLEMALE:", "PROJFEMALE:",
+                              "PROJSTABLEFEMALE:", "BIRTHSBYYEARMALE:", "BIRTHSBYYEARFEMALE:", "BBYM:", "BBYF:"})
+        EXPECT_EQ(after(again, tag), after(saved, tag)) << tag;
+      EXPECT_EQ(again, saved);
+      // The window shows the figures it saves.
+      const DemogState& s = rig.model().state();
+      if (s.male.projEdited && !rig.model().view(ProjectionTab::Male).actual.empty()) {
+        EXPECT_EQ(rig.model().view(ProjectionTab::Male).actual, s.male.Proj);
+      }
+    }
+    EXPECT_TRUE(rig.messages.shown.empty());
+  }
+}
+
+// The stored figures last only while what feeds them is as it was read: a
+// change after opening works out again the figures it feeds, from the
+// current inputs, and leaves the others as stored.
+TEST(Blocks, AChangeAfterOpeningWorksTheFiguresItFeedsOutAgain) {
+  const struct {
+    const char* name;
+    std::function<void(DemogModel&)> change;
+    bool stableAges, projections, plan;
+  } changes[] = {
+      {"an age count edited", [](DemogModel& m) { ASSERT_EQ(m.editAgeCount(2, 3, "9"), Edit::Accepted); }, true,
+       true, true},
+      {"the model tables smoothed", [](DemogModel& m) { m.smoothOnce(true); m.smoothOnce(false); }, true, true,
+       true},
+      {"the years widened",
+       [](DemogModel& m) { ASSERT_EQ(m.changeNumYears(ProjectionTab::Total, "25", false), Edit::Accepted); }, false,
+       true, false},
+      {"a new target for the applied plan",
+       [](DemogModel& m) {
+         m.state().plan.txtPlanNewPopSize = "150";
+         ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+       },
+       false, true, true},
+  };
+  Rig first;
+  first.load();
+  first.model().state().plan.txtPlanNewPopSize = "200";
+  ASSERT_EQ(first.model().planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+  first.model().applyPlan(true);
+  const std::string saved = first.save();
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    ASSERT_TRUE(rig.open(saved));
+    rig.ws.showDemography();
+    DemogModel& m = rig.model();
+    const DemogState read = m.state();
+    c.change(m);
+    m.refreshAgeDist();
+    m.refreshMaleProjection();
+    m.refreshFemaleProjection();
+    m.refreshTotalProjection();
+    m.refreshPlanView();
+    const DemogState& s = m.state();
+    const int n = s.numAgeClasses, T = s.numYears;
+    for (bool isMale : {true, false}) {
+      SCOPED_TRACE(isMale ? "males" : "females");
+      const SexState& x = s.sex(isMale);
+      const SexState& r = read.sex(isMale);
+      EXPECT_EQ(x.StableAge, c.stableAges ? stableAgeDist(x.LxSmooth, s.Ax(isMale), x.rSmooth, n) : r.StableAge);
+      EXPECT_EQ(x.ProjStable, c.projections ? stableProjection(x.NActual, x.rSmooth, T) : r.ProjStable);
+      EXPECT_EQ(x.Proj, c.projections ? projectionTotals(m.projMatrix(isMale), n, T) : r.Proj);
+      if (c.plan) {
+        EXPECT_NE(x.plannedBirths, r.plannedBirths);
+      } else {
+        EXPECT_EQ(x.plannedBirths, r.plannedBirths);
+      }
+    }
+    EXPECT_TRUE(rig.messages.shown.empty());
+  }
+}
+
 TEST(Blocks, DamagedBlocksAreRefusedAndTheOpenProjectStays) {
   Rig rig;
   rig.load();
