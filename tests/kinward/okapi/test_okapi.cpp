@@ -30,6 +30,7 @@
 #include "create/ProjectCreation.h"
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
+#include "demography/frmDemog.h"
 #include "genetics/AnalysisRun.h"
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
@@ -501,6 +502,50 @@ TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
   EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblLamDesired].caption,
             goals::fixedText(goals::cellValue(goalsWs->model().single()[1]), 3));
+}
+
+// Data > Demography > Reset Data works the demography out afresh from the
+// reports; the project saved, opened, its demography shown as far as the
+// keeper looks, and saved with nothing changed keeps the demography's blocks
+// byte for byte: figures worked out again from the life tables the file
+// holds to seven digits must not replace the ones it was saved with.
+TEST_F(OkapiSampleProject, ItsDemographyResetSavedShownAndSavedAgainKeepsItsBytes) {
+  const std::string kwf = folder() + "/okapi.kwf";
+  auto demographyBlocks = [](const std::string& bytes) {
+    const std::size_t from = bytes.find("CURRENTFILESMALEFEMALE:\r\n"), to = bytes.find("\r\nGENES:\r\n");
+    return from == std::string::npos || to == std::string::npos ? std::string("<no blocks>")
+                                                                 : bytes.substr(from, to - from);
+  };
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  messages_.shown.clear();
+  main_->menuItem("menuDemogResetData")->trigger();
+  main_->menuItem("menuSave")->trigger();
+  ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  const std::string saved = kwtest::readBytes(kwf);
+  ASSERT_NE(demographyBlocks(saved), "<no blocks>");
+  main_->session().closeProject();
+  const struct {
+    const char* name;
+    bool showWindow, everyTab;
+  } shown[] = {{"nothing", false, false}, {"the demography window", true, false}, {"every tab", true, true}};
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(textio::atomicReplace(kwf, saved));
+    ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+    ASSERT_TRUE(reloaded());
+    messages_.shown.clear();
+    if (c.showWindow) {
+      QTest::mouseClick(main_->ssDemography, Qt::LeftButton);
+      auto* d = qobject_cast<demography::frmDemog*>(main_->window("frmDemog", false));
+      ASSERT_TRUE(d && d->isVisible());
+      for (int k = 0; c.everyTab && k < d->TabStrip1->count(); ++k) d->TabStrip1->setCurrentIndex(k);
+    }
+    main_->menuItem("menuSave")->trigger();
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+    EXPECT_EQ(demographyBlocks(kwtest::readBytes(kwf)), demographyBlocks(saved));
+    main_->session().closeProject();
+  }
 }
 
 // The sample's report holds what the send buttons of the genetics, pairing,
