@@ -5,10 +5,12 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -523,6 +525,14 @@ void frmGenes::resizeEvent(QResizeEvent* e) {
 void frmGenes::layOutPanel(QWidget* p) {
   // Inside the tab strip's frame, below its tabs.
   const int top = alone_ ? twips(240) : std::max(twips(360), tabs->sizeHint().height() + 2);
+  // The strip holds at least the least size of the panel on show: a panel
+  // squeezed below it draws its parts over one another, where a window that
+  // cannot shrink is reached by scrolling the client area.
+  const QSize least = p->minimumSizeHint();
+  QSize strip(twips(9000), twips(4800));
+  if (least.isValid())
+    strip = strip.expandedTo(least + QSize(twips(240), top + twips(120)));
+  if (TabStrip1->minimumSize() != strip) TabStrip1->setMinimumSize(strip);
   p->setGeometry(twips(120), top, std::max(0, TabStrip1->width() - twips(240)),
                  std::max(0, TabStrip1->height() - top - twips(120)));
 }
@@ -531,6 +541,19 @@ void frmGenes::showPanel(int panel) {
   if (panel < 0 || panel >= kGenesPanels) return;
   QWidget* p = Picture1[size_t(panel)];
   layOutPanel(p);
+  // A panel that needs more room than the window has on show grows the
+  // window's frame; the client area scrolls to what does not fit. Once the
+  // click on its tab is done with: the tab bar takes the tab under the
+  // pointer after its click signal, and the growth moves the tabs.
+  QTimer::singleShot(0, this, [this, p] {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->isVisible() || p->isHidden()) return;
+    updateGeometry();  // the strip's least size has just changed
+    const QSize short_ = minimumSizeHint() - size();
+    const QSize need = sub->size() + QSize(std::max(0, short_.width()), std::max(0, short_.height()));
+    if (need != sub->size()) sub->resize(need);
+    layOutPanel(p);
+  });
   p->show();
   for (int i = 0; i < kGenesPanels; ++i)
     if (i != panel) Picture1[size_t(i)]->hide();

@@ -97,6 +97,21 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     if (QWidget* v = main_.window("frmViewer")) showChild(v);
   }
 
+  // The project closes under the strip: no question, and no workspace to
+  // bring back, as its windows are unloaded with it.
+  void end() {
+    if (!mode_.on() && !main_.ssPanelWizard->isVisible()) return;
+    mode_.setOn(false);
+    main_.project().wizardMode = false;
+    main_.ssPanelWizard->hide();
+    main_.lblWizardTitle->hide();
+    main_.imgWizardPointer->hide();
+    main_.ssPanelNormal->show();
+    main_.picStatus->show();
+    main_.setToolbarHeight();
+    main_.fitReportViewer();
+  }
+
   void drawLabels(int step) {
     mode_.drawStepLabels(step);
     sync();
@@ -410,6 +425,7 @@ kw::GuidedMode& installGuidedMode(MDIForm1& main, const std::string& programFold
   calls.drawStepLabels = [host](int step) { host->drawLabels(step); };
   calls.startGuidedMode = [host](int step) { host->start(step); };
   calls.resumeGuidedMode = [host](int step) { host->start(step); };
+  calls.endGuidedMode = [host] { host->end(); };
   return host->mode();
 }
 

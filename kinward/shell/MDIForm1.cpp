@@ -711,6 +711,9 @@ void MDIForm1::resumeGuidedMode(int step) {
 }
 
 void MDIForm1::unloadWindows() {
+  // The strip leads the closed project; a project opened in guided mode
+  // starts it again at its set-up.
+  if (guidedModeCalls_.endGuidedMode) guidedModeCalls_.endGuidedMode();
   unloadAllExcept({"frmCreateNewProject", "frmHelp", "frmProjectFileOpen"});
 }
 

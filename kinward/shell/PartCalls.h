@@ -44,6 +44,8 @@ struct GuidedModeCalls {
   std::function<void(int)> drawStepLabels;
   std::function<void(int)> resumeGuidedMode;
   std::function<void(int)> startGuidedMode;
+  // Ends guided mode without asking, with the project it was leading.
+  std::function<void()> endGuidedMode;
 };
 
 // The start screen's buttons.

@@ -1,5 +1,6 @@
 #include "QtMessages.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -16,13 +17,22 @@ QMessageBox::Icon qtIcon(kw::Messages::Icon icon) {
 
 }  // namespace
 
+QWidget* QtMessages::owner() const {
+  // The box belongs to the window the keeper is working in. Owned by the
+  // main window instead, a window of its own (the custom graph, say) sinks
+  // behind the main window that a window manager raises with the box.
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->windowType() != Qt::Popup && active->isVisible()) return active;
+  return parent_;
+}
+
 void QtMessages::show(const std::string& text, Icon icon) {
   ask(text, Buttons::Ok, icon);
 }
 
 kw::Messages::Answer QtMessages::ask(const std::string& text, Buttons buttons, Icon icon) {
   QMessageBox box(qtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::NoButton,
-                  parent_);
+                  owner());
   QMessageBox::StandardButtons set;
   QMessageBox::StandardButton first = QMessageBox::Ok;
   switch (buttons) {

@@ -13,5 +13,7 @@ class QtMessages : public kw::Messages {
   Answer ask(const std::string& text, Buttons buttons, Icon icon = Icon::None) override;
 
  private:
+  // The active window of the program when there is one, else the parent.
+  QWidget* owner() const;
   QWidget* parent_;
 };

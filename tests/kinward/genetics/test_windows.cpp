@@ -476,6 +476,39 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   }
 }
 
+// In a small main window every panel keeps at least the room its parts need:
+// squeezed below it, the pairing panel drew its figures over one another.
+// The window grows instead, and the client area scrolls to the rest.
+TEST_F(GeneticsWindows, EveryPanelHasTheRoomItsPartsNeedInASmallMainWindow) {
+  kwtest::TempDir root;
+  ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
+  // (The census panel's table alone is wider than this window's panels.)
+  main_->resize(640, 480);
+  QApplication::processEvents();
+  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* g = win<frmGenes>("frmGenes");
+  ASSERT_TRUE(g);
+  for (int t = 0; t < g->tabs->count(); ++t) {
+    const QString caption = g->tabs->tabText(t);
+    SCOPED_TRACE(caption.toStdString());
+    QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(t).center());
+    QApplication::processEvents();
+    // The window grown under the click keeps the tab clicked current.
+    EXPECT_EQ(g->tabs->currentIndex(), t);
+    const QWidget* p = nullptr;
+    for (QWidget* w : g->Picture1)
+      if (w->isVisible()) p = w;
+    ASSERT_TRUE(p);
+    const QSize least = p->minimumSizeHint();
+    EXPECT_GE(p->width(), least.width());
+    EXPECT_GE(p->height(), least.height());
+    EXPECT_TRUE(g->TabStrip1->rect().contains(p->geometry()));
+    EXPECT_TRUE(g->rect().contains(g->TabStrip1->geometry()));
+    EXPECT_TRUE(frameOf(g)->rect().contains(QRect(g->mapTo(frameOf(g), QPoint(0, 0)), g->size())));
+  }
+}
+
 // Shown first in a frame too small for it, the window stands shrunk to the
 // area; once the keeper makes the frame larger, it grows back to the size it
 // asked for, and its tab captions read whole again.

@@ -18,6 +18,8 @@
 #include "composed_program.h"
 #include "answers.h"
 #include "create/frmWizardCreate.h"
+#include "reports/frmProjectFileOpen.h"
+#include <QListWidget>
 #include "create/ProjectCreation.h"
 #include "loris_project.h"
 #include "program/Composition.h"
@@ -214,6 +216,34 @@ TEST_F(GuidedCreate, MovingOnCreatesTheLorisProjectFromItsStudbookTable) {
   EXPECT_NE(text.find("Project: loris"), std::string::npos);
   EXPECT_NE(text.find("Additional genetic information: "), std::string::npos);
   EXPECT_EQ(text.find("Demographic filter conditions"), std::string::npos);
+}
+
+// File > Open Project with no project yet: the opened project is no guided
+// one, so the guided creation ends with its form and its strip, and the
+// keeper works on the opened project as after any open.
+TEST_F(GuidedCreate, OpeningAProjectEndsTheGuidedCreation) {
+  ASSERT_TRUE(form_);
+  const std::string folder = kwtest::copyOfSample(root_);
+  main_->menuItem("menuOpenProject")->trigger();
+  QApplication::processEvents();
+  auto* open = qobject_cast<frmProjectFileOpen*>(main_->window("frmProjectFileOpen", false));
+  ASSERT_TRUE(open && open->isVisible());
+  ASSERT_TRUE(open->Dir1->setPath(q(folder)));
+  const QList<QListWidgetItem*> files = open->File1->findItems("okapi.kwf", Qt::MatchExactly);
+  ASSERT_EQ(files.size(), 1);
+  QTest::mouseClick(open->File1->viewport(), Qt::LeftButton, {}, open->File1->visualItemRect(files[0]).center());
+  QTest::mouseClick(open->cmdOpen, Qt::LeftButton);
+  QApplication::processEvents();
+
+  EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
+  EXPECT_EQ(main_->window("frmWizardCreate", false), nullptr);
+  EXPECT_TRUE(!form_ || !form_->isVisible());
+  EXPECT_EQ(main_->dialogStack().top(), -1);
+  EXPECT_FALSE(main_->project().wizardMode);
+  EXPECT_FALSE(main_->ssPanelWizard->isVisible());
+  EXPECT_TRUE(main_->ssPanelNormal->isVisible());
+  EXPECT_TRUE(main_->picStatus->isVisible());
+  EXPECT_TRUE(main_->menuItem("menuData")->isEnabled());
 }
 
 }  // namespace

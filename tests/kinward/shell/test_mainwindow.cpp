@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -28,6 +30,7 @@
 #include "shell/FileBoxes.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
+#include "shell/QtMessages.h"
 #include "shell/StartUp.h"
 #include "shell/frmAbout.h"
 #include "shell/frmIntro.h"
@@ -748,6 +751,42 @@ TEST(StartScreen, QuitUnloadsTheStartScreenAndClosesTheProgram) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(s.intro(), nullptr);
   EXPECT_EQ(s.ended, 1);
+}
+
+// ------------------------------------------------------------ message boxes
+
+// A box belongs to the window the keeper works in: owned by the main window,
+// a window of its own over the main window (the custom graph) sank behind
+// the main window that the window manager raised with the box.
+TEST(MessageBoxes, BelongToTheActiveWindowOfTheProgram) {
+  QWidget main;
+  main.setWindowTitle("main");
+  main.resize(400, 300);
+  auto* own = new QWidget(&main, Qt::Window);
+  own->setWindowTitle("own window");
+  own->resize(200, 150);
+  QtMessages messages(&main);
+  struct Case {
+    const char* what;
+    QWidget* active;
+  };
+  const std::vector<Case> cases = {{"main window", &main}, {"window of its own", own}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    main.show();
+    own->show();
+    c.active->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.active));
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        owner = box->parentWidget();
+        box->reject();
+      }
+    });
+    messages.show("A message");
+    EXPECT_EQ(owner, c.active);
+  }
 }
 
 }  // namespace
