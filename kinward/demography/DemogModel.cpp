@@ -836,25 +836,29 @@ bool DemogModel::planAsRead() const {
          kw::ToSingle(p.txtProbPairBreeds) == kw::ToSingle(q.txtProbPairBreeds);
 }
 
-bool DemogModel::projectionAsRead(bool isMale) const {
+// What a sex's projection and its stable ages both start from: the classes,
+// its ages, its smoothed survival and its growth rate as the file held them.
+bool DemogModel::sexBasisAsRead(bool isMale) const {
   if (!asRead_) return false;
   const ReadFigures& f = *asRead_;
   const ReadFigures::Sex& k = f.sex(isMale);
   const SexState& x = s_.sex(isMale);
-  if (!k.hasProjection || f.n != s_.numAgeClasses || f.T != s_.numYears || f.birthsMode != s_.birthsMode) return false;
-  if (s_.birthsMode == kPlannedBirths && k.planned != x.plannedBirths) return false;
-  if (s_.birthsMode == kEditedBirths && k.edited != x.editedBirths) return false;
-  return (isMale ? f.AxMale : f.AxFemale) == s_.Ax(isMale) && k.Lx == x.LxSmooth && k.Mx == x.MxSmooth &&
-         k.N == x.NActual && k.r == x.rSmooth;
+  return f.n == s_.numAgeClasses && f.ax(isMale) == s_.Ax(isMale) && k.Lx == x.LxSmooth && k.r == x.rSmooth;
 }
 
-bool DemogModel::stableAgeAsRead(bool isMale) const {
-  if (!asRead_ || !asRead_->hasStableAge) return false;
+bool DemogModel::projectionAsRead(bool isMale) const {
+  if (!sexBasisAsRead(isMale)) return false;
   const ReadFigures& f = *asRead_;
   const ReadFigures::Sex& k = f.sex(isMale);
   const SexState& x = s_.sex(isMale);
-  return f.n == s_.numAgeClasses && (isMale ? f.AxMale : f.AxFemale) == s_.Ax(isMale) && k.Lx == x.LxSmooth &&
-         k.r == x.rSmooth;
+  if (!k.hasProjection || f.T != s_.numYears || f.birthsMode != s_.birthsMode) return false;
+  if (s_.birthsMode == kPlannedBirths && k.planned != x.plannedBirths) return false;
+  if (s_.birthsMode == kEditedBirths && k.edited != x.editedBirths) return false;
+  return k.Mx == x.MxSmooth && k.N == x.NActual;
+}
+
+bool DemogModel::stableAgeAsRead(bool isMale) const {
+  return sexBasisAsRead(isMale) && asRead_->hasStableAge;
 }
 
 void DemogModel::readProjectionBack(bool isMale) {

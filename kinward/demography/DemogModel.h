@@ -240,9 +240,11 @@ class DemogModel : public genetics::DemographyLink {
     bool hasPlan = false;
     PlanPanel plan;
     const Sex& sex(bool isMale) const { return isMale ? male : female; }
+    const Table& ax(bool isMale) const { return isMale ? AxMale : AxFemale; }
   };
   void keepReadFigures();
   bool planAsRead() const;
+  bool sexBasisAsRead(bool isMale) const;
   bool projectionAsRead(bool isMale) const;
   bool stableAgeAsRead(bool isMale) const;
   // Puts back a sex's series, or its stable ages, as the file held them
