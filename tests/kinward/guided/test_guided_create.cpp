@@ -216,6 +216,19 @@ TEST_F(GuidedCreate, MovingOnCreatesTheLorisProjectFromItsStudbookTable) {
   EXPECT_NE(text.find("Project: loris"), std::string::npos);
   EXPECT_NE(text.find("Additional genetic information: "), std::string::npos);
   EXPECT_EQ(text.find("Demographic filter conditions"), std::string::npos);
+  // Of the menus only Report and Graph come back, and of the File items only
+  // Save All, Save Project As and Print Report: the guided pages lead the
+  // keeper to nothing else.
+  // (The Report menu stays hidden, as the window's design has it: a hidden
+  // action reads as disabled, so the menu state is asked.)
+  for (const char* name : {"menuReport", "menuGraph"})
+    EXPECT_TRUE(main_->menuState().state(name).enabled) << name;
+  EXPECT_TRUE(main_->menuItem("menuGraph")->isEnabled());
+  EXPECT_FALSE(main_->menuItem("menuData")->isEnabled());
+  for (const char* name : {"menuSave", "menuSaveAs", "menuPrintReport"})
+    EXPECT_TRUE(main_->menuItem(name)->isVisible()) << name;
+  for (const char* name : {"menuNewReport", "menuOpenReport", "menuSaveReportAs"})
+    EXPECT_FALSE(main_->menuItem(name)->isVisible()) << name;
 }
 
 // File > Open Project with no project yet: the opened project is no guided
