@@ -38,6 +38,11 @@ class CreationHost {
   // The project's menus, File items and tool bar come back; the help line
   // gets its resting text.
   virtual void showProjectCommands() = 0;
+  // The guided creation's delayed finish: only the Report and Graph menus
+  // and the Save All, Save Project As and Print Report items come back, with
+  // the tool bar and the help line's resting text; the Data menu and the
+  // report file items stay as they were.
+  virtual void showGuidedProjectCommands() = 0;
   virtual void showWait(const std::string& text) = 0;
   virtual void unloadWait() = 0;
   virtual void setBusy(bool busy) = 0;

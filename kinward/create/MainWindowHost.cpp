@@ -61,6 +61,15 @@ void MainWindowHost::showProjectCommands() {
   main_.lblHelp->setText(QString::fromStdString(text::kHelpLine));
 }
 
+void MainWindowHost::showGuidedProjectCommands() {
+  menus::MenuState& m = main_.menuState();
+  for (const char* name : {"menuReport", "menuGraph"}) m.setEnabled(name, true);
+  for (const char* name : {"menuSave", "menuSaveAs", "menuPrintReport"}) m.setVisible(name, true);
+  main_.syncMenus();
+  main_.picToolBar->show();
+  main_.lblHelp->setText(QString::fromStdString(text::kHelpLine));
+}
+
 void MainWindowHost::showWait(const std::string& text) {
   auto* w = qobject_cast<frmWait*>(main_.window("frmWait"));
   if (!w) return;

@@ -28,6 +28,7 @@ class MainWindowHost : public CreationHost {
                    const std::string& comments) override;
   void setToolbarHeight() override;
   void showProjectCommands() override;
+  void showGuidedProjectCommands() override;
   void showWait(const std::string& text) override;
   void unloadWait() override;
   void setBusy(bool busy) override;

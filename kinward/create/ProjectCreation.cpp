@@ -412,7 +412,10 @@ bool ProjectCreation::finish(bool delayed) {
     return false;
   }
   host_.setToolbarHeight();
-  if (delayed) host_.showProjectCommands();
+  // The guided window's delayed finish leaves the keeper only what the
+  // strip's pages lead to.
+  if (delayed && guided) host_.showGuidedProjectCommands();
+  else if (delayed) host_.showProjectCommands();
   host_.demogInit(s.femaleDemogFile, s.maleDemogFile);
   if (delayed || !e.noGenes) host_.genesInit(s.geneticFile);
   host_.demogInit1a();

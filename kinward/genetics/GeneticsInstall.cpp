@@ -185,6 +185,7 @@ GenesWorkspace& installGenetics(MDIForm1& main, DemographyLink& demog, const std
   calls.genesRerun = [&ws, &main] { ws.genesInit2(main.project().state.projectName, false); };
   calls.selectionListsEmpty = [&ws] { return ws.selectionListsEmpty(); };
   calls.readSelectionData = [&ws, &main] { ws.readSelectionData(main.project().state.projectName); };
+  calls.genesInit = [&ws, &main] { return ws.takeNewData(main.project().state.geneticFile).ok; };
   calls.genesReset = [&ws] { ws.genesReset(); };
   calls.neRatioLine = [&ws] { return ws.neRatioLine(); };
   // The answer is not looked at: the tool bar says "Done!" in any case.

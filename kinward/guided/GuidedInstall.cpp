@@ -165,6 +165,17 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   void refillSelection() override {
     main_.switchView(views::kGenes);
     auto& c = main_.geneticsCalls();
+    if (main_.project().flags.genesDone) {
+      // The selection starts afresh from the genetic data file, as on the
+      // project's first visit: the genetics window of the earlier analysis
+      // goes with its panels, and an analysis still under way ends.
+      if (QWidget* w = main_.window("frmGenes")) showChild(w);
+      resultsReloadCheck();
+      main_.unloadWindow("frmGenes");
+      if (c.genesInit) c.genesInit();
+      return;
+    }
+    if (QWidget* w = main_.window("frmGenes", false)) hideChild(w);
     if ((!c.selectionListsEmpty || c.selectionListsEmpty()) && c.readSelectionData) c.readSelectionData();
   }
   void showSelection() override {
@@ -173,6 +184,8 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     // In guided mode Next accepts the selection, not the window's own button.
     s->cmdAcceptSelect->hide();
     s->shapeAcceptSelectLight->hide();
+    // Lists refilled while the window stayed on screen show at once.
+    s->refresh();
     showChild(s);
   }
   void acceptSelection() override {
@@ -184,12 +197,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     auto& c = main_.geneticsCalls();
     if (c.genesOpenPanel) c.genesOpenPanel(panel);
     if (QWidget* w = main_.window("frmGenes")) showChild(w);
-    auto& f = main_.project().flags;
-    std::error_code ec;
-    if (f.genesReload && std::filesystem::exists(main_.project().projectPath(".tmp"), ec) && c.genesRerun) {
-      c.genesRerun();
-      f.genesReload = false;
-    }
+    resultsReloadCheck();
   }
   void founderStep() override {
     auto& c = main_.geneticsCalls();
@@ -208,6 +216,18 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   }
 
  private:
+  // Saved results still to be reloaded: the analysis runs again over its
+  // batch input.
+  void resultsReloadCheck() {
+    auto& c = main_.geneticsCalls();
+    auto& f = main_.project().flags;
+    std::error_code ec;
+    if (f.genesReload && std::filesystem::exists(main_.project().projectPath(".tmp"), ec) && c.genesRerun) {
+      c.genesRerun();
+      f.genesReload = false;
+    }
+  }
+
   // A window of the client area is shown with its frame, and made the
   // active one there, and hidden with its frame.
   static void showChild(QWidget* w) {

@@ -28,6 +28,9 @@ struct GeneticsCalls {
   std::function<void()> genesRerun;              // genesInit2 with rerun False
   std::function<bool()> selectionListsEmpty;     // unset: empty
   std::function<void()> readSelectionData;
+  // genesInit: the selection lists afresh from the genetic data file; an
+  // analysis still under way ends, so its results never load over them.
+  std::function<bool()> genesInit;
   std::function<void()> genesReset;
   std::function<void()> writePairwellFile;       // the library's Varnel
   std::function<std::string()> neRatioLine;      // the genetic summary's Ne/N line

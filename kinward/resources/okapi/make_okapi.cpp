@@ -100,6 +100,7 @@ class Host : public creation::CreationWindow, public creation::CreationHost {
   }
   void setToolbarHeight() override {}
   void showProjectCommands() override {}
+  void showGuidedProjectCommands() override {}
   void showWait(const std::string&) override {}
   void unloadWait() override {}
   void setBusy(bool) override {}

@@ -74,6 +74,7 @@ struct RecordingHost : creation::CreationWindow, creation::CreationHost {
   }
   void setToolbarHeight() override { calls.push_back("setToolbarHeight"); }
   void showProjectCommands() override { calls.push_back("showProjectCommands"); }
+  void showGuidedProjectCommands() override { calls.push_back("showGuidedProjectCommands"); }
   void showWait(const std::string& text) override { calls.push_back("showWait " + text); }
   void unloadWait() override { calls.push_back("unloadWait"); }
   void setBusy(bool busy) override { calls.push_back(busy ? "busy" : "notBusy"); }

@@ -689,6 +689,10 @@ TEST_F(Creation, TheGuidedCreationDiffersFromThePlainOneOnlyWhereItShould) {
       finishPedprep();
       ASSERT_TRUE(timer.fire());
       EXPECT_TRUE(contains(host.steps(), "unloadCreationWindow"));
+      // The delayed finish gives back only the commands the guided pages
+      // lead to.
+      EXPECT_TRUE(contains(host.steps(), "showGuidedProjectCommands"));
+      EXPECT_FALSE(contains(host.steps(), "showProjectCommands"));
       EXPECT_NE(host.report.find("\nAdditional genetic information: \n Locations"),
                 std::string::npos);
       EXPECT_EQ(host.report.find("Demographic filter conditions"), std::string::npos);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   main->guidedModeCalls().resumeGuidedMode(8);
   next();
   screen("step10");
-  for (int step : {10, 16, 18, 21}) {
+  for (int step : {10, 12, 16, 17, 18, 20, 21}) {
     main->guidedModeCalls().resumeGuidedMode(step);
     screen(QStringLiteral("step%1").arg(step + 1));
   }

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -21,6 +22,9 @@
 #include "reports/frmProjectFileOpen.h"
 #include <QListWidget>
 #include "create/ProjectCreation.h"
+#include "guided/GuidedPages.h"
+#include "guided/GuidedSteps.h"
+#include "shell/MenuModel.h"
 #include "loris_project.h"
 #include "program/Composition.h"
 #include "shell/DialogStack.h"
@@ -216,6 +220,67 @@ TEST_F(GuidedCreate, MovingOnCreatesTheLorisProjectFromItsStudbookTable) {
   EXPECT_NE(text.find("Project: loris"), std::string::npos);
   EXPECT_NE(text.find("Additional genetic information: "), std::string::npos);
   EXPECT_EQ(text.find("Demographic filter conditions"), std::string::npos);
+  // Of the menus only Report and Graph come back, and of the File items only
+  // Save All, Save Project As and Print Report: the guided pages lead the
+  // keeper to nothing else.
+  // (The Report menu stays hidden, as the window's design has it: a hidden
+  // action reads as disabled, so the menu state is asked.)
+  for (const char* name : {"menuReport", "menuGraph"})
+    EXPECT_TRUE(main_->menuState().state(name).enabled) << name;
+  EXPECT_TRUE(main_->menuItem("menuGraph")->isEnabled());
+  EXPECT_FALSE(main_->menuItem("menuData")->isEnabled());
+  for (const char* name : {"menuSave", "menuSaveAs", "menuPrintReport"})
+    EXPECT_TRUE(main_->menuItem(name)->isVisible()) << name;
+  for (const char* name : {"menuNewReport", "menuOpenReport", "menuSaveReportAs"})
+    EXPECT_FALSE(main_->menuItem(name)->isVisible()) << name;
+}
+
+// A menu path that a page names in bold ("**File > Save All**") is one the
+// keeper can open at that step: before the project exists at the first two
+// steps, with the menus the guided creation leaves at the others.
+TEST_F(GuidedCreate, EveryMenuPathAPageNamesIsOneTheKeeperCanReach) {
+  ASSERT_TRUE(form_);
+  const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+ > [^*]+)\\*\\*"));
+  // The item at the end of the path, by the captions from the menu bar down.
+  auto itemOf = [](const QStringList& path) -> std::string {
+    std::string parent = menus::kMenuBar;
+    for (const QString& caption : path) {
+      const menus::Item* found = nullptr;
+      for (const menus::Item& i : menus::tree())
+        if (i.parent == parent && q(i.caption) == caption.trimmed()) found = &i;
+      if (!found) return {};
+      parent = found->name;
+    }
+    return parent;
+  };
+  auto pathsReachable = [&](int from, int to) -> int {
+    int named = 0;
+    for (int k = from; k <= to; ++k) {
+      const kw::GuidedPageText& page = kw::guidedPages().at(size_t(k));
+      for (const QString& line : page.lines)
+        for (auto it = bold.globalMatch(line); it.hasNext();) {
+          const QString path = it.next().captured(1);
+          SCOPED_TRACE(page.title.toStdString() + ": " + path.toStdString());
+          ++named;
+          const std::string item = itemOf(path.split(QStringLiteral(" > ")));
+          if (item.empty()) {
+            ADD_FAILURE() << "no such menu item";
+            continue;
+          }
+          EXPECT_TRUE(main_->menuState().reachable(item));
+          EXPECT_TRUE(main_->menuItem(item)->isVisible());
+        }
+    }
+    return named;
+  };
+  EXPECT_EQ(pathsReachable(0, 1), 0);
+  const std::string data = kwtest::copyLorisTable(root_.path());
+  fillLoris(data);
+  messages_.answers = {kw::Messages::Answer::Yes};
+  next();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_.isNull(); }, 30000))
+      << ::testing::PrintToString(messages_.shown);
+  EXPECT_GT(pathsReachable(2, kw::kGuidedSteps - 1), 0);
 }
 
 // File > Open Project with no project yet: the opened project is no guided

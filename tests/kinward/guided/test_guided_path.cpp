@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
 
 #include "answers.h"
@@ -76,6 +77,13 @@ class GuidedPath : public ::testing::Test {
     return QTest::qWaitFor([&] { return !genes_->run().pending(); }, 60000);
   }
   std::string shown() { return ::testing::PrintToString(messages_.shown); }
+  // A selection list's animals, in studbook order.
+  static std::vector<std::string> ids(QTableWidget* t) {
+    std::vector<std::string> v;
+    for (int r = 0; r < t->rowCount(); ++r) v.push_back(cell(t, r, 0));
+    std::sort(v.begin(), v.end());
+    return v;
+  }
 
   // The step is current: its page in the pane, its label reached, Back and
   // Next as the step list has them.
@@ -170,16 +178,46 @@ TEST_F(GuidedPath, FromTheDataNoteToTheSavedReportAndBackAtTheSavedStep) {
   // ---- the selection, accepted by Next: the analysis by the real engine
   ASSERT_NO_FATAL_FAILURE(next());
   ASSERT_NO_FATAL_FAILURE(atStep(9, "Animal Selection"));
-  auto* sel = win<genetics::frmSelection>("frmSelection");
+  QPointer<genetics::frmSelection> sel = win<genetics::frmSelection>("frmSelection");
   ASSERT_TRUE(sel);
   EXPECT_TRUE(sel->isVisible());
   EXPECT_TRUE(sel->cmdAcceptSelect->isHidden());
   ASSERT_GT(sel->VSCullCurrent->rowCount(), 10);
   EXPECT_TRUE(messages_.shown.empty()) << shown();
+  const std::vector<std::string> fresh = ids(sel->VSCullCurrent), freshOut = ids(sel->VSCullOut);
+  // One animal left out of this first selection.
+  ASSERT_NO_FATAL_FAILURE(clickRow(sel->VSCullCurrent, 0));
+  QTest::mouseClick(sel->cmdRemove, Qt::LeftButton);
+  ASSERT_EQ(sel->VSCullCurrent->rowCount(), int(fresh.size()) - 1) << shown();
   ASSERT_NO_FATAL_FAILURE(next());
   ASSERT_NO_FATAL_FAILURE(atStep(10, "Population Statistics"));
   ASSERT_TRUE(analysed());
   ASSERT_TRUE(main_->project().flags.genesDone) << shown();
+  ASSERT_TRUE(genesPanel(0));
+
+  // ---- back to the selection once the analysis is done: after the
+  // question, the genetics window of that analysis goes and the lists start
+  // afresh from the genetic data file, the animal left out back in them
+  QPointer<genetics::frmGenes> earlier = win<genetics::frmGenes>("frmGenes");
+  ASSERT_TRUE(earlier);
+  messages_.answers = {kw::Messages::Answer::Yes};
+  ASSERT_NO_FATAL_FAILURE(click(stepLabel(9)));
+  ASSERT_NO_FATAL_FAILURE(atStep(9, "Animal Selection"));
+  ASSERT_EQ(messages_.shown.size(), 1u) << shown();
+  EXPECT_EQ(messages_.shown[0].rfind("Going back to the selection step", 0), 0u) << shown();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return earlier.isNull(); }, 5000));
+  ASSERT_TRUE(sel);
+  EXPECT_TRUE(sel->isVisible());
+  EXPECT_TRUE(sel->cmdAcceptSelect->isHidden());
+  EXPECT_EQ(ids(sel->VSCullCurrent), fresh);
+  EXPECT_EQ(ids(sel->VSCullOut), freshOut);
+  // Next accepts this selection again.
+  EXPECT_FALSE(stepLabel(10)->isEnabled());
+  messages_.shown.clear();
+  ASSERT_NO_FATAL_FAILURE(next());
+  ASSERT_NO_FATAL_FAILURE(atStep(10, "Population Statistics"));
+  ASSERT_TRUE(analysed());
+  EXPECT_TRUE(messages_.shown.empty()) << shown();
   ASSERT_TRUE(genesPanel(0));
 
   // The founders' step runs the analysis again.
