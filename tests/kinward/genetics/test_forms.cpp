@@ -321,6 +321,7 @@ TEST(GenesOptionsWindow, WhatOkKeepsReopensEqualAndWhatItRefusesIsNeverSaved) {
       {false, "", "3,4", kLitterMessage},
       {false, "", "\xC3\xA9", kLitterMessage},
   };
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.iterations) + " / " + c.litter);
     SavedRig rig;
@@ -328,7 +329,15 @@ TEST(GenesOptionsWindow, WhatOkKeepsReopensEqualAndWhatItRefusesIsNeverSaved) {
     o.show();
     const Shown before = shown(o);
     const OptionControls keptBefore = rig.ws.options();
+    // The boxes ticked differ from case to case; founders always, so that a
+    // refused OK has something it must not keep.
+    const int boxes = 1 + 2 * (n++ * 7 % 32);
     o.chkFounders->setChecked(true);
+    o.chkNonSel->setChecked(boxes & 2);
+    o.chkPairDead->setChecked(boxes & 4);
+    o.chkInputRelat->setChecked(boxes & 8);
+    o.chkInputKin->setChecked(boxes & 16);
+    o.chkUNKWILD->setChecked(boxes & 32);
     o.chkGenedrop->setChecked(c.genedrop);
     o.txtGenedrop->setText(QString::fromUtf8(c.iterations));
     o.txtLitter->setText(QString::fromUtf8(c.litter));
