@@ -127,9 +127,9 @@ void frmGraphCustom::selectionChanged() {
     List1->clearSelection();
     clearing_ = false;
   }
-  // With nothing selected (the keeper's own clearing, or the pass of the
-  // clearing above) the list, the axis name and the title stay as they are:
-  // after a mixed selection they follow its last set in list order.
+  // A selection cleared to nothing leaves the list, the axis name and the
+  // title as they are; a mixed one, cleared above, gives those of its last
+  // set in list order.
   if (check.category == graphs::kNoCategory) return;
   List2->clear();
   for (size_t i = 0; i < graphs::customDataSets().size(); ++i) {
