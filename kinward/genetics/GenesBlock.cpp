@@ -174,6 +174,11 @@ GenesBlockState readGenesBlock(kw::ProjectFileReader& r) {
   }
   key(r, "Genedrop");
   s.txtGenedrop = r.readTextField();
+  // Earlier builds kept any text the box held (a cleared box's, or one the
+  // window had refused); such a text is read as the window's load reads the
+  // letters, which are what the analysis used.
+  if (!keepsGenedropText(s.txtGenedrop))
+    s.txtGenedrop = controlsFromFlags(s.kincalcFlags, s.kinlibFlags, OptionControls{}).txtGenedrop;
   {
     const int at = r.lineNumber();
     key(r, "litsize");

@@ -14,6 +14,8 @@ std::optional<int> genedropIterations(std::string_view text) {
   return static_cast<int>(std::floor(*v));
 }
 
+bool keepsGenedropText(std::string_view text) { return text.empty() || genedropIterations(text).has_value(); }
+
 std::optional<int16_t> parseLitterSize(std::string_view text) {
   auto v = textio::parseInt(text);
   if (!v || *v < 1 || *v > kMaxLitterSize) return std::nullopt;
@@ -123,6 +125,13 @@ OptionsAccept acceptOptions(const OptionControls& c, GenesModel& model, bool gen
   model.kincalcFlags = f->kincalcFlags;
   model.kinlibFlags = f->kinlibFlags;
   model.litterSize = f->litterSize;
+  // The boxes keep the numbers as they are used, so that the window shows
+  // what runs and the project file gives back the same texts; a cleared
+  // gene-drop box keeps a count it holds, and nothing for any other text.
+  r.kept = c;
+  r.kept.txtLitter = std::to_string(f->litterSize);
+  const auto iterations = genedropIterations(c.txtGenedrop);
+  r.kept.txtGenedrop = iterations ? std::to_string(*iterations) : std::string();
   r.accepted = true;
   r.rerun = changed && genesDone;
   return r;

@@ -45,6 +45,12 @@ struct OptionFlags {
 // whole part taken; nullopt otherwise.
 std::optional<int> genedropIterations(std::string_view text);
 
+// Whether a saved gene-drop text is one the options can hold: a count
+// genedropIterations takes, or nothing. With the box cleared OK accepts any
+// text but keeps only a count; the rest means nothing and could not all be
+// written back as typed.
+bool keepsGenedropText(std::string_view text);
+
 // The litter size of the text: a whole number from 1 to kMaxLitterSize;
 // nullopt otherwise (the library and the pairing screens must agree on it).
 std::optional<int16_t> parseLitterSize(std::string_view text);
@@ -74,10 +80,14 @@ struct OptionsAccept {
   bool accepted = false;   // false: show message, the window stays open
   std::string message;
   bool rerun = false;      // the letters changed while an analysis exists
+  OptionControls kept;     // when accepted: the controls to keep
 };
 
 // The OK button: checks the texts, composes the letters into model and says
-// whether the analysis has to run again.
+// whether the analysis has to run again. Accepted, the texts are kept as the
+// numbers used ("007" as "7", a gene drop of 250.7 as "250"), and a cleared
+// gene-drop box's text only when it is a count. A refused text changes
+// nothing: the model keeps its letters and the caller its former controls.
 OptionsAccept acceptOptions(const OptionControls& c, GenesModel& model, bool genesDone);
 
 }  // namespace genetics

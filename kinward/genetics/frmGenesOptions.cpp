@@ -84,9 +84,9 @@ frmGenesOptions::frmGenesOptions(GenesWorkspace& workspace, GenesFormsHost& host
   col->addLayout(buttons);
 
   connect(Command1, &QPushButton::clicked, this, &frmGenesOptions::okClicked);
+  // Cancel keeps nothing: the window shows again what it opened with.
   connect(cmdCancel, &QPushButton::clicked, this, [this] {
-    // The boxes keep what the user changed; a later OK applies it.
-    keepControls();
+    loadControls();
     reject();
   });
   // The window's load: the boxes from the current letters.
@@ -112,8 +112,8 @@ void frmGenesOptions::loadControls() {
   txtLitter->setText(QString::fromStdString(c.txtLitter));
 }
 
-void frmGenesOptions::keepControls() {
-  OptionControls& c = ws_.options();
+OptionControls frmGenesOptions::shownControls() const {
+  OptionControls c;
   c.chkFounders = chkFounders->isChecked();
   c.chkNonSel = chkNonSel->isChecked();
   c.chkPairDead = chkPairDead->isChecked();
@@ -123,15 +123,18 @@ void frmGenesOptions::keepControls() {
   c.chkGenedrop = chkGenedrop->isChecked();
   c.txtGenedrop = txtGenedrop->text().toStdString();
   c.txtLitter = txtLitter->text().toStdString();
+  return c;
 }
 
 void frmGenesOptions::okClicked() {
-  keepControls();
-  OptionsAccept r = acceptOptions(ws_.options(), ws_.model(), host_.genesDone());
+  OptionsAccept r = acceptOptions(shownControls(), ws_.model(), host_.genesDone());
   if (!r.accepted) {
+    // The refused text stays in its box to be mended; nothing is kept.
     host_.messages().show(r.message);
     return;
   }
+  ws_.options() = r.kept;
+  loadControls();
   accept();
   if (r.rerun) ws_.genesReset();
 }

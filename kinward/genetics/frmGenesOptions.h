@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "genetics/GenesOptions.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +41,7 @@ class frmGenesOptions : public QDialog {
 
  private:
   void loadControls();
-  void keepControls();
+  OptionControls shownControls() const;
   void okClicked();
 
   GenesWorkspace& ws_;

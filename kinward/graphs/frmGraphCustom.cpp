@@ -127,8 +127,11 @@ void frmGraphCustom::selectionChanged() {
     List1->clearSelection();
     clearing_ = false;
   }
-  List2->clear();
+  // A selection cleared to nothing leaves the list, the axis name and the
+  // title as they are; a mixed one, cleared above, gives those of its last
+  // set in list order.
   if (check.category == graphs::kNoCategory) return;
+  List2->clear();
   for (size_t i = 0; i < graphs::customDataSets().size(); ++i) {
     if (graphs::customDataSets()[i].category != check.category) continue;
     auto* item = new QListWidgetItem(graphs::customDataSets()[i].text, List2);

@@ -33,6 +33,7 @@
 #include "reports/FileCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "screen_shots.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   options->show();
   settle();
   save(options, "options");
+  kwtest::saveScreen(dir + "/options-screen");
   options->hide();
   main->setMenuVisible("menuGenesSelection", true);
   main->setMenuEnabled("menuGenesSelection", true);

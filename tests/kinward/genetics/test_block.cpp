@@ -41,6 +41,34 @@ GenesBlockState basic() {
 
 }  // namespace
 
+// Earlier builds saved whatever the gene-drop box held, also a text the
+// window refused or a cleared box's: such a text is read as the letters say,
+// since they are what the analysis used.
+TEST(GenesBlock, AGeneDropTextTheWindowWouldNotKeepIsReadFromTheLetters) {
+  struct {
+    const char* kincalc;
+    const char* kinlib;
+    const char* saved;
+    const char* read;
+  } cases[] = {
+      {"X", "", "abc", ""},
+      {"X", "", "0", ""},
+      {"Xi=5000", "i=5000", "abc", "5000"},
+      {"Xi=5000", "i=5000", "", ""},
+      {"Xi=5000", "i=5000", "30001", "5000"},
+      // Texts the window keeps are read as they stand.
+      {"Xi=250", "i=250", " 250.7 ", " 250.7 "},
+      {"X", "", "5000", "5000"},
+  };
+  for (auto c : cases) {
+    GenesBlockState s = basic();
+    s.kincalcFlags = c.kincalc;
+    s.kinlibFlags = c.kinlib;
+    s.txtGenedrop = c.saved;
+    EXPECT_EQ(readBack(written(s)).txtGenedrop, c.read) << c.saved;
+  }
+}
+
 TEST(GenesBlock, WithoutDecisionsOrCensusTheBlockIsNineLinesAndFourFlags) {
   EXPECT_EQ(written(basic()),
             "#TRUE#\r\n"
@@ -138,8 +166,9 @@ TEST(GenesBlock, RoundTripsExactlyWithCensusAndAwkwardTexts) {
   EXPECT_NE(bytes.find("\r\n 3 \r\n1990 12 5 7 0 3 9 0 \r\n1991 % 6%20 a%20b %25 1 2 3 \r\n"), std::string::npos);
 }
 
-// The block's free texts (summary captions, the gene drop box) come back
-// whatever control byte they hold, and the block ends where it should.
+// The block's free texts (the summary captions) come back whatever control
+// byte they hold, and the block ends where it should; the gene-drop box
+// holds only a count, so a text with such a byte is read as the letters say.
 TEST(GenesBlock, TextsHoldingAnyControlByteReadBack) {
   for (int b = 0; b < 0x20; ++b) {
     SCOPED_TRACE(b);
@@ -158,7 +187,7 @@ TEST(GenesBlock, TextsHoldingAnyControlByteReadBack) {
     EXPECT_EQ(back.lblCurrentNe, s.lblCurrentNe);
     EXPECT_EQ(back.lblNeNRatio, s.lblNeNRatio);
     EXPECT_EQ(back.lblGD, s.lblGD);
-    EXPECT_EQ(back.txtGenedrop, s.txtGenedrop);
+    EXPECT_EQ(back.txtGenedrop, "");
     EXPECT_EQ(back.pairIDs, s.pairIDs);
   }
 }

@@ -235,6 +235,173 @@ TEST(GenesOptionsWindow, OkChecksTheGeneDropAndRerunsOnlyOnAChange) {
   EXPECT_EQ(rig.engine.starts, 1);
 }
 
+namespace {
+
+// What the options window shows, to compare before a save and after the
+// project is opened again.
+struct Shown {
+  bool founders, nonSel, dead, relat, kin, unkWild, genedrop;
+  QString iterations, litter;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const frmGenesOptions& o) {
+  return {o.chkFounders->isChecked(), o.chkNonSel->isChecked(),   o.chkPairDead->isChecked(),
+          o.chkInputRelat->isChecked(), o.chkInputKin->isChecked(), o.chkUNKWILD->isChecked(),
+          o.chkGenedrop->isChecked(),  o.txtGenedrop->text(),      o.txtLitter->text()};
+}
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+  return out << s.founders << s.nonSel << s.dead << s.relat << s.kin << s.unkWild << s.genedrop << " \""
+             << s.iterations.toStdString() << "\" \"" << s.litter.toStdString() << "\"";
+}
+
+// A project with an analysis to save, saved and opened again through the
+// shell's session.
+struct SavedRig : Rig {
+  SavedRig() {
+    dir.write("hand.tmp", "batch input\r\n");
+    session.project().flags.genesDone = true;
+  }
+  // Saves, closes and opens the project; the options window as it opens then.
+  Shown reopened() {
+    const std::string path = session.project().projectPath(".kwf");
+    EXPECT_TRUE(session.saveProject(path));
+    session.closeProject();
+    EXPECT_EQ(session.openProject(path), kw::ProjectSession::OpenResult::Opened)
+        << (messages.shown.empty() ? "" : messages.shown.back());
+    frmGenesOptions again(ws, host);
+    again.show();
+    return shown(again);
+  }
+};
+
+}  // namespace
+
+// Every value typed into the options window either is refused at OK, and
+// then nothing of it is kept or saved, or is kept, saved and shown the same
+// when the project is opened again: the values at and just beyond the
+// window's checks, the characters a keeper can type, and empty boxes.
+TEST(GenesOptionsWindow, WhatOkKeepsReopensEqualAndWhatItRefusesIsNeverSaved) {
+  struct Case {
+    bool genedrop;
+    const char* iterations;
+    const char* litter;
+    const char* message;   // null: accepted
+    // What OK keeps, when not the text typed: the numbers as they are used.
+    const char* keptIterations = nullptr;
+    const char* keptLitter = nullptr;
+  } cases[] = {
+      {false, "", "1", nullptr},
+      {true, "1", "500", nullptr},
+      {true, "30000", "2", nullptr},
+      {true, "1.5", " 7 ", nullptr, "1", "7"},
+      {true, "30000.0", "+3", nullptr, "30000", "3"},
+      {true, " 250 ", "003", nullptr, "250", "3"},
+      {true, "1e3", "1", nullptr, "1000"},
+      {false, "5000", "1", nullptr},
+      // A cleared box takes any text, but keeps only a count.
+      {false, "abc", "1", nullptr, ""},
+      {false, "5\"0,%", "1", nullptr, ""},
+      {false, "\xC3\xA9\xE4\xB8\xAD", "1", nullptr, ""},
+      {true, "0", "1", kGenedropMessage},
+      {true, "0.5", "1", kGenedropMessage},
+      {true, "30000.5", "1", kGenedropMessage},
+      {true, "30001", "1", kGenedropMessage},
+      {true, "", "1", kGenedropMessage},
+      {true, "abc", "1", kGenedropMessage},
+      {true, "5\"0", "1", kGenedropMessage},
+      {false, "", "abc", kLitterMessage},
+      {false, "", "0", kLitterMessage},
+      {false, "", "501", kLitterMessage},
+      {false, "", "2.5", kLitterMessage},
+      {false, "", "", kLitterMessage},
+      {false, "", "-1", kLitterMessage},
+      {false, "", "3\"", kLitterMessage},
+      {false, "", "3,4", kLitterMessage},
+      {false, "", "\xC3\xA9", kLitterMessage},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.iterations) + " / " + c.litter);
+    SavedRig rig;
+    frmGenesOptions o(rig.ws, rig.host);
+    o.show();
+    const Shown before = shown(o);
+    const OptionControls keptBefore = rig.ws.options();
+    // The boxes ticked differ from case to case; founders always, so that a
+    // refused OK has something it must not keep.
+    const int boxes = 1 + 2 * (n++ * 7 % 32);
+    o.chkFounders->setChecked(true);
+    o.chkNonSel->setChecked(boxes & 2);
+    o.chkPairDead->setChecked(boxes & 4);
+    o.chkInputRelat->setChecked(boxes & 8);
+    o.chkInputKin->setChecked(boxes & 16);
+    o.chkUNKWILD->setChecked(boxes & 32);
+    o.chkGenedrop->setChecked(c.genedrop);
+    o.txtGenedrop->setText(QString::fromUtf8(c.iterations));
+    o.txtLitter->setText(QString::fromUtf8(c.litter));
+    QTest::mouseClick(o.Command1, Qt::LeftButton);
+    if (c.message) {
+      ASSERT_EQ(rig.host.msgs.shown.size(), 1u);
+      EXPECT_EQ(rig.host.msgs.shown[0], c.message);
+      // The text stays in its box to be mended; Cancel then shows what the
+      // window opened with, and nothing of it reaches the project.
+      EXPECT_TRUE(o.isVisible());
+      EXPECT_EQ(o.txtLitter->text(), QString::fromUtf8(c.litter));
+      EXPECT_EQ(rig.ws.options().txtLitter, keptBefore.txtLitter);
+      EXPECT_EQ(rig.ws.options().txtGenedrop, keptBefore.txtGenedrop);
+      EXPECT_EQ(rig.ws.options().chkGenedrop, keptBefore.chkGenedrop);
+      EXPECT_FALSE(rig.ws.options().chkFounders);
+      QTest::mouseClick(o.cmdCancel, Qt::LeftButton);
+      o.show();
+      EXPECT_EQ(shown(o), before);
+      EXPECT_EQ(rig.reopened(), before);
+      continue;
+    }
+    EXPECT_TRUE(rig.host.msgs.shown.empty()) << rig.host.msgs.shown[0];
+    EXPECT_FALSE(o.isVisible());
+    Shown kept = shown(o);
+    EXPECT_EQ(kept.iterations, QString::fromUtf8(c.keptIterations ? c.keptIterations : c.iterations));
+    EXPECT_EQ(kept.litter, QString::fromUtf8(c.keptLitter ? c.keptLitter : c.litter));
+    const int16_t litter = rig.ws.model().litterSize;
+    EXPECT_EQ(rig.reopened(), kept);
+    EXPECT_EQ(rig.ws.model().litterSize, litter);
+  }
+}
+
+// Cancel keeps nothing of what was changed: the window opens again, and the
+// project is saved and reopened, with what the window opened with.
+TEST(GenesOptionsWindow, CancelRestoresWhatTheWindowOpenedWith) {
+  SavedRig rig;
+  frmGenesOptions o(rig.ws, rig.host);
+  o.show();
+  o.chkGenedrop->setChecked(true);
+  o.txtGenedrop->setText("5000");
+  o.txtLitter->setText("3");
+  QTest::mouseClick(o.Command1, Qt::LeftButton);
+  ASSERT_TRUE(rig.host.msgs.shown.empty());
+  o.show();
+  const Shown opened = shown(o);
+  EXPECT_EQ(opened.litter, "3");
+
+  o.chkGenedrop->setChecked(false);
+  o.chkFounders->setChecked(true);
+  o.txtGenedrop->setText("abc");
+  o.txtLitter->setText("501");
+  QTest::mouseClick(o.cmdCancel, Qt::LeftButton);
+  EXPECT_FALSE(o.isVisible());
+  EXPECT_EQ(rig.ws.options().txtLitter, "3");
+  EXPECT_EQ(rig.ws.model().litterSize, 3);
+  o.show();
+  EXPECT_EQ(shown(o), opened);
+  // An OK now changes nothing either.
+  QTest::mouseClick(o.Command1, Qt::LeftButton);
+  EXPECT_EQ(rig.ws.model().kinlibFlags, "l=3i=5000");
+  EXPECT_EQ(rig.reopened(), opened);
+  EXPECT_EQ(rig.ws.model().litterSize, 3);
+}
+
 TEST(SelectionWindow, EditsSortsAndSends) {
   Rig rig;
   SelectionScreen& s = rig.ws.selection();

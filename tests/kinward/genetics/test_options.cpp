@@ -177,3 +177,30 @@ TEST(GenesOptions, OffspringPerMatingAsTheLibraryReadsIt) {
   };
   for (auto c : cases) EXPECT_EQ(offspringPerMating(c.options), c.perMating) << c.options;
 }
+
+// What OK keeps is what the project file reads back: the numbers as they
+// are used, and a cleared gene-drop box's stray text dropped.
+TEST(GenesOptions, OkKeepsOnlyTextsTheProjectFileReadsBack) {
+  struct {
+    bool genedrop;
+    const char* iterations;
+    const char* kept;
+  } cases[] = {
+      {true, "5000", "5000"},   {true, " 250.7 ", "250"}, {true, "1e3", "1000"},
+      {false, "5000", "5000"},  {false, "", ""},          {false, "abc", ""},
+      {false, "0", ""},         {false, "30001", ""},     {false, "5\"0", ""},
+      {false, "1,5", ""},
+  };
+  for (auto c : cases) {
+    GenesModel model;
+    OptionsAccept r = acceptOptions(controls(false, false, false, false, false, false, c.genedrop,
+                                             c.iterations, " 3 "),
+                                    model, false);
+    ASSERT_TRUE(r.accepted) << c.iterations;
+    EXPECT_EQ(r.kept.txtGenedrop, c.kept) << c.iterations;
+    EXPECT_EQ(r.kept.chkGenedrop, c.genedrop);
+    EXPECT_EQ(r.kept.txtLitter, "3");
+    EXPECT_TRUE(keepsGenedropText(r.kept.txtGenedrop));
+    EXPECT_TRUE(parseLitterSize(r.kept.txtLitter));
+  }
+}

@@ -66,6 +66,13 @@ int main(int argc, char** argv) {
   custom->List1->item(25)->setSelected(true);
   custom->chkSort->setChecked(true);
   screen("custom");
+  // A mixed selection, cleared: the list to plot against follows its last set.
+  custom->List1->clearSelection();
+  custom->List1->item(10)->setSelected(true);
+  custom->List1->item(28)->setSelected(true);
+  screen("custom_mixed_cleared");
+  custom->List1->item(22)->setSelected(true);
+  custom->List1->item(25)->setSelected(true);
   custom->cmdNext->click();
   screen("custom_preview");
   delete main;

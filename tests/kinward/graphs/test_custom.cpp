@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "GraphView.h"
 #include "graphs/CustomGraph.h"
@@ -266,6 +267,56 @@ TEST(CustomBuilder, MixedSetsAreRefusedAndTheAxisFollowsTheSelection) {
   EXPECT_TRUE(b.form->selectedSets().empty());
   b.form->cmdNext->click();
   EXPECT_EQ(b.messages.shown.back(), graphs::kSelectOne);
+}
+
+// The sets plotted against and the axis name follow the last selected set
+// in list order, also once a mixed selection has been cleared; a selection
+// cleared to nothing leaves them as they stand.
+TEST(CustomBuilder, ClearingTheSelectionKeepsTheListToPlotAgainst) {
+  Builder b;
+  auto click = [&](int row) {
+    QListWidgetItem* item = b.form->List1->item(row);
+    b.form->List1->scrollToItem(item);
+    QTest::mouseClick(b.form->List1->viewport(), Qt::LeftButton, {}, b.form->List1->visualItemRect(item).center());
+  };
+  auto against = [&] {
+    std::vector<int> sets;
+    for (int r = 0; r < b.form->List2->count(); ++r) sets.push_back(b.form->List2->item(r)->data(Qt::UserRole).toInt());
+    return sets;
+  };
+  const std::vector<int> animals{27, 28, 29, 30, 31, 32, 33, 34, 35};
+  const std::vector<int> founderSets{22, 23, 24, 25, 26};
+
+  struct Case {
+    std::vector<int> clicks;
+    std::vector<int> against;
+    const char* axis;
+  } cases[] = {
+      // The set clicked last is later in the list.
+      {{kVxMale, kMK}, animals, "Individual ID"},
+      // The set clicked last is earlier: the later one still decides.
+      {{kMK, kVxMale}, animals, "Individual ID"},
+      {{kMK, kContribution}, animals, "Individual ID"},
+      {{kFoundersOverTime, kContribution}, founderSets, "Individual ID"},
+      {{kFoundersOverTime, kVxMale}, {18, 19, 20, 21}, "Year"},
+  };
+  for (const Case& c : cases) {
+    b.messages.shown.clear();
+    for (int row : c.clicks) click(row);
+    EXPECT_EQ(b.messages.shown, std::vector<std::string>{graphs::kCommonAxis});
+    EXPECT_TRUE(b.form->selectedSets().empty());
+    EXPECT_EQ(against(), c.against) << c.clicks[0] << " " << c.clicks[1];
+    EXPECT_EQ(b.form->lblXAxis->text(), c.axis);
+    // A selection cleared set by set keeps them too.
+    click(kVxFemale);
+    EXPECT_EQ(b.form->lblXAxis->text(), "Age Class (x)");
+    click(kVxFemale);
+    EXPECT_TRUE(b.form->selectedSets().empty());
+    EXPECT_EQ(b.form->List2->count(), 16);
+    EXPECT_EQ(b.form->lblXAxis->text(), "Age Class (x)");
+    b.form->List1->clearSelection();
+    EXPECT_EQ(b.form->List2->count(), 16);
+  }
 }
 
 TEST(CustomBuilder, NextPreviewsBackReturnsAndCloseUnloadsAll) {
