@@ -1,10 +1,13 @@
 // Saves pictures of the goals screen for a look by eye, over a copy of the
 // sample project of the build's program folder: the main window maximised
-// with the single comparisons, then the multiple comparisons.
+// with the single comparisons, a refused grid entry, then the multiple
+// comparisons.
 // Usage: kinward_goals_shots <program folder> <picture folder> <suffix>.
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 #include <filesystem>
 
@@ -34,6 +37,14 @@ int main(int argc, char** argv) {
   if (!cap) return 1;
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_single_" + suffix + ".png");
+  // A growth rate outside its field's domain typed into the grid: the
+  // message over the screen, the cell's former text behind it.
+  QTimer::singleShot(500, [&] {
+    app.primaryScreen()->grabWindow(0).save(dir + "/goals_refused_" + suffix + ".png");
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  cap->VSCapSingle->item(1, 2)->setText("-5");
+  QTest::qWait(300);
   QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_multiple_" + suffix + ".png");

@@ -187,6 +187,21 @@ TEST_F(GoalsForm, ARefusedOrEmptiedGoalIsNeverSolvedWith) {
   EXPECT_EQ(lastSent("setHet_g"), "0.9");
   EXPECT_EQ(lastSent("sett"), "100");
   EXPECT_EQ(model.singleGoal().gd, "90");
+
+  // A goal read back empty from a project file: no verdict and nothing
+  // handed on until its box holds a goal.
+  model.singleGoal().endForm = true;
+  model.singleGoal().gd.clear();
+  form->refresh();
+  const int solvesBefore = solves();
+  const std::size_t handed = plans.size();
+  activateAgain();
+  EXPECT_EQ(solves(), solvesBefore);
+  EXPECT_EQ(plans.size(), handed);
+  EXPECT_EQ(form->lblSingleSolve->text(), "");
+  enter(form->txtCapGD, "85");
+  EXPECT_EQ(lastSent("setHet_g"), "0.85");
+  EXPECT_EQ(plans.size(), handed + 1);
 }
 
 // What the screen keeps, the goals block writes and reads back unchanged; what
