@@ -4,6 +4,7 @@
 // comparisons.
 // Usage: kinward_goals_shots <program folder> <picture folder> <suffix>.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -43,8 +44,16 @@ int main(int argc, char** argv) {
     app.primaryScreen()->grabWindow(0).save(dir + "/goals_refused_" + suffix + ".png");
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
-  cap->VSCapSingle->item(1, 2)->setText("-5");
-  QTest::qWait(300);
+  cap->VSCapSingle->setCurrentCell(1, 2);
+  cap->VSCapSingle->editItem(cap->VSCapSingle->item(1, 2));
+  QTest::qWait(100);
+  if (auto* editor = cap->VSCapSingle->viewport()->findChild<QLineEdit*>()) {
+    editor->selectAll();
+    QTest::keyClicks(editor, "-5");
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  QTest::qWait(1000);  // the screen repainted where the message was
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_after_" + suffix + ".png");
   QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_multiple_" + suffix + ".png");
