@@ -211,8 +211,8 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
   struct Case {
     int row;
     const char* typed;
-    const char* kept;     // nullptr: refused, the former text stays
-    bool readerToo;       // a refused text is also refused by the reader
+    const char* kept;     // nullptr: refused, the former text stays; "": kept, text not checked
+    bool readerToo;       // the reader refuses the typed text too
   };
   const Case single[] = {
       {8, "2", "2", false},  // founders first, so that the addition rows may be edited
@@ -269,27 +269,31 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
       return false;
     }();
   };
-  QTableWidget* g = form->VSCapSingle;
+  // Types into a grid cell and checks what the grid kept, or that it refused
+  // with the row's message and kept its former text.
+  const auto typeInto = [this](QTableWidget* grid, const goals::Grid& kept, const Case& c, const std::string& what) {
+    messages.shown.clear();
+    const goals::Grid before = kept;
+    grid->item(c.row, 2)->setText(c.typed);
+    if (c.kept) {
+      EXPECT_TRUE(messages.shown.empty()) << what;
+      if (*c.kept) {
+        EXPECT_EQ(kept[c.row], c.kept) << what;
+      }
+      return;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u) << what;
+    EXPECT_EQ(messages.shown[0], goals::cellDomain(c.row).message) << what;
+    EXPECT_EQ(kept, before) << what;
+    EXPECT_EQ(cell(grid, c.row), before[c.row]) << what;
+  };
   for (const Case& c : single) {
     const std::string what = "row " + std::to_string(c.row) + " typed " + c.typed;
     form->comboSingle->setCurrentText(c.row == 7 ? "Current Population Size" : "Population Size Needed to Meet Goals");
-    ASSERT_TRUE(g->item(c.row, 2)->flags() & Qt::ItemIsEditable) << what;
-    messages.shown.clear();
-    const goals::Grid before = model.single();
-    g->item(c.row, 2)->setText(c.typed);
-    if (c.kept) {
-      EXPECT_TRUE(messages.shown.empty()) << what;
-      if (c.row != 7) {
-        EXPECT_EQ(model.single()[c.row], c.kept) << what;
-      }
-    } else {
-      ASSERT_EQ(messages.shown.size(), 1u) << what;
-      EXPECT_EQ(messages.shown[0], goals::cellDomain(c.row).message) << what;
-      EXPECT_EQ(model.single(), before) << what;
-      EXPECT_EQ(cell(g, c.row), before[c.row]) << what;
-      if (c.readerToo) {
-        EXPECT_TRUE(readerRefuses(c.row, c.typed)) << what;
-      }
+    ASSERT_TRUE(form->VSCapSingle->item(c.row, 2)->flags() & Qt::ItemIsEditable) << what;
+    typeInto(form->VSCapSingle, model.single(), c, what);
+    if (c.readerToo) {
+      EXPECT_TRUE(readerRefuses(c.row, c.typed)) << what;
     }
     roundTrip(what);
   }
@@ -329,28 +333,14 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
   // The multiple panel's grid and boxes: the same domains, back into the
   // single panel and saved from there.
   QTest::mouseClick(form->ssMulti, Qt::LeftButton);
-  QTableWidget* m = form->VSCapMulti1;
   const Case multi[] = {
       {1, "0.0004", nullptr, false}, {1, "1.1", "1.1", false},  {4, "2.004", "2", false},
       {4, "2.01", nullptr, true},    {5, "85", "0.85", false},  {5, "100.1", nullptr, false},
       {10, "200", "200", false},     {10, "201", nullptr, true}, {12, "1.1", nullptr, true},
       {0, "7.456", "7.46", false},   {2, "-1", nullptr, true},
   };
-  for (const Case& c : multi) {
-    const std::string what = "multiple row " + std::to_string(c.row) + " typed " + c.typed;
-    messages.shown.clear();
-    const goals::Grid before = model.multi();
-    m->item(c.row, 2)->setText(c.typed);
-    if (c.kept) {
-      EXPECT_TRUE(messages.shown.empty()) << what;
-      EXPECT_EQ(model.multi()[c.row], c.kept) << what;
-    } else {
-      ASSERT_EQ(messages.shown.size(), 1u) << what;
-      EXPECT_EQ(messages.shown[0], goals::cellDomain(c.row).message) << what;
-      EXPECT_EQ(model.multi(), before) << what;
-      EXPECT_EQ(cell(m, c.row), before[c.row]) << what;
-    }
-  }
+  for (const Case& c : multi)
+    typeInto(form->VSCapMulti1, model.multi(), c, "multiple row " + std::to_string(c.row) + " typed " + c.typed);
   messages.shown.clear();
   enter(form->txtMultiYears, "200.6");
   EXPECT_EQ(form->txtMultiYears->text(), " 95.5 ");
