@@ -98,6 +98,53 @@ constexpr double kSeriesPrecision = 0.00005;
 
 }  // namespace
 
+namespace {
+
+constexpr double kMaxSize = 1e9;
+constexpr Domain kSizes{0, kMaxSize, false, "Please enter a number between 0 and 1000000000!"};
+constexpr Domain kYears{0, kMaxGoalYears, false, "Please enter a number between 0 and 200!"};
+constexpr Domain kFraction{0, 1, false, "Please enter a number between 0 and 1!"};
+// The solver searches Ne/N up to 2 and writes what it finds into the grid.
+constexpr Domain kCellDomains[kRows] = {
+    kYears,                                                            // generation length
+    {0, 100, true, "Please enter a number above 0 and up to 100!"},    // growth rate
+    kSizes,                                                            // current size
+    kSizes,                                                            // effective size
+    {0, 2, false, "Please enter a number between 0 and 2!"},           // Ne/N
+    kFraction,                                                         // gene diversity
+    kSizes,                                                            // ceiling
+    kSizes,                                                            // size needed
+    kSizes,                                                            // founders per event
+    kYears, kYears, kYears,                                            // addition years
+    kFraction};                                                        // FGE per founder
+
+}  // namespace
+
+const Domain kGoalGDDomain{0, 100, false, "Please enter a number between 0 and 100!"};
+const Domain kGoalYearsDomain{10, kMaxGoalYears, false, "Please enter a number between 10 and 200!"};
+
+const Domain& cellDomain(int row) { return kCellDomains[std::clamp(row, 0, kRows - 1)]; }
+
+std::optional<double> numberIn(const std::string& text) {
+  const auto v = textio::parseDouble(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+bool within(const Domain& d, double v) { return (d.aboveLo ? v > d.lo : v >= d.lo) && v <= d.hi; }
+
+bool admits(const Domain& d, const std::string& text) {
+  if (trimmed(text).empty()) return true;
+  const auto v = numberIn(text);
+  return v && within(d, *v);
+}
+
+int rowOutsideDomain(const Grid& kept, const Grid& edited) {
+  for (int r = 0; r < kRows; ++r)
+    if (edited[r] != kept[r] && !admits(cellDomain(r), edited[r])) return r;
+  return -1;
+}
+
 double roundTo(double v, int decimals) {
   const double f = std::pow(10.0, decimals);
   return kw::roundHalfEven(v * f) / f;

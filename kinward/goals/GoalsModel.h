@@ -48,7 +48,33 @@ struct GoalBoxes {
   std::string gd = "90", years = "100";
   std::string gdDuring = "90", yearsDuring = "100";
   bool endForm = true;
+  // Both boxes of the chosen form hold a goal to solve for.
+  bool ready() const { return endForm ? !gd.empty() && !years.empty() : !gdDuring.empty() && !yearsDuring.empty(); }
 };
+
+// What a field of the goals may hold. The screen's checks and the goals
+// block's reader both judge by these, so that every value the screen keeps
+// is one a saved project opens with, and every value it refuses could not
+// have been saved.
+struct Domain {
+  double lo, hi;
+  bool aboveLo;         // lo itself lies outside
+  const char* message;  // the screen's answer to a value outside
+};
+// The longest span of years the goals project over.
+inline constexpr double kMaxGoalYears = 200;
+// A parameter grid row's domain (the same row means the same in both grids).
+const Domain& cellDomain(int row);
+extern const Domain kGoalGDDomain;     // a goal's gene diversity, in percent
+extern const Domain kGoalYearsDomain;  // a goal's years
+// The number a text holds, blanks around it allowed, if it is a finite one.
+std::optional<double> numberIn(const std::string& text);
+bool within(const Domain& d, double v);
+// An empty text, or a number within the domain: what may be kept and saved.
+bool admits(const Domain& d, const std::string& text);
+// The first row whose text differs between `kept` and `edited` and lies
+// outside its domain in `edited`; -1 when every changed row may be kept.
+int rowOutsideDomain(const Grid& kept, const Grid& edited);
 
 // The plan written into the demography's reproductive planning.
 struct PlanHandOff {

@@ -53,12 +53,7 @@ QLineEdit* box(const char* name, const QString& text, QWidget* parent) {
   return e;
 }
 
-std::optional<double> numberOf(const QString& text) {
-  bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
+std::optional<double> numberOf(const QString& text) { return numberIn(ss(text)); }
 
 // Decimals of an accepted edit, by row.
 int singleEditDecimals(int row) {
@@ -100,16 +95,6 @@ void layGoalForms(QGridLayout* gl, QWidget* parent, QRadioButton* end, QLineEdit
   gl->addWidget(yearsDuring, 1, 3);
   gl->addWidget(new QLabel("Years", parent), 1, 4);
   gl->setColumnStretch(5, 1);
-}
-
-// What the keeper typed in the goal forms laid out by layGoalForms.
-void readGoalForms(GoalBoxes& g, const QRadioButton* end, const QLineEdit* gd, const QLineEdit* years,
-                   const QLineEdit* gdDuring, const QLineEdit* yearsDuring) {
-  g.gd = ss(gd->text());
-  g.years = ss(years->text());
-  g.gdDuring = ss(gdDuring->text());
-  g.yearsDuring = ss(yearsDuring->text());
-  g.endForm = end->isChecked();
 }
 
 }  // namespace
@@ -213,6 +198,9 @@ void frmCapacity::buildSingle() {
   });
   connect(txtCapGD, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapGD, false, true); });
   connect(txtCapYears, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapYears, false, false); });
+  connect(txtCapGDDuring, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapGDDuring, false, true); });
+  connect(txtCapYearsDuring, &QLineEdit::editingFinished, this,
+          [this] { goalBoxDone(txtCapYearsDuring, false, false); });
   connect(VSCapSingle, &QTableWidget::itemChanged, this, &frmCapacity::singleEdited);
   connect(btnCapSingle, &QPushButton::clicked, this, &frmCapacity::singleReport);
 }
@@ -291,6 +279,9 @@ void frmCapacity::buildMultiple() {
   connect(comboRows, &QComboBox::currentTextChanged, this, [axisChanged](const QString& t) { axisChanged(false, t); });
   connect(txtMultiGD, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiGD, true, true); });
   connect(txtMultiYears, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiYears, true, false); });
+  connect(txtMultiGDDuring, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiGDDuring, true, true); });
+  connect(txtMultiYearsDuring, &QLineEdit::editingFinished, this,
+          [this] { goalBoxDone(txtMultiYearsDuring, true, false); });
   connect(lblMultiSolve, &QPushButton::clicked, this, [this] { resolveMulti(); });
   connect(VSCapMulti1, &QTableWidget::itemChanged, this, &frmCapacity::multiEdited);
   connect(VSCapacity, &QTableWidget::itemChanged, this, &frmCapacity::tableEdited);
@@ -438,16 +429,33 @@ void frmCapacity::hideEvent(QHideEvent* e) {
 
 // ------------------------------------------------------------------ single panel
 
-void frmCapacity::syncSingleGoal() {
-  readGoalForms(model_.singleGoal(), optCapSingle0, txtCapGD, txtCapYears, txtCapGDDuring, txtCapYearsDuring);
-}
+// The goal texts are the model's own, taken only from accepted entries
+// (goalBoxDone): a refused or emptied box is never solved with.
+void frmCapacity::syncSingleGoal() { model_.singleGoal().endForm = optCapSingle0->isChecked(); }
 
-void frmCapacity::syncMultiGoal() {
-  readGoalForms(model_.multiGoal(), optCapMulti0, txtMultiGD, txtMultiYears, txtMultiGDDuring, txtMultiYearsDuring);
+void frmCapacity::syncMultiGoal() { model_.multiGoal().endForm = optCapMulti0->isChecked(); }
+
+std::string& frmCapacity::goalText(QLineEdit* box) {
+  GoalBoxes& s = model_.singleGoal();
+  GoalBoxes& m = model_.multiGoal();
+  if (box == txtCapGD) return s.gd;
+  if (box == txtCapYears) return s.years;
+  if (box == txtCapGDDuring) return s.gdDuring;
+  if (box == txtCapYearsDuring) return s.yearsDuring;
+  if (box == txtMultiGD) return m.gd;
+  if (box == txtMultiYears) return m.years;
+  if (box == txtMultiGDDuring) return m.gdDuring;
+  return m.yearsDuring;
 }
 
 void frmCapacity::solveRow(int row) {
   syncSingleGoal();
+  // A goal read back empty has nothing to be solved for: no verdict until its box holds one.
+  if (!model_.singleGoal().ready()) {
+    lblSingleSolve->clear();
+    lblSingleSolve2->clear();
+    return;
+  }
   const SingleOutcome o = model_.solveRow(row);
   if (!o.failure.empty()) {
     if (host_.messages) host_.messages().show(o.failure, kw::Messages::Icon::Critical);
@@ -496,21 +504,31 @@ void frmCapacity::drawSingleSeries(const SingleOutcome& o) {
 }
 
 void frmCapacity::goalBoxDone(QLineEdit* box, bool multi, bool gd) {
+  std::string& kept = goalText(box);
   const QString text = box->text().trimmed();
-  if (text.isEmpty()) return;
+  // An emptied box solves nothing and shows again the goal the figures were made from.
+  if (text.isEmpty()) {
+    box->setText(qs(kept));
+    return;
+  }
+  const Domain& domain = gd ? kGoalGDDomain : kGoalYearsDomain;
   const auto v = numberOf(text);
-  const double lo = gd ? 0 : 10, hi = gd ? 100 : 200;
-  if (!v || *v < lo || *v > hi) {
-    if (host_.messages)
-      host_.messages().show(gd ? "Please enter a number between 0 and 100!" : "Please enter a number between 10 and 200!");
-    if (multi) box->clear();
+  if (!v || !within(domain, *v)) {
+    // Refused: the box shows the goal still in force, before the message.
+    box->setText(qs(kept));
+    if (host_.messages) host_.messages().show(domain.message);
     return;
   }
   if (gd) box->setText(qs(roundedText(*v, 1)));
   else if (multi) box->setText(qs(roundedText(*v, 0)));
+  kept = ss(box->text());
+  const bool during = box == txtCapGDDuring || box == txtCapYearsDuring || box == txtMultiGDDuring ||
+                      box == txtMultiYearsDuring;
+  // The during form's boxes are solved with only while that form is chosen,
+  // and never by the multiple comparisons.
   if (multi) {
-    resolveMulti();
-  } else {
+    if (!during) resolveMulti();
+  } else if (!during || optCapSingle1->isChecked()) {
     const int r = solveForRow();
     if (r >= 0) solveRow(r);
   }
@@ -526,14 +544,31 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
     refreshEditable();
     return;
   }
-  Grid& g = model_.single();
+  Grid g = model_.single();
   g[row] = roundedText(*v, singleEditDecimals(row));
   relatedRows(g, row, cellValue(g[row]));
   if (row == 5 && *v > 1) g[5] = roundedText(*v / 100.0, 4);
+  if (refuseCells(VSCapSingle, row, g)) return;
+  model_.single() = g;
   const int r = solveForRow();
   if (r >= 0) solveRow(r);
   else fillGrid(VSCapSingle, g, kSingleLabels);
   refreshEditable();
+}
+
+bool frmCapacity::refuseCells(QTableWidget* grid, int row, const Grid& edited) {
+  const bool single = grid == VSCapSingle;
+  // The row typed in is judged first, then the rows that follow it.
+  const Grid& kept = single ? model_.single() : model_.multi();
+  const int bad = admits(cellDomain(row), edited[row]) ? rowOutsideDomain(kept, edited) : row;
+  if (bad < 0) return false;
+  // The cell shows its former text again before the message.
+  fillGrid(grid, kept, single ? kSingleLabels : kMultiLabels);
+  if (single) colourSingle(solveForRow());
+  else colourMulti();
+  refreshEditable();
+  if (host_.messages) host_.messages().show(cellDomain(bad).message);
+  return true;
 }
 
 void frmCapacity::singleReport() {
@@ -617,9 +652,12 @@ void frmCapacity::multiEdited(QTableWidgetItem* item) {
   const auto v = numberOf(item->text());
   Grid& g = model_.multi();
   if (v) {
-    g[row] = roundedText(*v, multiEditDecimals(row));
-    relatedRows(g, row, cellValue(g[row]));
-    if (row == 5 && *v > 1) g[5] = roundedText(*v / 100.0, 4);
+    Grid edited = g;
+    edited[row] = roundedText(*v, multiEditDecimals(row));
+    relatedRows(edited, row, cellValue(edited[row]));
+    if (row == 5 && *v > 1) edited[5] = roundedText(*v / 100.0, 4);
+    if (refuseCells(VSCapMulti1, row, edited)) return;
+    g = edited;
     if (row == GoalsModel::axisRow(model_.colVarName)) model_.fillColumnValues();
     if (row == GoalsModel::axisRow(model_.rowVarName)) model_.fillRowValues();
     resolveMulti();

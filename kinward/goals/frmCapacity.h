@@ -104,6 +104,11 @@ class frmCapacity : public QWidget {
   void multiEdited(QTableWidgetItem* item);
   void tableEdited(QTableWidgetItem* item);
   void goalBoxDone(QLineEdit* box, bool multi, bool gd);
+  // The model's goal text behind a goal box.
+  std::string& goalText(QLineEdit* box);
+  // An edit that would leave a row of the grid outside its domain: the grid
+  // shows the model's values again and the keeper is told; true when refused.
+  bool refuseCells(QTableWidget* grid, int row, const Grid& edited);
   void resolveMulti();
   void syncSingleGoal();
   void syncMultiGoal();

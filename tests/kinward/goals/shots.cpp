@@ -1,10 +1,14 @@
 // Saves pictures of the goals screen for a look by eye, over a copy of the
 // sample project of the build's program folder: the main window maximised
-// with the single comparisons, then the multiple comparisons.
+// with the single comparisons, a refused grid entry, then the multiple
+// comparisons.
 // Usage: kinward_goals_shots <program folder> <picture folder> <suffix>.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 #include <filesystem>
 
@@ -34,6 +38,22 @@ int main(int argc, char** argv) {
   if (!cap) return 1;
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_single_" + suffix + ".png");
+  // A growth rate outside its field's domain typed into the grid: the
+  // message over the screen, the cell's former text behind it.
+  QTimer::singleShot(500, [&] {
+    app.primaryScreen()->grabWindow(0).save(dir + "/goals_refused_" + suffix + ".png");
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  cap->VSCapSingle->setCurrentCell(1, 2);
+  cap->VSCapSingle->editItem(cap->VSCapSingle->item(1, 2));
+  QTest::qWait(100);
+  if (auto* editor = cap->VSCapSingle->viewport()->findChild<QLineEdit*>()) {
+    editor->selectAll();
+    QTest::keyClicks(editor, "-5");
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  QTest::qWait(1000);  // the screen repainted where the message was
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_after_" + suffix + ".png");
   QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_multiple_" + suffix + ".png");

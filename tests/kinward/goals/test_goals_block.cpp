@@ -53,6 +53,11 @@ TEST(GoalsBlock, RefusesValuesTheGoalsCouldNotWorkWith) {
       {"goal above 100", [](GoalsBlockState& s) { s.goal.gd = "150"; }},
       {"years beyond 200", [](GoalsBlockState& s) { s.goal.years = "5000"; }},
       {"years no number", [](GoalsBlockState& s) { s.goal.years = "x"; }},
+      {"during years beyond 200", [](GoalsBlockState& s) { s.goal.yearsDuring = "1000"; }},
+      {"growth rate 0", [](GoalsBlockState& s) { s.single[1] = "0"; }},
+      {"Ne/N above 2", [](GoalsBlockState& s) { s.single[4] = "2.5"; }},
+      {"addition year below 0", [](GoalsBlockState& s) { s.single[9] = "-1"; }},
+      {"FGE above 1", [](GoalsBlockState& s) { s.single[12] = "1.5"; }},
   };
   for (const Case& c : cases) {
     GoalsBlockState s = sample();

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include "goals/GoalsBlock.h"
 #include "goals/frmCapacity.h"
 #include "recording_solver.h"
 #include "shell/Messages.h"
@@ -44,6 +46,7 @@ class GoalsForm : public ::testing::Test {
     };
     host.planPopSize = [] { return 40.0; };
     host.handPlan = [this](const goals::PlanHandOff& p) { plans.push_back(p); };
+    host.overview = [this](const std::string&, const std::string& popObj) { objectives.push_back(popObj); };
     form = std::make_unique<goals::frmCapacity>(model, host);
     form->show();
   }
@@ -57,11 +60,23 @@ class GoalsForm : public ::testing::Test {
     box->setText(text);
     QTest::keyClick(box, Qt::Key_Return);
   }
+  // The last value the solver was given by `setter` ("setHet_g 0.9" gives "0.9").
+  std::string lastSent(const std::string& setter) const {
+    for (auto it = solver.calls.rbegin(); it != solver.calls.rend(); ++it)
+      if (it->rfind(setter + " ", 0) == 0) return it->substr(setter.size() + 1);
+    return "";
+  }
+  // The screen shown again: the activation solves the size needed.
+  void activateAgain() {
+    form->hide();
+    form->show();
+  }
 
   goalstest::RecordingSolver solver;
   goals::GoalsModel model{solver};
   Recorder messages;
   std::vector<goals::PlanHandOff> plans;
+  std::vector<std::string> objectives;
   std::unique_ptr<goals::frmCapacity> form;
 };
 
@@ -84,16 +99,23 @@ TEST_F(GoalsForm, GoalBoxesCheckTheirRanges) {
     const char* after;
     bool solves;
   } cases[] = {
+      // A refused or emptied box shows again the goal still in force.
       {&goals::frmCapacity::txtCapGD, "95.57", "", "95.6", true},
-      {&goals::frmCapacity::txtCapGD, "101", "Please enter a number between 0 and 100!", "101", false},
-      {&goals::frmCapacity::txtCapYears, "5", "Please enter a number between 10 and 200!", "5", false},
-      {&goals::frmCapacity::txtCapYears, "250", "Please enter a number between 10 and 200!", "250", false},
+      {&goals::frmCapacity::txtCapGD, "101", "Please enter a number between 0 and 100!", "95.6", false},
+      {&goals::frmCapacity::txtCapYears, "5", "Please enter a number between 10 and 200!", "100", false},
+      {&goals::frmCapacity::txtCapYears, "250", "Please enter a number between 10 and 200!", "100", false},
       {&goals::frmCapacity::txtCapYears, "10", "", "10", true},
       {&goals::frmCapacity::txtCapYears, "200", "", "200", true},
-      {&goals::frmCapacity::txtCapYears, "", "", "", false},
-      {&goals::frmCapacity::txtMultiYears, "abc", "Please enter a number between 10 and 200!", "", false},
+      {&goals::frmCapacity::txtCapYears, "", "", "200", false},
+      {&goals::frmCapacity::txtMultiYears, "abc", "Please enter a number between 10 and 200!", "100", false},
       {&goals::frmCapacity::txtMultiYears, "99.5", "", "100", true},
       {&goals::frmCapacity::txtMultiGD, "85.25", "", "85.2", true},
+      // The during form's boxes take the same goals; with the end form
+      // chosen they solve nothing.
+      {&goals::frmCapacity::txtCapGDDuring, "9O", "Please enter a number between 0 and 100!", "90", false},
+      {&goals::frmCapacity::txtCapYearsDuring, "5000", "Please enter a number between 10 and 200!", "100", false},
+      {&goals::frmCapacity::txtCapYearsDuring, "150", "", "150", false},
+      {&goals::frmCapacity::txtMultiYearsDuring, "", "", "100", false},
   };
   for (const Case& c : cases) {
     messages.shown.clear();
@@ -135,4 +157,202 @@ TEST_F(GoalsForm, GridEditsAndWhatMayBeEdited) {
   m->item(0, 2)->setText("7.456");
   EXPECT_EQ(cell(m, 0), "7.46");
   EXPECT_EQ(form->VSCapacity->item(0, 3)->text(), "7.5") << "the axis laid out anew";
+}
+
+// A goal the box refused, or a box left empty, is never solved with: the
+// solve keeps the goal last accepted, and so do the plan and the overview.
+TEST_F(GoalsForm, ARefusedOrEmptiedGoalIsNeverSolvedWith) {
+  ASSERT_EQ(lastSent("setHet_g"), "0.9");
+  enter(form->txtCapGD, "9O");
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Please enter a number between 0 and 100!"});
+  EXPECT_EQ(form->txtCapGD->text(), "90");
+  const std::size_t plansBefore = plans.size();
+  activateAgain();
+  EXPECT_EQ(lastSent("setHet_g"), "0.9");
+  ASSERT_EQ(plans.size(), plansBefore + 1);
+  EXPECT_EQ(plans.back().newPopSizeText, "250");
+  EXPECT_EQ(objectives.back(), "250");
+  enter(form->txtCapYears, "");
+  EXPECT_EQ(form->txtCapYears->text(), "100");
+  EXPECT_EQ(messages.shown.size(), 1u);
+  activateAgain();
+  EXPECT_EQ(lastSent("sett"), "100");
+  EXPECT_EQ(plans.size(), plansBefore + 2);
+  // The same when the keeper leaves the box instead of pressing Enter, and
+  // for the during form once it is chosen.
+  form->txtCapGD->setText("9O");
+  form->optCapSingle1->setChecked(true);
+  form->txtCapYearsDuring->setText("");
+  activateAgain();
+  EXPECT_EQ(lastSent("setHet_g"), "0.9");
+  EXPECT_EQ(lastSent("sett"), "100");
+  EXPECT_EQ(model.singleGoal().gd, "90");
+
+  // A goal read back empty from a project file: no verdict and nothing
+  // handed on until its box holds a goal.
+  model.singleGoal().endForm = true;
+  model.singleGoal().gd.clear();
+  form->refresh();
+  const int solvesBefore = solves();
+  const std::size_t handed = plans.size();
+  activateAgain();
+  EXPECT_EQ(solves(), solvesBefore);
+  EXPECT_EQ(plans.size(), handed);
+  EXPECT_EQ(form->lblSingleSolve->text(), "");
+  enter(form->txtCapGD, "85");
+  EXPECT_EQ(lastSent("setHet_g"), "0.85");
+  EXPECT_EQ(plans.size(), handed + 1);
+}
+
+// What the screen keeps, the goals block writes and reads back unchanged; what
+// it refuses is not kept. Each value goes in through the screen's own checks,
+// at and just beyond each of them.
+TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
+  struct Case {
+    int row;
+    const char* typed;
+    const char* kept;     // nullptr: refused, the former text stays; "": kept, text not checked
+    bool readerToo;       // the reader refuses the typed text too
+  };
+  const Case single[] = {
+      {8, "2", "2", false},  // founders first, so that the addition rows may be edited
+      {0, "0", "0", false},           {0, "-0.1", nullptr, true},      {0, "200", "200", false},
+      {0, "200.1", nullptr, true},    {0, "-0.04", "0", false},
+      {1, "0.001", "0.001", false},   {1, "0", nullptr, true},         {1, "0.0004", nullptr, false},
+      {1, "100", "100", false},       {1, "100.001", nullptr, true},
+      {2, "0", "0", false},           {2, "-1", nullptr, true},        {2, "1000000000", "1000000000", false},
+      {2, "1000000001", nullptr, true}, {2, "40", "40", false},
+      {3, "300000000", "300000000", false},  // the current size follows: 1000000000 at Ne/N 0.3
+      {3, "300000001", nullptr, false},      // ...and would lie beyond the sizes
+      {3, "-0.001", nullptr, true},   {3, "12", "12", false},
+      {4, "0", "0", false},           {4, "-0.01", nullptr, true},     {4, "2", "2", false},
+      {4, "2.01", nullptr, true},     {4, "0.3", "0.3", false},
+      {5, "0", "0", false},           {5, "-0.0001", nullptr, true},   {5, "1", "1", false},
+      {5, "100", "1", false},         {5, "100.01", nullptr, false},   {5, "0.95", "0.95", false},
+      {6, "0", "0", false},           {6, "-1", nullptr, true},        {6, "1e9", "1000000000", false},
+      {6, "1000000000.6", nullptr, true}, {6, "120", "120", false},
+      {9, "0", "0", false},           {9, "-0.6", nullptr, false},     {9, "200.5", "200", false},
+      {9, "201", nullptr, true},      {10, "200", "200", false},       {10, "200.6", nullptr, false},
+      {11, "-1", nullptr, true},      {11, "0", "0", false},
+      {12, "0", "0", false},          {12, "-0.1", nullptr, true},     {12, "1", "1", false},
+      {12, "1.1", nullptr, true},     {12, "1.04", "1", false},
+      {8, "0", "0", false},           {8, "-1", nullptr, true},        {8, "1000000000", "1000000000", false},
+      {8, "1000000001", nullptr, true},
+      // Row 7 is given the ceiling's text by the solve that follows an edit.
+      {7, "-1", nullptr, true},       {7, "1000000000", "", false},    {7, "1000000000.6", nullptr, true},
+  };
+  const auto roundTrip = [this](const std::string& what) {
+    const goals::GoalsBlockState kept{model.single(), model.singleGoal()};
+    kw::ProjectFileWriter w;
+    goals::writeGoalsBlock(w, kept);
+    kw::ProjectFileReader r(w.text());
+    goals::GoalsBlockState back;
+    ASSERT_NO_THROW(back = goals::readGoalsBlock(r)) << what;
+    EXPECT_EQ(back.single, kept.single) << what;
+    EXPECT_EQ(back.goal.gd, kept.goal.gd) << what;
+    EXPECT_EQ(back.goal.years, kept.goal.years) << what;
+    EXPECT_EQ(back.goal.gdDuring, kept.goal.gdDuring) << what;
+    EXPECT_EQ(back.goal.yearsDuring, kept.goal.yearsDuring) << what;
+  };
+  const auto readerRefuses = [this](int row, const char* text) {
+    goals::GoalsBlockState s{model.single(), model.singleGoal()};
+    s.single[row] = text;
+    kw::ProjectFileWriter w;
+    goals::writeGoalsBlock(w, s);
+    kw::ProjectFileReader r(w.text());
+    return [&r] {
+      try {
+        goals::readGoalsBlock(r);
+      } catch (const kw::ProjectFileError&) {
+        return true;
+      }
+      return false;
+    }();
+  };
+  // Types into a grid cell and checks what the grid kept, or that it refused
+  // with the row's message and kept its former text.
+  const auto typeInto = [this](QTableWidget* grid, const goals::Grid& kept, const Case& c, const std::string& what) {
+    messages.shown.clear();
+    const goals::Grid before = kept;
+    grid->item(c.row, 2)->setText(c.typed);
+    if (c.kept) {
+      EXPECT_TRUE(messages.shown.empty()) << what;
+      if (*c.kept) {
+        EXPECT_EQ(kept[c.row], c.kept) << what;
+      }
+      return;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u) << what;
+    EXPECT_EQ(messages.shown[0], goals::cellDomain(c.row).message) << what;
+    EXPECT_EQ(kept, before) << what;
+    EXPECT_EQ(cell(grid, c.row), before[c.row]) << what;
+  };
+  for (const Case& c : single) {
+    const std::string what = "row " + std::to_string(c.row) + " typed " + c.typed;
+    form->comboSingle->setCurrentText(c.row == 7 ? "Current Population Size" : "Population Size Needed to Meet Goals");
+    ASSERT_TRUE(form->VSCapSingle->item(c.row, 2)->flags() & Qt::ItemIsEditable) << what;
+    typeInto(form->VSCapSingle, model.single(), c, what);
+    if (c.readerToo) {
+      EXPECT_TRUE(readerRefuses(c.row, c.typed)) << what;
+    }
+    roundTrip(what);
+  }
+
+  // The goal boxes of both forms, and an emptied box.
+  struct Box {
+    QLineEdit* goals::frmCapacity::*box;
+    const char* typed;
+    const char* kept;  // nullptr: refused
+  } boxes[] = {
+      {&goals::frmCapacity::txtCapGD, "0", "0"},          {&goals::frmCapacity::txtCapGD, "-0.1", nullptr},
+      {&goals::frmCapacity::txtCapGD, "100", "100"},      {&goals::frmCapacity::txtCapGD, "100.1", nullptr},
+      {&goals::frmCapacity::txtCapGD, "100.04", nullptr},   {&goals::frmCapacity::txtCapGD, "", "100"},
+      {&goals::frmCapacity::txtCapYears, "10", "10"},     {&goals::frmCapacity::txtCapYears, "9.99", nullptr},
+      {&goals::frmCapacity::txtCapYears, "200", "200"},   {&goals::frmCapacity::txtCapYears, "200.01", nullptr},
+      {&goals::frmCapacity::txtCapYears, " 95.5 ", " 95.5 "}, {&goals::frmCapacity::txtCapYears, "", " 95.5 "},
+      {&goals::frmCapacity::txtCapGDDuring, "0", "0"},    {&goals::frmCapacity::txtCapGDDuring, "100.1", nullptr},
+      {&goals::frmCapacity::txtCapYearsDuring, "10", "10"}, {&goals::frmCapacity::txtCapYearsDuring, "9.9", nullptr},
+      {&goals::frmCapacity::txtCapYearsDuring, "200", "200"}, {&goals::frmCapacity::txtCapYearsDuring, "1000", nullptr},
+      {&goals::frmCapacity::txtCapYearsDuring, "", "200"},
+  };
+  for (const Box& b : boxes) {
+    QLineEdit* box = (*form).*b.box;
+    const std::string what = box->objectName().toStdString() + " typed \"" + b.typed + "\"";
+    const QString before = box->text();
+    messages.shown.clear();
+    enter(box, b.typed);
+    EXPECT_EQ(messages.shown.size(), b.kept ? 0u : 1u) << what;
+    EXPECT_EQ(box->text(), b.kept ? QString(b.kept) : before) << what;
+    roundTrip(what);
+  }
+  EXPECT_EQ(model.singleGoal().gd, "100");
+  EXPECT_EQ(model.singleGoal().years, " 95.5 ");
+  EXPECT_EQ(model.singleGoal().gdDuring, "0");
+  EXPECT_EQ(model.singleGoal().yearsDuring, "200");
+
+  // The multiple panel's grid and boxes: the same domains, back into the
+  // single panel and saved from there.
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  const Case multi[] = {
+      {1, "0.0004", nullptr, false}, {1, "1.1", "1.1", false},  {4, "2.004", "2", false},
+      {4, "2.01", nullptr, true},    {5, "85", "0.85", false},  {5, "100.1", nullptr, false},
+      {10, "200", "200", false},     {10, "201", nullptr, true}, {12, "1.1", nullptr, true},
+      {0, "7.456", "7.46", false},   {2, "-1", nullptr, true},
+  };
+  for (const Case& c : multi)
+    typeInto(form->VSCapMulti1, model.multi(), c, "multiple row " + std::to_string(c.row) + " typed " + c.typed);
+  messages.shown.clear();
+  enter(form->txtMultiYears, "200.6");
+  EXPECT_EQ(form->txtMultiYears->text(), " 95.5 ");
+  enter(form->txtMultiYears, "199.5");
+  EXPECT_EQ(form->txtMultiYears->text(), "200");
+  enter(form->txtMultiGDDuring, "-1");
+  EXPECT_EQ(messages.shown.size(), 2u);
+  QTest::mouseClick(form->ssSingle, Qt::LeftButton);
+  EXPECT_EQ(model.single()[1], "1.1");
+  EXPECT_EQ(model.single()[5], "0.85");
+  EXPECT_EQ(model.single()[10], "200");
+  EXPECT_EQ(model.singleGoal().years, "200");
+  EXPECT_EQ(model.singleGoal().gdDuring, "0");
+  roundTrip("back from the multiple panel");
 }

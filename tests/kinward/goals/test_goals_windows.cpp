@@ -132,6 +132,27 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
     ASSERT_TRUE(cap->isVisible());
   }
 
+  // A goal mistyped, or a years box emptied, is never solved with: shown
+  // again, the screen solves the goal last accepted, and the overview and
+  // the plan keep its figures.
+  {
+    messages.shown.clear();
+    cap->txtCapGD->setText("9O");
+    QTest::keyClick(cap->txtCapGD, Qt::Key_Return);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Please enter a number between 0 and 100!"});
+    EXPECT_EQ(cap->txtCapGD->text(), "85");
+    cap->txtCapYears->setText("");
+    QTest::keyClick(cap->txtCapYears, Qt::Key_Return);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    cap->parentWidget()->hide();
+    QTest::mouseClick(main->ssGoals, Qt::LeftButton);
+    ASSERT_TRUE(cap->isVisible());
+    EXPECT_EQ(cap->lblSingleSolve->text().toStdString(), "Population Size Needed to Meet Goals Needed = " + needed);
+    EXPECT_EQ(main->project().labels[kw::OverviewLabel::lblPopObj].caption, needed);
+    EXPECT_EQ(demog->model().state().plan.txtPlanNewPopSize, needed);
+    EXPECT_EQ(goalsWs->model().singleGoal().years, "100");
+  }
+
   // Another row chosen under "Solve For" is solved at once.
   cap->comboSingle->setCurrentText("Ratio of Ne/N");
   EXPECT_EQ(cap->lblSingleSolve->text().toStdString().rfind("Ratio of Ne/N Needed = ", 0) == 0 ||
