@@ -44,11 +44,7 @@ MetaWorkspace& installMetapopulation(MDIForm1& main, genetics::GenesWorkspace& g
   s.showMoveMenu = [m](const QPoint& at) {
     if (QMenu* menu = m->menu("menuPopupMoveMenu")) menu->exec(at);
   };
-  s.askName = [](QWidget* parent) -> std::optional<std::string> {
-    frmSubPopName dialog(parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.cancelActions) return std::nullopt;
-    return dialog.Text1->text().toLatin1().toStdString();
-  };
+  s.askName = [msg = &parts->messages](QWidget* parent) { return frmSubPopName::askName(parent, *msg); };
   s.showCompare = [m, ws = &parts->workspace](QWidget*) {
     if (auto* c = qobject_cast<frmMetaCompare*>(m->window("frmMetaCompare"))) {
       c->prepCompare(ws->model());

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include <QList>
+
 #include "textio.h"
 
 namespace meta {
@@ -124,12 +126,28 @@ std::string formatGD(double gd) {
   return s;
 }
 
+bool nameCharFits(char32_t c) { return c <= 0xFF && c != U'"'; }
+
+bool nameFits(const std::string& name) { return name.find('"') == std::string::npos; }
+
+std::string nameRefusal(const QString& typed) {
+  QString cannot;
+  for (char32_t c : typed.toUcs4())
+    if (!nameCharFits(c)) {
+      const QString one = QString::fromUcs4(&c, 1);
+      if (!cannot.contains(one)) cannot += (cannot.isEmpty() ? "" : "  ") + one;
+    }
+  if (cannot.isEmpty()) return {};
+  return "The project file cannot hold these characters in a population name:  " + cannot.toStdString() +
+         "\nIt keeps the letters and signs of Western European languages (Latin-1), all but the double "
+         "quote. Please change the name.";
+}
+
+std::string nameBytes(const QString& typed) { return typed.toLatin1().toStdString(); }
+
 std::string cleanName(const std::string& name) {
   std::string s = name;
-  for (char& c : s) {
-    if (c == '"') c = '\'';
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  }
+  std::replace(s.begin(), s.end(), '"', '\'');
   return s;
 }
 
@@ -556,6 +574,10 @@ kw::Result MetaModel::rebuild(const kw::SavedMetapopulation& saved) {
       return kw::Result::failure("Saved subpopulation " + std::to_string(r + 1) +
                                  " names a parent that comes after it; the project file keeps the "
                                  "subpopulations as they were saved.");
+    if (!nameFits(saved.savedPopName[r]))
+      return kw::Result::failure("Saved subpopulation " + std::to_string(r + 1) +
+                                 " has a name with a double quote, which the project file cannot hold; "
+                                 "the project file keeps the subpopulations as they were saved.");
     if (saved.savedPopMember[r].size() != static_cast<std::size_t>(indCount_) + 1)
       return kw::Result::failure("The saved subpopulations are incomplete; the project file keeps them as they were saved.");
   }
@@ -571,7 +593,7 @@ kw::Result MetaModel::rebuild(const kw::SavedMetapopulation& saved) {
       if (p.members[k] && !parent.members[k]) p.members[k] = false;
       if (p.members[k]) ++p.count;
     }
-    p.name = cleanName(saved.savedPopName[r]);
+    p.name = saved.savedPopName[r];
     p.parent = saved.savedPopParent[r];
     pops_.push_back(std::move(p));
     if (!addToLibrary(numSubPops())) {

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "shell/Messages.h"
 #include "shell/Project.h"
 #include "shell/Result.h"
@@ -76,9 +78,20 @@ std::optional<Stats> parseStats(const std::string& text, int n);
 // no digit before the point when the whole part is 0, the point always there.
 std::string formatGD(double gd);
 
-// A population name as the project file can hold it: a double quote becomes
-// "'" and a control character (a line end among them) a blank, as the file
-// would give them back anyway.
+// A population's name as the project file holds it: one byte a character
+// (Latin-1), any byte but the double quote, which would end the name early
+// when the file is read. Control characters and line ends are kept: the
+// file escapes those a line cannot hold.
+bool nameCharFits(char32_t c);
+// Whether a name of file bytes is one the window could have kept.
+bool nameFits(const std::string& name);
+// The message that refuses a typed name, naming each character the file
+// cannot hold; empty when the file can hold the name.
+std::string nameRefusal(const QString& typed);
+// A typed name the file can hold, as the file's bytes.
+std::string nameBytes(const QString& typed);
+// A name from elsewhere (a location of the studbook): a double quote
+// becomes "'", the nearest the file can hold.
 std::string cleanName(const std::string& name);
 
 struct PopRec {

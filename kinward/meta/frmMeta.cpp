@@ -302,7 +302,17 @@ void frmMeta::compare() {
 void frmMeta::renamed(QTreeWidgetItem* item) {
   const int i = item->data(0, kPopRole).toInt();
   if (i == 0) return;
-  const QString name = q(model().rename(i, bytes(item->text(0))));
+  const std::string refusal = nameRefusal(item->text(0));
+  if (!refusal.empty()) {
+    // The node goes back to what it showed; the name stays as it was.
+    {
+      const QSignalBlocker block(tvwPop);
+      item->setText(0, q(nodeText(model().pop(i))));
+    }
+    services_.messages->show(refusal);
+    return;
+  }
+  const QString name = q(model().rename(i, nameBytes(item->text(0))));
   if (name != item->text(0)) {
     const QSignalBlocker block(tvwPop);
     item->setText(0, name);

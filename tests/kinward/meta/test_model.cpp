@@ -118,15 +118,16 @@ TEST_F(MetaTree, CreateTakesTheSelectedMembersOfTheParentOnly) {
   EXPECT_EQ(meta::nodeText(m.pop(e)), "            " "  N=0  GD=.");
 }
 
-// The project file cannot hold a double quote or a line end in a name: the
-// name shown is the one that comes back from the file.
+// The project file cannot hold a double quote in a name (the window refuses
+// one as it is typed; a location that holds one is given the nearest the
+// file holds); control characters and line ends it keeps.
 TEST_F(MetaTree, NamesHoldOnlyWhatTheProjectFileKeeps) {
   struct Case {
     std::string given, kept;
   } cases[] = {
       {"North, \"A\"", "North, 'A'"},
-      {"two\r\nlines", "two  lines"},
-      {"tab\there\x1a", "tab here "},
+      {"two\r\nlines", "two\r\nlines"},
+      {"tab\there\x1a\x01\x0b", "tab\there\x1a\x01\x0b"},
       {"Zoo \xe9t\xe9", "Zoo \xe9t\xe9"},
       {"", ""},
   };
