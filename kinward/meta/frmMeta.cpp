@@ -285,7 +285,7 @@ void frmMeta::info() {
   QTableWidgetItem* c = row >= 0 ? vsPop->item(row, 1) : nullptr;
   const std::vector<genetics::IndividualRec>* ind = services_.individuals ? services_.individuals() : nullptr;
   if (!c || !ind) return;
-  if (auto text = pairing::matingInfo(*ind, bytes(c->text())))
+  if (auto text = pairing::matingInfo(*ind, bytes(c->text()), 2))
     pairing::frmMatingInfo::showInfo(*text, this);
 }
 

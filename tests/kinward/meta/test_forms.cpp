@@ -39,6 +39,7 @@ class MetaForm : public ::testing::Test {
       ind[static_cast<std::size_t>(k)].ID = "A" + std::to_string(k);
       ind[static_cast<std::size_t>(k)].Location = locs[k];
       ind[static_cast<std::size_t>(k)].MK = 0.1f * static_cast<float>(k);
+      ind[static_cast<std::size_t>(k)].Known = 0.98766f;
     }
     meta::MetaServices s;
     s.workspace = &ws;
@@ -182,6 +183,8 @@ TEST_F(MetaForm, InfoOnTheCurrentRowOnly) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->windowTitle(), "Info For Animal A1");
   EXPECT_TRUE(shown[0]->lblInfo->text().startsWith("ID = A1;"));
+  // % Known with exactly two decimals.
+  EXPECT_TRUE(shown[0]->lblInfo->text().contains(";  % Known = 98.77; FOKE = ")) << shown[0]->lblInfo->text().toStdString();
 }
 
 // Tree order and handle order differ: the matrix's rows are the library's
