@@ -425,7 +425,12 @@ bool MetaModel::moveAllowed(int target, int source) {
     msg_.show(kMsgTopMost);
     return false;
   }
-  if (target == source) return false;  // out of a population and back: nothing moves
+  if (target == source) {
+    // Taking them out of the source would take them out of its
+    // descendants too, and adding them back would not return them there.
+    msg_.show(kMsgMoveToSelf);
+    return false;
+  }
   if (isAncestor(target, source)) {
     // The removal from the source reaches its descendants, the target
     // among them: the individuals would be left in neither.

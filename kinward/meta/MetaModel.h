@@ -49,6 +49,8 @@ inline constexpr const char* kMsgTwoNeeded = "You must have at least two subpopu
 inline constexpr const char* kMsgCalcError = "There has been an error in Metapop calculations";
 inline constexpr const char* kMsgIntoOwnSub =
     "Cannot move individuals into a subpopulation of the population they are moved from.";
+inline constexpr const char* kMsgMoveToSelf =
+    "Cannot move individuals to the population they are moved from.";
 inline constexpr const char* kMsgCopyToSelfRoot =
     "The whole population already holds every individual.";
 

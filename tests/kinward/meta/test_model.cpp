@@ -202,19 +202,21 @@ TEST_F(MetaTree, MoveAddsUpwardThenRemovesFromTheSourceSubtree) {
 }
 
 // Moves that would lose individuals or break the tree are refused before
-// anything changes; a move onto the source itself moves nothing.
+// anything changes, each with its reason; a move onto the source itself
+// too, since the removal would reach the source's descendants.
 TEST_F(MetaTree, MovesThatWouldBreakTheTreeAreRefused) {
   int a = make("A", 0, {1, 2});
   int a1 = make("A1", a, {1});
   int b = make("B", 0, {3});
   struct Case {
     int target, source;
-    const char* message;  // nullptr: nothing shown
+    const char* message;
   } cases[] = {
       {b, 0, meta::kMsgTopMost},
       {a1, a, meta::kMsgIntoOwnSub},
       {a, a1, meta::kMsgToParent},
-      {a, a, nullptr},
+      {a, a, meta::kMsgMoveToSelf},
+      {a1, a1, meta::kMsgMoveToSelf},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.target) + " <- " + std::to_string(c.source));
@@ -225,8 +227,7 @@ TEST_F(MetaTree, MovesThatWouldBreakTheTreeAreRefused) {
     m.testMove(c.target, c.source, {1, 3});
     EXPECT_TRUE(lib.calls.empty());
     EXPECT_EQ(m.toSaved().savedPopMember, before);
-    if (c.message) EXPECT_EQ(msg.shown, (std::vector<std::string>{c.message, c.message}));
-    else EXPECT_TRUE(msg.shown.empty());
+    EXPECT_EQ(msg.shown, (std::vector<std::string>{c.message, c.message}));
   }
 }
 
