@@ -52,6 +52,11 @@ MetaWorkspace& installMetapopulation(MDIForm1& main, genetics::GenesWorkspace& g
     }
   };
   main.registerWindow("frmMeta", [s] { return new frmMeta(s); }, true);
+  // The view's figures follow the genetic results; a view not yet loaded
+  // takes them when it is first shown.
+  genes.onResultsChanged([m](bool loaded) {
+    if (auto* w = qobject_cast<frmMeta*>(m->window("frmMeta", false))) w->resultsChanged(loaded);
+  });
   main.registerWindow("frmMetaCompare", [m] { return new frmMetaCompare(m); }, false);
 
   // The pop-up menu of a drop belongs to the main window; its items act on

@@ -302,6 +302,12 @@ void MetaModel::followSession() {
   if (numSubPops() >= 1) refresh(numSubPops());
 }
 
+void MetaModel::renew(double GD) {
+  if (!loaded()) return;
+  pops_[0].GD = GD;
+  if (numSubPops() >= 1) readdAll();
+}
+
 // ------------------------------------------------------------------ operations
 
 std::optional<int> MetaModel::createSubPop(const std::string& name, int parent, const std::vector<int>& selected) {

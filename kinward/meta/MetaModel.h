@@ -162,6 +162,10 @@ class MetaModel {
   // Asks the library whether it still knows the subpopulations and adds
   // them anew when its session was opened again since.
   void followSession();
+  // The genetic analysis loaded new results over the same individuals, in a
+  // new library session: the whole population takes the analysis's GD and
+  // every subpopulation is added to the new session, for its GD and N.
+  void renew(double GD);
 
   // The subpopulations as the project file keeps them, and back.
   kw::SavedMetapopulation toSaved() const;

@@ -125,9 +125,10 @@ TEST(MetaNames, ATypedNameReopensAsTypedOrIsRefusedAsItIsEntered) {
       EXPECT_EQ(rig.ws.model().pop(1).name, "R");
       EXPECT_EQ(rig.node(1)->text(0), QString::fromStdString(meta::nodeText(rig.ws.model().pop(1))));
       EXPECT_EQ(rig.msg.shown.size(), 1u);
-      if (rig.msg.shown.size() == 1)
+      if (rig.msg.shown.size() == 1) {
         EXPECT_NE(rig.msg.shown[0].find(std::string("name:  ") + k.cannot + "\n"), std::string::npos)
             << rig.msg.shown[0];
+      }
       continue;
     }
     if (rig.ws.model().numSubPops() != 2) {
