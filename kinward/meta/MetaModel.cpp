@@ -6,6 +6,7 @@
 #include <map>
 
 #include <QList>
+#include <QString>
 
 #include "textio.h"
 
@@ -42,6 +43,11 @@ std::optional<double> keyed(const std::string& part, const std::string& key) {
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+// A name in a message: names are the file's single bytes, messages UTF-8.
+std::string inMessage(const std::string& name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).toStdString();
 }
 
 bool unknownHandle(const std::string& text) { return text.find("is not a valid subpop index") != std::string::npos; }
@@ -479,7 +485,7 @@ void MetaModel::testCopy(int target, const std::vector<int>& selected) {
     return;
   }
   std::vector<std::string> parts = split(text, ';');
-  const std::string q = "Test Results: " + t.name + ": " + parts[1] + ", " + parts[2] +
+  const std::string q = "Test Results: " + inMessage(t.name) + ": " + parts[1] + ", " + parts[2] +
                         ";  Do you wish to apply this copy?";
   if (msg_.ask(q, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::Yes) {
     copyIndividuals(target, selected);
@@ -515,8 +521,8 @@ void MetaModel::testMove(int target, int source, const std::vector<int>& selecte
     return;
   }
   std::vector<std::string> pt = split(textT, ';'), ps = split(textS, ';');
-  const std::string q = "Test results: " + t.name + ": " + pt[1] + ", " + pt[2] + "; " + s.name + ": " + ps[1] +
-                        ", " + ps[2] + ";  Do you wish to apply the move?";
+  const std::string q = "Test results: " + inMessage(t.name) + ": " + pt[1] + ", " + pt[2] + "; " +
+                        inMessage(s.name) + ": " + ps[1] + ", " + ps[2] + ";  Do you wish to apply the move?";
   if (msg_.ask(q, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::Yes) {
     moveIndividuals(target, source, selected);
   } else {

@@ -251,13 +251,14 @@ TEST_F(MetaTree, DropsOnAncestorsNowhereAndRootOnRootAreRefused) {
 
 TEST_F(MetaTree, DecliningATrialCopyRestoresModelAndLibrary) {
   int a = make("A", 0, {1});
-  int b = make("B", a, {1});
+  int b = make("B\xe9", a, {1});  // a name's Latin-1 byte reads right in the question
   const auto before = m.toSaved().savedPopMember;
   const double gd = m.pop(b).GD;
   lib.calls.clear();
   msg.reply = kw::Messages::Answer::No;
   m.testCopy(b, {2, 3});
-  EXPECT_EQ(msg.asked, (std::vector<std::string>{"Test Results: B: GD=0.8333, N=3.0000;  Do you wish to apply this copy?"}));
+  EXPECT_EQ(msg.asked,
+            (std::vector<std::string>{"Test Results: B\xc3\xa9: GD=0.8333, N=3.0000;  Do you wish to apply this copy?"}));
   EXPECT_EQ(m.toSaved().savedPopMember, before);
   EXPECT_EQ(m.pop(b).GD, gd);
   EXPECT_EQ(lib.held[1], flagsOf(8, {1}));
