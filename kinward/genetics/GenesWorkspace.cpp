@@ -295,6 +295,7 @@ void GenesWorkspace::endProgress() {
 
 void GenesWorkspace::resetWindow() {
   if (view_) view_->resetWindow();
+  for (const auto& changed : resultsListeners_) changed(false);
 }
 
 void GenesWorkspace::backToSelection(const SetupResult& setup) {
@@ -314,6 +315,7 @@ void GenesWorkspace::resultsShown(const GenesDisplay& display, bool showWindow) 
   live_.labels[OverviewLabel::lblMK].caption = caption("frmPVW.lblMK");
   live_.labels[OverviewLabel::lblImportance] = {"done!", kw::kGreen};
   if (view_) view_->resultsShown(display, showWindow);
+  for (const auto& changed : resultsListeners_) changed(true);
 }
 
 }  // namespace genetics

@@ -9,10 +9,12 @@
 // shell's Messages.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "genetics/AcceptSelection.h"
 #include "genetics/AnalysisRun.h"
@@ -104,6 +106,13 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   std::string neRatioLine() const;
 
   void setView(GenesRunHost* view) { view_ = view; }
+  // Parts that show figures of the genetic results follow them: each
+  // listener hears true after every load of results (a new library session
+  // with it) and false when the results on show are dropped (a failed run
+  // sends the keeper back to the selection).
+  void onResultsChanged(std::function<void(bool loaded)> listener) {
+    resultsListeners_.push_back(std::move(listener));
+  }
   // The engine's progress lines go here too (EngineConsole).
   void setConsole(GenesRunHost* console) { console_ = console; }
   // The pairing screens, which book the decisions into the library session
@@ -146,6 +155,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   GenesRunHost* view_ = nullptr;
   GenesRunHost* console_ = nullptr;
   std::optional<GenesBlockState> staged_;
+  std::vector<std::function<void(bool)>> resultsListeners_;
 };
 
 }  // namespace genetics

@@ -44,11 +44,7 @@ MetaWorkspace& installMetapopulation(MDIForm1& main, genetics::GenesWorkspace& g
   s.showMoveMenu = [m](const QPoint& at) {
     if (QMenu* menu = m->menu("menuPopupMoveMenu")) menu->exec(at);
   };
-  s.askName = [](QWidget* parent) -> std::optional<std::string> {
-    frmSubPopName dialog(parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.cancelActions) return std::nullopt;
-    return dialog.Text1->text().toLatin1().toStdString();
-  };
+  s.askName = [msg = &parts->messages](QWidget* parent) { return frmSubPopName::askName(parent, *msg); };
   s.showCompare = [m, ws = &parts->workspace](QWidget*) {
     if (auto* c = qobject_cast<frmMetaCompare*>(m->window("frmMetaCompare"))) {
       c->prepCompare(ws->model());
@@ -56,6 +52,11 @@ MetaWorkspace& installMetapopulation(MDIForm1& main, genetics::GenesWorkspace& g
     }
   };
   main.registerWindow("frmMeta", [s] { return new frmMeta(s); }, true);
+  // The view's figures follow the genetic results; a view not yet loaded
+  // takes them when it is first shown.
+  genes.onResultsChanged([m](bool loaded) {
+    if (auto* w = qobject_cast<frmMeta*>(m->window("frmMeta", false))) w->resultsChanged(loaded);
+  });
   main.registerWindow("frmMetaCompare", [m] { return new frmMetaCompare(m); }, false);
 
   // The pop-up menu of a drop belongs to the main window; its items act on

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <map>
 
+#include <QList>
+#include <QString>
+
 #include "textio.h"
 
 namespace meta {
@@ -40,6 +43,11 @@ std::optional<double> keyed(const std::string& part, const std::string& key) {
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+// A name in a message: names are the file's single bytes, messages UTF-8.
+std::string inMessage(const std::string& name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).toStdString();
 }
 
 bool unknownHandle(const std::string& text) { return text.find("is not a valid subpop index") != std::string::npos; }
@@ -124,12 +132,28 @@ std::string formatGD(double gd) {
   return s;
 }
 
+bool nameCharFits(char32_t c) { return c <= 0xFF && c != U'"'; }
+
+bool nameFits(const std::string& name) { return name.find('"') == std::string::npos; }
+
+std::string nameRefusal(const QString& typed) {
+  QString cannot;
+  for (char32_t c : typed.toUcs4())
+    if (!nameCharFits(c)) {
+      const QString one = QString::fromUcs4(&c, 1);
+      if (!cannot.contains(one)) cannot += (cannot.isEmpty() ? "" : "  ") + one;
+    }
+  if (cannot.isEmpty()) return {};
+  return "The project file cannot hold these characters in a population name:  " + cannot.toStdString() +
+         "\nIt keeps the letters and signs of Western European languages (Latin-1), all but the double "
+         "quote. Please change the name.";
+}
+
+std::string nameBytes(const QString& typed) { return typed.toLatin1().toStdString(); }
+
 std::string cleanName(const std::string& name) {
   std::string s = name;
-  for (char& c : s) {
-    if (c == '"') c = '\'';
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  }
+  std::replace(s.begin(), s.end(), '"', '\'');
   return s;
 }
 
@@ -284,6 +308,12 @@ void MetaModel::followSession() {
   if (numSubPops() >= 1) refresh(numSubPops());
 }
 
+void MetaModel::renew(double GD) {
+  if (!loaded()) return;
+  pops_[0].GD = GD;
+  if (numSubPops() >= 1) readdAll();
+}
+
 // ------------------------------------------------------------------ operations
 
 std::optional<int> MetaModel::createSubPop(const std::string& name, int parent, const std::vector<int>& selected) {
@@ -407,7 +437,12 @@ bool MetaModel::moveAllowed(int target, int source) {
     msg_.show(kMsgTopMost);
     return false;
   }
-  if (target == source) return false;  // out of a population and back: nothing moves
+  if (target == source) {
+    // Taking them out of the source would take them out of its
+    // descendants too, and adding them back would not return them there.
+    msg_.show(kMsgMoveToSelf);
+    return false;
+  }
   if (isAncestor(target, source)) {
     // The removal from the source reaches its descendants, the target
     // among them: the individuals would be left in neither.
@@ -450,7 +485,7 @@ void MetaModel::testCopy(int target, const std::vector<int>& selected) {
     return;
   }
   std::vector<std::string> parts = split(text, ';');
-  const std::string q = "Test Results: " + t.name + ": " + parts[1] + ", " + parts[2] +
+  const std::string q = "Test Results: " + inMessage(t.name) + ": " + parts[1] + ", " + parts[2] +
                         ";  Do you wish to apply this copy?";
   if (msg_.ask(q, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::Yes) {
     copyIndividuals(target, selected);
@@ -486,8 +521,8 @@ void MetaModel::testMove(int target, int source, const std::vector<int>& selecte
     return;
   }
   std::vector<std::string> pt = split(textT, ';'), ps = split(textS, ';');
-  const std::string q = "Test results: " + t.name + ": " + pt[1] + ", " + pt[2] + "; " + s.name + ": " + ps[1] +
-                        ", " + ps[2] + ";  Do you wish to apply the move?";
+  const std::string q = "Test results: " + inMessage(t.name) + ": " + pt[1] + ", " + pt[2] + "; " +
+                        inMessage(s.name) + ": " + ps[1] + ", " + ps[2] + ";  Do you wish to apply the move?";
   if (msg_.ask(q, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::Yes) {
     moveIndividuals(target, source, selected);
   } else {
@@ -556,6 +591,10 @@ kw::Result MetaModel::rebuild(const kw::SavedMetapopulation& saved) {
       return kw::Result::failure("Saved subpopulation " + std::to_string(r + 1) +
                                  " names a parent that comes after it; the project file keeps the "
                                  "subpopulations as they were saved.");
+    if (!nameFits(saved.savedPopName[r]))
+      return kw::Result::failure("Saved subpopulation " + std::to_string(r + 1) +
+                                 " has a name with a double quote, which the project file cannot hold; "
+                                 "the project file keeps the subpopulations as they were saved.");
     if (saved.savedPopMember[r].size() != static_cast<std::size_t>(indCount_) + 1)
       return kw::Result::failure("The saved subpopulations are incomplete; the project file keeps them as they were saved.");
   }
@@ -571,7 +610,7 @@ kw::Result MetaModel::rebuild(const kw::SavedMetapopulation& saved) {
       if (p.members[k] && !parent.members[k]) p.members[k] = false;
       if (p.members[k]) ++p.count;
     }
-    p.name = cleanName(saved.savedPopName[r]);
+    p.name = saved.savedPopName[r];
     p.parent = saved.savedPopParent[r];
     pops_.push_back(std::move(p));
     if (!addToLibrary(numSubPops())) {

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "shell/Messages.h"
 #include "shell/Project.h"
 #include "shell/Result.h"
@@ -47,6 +49,8 @@ inline constexpr const char* kMsgTwoNeeded = "You must have at least two subpopu
 inline constexpr const char* kMsgCalcError = "There has been an error in Metapop calculations";
 inline constexpr const char* kMsgIntoOwnSub =
     "Cannot move individuals into a subpopulation of the population they are moved from.";
+inline constexpr const char* kMsgMoveToSelf =
+    "Cannot move individuals to the population they are moved from.";
 inline constexpr const char* kMsgCopyToSelfRoot =
     "The whole population already holds every individual.";
 
@@ -76,9 +80,20 @@ std::optional<Stats> parseStats(const std::string& text, int n);
 // no digit before the point when the whole part is 0, the point always there.
 std::string formatGD(double gd);
 
-// A population name as the project file can hold it: a double quote becomes
-// "'" and a control character (a line end among them) a blank, as the file
-// would give them back anyway.
+// A population's name as the project file holds it: one byte a character
+// (Latin-1), any byte but the double quote, which would end the name early
+// when the file is read. Control characters and line ends are kept: the
+// file escapes those a line cannot hold.
+bool nameCharFits(char32_t c);
+// Whether a name of file bytes is one the window could have kept.
+bool nameFits(const std::string& name);
+// The message that refuses a typed name, naming each character the file
+// cannot hold; empty when the file can hold the name.
+std::string nameRefusal(const QString& typed);
+// A typed name the file can hold, as the file's bytes.
+std::string nameBytes(const QString& typed);
+// A name from elsewhere (a location of the studbook): a double quote
+// becomes "'", the nearest the file can hold.
 std::string cleanName(const std::string& name);
 
 struct PopRec {
@@ -147,6 +162,10 @@ class MetaModel {
   // Asks the library whether it still knows the subpopulations and adds
   // them anew when its session was opened again since.
   void followSession();
+  // The genetic analysis loaded new results over the same individuals, in a
+  // new library session: the whole population takes the analysis's GD and
+  // every subpopulation is added to the new session, for its GD and N.
+  void renew(double GD);
 
   // The subpopulations as the project file keeps them, and back.
   kw::SavedMetapopulation toSaved() const;

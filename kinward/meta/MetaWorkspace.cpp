@@ -22,6 +22,12 @@ void MetaWorkspace::follow(const std::string& projectName, std::int32_t N, doubl
   model_.followSession();
 }
 
+void MetaWorkspace::renew(const std::string& projectName, std::int32_t N, double GD) {
+  if (!model_.loaded()) return;
+  if (N != model_.indCount()) return follow(projectName, N, GD);
+  model_.renew(GD);
+}
+
 bool MetaWorkspace::writesBlock(const kw::Project& project) const {
   if (model_.numSubPops() >= 1 && project.flags.metaDone) return true;
   return kept_ && kept_->savedPopCount >= 1;

@@ -32,6 +32,10 @@ class MetaWorkspace : public kw::MetapopulationWorkspace {
   // file) and the view starts again; otherwise a new library session gets
   // the subpopulations anew.
   void follow(const std::string& projectName, std::int32_t N, double GD);
+  // The genetic analysis loaded new results while the view is loaded: as
+  // follow, except that the subpopulations are always added to the new
+  // library session, and the whole population takes the new GD.
+  void renew(const std::string& projectName, std::int32_t N, double GD);
 
   const std::optional<kw::SavedMetapopulation>& kept() const { return kept_; }
 

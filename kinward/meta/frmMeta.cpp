@@ -152,20 +152,56 @@ void frmMeta::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void frmMeta::loadView() {
+frmMeta::Figures frmMeta::figures() const {
+  Figures f;
   const std::vector<genetics::IndividualRec>* ind = services_.individuals ? services_.individuals() : nullptr;
-  const auto N = static_cast<std::int32_t>(ind && ind->size() >= 2 ? ind->size() - 2 : 0);
-  const genetics::GenSummaryRec g = services_.summary ? services_.summary() : genetics::GenSummaryRec{};
-  const std::string name = services_.projectName ? services_.projectName() : std::string();
+  f.N = static_cast<std::int32_t>(ind && ind->size() >= 2 ? ind->size() - 2 : 0);
+  f.summary = services_.summary ? services_.summary() : genetics::GenSummaryRec{};
+  f.projectName = services_.projectName ? services_.projectName() : std::string();
+  return f;
+}
+
+void frmMeta::loadView() {
+  const Figures now = figures();
   const bool first = !model().loaded();
-  services_.workspace->follow(name, N, g.GD);
-  if (first || lblN->text() == "N = ") {
-    lblN->setText("N = " + QString::number(N));
-    lblGD->setText("GD = " + shortest(g.GD, 4));
-    lblfge->setText("fge = " + shortest(g.FGE, 4));
-  }
+  services_.workspace->follow(now.projectName, now.N, now.summary.GD);
+  showFigures(now, first);
+}
+
+void frmMeta::resultsChanged(bool loaded) {
+  if (!model().loaded()) return;
+  if (!loaded) return showEmpty();
+  const Figures now = figures();
+  services_.workspace->renew(now.projectName, now.N, now.summary.GD);
+  showFigures(now, false);
+}
+
+// Every figure comes from the results of the analysis in hand, so the
+// labels are written at each showing, not only at the first.
+void frmMeta::showFigures(const Figures& now, bool first) {
+  lblN->setText("N = " + QString::number(now.N));
+  lblGD->setText("GD = " + shortest(now.summary.GD, 4));
+  lblfge->setText("fge = " + shortest(now.summary.FGE, 4));
+  for (QPushButton* b : {ssCreateSubpop, ssAutoCreateLocation, SSInfoIndividual, ssCompare}) b->setEnabled(true);
   const int keep = tvwPop->currentItem() && !first ? selectedPop() : 0;
   showTree(keep <= model().numSubPops() ? keep : 0);
+}
+
+// No figures of results that are gone: the labels without values, no tree,
+// no members, and nothing to act on until the view is shown again.
+void frmMeta::showEmpty() {
+  lblN->setText("N = ");
+  lblGD->setText("GD = ");
+  lblfge->setText("fge = ");
+  filling_ = true;
+  tvwPop->clear();
+  filling_ = false;
+  vsPop->clearSelection();
+  vsPop->setRowCount(0);
+  SSPanelPopTitle->setText(" Population Name");
+  for (QPushButton* b : {ssCreateSubpop, ssAutoCreateLocation, SSInfoIndividual, ssDeleteIndividual,
+                         ssDeletePopulation, ssCompare})
+    b->setEnabled(false);
 }
 
 int frmMeta::selectedPop() const {
@@ -285,7 +321,7 @@ void frmMeta::info() {
   QTableWidgetItem* c = row >= 0 ? vsPop->item(row, 1) : nullptr;
   const std::vector<genetics::IndividualRec>* ind = services_.individuals ? services_.individuals() : nullptr;
   if (!c || !ind) return;
-  if (auto text = pairing::matingInfo(*ind, bytes(c->text())))
+  if (auto text = pairing::matingInfo(*ind, bytes(c->text()), 2))
     pairing::frmMatingInfo::showInfo(*text, this);
 }
 
@@ -302,7 +338,17 @@ void frmMeta::compare() {
 void frmMeta::renamed(QTreeWidgetItem* item) {
   const int i = item->data(0, kPopRole).toInt();
   if (i == 0) return;
-  const QString name = q(model().rename(i, bytes(item->text(0))));
+  const std::string refusal = nameRefusal(item->text(0));
+  if (!refusal.empty()) {
+    // The node goes back to what it showed; the name stays as it was.
+    {
+      const QSignalBlocker block(tvwPop);
+      item->setText(0, q(nodeText(model().pop(i))));
+    }
+    services_.messages->show(refusal);
+    return;
+  }
+  const QString name = q(model().rename(i, nameBytes(item->text(0))));
   if (name != item->text(0)) {
     const QSignalBlocker block(tvwPop);
     item->setText(0, name);

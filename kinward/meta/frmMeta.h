@@ -69,6 +69,10 @@ class frmMeta : public QWidget {
   std::vector<int> selectedIndividuals() const;
   // Loads the model when needed and shows it.
   void loadView();
+  // The genetic results changed under the view: loaded, the window shows
+  // the new figures (the subpopulations' from the new library session);
+  // dropped, it shows no figures until it is shown again.
+  void resultsChanged(bool loaded);
   // A drop of the grid's selected rows on the node of population target
   // (-1: no node): refused, or the pop-up menu, then the target is selected.
   void dropOn(int target, const QPoint& globalPos);
@@ -84,6 +88,15 @@ class frmMeta : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the view shows of the genetic results now.
+  struct Figures {
+    std::int32_t N = 0;
+    genetics::GenSummaryRec summary;
+    std::string projectName;
+  };
+  Figures figures() const;
+  void showFigures(const Figures& now, bool first);
+  void showEmpty();
   void showTree(int select);
   void refreshGrid();
   void updateButtons();

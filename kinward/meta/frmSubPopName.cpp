@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "meta/MetaModel.h"
+
 namespace meta {
 
-frmSubPopName::frmSubPopName(QWidget* parent) : QDialog(parent) {
+frmSubPopName::frmSubPopName(QWidget* parent, kw::Messages* messages) : QDialog(parent), messages_(messages) {
   setObjectName("frmSubPopName");
   setWindowTitle("Population Name");
   lbl1 = new QLabel("Enter a name for the new population:", this);
@@ -28,11 +30,27 @@ frmSubPopName::frmSubPopName(QWidget* parent) : QDialog(parent) {
   l->addWidget(lbl1);
   l->addWidget(Text1);
   l->addLayout(buttons);
-  connect(cmdOK, &QPushButton::clicked, this, [this] { accept(); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] {
     cancelActions = true;
     reject();
   });
+}
+
+void frmSubPopName::ok() {
+  const std::string refusal = nameRefusal(Text1->text());
+  if (!refusal.empty()) {
+    if (messages_) messages_->show(refusal);
+    Text1->setFocus();
+    return;
+  }
+  accept();
+}
+
+std::optional<std::string> frmSubPopName::askName(QWidget* parent, kw::Messages& messages) {
+  frmSubPopName dialog(parent, &messages);
+  if (dialog.exec() != QDialog::Accepted || dialog.cancelActions) return std::nullopt;
+  return nameBytes(dialog.Text1->text());
 }
 
 void frmSubPopName::showEvent(QShowEvent* event) {

@@ -21,7 +21,7 @@ std::string roundedPlain(double value) {
 }
 
 std::optional<MatingInfoText> matingInfo(const std::vector<genetics::IndividualRec>& individuals,
-                                         const std::string& id) {
+                                         const std::string& id, int knownDecimals) {
   if (id.empty() || individuals.size() < 3) return std::nullopt;
   float maxMK = 0;
   for (size_t i = 1; i + 1 < individuals.size(); ++i) maxMK = std::max(maxMK, individuals[i].MK);
@@ -32,7 +32,7 @@ std::optional<MatingInfoText> matingInfo(const std::vector<genetics::IndividualR
   MatingInfoText t;
   t.caption = "Info For Animal " + a.ID;
   t.line1 = "ID = " + a.ID + ";  Sire = " + a.Sire + ";  Dam = " + a.Dam + ";  Vx = " + formatFixed(a.Vx, 2) +
-            ";  % Known = " + formatFixed(a.Known * 100.0, 1) + "; FOKE = " + roundedPlain(a.FOKE) +
+            ";  % Known = " + formatFixed(a.Known * 100.0, knownDecimals) + "; FOKE = " + roundedPlain(a.FOKE) +
             "; mk = " + formatFixed(a.MK, 4);
   t.line2 = "F = " + formatFixed(a.F, 4) + ";  kv = " + formatFixed(a.KV, 4) + ";  GU(all) = " +
             formatFixed(a.GUAll, 4) + ";  GU(desc.) = " + formatFixed(a.GUDesc, 4) + ";  P(Lost) = " +

@@ -20,9 +20,10 @@ struct MatingInfoText {
 
 // The pop-up for the animal with exactly this ID among the records 1 to n
 // of `individuals` (slot 0 and the top slot are the loader's empty ones);
-// nothing when no record has it.
+// nothing when no record has it. The pairing screens give % Known one
+// decimal, the metapopulation window two.
 std::optional<MatingInfoText> matingInfo(const std::vector<genetics::IndividualRec>& individuals,
-                                         const std::string& id);
+                                         const std::string& id, int knownDecimals = 1);
 
 // A value rounded to two decimals, halves to the even neighbour, written as
 // a plain number without trailing zeros (3.14159 is "3.14", 2.5 is "2.5").

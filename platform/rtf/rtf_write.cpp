@@ -66,7 +66,12 @@ class Out {
         case 0x00A0: symbol("\\~"); continue;
         default: break;
       }
-      if (c < 0x20 || c == 0x7F) continue;  // no control characters in RTF text
+      if (c < 0x20 || c == 0x7F) {
+        // A control character cannot stand in RTF text as a byte (readers
+        // skip those), but its code page escape reads back as itself.
+        hexByte(c);
+        continue;
+      }
       if (c < 0x80) {
         literal(static_cast<char>(c));
         continue;
@@ -75,13 +80,8 @@ class Out {
       // the code page byte (or '?') for those that skip it.
       control("u", static_cast<std::int16_t>(c));
       const int b = detail::unicodeToCp1252(c);
-      if (b >= 0) {
-        static const char hex[] = "0123456789abcdef";
-        char esc[5] = {'\\', '\'', hex[b >> 4], hex[b & 15], 0};
-        symbol(esc);
-      } else {
-        symbol("?");
-      }
+      if (b >= 0) hexByte(b);
+      else symbol("?");
     }
   }
 
@@ -92,6 +92,12 @@ class Out {
     if (pending_) s_ += ' ';
     pending_ = false;
     s_ += c;
+  }
+  // The code page escape \'hh of a byte.
+  void hexByte(int b) {
+    static const char hex[] = "0123456789abcdef";
+    const char esc[5] = {'\\', '\'', hex[(b >> 4) & 15], hex[b & 15], 0};
+    symbol(esc);
   }
   // Control symbols and escapes end a preceding control word by themselves.
   void symbol(const char* s) {

@@ -25,12 +25,13 @@ class FakeLibrary : public meta::SubpopLibrary {
   int next = 0;
   std::string statsAnswer = "Results: GDt=0.5000;weightedGDw=0.5000;Fst=0.0000;MKw=0.5000;MKb=0.0000 {0.5000 0.5000}";
   std::string forcedAdd;  // answered by the next addpop instead, when set
+  double gdShift = 0;     // added to every GD answered (another analysis's figures)
 
-  static std::string answer(int h, const std::vector<std::int16_t>& f) {
+  std::string answer(int h, const std::vector<std::int16_t>& f) const {
     int n = 0;
     for (auto v : f) n += v != 0;
     char buf[96];
-    std::snprintf(buf, sizeof buf, "Results: popIndex=%d;GD=%.4f;N=%.4f", h, n ? 1.0 - 0.5 / n : 0.0,
+    std::snprintf(buf, sizeof buf, "Results: popIndex=%d;GD=%.4f;N=%.4f", h, n ? 1.0 - 0.5 / n + gdShift : 0.0,
                   static_cast<double>(n));
     return buf;
   }

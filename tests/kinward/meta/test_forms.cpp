@@ -31,25 +31,24 @@ class MetaForm : public ::testing::Test {
   int menus = 0, compares = 0;
   std::function<void(meta::frmMeta&)> onMenu;
   std::unique_ptr<meta::frmMeta> f;
+  genetics::GenSummaryRec summary;
 
   void SetUp() override {
+    summary.GD = 0.95123f;
+    summary.FGE = 4.5f;
     ind.resize(7);
     const char* locs[] = {"", "ZOO", "PARK", "ZOO", "zoo", "PARK"};
     for (int k = 1; k <= 5; ++k) {
       ind[static_cast<std::size_t>(k)].ID = "A" + std::to_string(k);
       ind[static_cast<std::size_t>(k)].Location = locs[k];
       ind[static_cast<std::size_t>(k)].MK = 0.1f * static_cast<float>(k);
+      ind[static_cast<std::size_t>(k)].Known = 0.98766f;
     }
     meta::MetaServices s;
     s.workspace = &ws;
     s.messages = &msg;
     s.individuals = [this] { return &ind; };
-    s.summary = [] {
-      genetics::GenSummaryRec g;
-      g.GD = 0.95123f;
-      g.FGE = 4.5f;
-      return g;
-    };
+    s.summary = [this] { return summary; };
     s.projectName = [] { return std::string("Okapi"); };
     s.askName = [this](QWidget*) {
       auto n = names.empty() ? std::nullopt : names.front();
@@ -126,6 +125,65 @@ TEST_F(MetaForm, CreateRenameRemoveAndDelete) {
   EXPECT_EQ(f->vsPop->rowCount(), 5);
 }
 
+// The genetic analysis loads new results (a rerun, a reload, new options)
+// while the view is loaded: every figure on show is the new results', the
+// subpopulations' from the new library session. Results that are dropped
+// leave no figures on show until the view is shown again.
+TEST_F(MetaForm, TheFiguresFollowTheGeneticResults) {
+  names = {std::string("North")};
+  selectRows({0, 2});
+  QTest::mouseClick(f->ssCreateSubpop, Qt::LeftButton);
+  ASSERT_EQ(ws.model().numSubPops(), 1);
+  EXPECT_EQ(f->tvwPop->currentItem()->text(0), "North       " "  N=2  GD=.75");
+
+  // New results over the same animals, in a new library session.
+  summary.GD = 0.9238f;
+  summary.FGE = 6.25f;
+  ind[1].MK = 0.5f;
+  lib.renew();
+  lib.gdShift = 0.1;
+  lib.calls.clear();
+  f->resultsChanged(true);
+  EXPECT_EQ(f->lblN->text(), "N = 5");
+  EXPECT_EQ(f->lblGD->text(), "GD = 0.9238");
+  EXPECT_EQ(f->lblfge->text(), "fge = 6.25");
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->text(0), "Okapi       " "  N=5  GD=.9238");
+  EXPECT_EQ(lib.trace(), (std::vector<std::string>{"add 0"}));
+  EXPECT_EQ(ws.model().pop(1).handle, 0);
+  // North stays selected, with its new GD and its members' new figures.
+  EXPECT_EQ(f->selectedPop(), 1);
+  EXPECT_EQ(f->tvwPop->currentItem()->text(0), "North       " "  N=2  GD=.85");
+  EXPECT_EQ(f->vsPop->item(0, 3)->text(), "0.5");
+  EXPECT_TRUE(msg.shown.empty()) << ::testing::PrintToString(msg.shown);
+
+  // The results are dropped: nothing of them on show, nothing to act on.
+  f->resultsChanged(false);
+  EXPECT_EQ(f->lblGD->text(), "GD = ");
+  EXPECT_EQ(f->lblN->text(), "N = ");
+  EXPECT_EQ(f->tvwPop->topLevelItemCount(), 0);
+  EXPECT_EQ(f->vsPop->rowCount(), 0);
+  EXPECT_FALSE(f->ssCreateSubpop->isEnabled());
+  EXPECT_FALSE(f->ssCompare->isEnabled());
+  // Shown again, the view takes the results in hand; North is still there.
+  f->hide();
+  f->show();
+  EXPECT_EQ(f->lblGD->text(), "GD = 0.9238");
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 1);
+  EXPECT_TRUE(f->ssCreateSubpop->isEnabled());
+
+  // New results that list another number of animals: the subpopulations
+  // are put aside (kept for the file) and the view starts from the new ones.
+  ind.resize(6);
+  summary.GD = 0.9f;
+  f->resultsChanged(true);
+  EXPECT_EQ(f->lblN->text(), "N = 4");
+  EXPECT_EQ(f->lblGD->text(), "GD = 0.9");
+  EXPECT_EQ(ws.model().numSubPops(), 0);
+  EXPECT_EQ(f->vsPop->rowCount(), 4);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_NE(msg.shown[0].find("made for 5 individuals"), std::string::npos);
+}
+
 TEST_F(MetaForm, OnePerLocationInTheGridsOrder) {
   QTest::mouseClick(f->ssAutoCreateLocation, Qt::LeftButton);
   ASSERT_EQ(ws.model().numSubPops(), 3);
@@ -182,6 +240,8 @@ TEST_F(MetaForm, InfoOnTheCurrentRowOnly) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->windowTitle(), "Info For Animal A1");
   EXPECT_TRUE(shown[0]->lblInfo->text().startsWith("ID = A1;"));
+  // % Known with exactly two decimals.
+  EXPECT_TRUE(shown[0]->lblInfo->text().contains(";  % Known = 98.77; FOKE = ")) << shown[0]->lblInfo->text().toStdString();
 }
 
 // Tree order and handle order differ: the matrix's rows are the library's

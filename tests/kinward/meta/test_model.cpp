@@ -118,15 +118,16 @@ TEST_F(MetaTree, CreateTakesTheSelectedMembersOfTheParentOnly) {
   EXPECT_EQ(meta::nodeText(m.pop(e)), "            " "  N=0  GD=.");
 }
 
-// The project file cannot hold a double quote or a line end in a name: the
-// name shown is the one that comes back from the file.
+// The project file cannot hold a double quote in a name (the window refuses
+// one as it is typed; a location that holds one is given the nearest the
+// file holds); control characters and line ends it keeps.
 TEST_F(MetaTree, NamesHoldOnlyWhatTheProjectFileKeeps) {
   struct Case {
     std::string given, kept;
   } cases[] = {
       {"North, \"A\"", "North, 'A'"},
-      {"two\r\nlines", "two  lines"},
-      {"tab\there\x1a", "tab here "},
+      {"two\r\nlines", "two\r\nlines"},
+      {"tab\there\x1a\x01\x0b", "tab\there\x1a\x01\x0b"},
       {"Zoo \xe9t\xe9", "Zoo \xe9t\xe9"},
       {"", ""},
   };
@@ -201,19 +202,21 @@ TEST_F(MetaTree, MoveAddsUpwardThenRemovesFromTheSourceSubtree) {
 }
 
 // Moves that would lose individuals or break the tree are refused before
-// anything changes; a move onto the source itself moves nothing.
+// anything changes, each with its reason; a move onto the source itself
+// too, since the removal would reach the source's descendants.
 TEST_F(MetaTree, MovesThatWouldBreakTheTreeAreRefused) {
   int a = make("A", 0, {1, 2});
   int a1 = make("A1", a, {1});
   int b = make("B", 0, {3});
   struct Case {
     int target, source;
-    const char* message;  // nullptr: nothing shown
+    const char* message;
   } cases[] = {
       {b, 0, meta::kMsgTopMost},
       {a1, a, meta::kMsgIntoOwnSub},
       {a, a1, meta::kMsgToParent},
-      {a, a, nullptr},
+      {a, a, meta::kMsgMoveToSelf},
+      {a1, a1, meta::kMsgMoveToSelf},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.target) + " <- " + std::to_string(c.source));
@@ -224,8 +227,7 @@ TEST_F(MetaTree, MovesThatWouldBreakTheTreeAreRefused) {
     m.testMove(c.target, c.source, {1, 3});
     EXPECT_TRUE(lib.calls.empty());
     EXPECT_EQ(m.toSaved().savedPopMember, before);
-    if (c.message) EXPECT_EQ(msg.shown, (std::vector<std::string>{c.message, c.message}));
-    else EXPECT_TRUE(msg.shown.empty());
+    EXPECT_EQ(msg.shown, (std::vector<std::string>{c.message, c.message}));
   }
 }
 
@@ -249,13 +251,14 @@ TEST_F(MetaTree, DropsOnAncestorsNowhereAndRootOnRootAreRefused) {
 
 TEST_F(MetaTree, DecliningATrialCopyRestoresModelAndLibrary) {
   int a = make("A", 0, {1});
-  int b = make("B", a, {1});
+  int b = make("B\xe9", a, {1});  // a name's Latin-1 byte reads right in the question
   const auto before = m.toSaved().savedPopMember;
   const double gd = m.pop(b).GD;
   lib.calls.clear();
   msg.reply = kw::Messages::Answer::No;
   m.testCopy(b, {2, 3});
-  EXPECT_EQ(msg.asked, (std::vector<std::string>{"Test Results: B: GD=0.8333, N=3.0000;  Do you wish to apply this copy?"}));
+  EXPECT_EQ(msg.asked,
+            (std::vector<std::string>{"Test Results: B\xc3\xa9: GD=0.8333, N=3.0000;  Do you wish to apply this copy?"}));
   EXPECT_EQ(m.toSaved().savedPopMember, before);
   EXPECT_EQ(m.pop(b).GD, gd);
   EXPECT_EQ(lib.held[1], flagsOf(8, {1}));

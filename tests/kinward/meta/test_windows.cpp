@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <cmath>
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "composed_program.h"
 #include "create/ProjectCreation.h"
 #include "genetics/GenesWorkspace.h"
+#include "genetics/frmGenesOptions.h"
 #include "genetics/frmSelection.h"
 #include "loris_project.h"
 #include "meta/MetaWorkspace.h"
@@ -205,6 +208,62 @@ TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
 }  // namespace
 
 namespace {
+
+// The information line as the window writes it: the shortest text of the
+// value rounded to four decimals.
+QString fourDecimals(double v) { return QString::number(std::round(v * 1e4) / 1e4, 'g', 12); }
+
+// The genetic analysis runs again (here after a genetics option changed):
+// the view, on show or not, holds the new analysis's figures, never the
+// earlier run's beside them.
+TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
+  ASSERT_NO_FATAL_FAILURE(analysedLoris());
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  const QString before = f->lblGD->text();
+  EXPECT_EQ(before, "GD = " + fourDecimals(genes().model().genSummary.GD));
+  ASSERT_TRUE(ws().model().createSubPop("North", 0, {1, 2, 3, 4, 5}));
+  f->loadView();
+  const double northBefore = ws().model().pop(1).GD;
+
+  // Another genetics option, and the analysis runs again.
+  auto* options = qobject_cast<genetics::frmGenesOptions*>(main_->window("frmGenesOptions"));
+  ASSERT_TRUE(options);
+  options->show();
+  options->chkUNKWILD->setChecked(!options->chkUNKWILD->isChecked());
+  QTest::mouseClick(options->Command1, Qt::LeftButton);
+  ASSERT_TRUE(genes().run().pending());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
+  const genetics::GenSummaryRec& now = genes().model().genSummary;
+  const int N = static_cast<int>(genes().model().individuals.size()) - 2;
+  auto expectNow = [&] {
+    EXPECT_EQ(f->lblN->text(), QString("N = %1").arg(N));
+    EXPECT_EQ(f->lblGD->text(), "GD = " + fourDecimals(now.GD));
+    EXPECT_EQ(f->lblfge->text(), "fge = " + fourDecimals(now.FGE));
+    ASSERT_EQ(f->tvwPop->topLevelItemCount(), 1);
+    EXPECT_TRUE(f->tvwPop->topLevelItem(0)->text(0).contains(
+        QString("N=%1  GD=").arg(N) + QString::fromStdString(meta::formatGD(now.GD))))
+        << f->tvwPop->topLevelItem(0)->text(0).toStdString();
+    EXPECT_EQ(f->vsPop->rowCount(), N);
+  };
+  EXPECT_NE("GD = " + fourDecimals(now.GD), before);
+  expectNow();
+  // North's GD is the new session's: the same animals made a subpopulation
+  // now give the same figure, and the tree shows it.
+  auto again = ws().model().createSubPop("Again", 0, {1, 2, 3, 4, 5});
+  ASSERT_TRUE(again);
+  EXPECT_NE(ws().model().pop(*again).GD, northBefore);
+  EXPECT_EQ(ws().model().pop(1).GD, ws().model().pop(*again).GD);
+  ASSERT_TRUE(node(f->tvwPop, 1));
+  const QString againGD = QString::fromStdString(meta::formatGD(ws().model().pop(*again).GD));
+  EXPECT_TRUE(node(f->tvwPop, 1)->text(0).endsWith("GD=" + againGD));
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  ASSERT_TRUE(f->isVisibleTo(main_));
+  expectNow();
+}
 
 TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
   kwtest::TempDir root;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -342,6 +343,49 @@ TEST(ReportDocument, SavedAndLoadedThroughTheProjectsSession) {
   kw::Result saved2 = report->save(path);
   ASSERT_TRUE(saved2) << saved2.message;
   EXPECT_EQ(kwtest::readBytes(path), saved);
+}
+
+// What a keeper can type or paste into the report comes back as it was
+// after the project's report is saved and loaded again: control characters
+// (which RTF text cannot hold as bytes), characters of every script, RTF's
+// own special characters, line breaks, and an emptied report.
+TEST(ReportDocument, WhatIsTypedIntoTheReportReadsBackAsItWas) {
+  struct Case {
+    const char* what;
+    QString typed;
+  } cases[] = {
+      {"control characters", QString("a") + QChar(0x01) + "b" + QChar(0x0B) + "c" + QChar(0x1A) + "d"},
+      {"null, escape and delete", QString("x") + QChar(0x00) + QChar(0x1B) + QChar(0x7F) + "y"},
+      {"Western European letters", QString::fromUtf8("Café Zürich ß ÿ")},
+      {"the code page's own: euro and quotes", QString::fromUtf8("€ „x“ – …")},
+      {"beyond the code page", QString::fromUtf8("ŵ Ωμέγα 北京 Ā")},
+      {"beyond the basic plane", QString::fromUtf8("😀 𝔸")},
+      {"RTF's own characters", "{\\par} \\'41 \\u65?"},
+      {"tabs, blanks and a non-breaking blank", QString("\t lead  ") + QChar(0x00A0) + "trail \t"},
+      {"a line break and paragraphs", QString("one") + QChar(0x2028) + "two\nthree\n\nfive"},
+      {"nothing at all", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Main m;
+    kwtest::TempDir dir;
+    QTextEdit* box = m.viewer()->rtfReport;
+    box->selectAll();
+    box->textCursor().removeSelectedText();
+    QApplication::clipboard()->setText(k.typed);
+    box->paste();
+    const QString before = box->document()->toRawText();
+    ASSERT_EQ(before, QString(k.typed).replace(u'\n', QChar::ParagraphSeparator));
+    m.main.project().state.projectName = "okapi";
+    m.main.project().state.projectFolder = dir.path();
+    const std::string path = dir.file("okapi.rtf");
+    ASSERT_TRUE(m.main.session().saveProject(path, kw::ProjectSession::SaveTarget::Report));
+    frmViewer::fillStartDocument(box);
+    kw::Result loaded = m.main.session().workspaces().report->load(path);
+    ASSERT_TRUE(loaded) << loaded.message;
+    EXPECT_EQ(m.viewer()->rtfReport->document()->toRawText(), before);
+    EXPECT_TRUE(m.messages.shown.empty());
+  }
 }
 
 TEST(ReportDocument, AFailedLoadKeepsTheReportAndAReportNeverOverwritesAProjectFile) {

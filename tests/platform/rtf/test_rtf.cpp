@@ -258,6 +258,14 @@ TEST(RtfWrite, EscapesUserTextAndDelimitsEveryControlWord) {
       {"a blank after a control word", " x", true, "\\b  x"},
       {"a digit after a tab", "a\t2", false, "a\\tab 2"},
       {"a hyphen after a tab", "\t-5", false, "\\tab -5"},
+      // Control characters pasted into the report: a byte of one in RTF text
+      // is skipped by every reader, so each goes as its code page escape.
+      {"start of heading", QString("a") + QChar(0x01) + "b", false, "a\\'01b"},
+      {"vertical tab", QString("a") + QChar(0x0B) + "b", false, "a\\'0bb"},
+      {"Ctrl-Z", QString("a") + QChar(0x1A) + "b", false, "a\\'1ab"},
+      {"unit separator after a control word", QString(QChar(0x1F)) + "x", true, "\\b\\'1fx"},
+      {"delete", QString("a") + QChar(0x7F), false, "a\\'7f"},
+      {"null", QString("a") + QChar(0x00) + "b", false, "a\\'00b"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
