@@ -11,6 +11,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -63,16 +64,16 @@ std::string canonicalFile(const std::string& path) {
 // exclusive lock on its lock file from the moment it made it, so a file
 // that can be locked here is nobody's, also while its holder has not yet
 // written its record. A record of another machine is left to QLockFile.
-void removeDeadLockFile(const std::string& lockPath) {
+// False when such a file is there and cannot be removed (a read-only
+// folder): no lock can be made beside it, but it holds nothing either.
+bool removeDeadLockFile(const std::string& lockPath, ProjectFolderAccess& access) {
   struct stat st {};
-  if (::lstat(lockPath.c_str(), &st) != 0) return;
-  if (S_ISLNK(st.st_mode)) {
-    ::unlink(lockPath.c_str());
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) return;
+  if (::lstat(lockPath.c_str(), &st) != 0) return true;
+  if (S_ISLNK(st.st_mode)) return access.removeLockFile(lockPath);
+  if (!S_ISREG(st.st_mode)) return true;
   const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return true;
+  bool gone = true;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     qint64 pid = 0;
     QString hostName, appName;
@@ -82,24 +83,28 @@ void removeDeadLockFile(const std::string& lockPath) {
     if ((!record || hostName == QSysInfo::machineHostName()) && ::fstat(fd, &opened) == 0 &&
         ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
         opened.st_ino == now.st_ino)
-      ::unlink(lockPath.c_str());
+      gone = access.removeLockFile(lockPath);
   }
   ::close(fd);
+  return gone;
 }
 
 enum class Lock { Taken, HeldElsewhere, Unavailable };
 
 // Locks file (its lock file is file + ".lock"). HeldElsewhere names the
 // holder in `holder`; Unavailable: no lock file can be made there.
-Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, std::string& holder) {
+Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, std::string& holder,
+                     ProjectFolderAccess& access) {
   const std::string lockPath = file + ".lock";
-  removeDeadLockFile(lockPath);
+  lock.reset();
+  if (!removeDeadLockFile(lockPath, access)) return Lock::Unavailable;
   lock = std::make_unique<QLockFile>(QString::fromStdString(lockPath));
   // Only a holder that is gone makes a lock stale, never its age: a
   // project stays open for hours.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) return Lock::Taken;
-  const bool held = lock->error() == QLockFile::LockFailedError;
+  const ProjectFolderAccess::LockAttempt attempt = access.tryLock(*lock);
+  if (attempt == ProjectFolderAccess::LockAttempt::Taken) return Lock::Taken;
+  const bool held = attempt == ProjectFolderAccess::LockAttempt::Exists;
   if (held) {
     qint64 pid = 0;
     QString hostName, appName;
@@ -110,6 +115,11 @@ Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, 
   }
   lock.reset();
   return held ? Lock::HeldElsewhere : Lock::Unavailable;
+}
+
+ProjectFolderAccess& fileSystemAccess() {
+  static ProjectFolderAccess access;
+  return access;
 }
 
 // What saves cut short left beside the project file and the files saved
@@ -156,7 +166,25 @@ std::string folderOfFile(const std::string& path) {
 
 }  // namespace
 
-ProjectSession::ProjectSession(Messages& messages, ShellHost& host) : messages_(messages), host_(host) {}
+bool ProjectFolderAccess::removeLockFile(const std::string& lockPath) {
+  return ::unlink(lockPath.c_str()) == 0 || errno == ENOENT;
+}
+
+ProjectFolderAccess::LockAttempt ProjectFolderAccess::tryLock(QLockFile& lock) {
+  if (lock.tryLock(0)) return LockAttempt::Taken;
+  return lock.error() == QLockFile::LockFailedError ? LockAttempt::Exists : LockAttempt::Failed;
+}
+
+bool ProjectFolderAccess::canWriteIn(const std::string& folder) {
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+ProjectSession::ProjectSession(Messages& messages, ShellHost& host)
+    : messages_(messages), host_(host), access_(&fileSystemAccess()) {}
+
+void ProjectSession::setFolderAccess(ProjectFolderAccess* access) {
+  access_ = access ? access : &fileSystemAccess();
+}
 
 ProjectSession::~ProjectSession() = default;
 
@@ -227,7 +255,7 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
     const std::string file = canonicalFile(path);
     std::unique_ptr<QLockFile> lock;
     std::string holder;
-    if (file != lockedFile_ && lockProjectFile(file, lock, holder) == Lock::HeldElsewhere) {
+    if (file != lockedFile_ && lockProjectFile(file, lock, holder, *access_) == Lock::HeldElsewhere) {
       messages_.show("The project file " + path + " is open in " + holder + ". The project was not saved.",
                      Messages::Icon::Exclamation);
       return false;
@@ -354,7 +382,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
   const std::string file = canonicalFile(path);
   std::unique_ptr<QLockFile> lock;
   std::string holder;
-  if (file != lockedFile_ && lockProjectFile(file, lock, holder) == Lock::HeldElsewhere) {
+  const Lock locked = file == lockedFile_ ? Lock::Taken : lockProjectFile(file, lock, holder, *access_);
+  if (locked == Lock::HeldElsewhere) {
     messages_.show("The project file " + path + " is open in " + holder + ". The project was not opened.",
                    Messages::Icon::Exclamation);
     return OpenResult::InUse;
@@ -409,6 +438,15 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
                      Messages::Icon::Exclamation);
   }
   setUpProject();
+  // Opened without a lock: where nothing can be written, no save can
+  // replace the file either, and the keeper's work would be lost at the
+  // first Save All.
+  if (locked == Lock::Unavailable && !access_->canWriteIn(fileFolder) &&
+      messages_.ask("The project file " + path +
+                        " is in a folder where nothing can be written, so the project cannot be saved where it "
+                        "is. Do you want to save it elsewhere with Save Project As?",
+                    Messages::Buttons::YesNo, Messages::Icon::Exclamation) == Messages::Answer::Yes)
+    host_.offerSaveProjectAs();
   return OpenResult::Opened;
 }
 

@@ -853,6 +853,40 @@ TEST(OpenProject, FromTheMenuTheKeeperChoosesTheFile) {
 }
 
 // A project whose recorded folders are gone opens with a message naming them.
+// A project in a read-only folder, its lock file left by a program that is
+// gone: it opens, and the keeper's Yes to the offer opens the save-as window
+// for the project file.
+TEST(OpenProject, AProjectThatCannotBeSavedWhereItIsOffersSaveProjectAs) {
+  struct ReadOnlyFolder : kw::ProjectFolderAccess {
+    bool removeLockFile(const std::string&) override { return false; }
+    LockAttempt tryLock(QLockFile& lock) override {
+      return std::filesystem::exists(lock.fileName().toStdString()) ? LockAttempt::Exists : LockAttempt::Failed;
+    }
+    bool canWriteIn(const std::string&) override { return false; }
+  } readOnly;
+  Started s;
+  // A copy of the sample that this program has not locked, and an empty
+  // lock file beside it.
+  const std::string path = s.data.file("okapi.kwf");
+  std::filesystem::copy_file(s.writeSample() + "/okapi.kwf", path);
+  s.data.write("okapi.kwf.lock", "");
+  s.main->session().setFolderAccess(&readOnly);
+  s.messages.answers = {Answer::Yes};
+  s.trigger("menuOpenProject");
+  s.openChosen(s.data.path(), "okapi.kwf");
+  QApplication::processEvents();
+  EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+  ASSERT_EQ(s.messages.asked.size(), 1u);
+  EXPECT_NE(s.messages.asked[0].find("cannot be saved where it is"), std::string::npos) << s.messages.asked[0];
+  frmSaveFileAs* w = s.saveAs();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->txtFileName->text(), "okapi.kwf");
+  EXPECT_EQ(w->txtFileType->text(), "Kinward File (.kwf)");
+  w->cmdCancel->click();
+  s.main->session().setFolderAccess(nullptr);
+}
+
 TEST(OpenProject, AProjectWhoseFoldersAreGoneSaysSo) {
   Started s;
   const std::string gone = s.data.path() + "/gone";

@@ -56,6 +56,7 @@ struct RecordingHost : kw::ShellHost {
   void resumeGuidedMode(int step) override { calls.push_back("resumeGuidedMode " + std::to_string(step)); }
   void switchView(const std::string& view) override { calls.push_back("switchView " + view); }
   void unloadWindows() override { calls.push_back("unloadWindows"); }
+  void offerSaveProjectAs() override { calls.push_back("offerSaveProjectAs"); }
 };
 
 // Where a block reader found and left the stream.

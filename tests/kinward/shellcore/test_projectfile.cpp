@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -338,6 +339,79 @@ TEST(ProjectLock, ALockLeftByAProgramThatIsGoneIsTakenOver) {
   EXPECT_EQ(rig.session.openProject(damaged), ProjectSession::OpenResult::Damaged);
   EXPECT_FALSE(std::filesystem::exists(damaged + ".lock"));
   EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(path).string());
+}
+
+// A folder as a read-only file system keeps it: nothing there can be
+// removed or made, whoever runs the test.
+struct ReadOnlyFolder : kw::ProjectFolderAccess {
+  bool removeLockFile(const std::string&) override { return false; }
+  LockAttempt tryLock(QLockFile& lock) override {
+    return std::filesystem::exists(lock.fileName().toStdString()) ? LockAttempt::Exists : LockAttempt::Failed;
+  }
+  bool canWriteIn(const std::string&) override { return false; }
+};
+
+// In a read-only folder a lock file that no running program holds (its
+// program is gone, or it holds no record) cannot be taken over, but it
+// holds nothing: the project opens without a lock, the keeper is told that
+// it cannot be saved there and offered Save Project As. A lock a running
+// program holds still keeps the project shut.
+TEST(ProjectLock, InAReadOnlyFolderALockNobodyHoldsOpensTheProjectAndOffersSaveAs) {
+  auto leftByAGoneProgram = [](const std::string& lock) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      QLockFile held(QString::fromStdString(lock));
+      _exit(held.tryLock(0) ? 0 : 1);  // ends without unlocking
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& lock)> make;
+    kw::Messages::Answer answer;
+  } cases[] = {
+      {"left by a program that is gone", leftByAGoneProgram, kw::Messages::Answer::Yes},
+      {"empty", [](const std::string& lock) { std::ofstream(lock, std::ios::binary).flush(); },
+       kw::Messages::Answer::Yes},
+      {"none, and none can be made", [](const std::string&) {}, kw::Messages::Answer::No},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+    c.make(path + ".lock");
+    const bool hadLock = std::filesystem::exists(path + ".lock");
+    ReadOnlyFolder readOnly;
+    Rig rig;
+    rig.session.setFolderAccess(&readOnly);
+    rig.messages.answers = {c.answer};
+    ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+    EXPECT_EQ(rig.session.project().state.projectName, "okapi");
+    EXPECT_TRUE(rig.session.lockedFile().empty());
+    EXPECT_EQ(std::filesystem::exists(path + ".lock"), hadLock);
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0], "The project file " + path +
+                                         " is in a folder where nothing can be written, so the project cannot be "
+                                         "saved where it is. Do you want to save it elsewhere with Save Project As?");
+    const bool offered = std::find(rig.host.calls.begin(), rig.host.calls.end(), "offerSaveProjectAs") !=
+                         rig.host.calls.end();
+    EXPECT_EQ(offered, c.answer == kw::Messages::Answer::Yes);
+  }
+
+  // A running program's lock keeps the project shut there too.
+  TempDir dir;
+  const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+  Rig holder;
+  ASSERT_EQ(holder.session.openProject(path), ProjectSession::OpenResult::Opened);
+  ReadOnlyFolder readOnly;
+  Rig rig;
+  rig.session.setFolderAccess(&readOnly);
+  EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::InUse);
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_NE(rig.messages.shown[0].find("(process " + std::to_string(getpid())), std::string::npos)
+      << rig.messages.shown[0];
 }
 
 TEST(ProjectFileOpen, RefusesWhatIsNoProjectFile) {
