@@ -122,6 +122,23 @@ ProjectFolderAccess& fileSystemAccess() {
   return access;
 }
 
+// Where a project file opened with a block passed over is kept as it was:
+// beside it, its name with ".unreadable" added, or a number after that when
+// the name is taken.
+std::string unreadableCopyPath(const std::string& file) {
+  const std::string base = file + ".unreadable";
+  std::string name = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + std::to_string(n);
+  return name;
+}
+
+// A reader's reason as part of a sentence.
+std::string clause(std::string text) {
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
 // What saves cut short left beside the project file and the files saved
 // with it. Only the holder of the project file's lock does this: no one
 // else is saving them now.
@@ -196,6 +213,7 @@ bool ProjectSession::initProject(const std::string& name, const std::string& fol
   // The project that was open is replaced: its file is free again.
   lock_.reset();
   lockedFile_.clear();
+  unreadFile_ = {};
   Project& p = project_;
   p.unreadMetaBlock.clear();
   p.state.projectName = name;
@@ -239,6 +257,7 @@ void ProjectSession::closeProject() {
   host_.unloadWindows();
   lock_.reset();
   lockedFile_.clear();
+  unreadFile_ = {};
 }
 
 bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
@@ -262,6 +281,16 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
     }
     try {
       std::string bytes = writeProjectFile(project_, workspaces_, folderOfFile(path));
+      // The file as it was opened, with a block it held passed over, is
+      // kept before this first save replaces it.
+      if (!unreadFile_.file.empty() && unreadFile_.file == file) {
+        const std::string copy = unreadableCopyPath(file);
+        std::string why;
+        if (!textio::atomicReplace(copy, unreadFile_.bytes, &why))
+          throw std::runtime_error("the file as it was opened could not be kept as " + copy + " (" + clause(why) +
+                                   "), so it was not replaced");
+        unreadFile_ = {};
+      }
       ok = textio::atomicReplace(file, bytes, &error);
     } catch (const std::exception& e) {
       error = e.what();
@@ -336,26 +365,43 @@ bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std:
   return true;
 }
 
-ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, std::string bytes,
+ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, const std::string& bytes,
                                                       const std::string& fileFolder, Project& staged,
-                                                      std::vector<std::string>* notices) {
+                                                      std::vector<std::string>* notices, bool* passedOver) {
   auto damaged = [&](const std::string& why) {
     messages_.show("There was an error opening the project file " + path + ": " + why +
                    ". The project was not opened.", Messages::Icon::Critical);
     return OpenResult::Damaged;
   };
   std::vector<Workspace*> all = workspaces_.all();
-  for (Workspace* w : all) w->beginRead();
+  // A settings block that cannot be read is passed over on a fresh read of
+  // the whole file, so that nothing it half read reaches any workspace.
+  unsigned passOver = 0;
+  std::vector<std::string> passed, later;
   FrameRead outcome = FrameRead::Read;
-  try {
-    ProjectFileReader r(std::move(bytes));
-    outcome = readProjectFile(r, staged, workspaces_, fileFolder, notices);
-  } catch (const ProjectFileError& e) {
-    for (Workspace* w : all) w->discardRead();
-    return damaged(std::string(e.what()) + lineText(e.line()));
-  } catch (const std::exception& e) {
-    for (Workspace* w : all) w->discardRead();
-    return damaged(e.what());
+  Project attempt;
+  for (;;) {
+    for (Workspace* w : all) w->beginRead();
+    attempt = staged;
+    later.clear();
+    try {
+      ProjectFileReader r(bytes);
+      outcome = readProjectFile(r, attempt, workspaces_, fileFolder, &later, passOver);
+      break;
+    } catch (const SettingsBlockError& e) {
+      for (Workspace* w : all) w->discardRead();
+      if (passOver & e.block()) return damaged(std::string(e.what()) + lineText(e.line()));
+      passOver |= e.block();
+      passed.push_back("the " + e.blockName() + lineText(e.line()) + ": " + clause(e.cause()) +
+                       "; it starts from its defaults, and the file as it was is copied to " +
+                       unreadableCopyPath(path) + " before it is first saved over");
+    } catch (const ProjectFileError& e) {
+      for (Workspace* w : all) w->discardRead();
+      return damaged(std::string(e.what()) + lineText(e.line()));
+    } catch (const std::exception& e) {
+      for (Workspace* w : all) w->discardRead();
+      return damaged(e.what());
+    }
   }
   if (outcome == FrameRead::VersionRefused) {
     for (Workspace* w : all) w->discardRead();
@@ -363,6 +409,12 @@ ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, s
                    "The project was not opened.");
     return OpenResult::OtherVersion;
   }
+  staged = std::move(attempt);
+  if (notices) {
+    notices->insert(notices->end(), passed.begin(), passed.end());
+    notices->insert(notices->end(), later.begin(), later.end());
+  }
+  if (passedOver) *passedOver = passOver != 0;
   return OpenResult::Opened;
 }
 
@@ -412,7 +464,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
   }
   Project staged = project_;
   std::vector<std::string> notices;
-  if (OpenResult r = readStaged(path, std::move(*bytes), fileFolder, staged, &notices); r != OpenResult::Opened) {
+  bool passedOver = false;
+  if (OpenResult r = readStaged(path, *bytes, fileFolder, staged, &notices, &passedOver); r != OpenResult::Opened) {
     // Closed for a file that then did not read: no project is open, so
     // nothing can save the closed one's emptied state over its files.
     if (closeFirst) project_.state = ProjectState{};
@@ -425,6 +478,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
     lockedFile_ = lock_ ? file : std::string();
   }
   for (Workspace* w : workspaces_.all()) w->commitRead(project_);
+  unreadFile_ = {};
+  if (passedOver) unreadFile_ = {file, std::move(*bytes)};
   if (lockedFile_ == file) removeLeftoverSaves(file);
   if (!notices.empty()) {
     std::string text = "The project file " + path + " was opened, but part of it could not be read: ";

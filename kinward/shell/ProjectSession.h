@@ -85,6 +85,8 @@ class ProjectSession {
   // Once written, it is the file this session holds (a new project's first
   // save, Save As): the lock of the file held before is given up. Temporary
   // files that saves cut short left beside the project's files are removed.
+  // The first save over a file opened with a block passed over keeps the
+  // file as it was first (openProject); a copy that cannot be made stops it.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
   // The project is about to be saved into another folder or under another
@@ -138,6 +140,12 @@ class ProjectSession {
   // saved where it is and offered Save Project As (ShellHost). A file whose
   // end (the metapopulation block) could not be read opens with a message
   // naming what could not be read.
+  //
+  // A block that holds a workspace's settings and cannot be read does not
+  // keep the project shut: it opens with that block at its defaults, a
+  // message names the block and the line, and the file as it was read is
+  // copied beside it (its name with ".unreadable" added, or ".unreadable2"
+  // and on when that is taken) before the first save replaces it.
   OpenResult openProject(const std::string& path, bool closeFirst = false);
 
   // The project's folder, genetic data folder and demographic data folder,
@@ -158,8 +166,11 @@ class ProjectSession {
   // failure the staging is discarded, the message shown, and the result
   // returned; on success the workspaces hold the staged blocks, and what
   // the file's tolerant end could not read is added to notices.
-  OpenResult readStaged(const std::string& path, std::string bytes, const std::string& fileFolder,
-                        Project& staged, std::vector<std::string>* notices = nullptr);
+  // A settings block (ProjectFile.h) that cannot be read is passed over and
+  // named in notices, and passedOver set.
+  OpenResult readStaged(const std::string& path, const std::string& bytes, const std::string& fileFolder,
+                        Project& staged, std::vector<std::string>* notices = nullptr,
+                        bool* passedOver = nullptr);
 
   Messages& messages_;
   ShellHost& host_;
@@ -168,6 +179,12 @@ class ProjectSession {
   std::unique_ptr<QLockFile> lock_;
   std::string lockedFile_;
   ProjectFolderAccess* access_;
+  // The project file as it was read, when a block of it was passed over:
+  // kept beside it before the first save replaces it.
+  struct UnreadFile {
+    std::string file;   // canonical
+    std::string bytes;
+  } unreadFile_;
 };
 
 }  // namespace kw

@@ -143,6 +143,7 @@ struct FakeGoals : kw::GoalsWorkspace {
   LifeLog log;
   void capSave(kw::ProjectFileWriter& w, const kw::Project&) override { block.write(w); }
   void capRead(kw::ProjectFileReader& r, kw::Project&) override { block.read(r); }
+  int blockLineCount() override { return block.count; }
   void beginRead() override { ++log.begins; }
   void commitRead(const kw::Project&) override {
     ++log.commits;

@@ -687,6 +687,73 @@ TEST(ProjectFileSave, EveryTextHoldingAnyControlByteReadsBack) {
   }
 }
 
+// A block that holds a workspace's settings (the demography's analysis, the
+// goals) and cannot be read no longer keeps the project shut: the project
+// opens with that block at its defaults and everything after it read, a
+// message names the block and its line, and the file as it was is copied
+// beside it before the first save replaces it, once. The blocks a project
+// cannot stand without still refuse it.
+TEST(ProjectFileOpen, AnUnreadableSettingsBlockOpensAtItsDefaultsAndTheFileIsKept) {
+  struct Case {
+    const char* name;
+    bool demogFails, goalsFails;
+    std::vector<const char*> named;   // in the message, in this order
+  } cases[] = {
+      {"demography block", true, false, {"the demography block (line 49): fake block damaged"}},
+      {"goals block", false, true, {"the goals block (line 58): fake block damaged"}},
+      {"both", true, true,
+       {"the demography block (line 49): fake block damaged", "the goals block (line 58): fake block damaged"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string bytes = golden("full.kwf");
+    const std::string path = dir.write("okapi.kwf", bytes);
+    dir.write("okapi.kwf.unreadable", "kept from an earlier time");
+    Rig rig;
+    if (c.demogFails) rig.demography.demog.failAfter = 1;
+    if (c.goalsFails) rig.goals.block.failAfter = 1;
+    ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+    const kw::Project& p = rig.session.project();
+    EXPECT_EQ(p.flags.demogDone, !c.demogFails);
+    EXPECT_EQ(p.flags.goalsDone, !c.goalsFails);
+    // What follows each block passed over is read as saved.
+    EXPECT_TRUE(p.flags.demogInitDone && p.flags.genesDone);
+    EXPECT_EQ(rig.genetics.block.current, (std::vector<std::string>{" 0 ", "\"Flags\",\"X\",\"\""}));
+    EXPECT_FLOAT_EQ(p.windows.totalMales, 61.5f);
+    EXPECT_EQ(p.wizardStep, 7);
+    EXPECT_EQ(p.savedMeta.savedPopCount, 2);
+    EXPECT_EQ(rig.demography.log.commits, 1);
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    std::string expected = "The project file " + path + " was opened, but part of it could not be read: ";
+    for (std::size_t i = 0; i < c.named.size(); ++i)
+      expected += std::string(i ? "; " : "") + c.named[i] +
+                  "; it starts from its defaults, and the file as it was is copied to " + path +
+                  ".unreadable2 before it is first saved over";
+    EXPECT_EQ(rig.messages.shown[0], expected + ".");
+
+    ASSERT_TRUE(rig.session.saveProject(path));
+    EXPECT_EQ(kwtest::readBytes(path + ".unreadable2"), bytes);
+    EXPECT_EQ(kwtest::readBytes(path + ".unreadable"), "kept from an earlier time");
+    EXPECT_NE(kwtest::readBytes(path), bytes);
+    ASSERT_TRUE(rig.session.saveProject(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable3"));
+    EXPECT_EQ(kwtest::readBytes(path + ".unreadable2"), bytes);
+  }
+
+  // A project without its demographic data or its genetics is not the
+  // project that was saved: still refused, and nothing is copied.
+  for (bool startUp : {true, false}) {
+    SCOPED_TRACE(startUp ? "demography start-up block" : "genetics block");
+    TempDir dir;
+    const std::string path = dir.write("okapi.kwf", golden("full.kwf"));
+    Rig rig;
+    (startUp ? rig.demography.init : rig.genetics.block).failAfter = 1;
+    EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Damaged);
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
+  }
+}
+
 // A value after the demography's totals that cannot be read keeps its
 // value and is named; the metapopulation block after it is still read.
 TEST(ProjectFileEdges, AnUnreadableValueAfterTheTotalsIsNamedAndTheBlockAfterItRead) {
