@@ -19,6 +19,7 @@
 #include "shell/ProjectFile.h"
 #include "shell/ProjectSession.h"
 #include "testsupport.h"
+#include "textio.h"
 
 using fakes::linesOf;
 using kw::ProjectSession;
@@ -751,6 +752,102 @@ TEST(ProjectFileOpen, AnUnreadableSettingsBlockOpensAtItsDefaultsAndTheFileIsKep
     (startUp ? rig.demography.init : rig.genetics.block).failAfter = 1;
     EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Damaged);
     EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
+  }
+}
+
+// The frame's texts as a keeper can enter them: a value the creation
+// window's name check lets through, and every text of the other boxes, is
+// written and reads back unchanged; a name the check refuses is refused by
+// the writer as well, and no file is written.
+TEST(ProjectFileFrame, EveryTextAKeeperCanEnterReadsBackOrIsRefusedAtEntry) {
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  std::string printableName;
+  for (char c : printable)
+    if (c != '/') printableName += c;
+  enum Field { Name, CommonName, Species, Comments, Caption };
+  struct Case {
+    Field field;
+    std::string value;
+    bool accepted;          // by the window's check (the name's) and the writer
+    std::string readBack;   // when it differs from value
+  };
+  const std::vector<Case> cases = {
+      {Name, "a", true, ""},
+      {Name, std::string(75, 'n'), true, ""},
+      {Name, std::string(76, 'n'), false, ""},
+      {Name, printableName.substr(0, 75), true, ""},
+      {Name, printableName.substr(20, 75), true, ""},
+      {Name, " okapi, \"zoo\" #TRUE# ", true, ""},
+      {Name, "Z\xC3\xBCrich \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC", true, ""},
+      {Name, std::string(37, 'a') + "\xC3\xBC" + std::string(36, 'a'), true, ""},   // 75 bytes
+      {Name, std::string(37, 'a') + "\xC3\xBC" + std::string(37, 'a'), false, ""},  // 76 bytes
+      {Name, "", false, ""},
+      {Name, ".", false, ""},
+      {Name, "..", false, ""},
+      {Name, "a/b", false, ""},
+      {CommonName, "", true, ""},
+      {CommonName, printable, true, ""},
+      {CommonName, "  Okapi  ", true, ""},
+      {Species, printable, true, ""},
+      {Species, "Okapia johnstoni \xC3\xA9", true, ""},
+      {Species, "", true, "none"},
+      {Species, " ", true, ""},
+      {Comments, "", true, ""},
+      {Comments, " ", true, ""},
+      {Comments, printable, true, ""},
+      {Comments, "COMMENTS: nested", true, ""},
+      {Comments, std::string(5000, 'c'), true, ""},
+      {Comments, "caf\xC3\xA9, \"quoted\", a,b; #FALSE#", true, ""},
+      {Caption, "", true, ""},
+      {Caption, printable, true, ""},
+      {Caption, "VARIABLEWINDOWSTUFF", true, ""},
+      {Caption, " 12 ", true, ""},
+      {Caption, "\xC3\xA9t\xC3\xA9", true, ""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i) + ": " + c.value.substr(0, 40));
+    const int label = static_cast<int>(i) % kw::kOverviewLabelCount;
+    TempDir dir;
+    Rig writer;
+    kw::Project& p = writer.session.project();
+    p.state.projectName = "okapi";
+    p.state.species = "Okapia johnstoni";
+    std::string* text = c.field == Name         ? &p.state.projectName
+                        : c.field == CommonName ? &p.state.commonName
+                        : c.field == Species    ? &p.state.species
+                        : c.field == Comments   ? &p.state.comments
+                                                : &p.labels.at(label).caption;
+    *text = c.value;
+    if (c.field == Name) {
+      EXPECT_EQ(textio::isValidProjectName(c.value), c.accepted);
+      EXPECT_EQ(writer.session.initProject(c.value, dir.path(), ""), c.accepted);
+      p.state.projectName = c.value;
+    }
+    const std::string path = dir.file("saved.kwf");
+    ASSERT_EQ(writer.session.saveProject(path), c.accepted);
+    if (!c.accepted) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      ASSERT_EQ(writer.messages.shown.size(), 1u);
+      EXPECT_NE(writer.messages.shown[0].find("is not a valid file name"), std::string::npos);
+      continue;
+    }
+    const kw::OverviewLabels labels = p.labels;
+    writer.session.closeProject();  // gives up the file's lock
+    Rig reader;
+    ASSERT_EQ(reader.session.openProject(path), ProjectSession::OpenResult::Opened);
+    EXPECT_TRUE(reader.messages.shown.empty()) << reader.messages.shown.front();
+    const kw::Project& back = reader.session.project();
+    const std::string expected = c.readBack.empty() ? c.value : c.readBack;
+    EXPECT_EQ(back.state.projectName, c.field == Name ? expected : "okapi");
+    EXPECT_EQ(back.state.commonName, c.field == CommonName ? expected : "");
+    EXPECT_EQ(back.state.species, c.field == Species ? expected : "Okapia johnstoni");
+    EXPECT_EQ(back.state.comments, c.field == Comments ? expected : "");
+    EXPECT_EQ(back.labels, labels);
+    // Saved again at once, the same bytes.
+    ASSERT_TRUE(reader.session.saveProject(path + ".again.kwf"));
+    EXPECT_EQ(kwtest::readBytes(path + ".again.kwf"), kwtest::readBytes(path));
   }
 }
 
