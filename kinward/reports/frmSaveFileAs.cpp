@@ -191,16 +191,19 @@ void frmSaveFileAs::saveClick() {
   // save would write its report over the original's.
   const bool reportMoved = session.followOwnReport(filesFolder_, filesName_);
   saved_ = session.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile);
+  // The project now lives in the chosen folder under the chosen name: its
+  // working files go there too, or it would not find them. Without them the
+  // copy is not the project, which then stays where it was, so that the
+  // next try copies them all again.
+  if (saved_ && textio::isValidProjectName(p.state.projectName) &&
+      !session.carryWorkingFiles(filesFolder_, filesName_, reportMoved))
+    saved_ = false;
   if (!saved_) {
     p.state.projectFolder = before.projectFolder;
     p.state.projectName = before.projectName;
     p.state.reportFile = before.reportFile;
   }
   main_.setWindowTitle(QString::fromStdString(session.caption()));
-  // The project now lives in the chosen folder under the chosen name: its
-  // working files go there too, or it would not find them.
-  if (saved_ && textio::isValidProjectName(p.state.projectName))
-    session.carryWorkingFiles(filesFolder_, filesName_, reportMoved);
   unload();
 }
 

@@ -27,6 +27,7 @@
 #include "rtf.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -372,53 +373,64 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
   EXPECT_EQ(kwtest::readBytes(s.data.file("kept.kwf")), "keep me");
 }
 
-// A Save Project As that fails (here a folder holds the chosen name) leaves
-// the project's folder, name, report and caption as they were and copies
-// nothing; the next try, once the name is free, does all a first try does.
+// A Save Project As that fails (a folder holds the project file's name, or
+// the name of a working file it copies) leaves the project's folder, name,
+// report and caption as they were; the next try, once the name is free,
+// does all a first try does.
 TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
   struct WithWorkingFile : kw::PairingWorkspace {
     WorkingFiles workingFiles() const override { return {{".tmp"}, {}}; }
   } working;
-  Started s;
-  s.main->session().workspaces().pairing = &working;
-  s.openProjectInData();
-  s.data.write("okapi.tmp", "the batch input");
-  const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
-  s.main->setWindowTitle("Kinward - okapi");
-  kwtest::TempDir other;
-  std::filesystem::create_directories(other.file("calf.kwf"));
-  auto saveAsCalf = [&] {
-    s.trigger("menuSaveAs");
-    frmSaveFileAs* w = s.saveAs();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
-    w->txtFileName->setText("calf");
-    w->cmdSave->click();
-    QApplication::processEvents();
+  struct Case {
+    const char* taken;     // the name a folder holds
+    const char* message;   // the start of the one message
+  } cases[] = {
+      {"calf.kwf", "There was an error saving "},
+      {"calf.tmp", "The project's working file "},
   };
-  saveAsCalf();
-  ASSERT_EQ(s.messages.shown.size(), 1u);
-  EXPECT_EQ(s.messages.shown[0].rfind("There was an error saving " + other.file("calf.kwf"), 0), 0u)
-      << s.messages.shown[0];
-  EXPECT_EQ(s.project().state.projectName, "okapi");
-  EXPECT_EQ(s.project().state.projectFolder, s.data.path());
-  EXPECT_EQ(s.project().state.reportFile, own);
-  EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
-  EXPECT_FALSE(textio::fileExists(other.file("calf.tmp")));
-  EXPECT_FALSE(textio::fileExists(other.file("calf.rtf")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    Started s;
+    s.main->session().workspaces().pairing = &working;
+    s.openProjectInData();
+    s.data.write("okapi.tmp", "the batch input");
+    const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
+    s.main->setWindowTitle("Kinward - okapi");
+    kwtest::TempDir other;
+    std::filesystem::create_directories(other.file(c.taken));
+    auto saveAsCalf = [&] {
+      s.trigger("menuSaveAs");
+      frmSaveFileAs* w = s.saveAs();
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
+      w->txtFileName->setText("calf");
+      w->cmdSave->click();
+      QApplication::processEvents();
+    };
+    saveAsCalf();
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_EQ(s.messages.shown[0].rfind(c.message, 0), 0u) << s.messages.shown[0];
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_EQ(s.project().state.reportFile, own);
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+    EXPECT_EQ(s.saveAs(), nullptr);
 
-  s.messages.shown.clear();
-  std::filesystem::remove(other.file("calf.kwf"));
-  saveAsCalf();
-  EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
-  EXPECT_EQ(s.project().state.projectName, "calf");
-  EXPECT_EQ(s.project().state.projectFolder, other.path());
-  EXPECT_EQ(s.main->windowTitle(), "Kinward - calf");
-  EXPECT_TRUE(textio::fileExists(other.file("calf.kwf")));
-  EXPECT_EQ(kwtest::readBytes(other.file("calf.tmp")), "the batch input");
-  EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), "{\\rtf1 the project's own}");
-  EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
-  s.main->session().workspaces().pairing = nullptr;
+    s.messages.shown.clear();
+    std::filesystem::remove(other.file(c.taken));
+    // The project file the failed try wrote is offered for overwriting.
+    s.messages.answers = {Answer::Ok};
+    saveAsCalf();
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    EXPECT_EQ(s.project().state.projectName, "calf");
+    EXPECT_EQ(s.project().state.projectFolder, other.path());
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - calf");
+    EXPECT_TRUE(textio::fileExists(other.file("calf.kwf")));
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.tmp")), "the batch input");
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), "{\\rtf1 the project's own}");
+    EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
+    s.main->session().workspaces().pairing = nullptr;
+  }
 }
 
 TEST(SaveAsWindow, TheEndFlagEndsTheProgramWhenTheWindowCloses) {
@@ -857,13 +869,7 @@ TEST(OpenProject, FromTheMenuTheKeeperChoosesTheFile) {
 // gone: it opens, and the keeper's Yes to the offer opens the save-as window
 // for the project file.
 TEST(OpenProject, AProjectThatCannotBeSavedWhereItIsOffersSaveProjectAs) {
-  struct ReadOnlyFolder : kw::ProjectFolderAccess {
-    bool removeLockFile(const std::string&) override { return false; }
-    LockAttempt tryLock(QLockFile& lock) override {
-      return std::filesystem::exists(lock.fileName().toStdString()) ? LockAttempt::Exists : LockAttempt::Failed;
-    }
-    bool canWriteIn(const std::string&) override { return false; }
-  } readOnly;
+  kwtest::ReadOnlyFolder readOnly;
   Started s;
   // A copy of the sample that this program has not locked, and an empty
   // lock file beside it.

@@ -62,24 +62,6 @@ struct Program {
   QPointer<MDIForm1> main;
 };
 
-// The test projects whose blocks are written by the shell's fake workspaces.
-struct FakeRig {
-  fakes::RecordingMessages messages;
-  fakes::RecordingHost host;
-  fakes::FakeDemography demography;
-  fakes::FakeGenetics genetics;
-  fakes::FakeGoals goals;
-  fakes::FakeReport report;
-  ProjectSession session{messages, host};
-  FakeRig() {
-    auto& w = session.workspaces();
-    w.demography = &demography;
-    w.genetics = &genetics;
-    w.goals = &goals;
-    w.report = &report;
-  }
-};
-
 std::vector<std::string> fixtureProjects() {
   std::vector<std::string> found;
   for (const auto& e : fs::recursive_directory_iterator(kwtest::fixture("")))
@@ -115,7 +97,7 @@ TEST(EveryProject, OpenedAndSavedAtOnceKeepsItsBytes) {
     const bool fakeBlocks = bytes.find("DEMOG:\r\n#TRUE#") != std::string::npos ||
                             bytes.find("GENES:\r\n#TRUE#") != std::string::npos;
     if (fakeBlocks) {
-      FakeRig rig;
+      fakes::SessionRig rig;
       ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
       EXPECT_TRUE(rig.messages.shown.empty()) << rig.messages.shown.front();
       ASSERT_TRUE(rig.session.saveProject(path));

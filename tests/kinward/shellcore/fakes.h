@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/Messages.h"
+#include "shell/ProjectSession.h"
 #include "shell/ShellHost.h"
 #include "shell/Workspaces.h"
 
@@ -164,6 +165,24 @@ struct FakeReport : kw::ReportWorkspace {
   kw::Result load(const std::string& path) override {
     loaded.push_back(path);
     return loadError.empty() ? kw::Result::success() : kw::Result::failure(loadError);
+  }
+};
+
+// A session with every fake workspace above registered.
+struct SessionRig {
+  RecordingMessages messages;
+  RecordingHost host;
+  FakeDemography demography;
+  FakeGenetics genetics;
+  FakeGoals goals;
+  FakeReport report;
+  kw::ProjectSession session{messages, host};
+  SessionRig() {
+    auto& w = session.workspaces();
+    w.demography = &demography;
+    w.genetics = &genetics;
+    w.goals = &goals;
+    w.report = &report;
   }
 };
 

@@ -18,6 +18,7 @@
 #include "shell/Helpers.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectSession.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -35,23 +36,7 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
   return s;
 }
 
-// A session with every fake workspace registered.
-struct Rig {
-  fakes::RecordingMessages messages;
-  fakes::RecordingHost host;
-  fakes::FakeDemography demography;
-  fakes::FakeGenetics genetics;
-  fakes::FakeGoals goals;
-  fakes::FakeReport report;
-  ProjectSession session{messages, host};
-  Rig() {
-    auto& w = session.workspaces();
-    w.demography = &demography;
-    w.genetics = &genetics;
-    w.goals = &goals;
-    w.report = &report;
-  }
-};
+using Rig = fakes::SessionRig;
 
 }  // namespace
 
@@ -342,16 +327,6 @@ TEST(ProjectLock, ALockLeftByAProgramThatIsGoneIsTakenOver) {
   EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(path).string());
 }
 
-// A folder as a read-only file system keeps it: nothing there can be
-// removed or made, whoever runs the test.
-struct ReadOnlyFolder : kw::ProjectFolderAccess {
-  bool removeLockFile(const std::string&) override { return false; }
-  LockAttempt tryLock(QLockFile& lock) override {
-    return std::filesystem::exists(lock.fileName().toStdString()) ? LockAttempt::Exists : LockAttempt::Failed;
-  }
-  bool canWriteIn(const std::string&) override { return false; }
-};
-
 // In a read-only folder a lock file that no running program holds (its
 // program is gone, or it holds no record) cannot be taken over, but it
 // holds nothing: the project opens without a lock, the keeper is told that
@@ -384,7 +359,7 @@ TEST(ProjectLock, InAReadOnlyFolderALockNobodyHoldsOpensTheProjectAndOffersSaveA
     const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
     c.make(path + ".lock");
     const bool hadLock = std::filesystem::exists(path + ".lock");
-    ReadOnlyFolder readOnly;
+    kwtest::ReadOnlyFolder readOnly;
     Rig rig;
     rig.session.setFolderAccess(&readOnly);
     rig.messages.answers = {c.answer};
@@ -406,7 +381,7 @@ TEST(ProjectLock, InAReadOnlyFolderALockNobodyHoldsOpensTheProjectAndOffersSaveA
   const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
   Rig holder;
   ASSERT_EQ(holder.session.openProject(path), ProjectSession::OpenResult::Opened);
-  ReadOnlyFolder readOnly;
+  kwtest::ReadOnlyFolder readOnly;
   Rig rig;
   rig.session.setFolderAccess(&readOnly);
   EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::InUse);
