@@ -126,14 +126,19 @@ void readBlock(const char* name, F&& read) {
 }
 
 // Runs a settings block's reader; a failure names the block and says which.
+// Whatever stops its reader (a count too large to hold, say) only loses the
+// block.
 template <class F>
-void readSettingsBlock(SettingsBlock block, const char* name, F&& read) {
+void readSettingsBlock(ProjectFileReader& r, SettingsBlock block, const char* name, F&& read) {
+  const int start = r.lineNumber();
   try {
     read();
   } catch (const SettingsBlockError&) {
     throw;
   } catch (const ProjectFileError& e) {
     throw SettingsBlockError(block, name, e);
+  } catch (const std::exception& e) {
+    throw SettingsBlockError(block, name, ProjectFileError(start, e.what()));
   }
 }
 
@@ -201,7 +206,7 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
       passOverUpTo(r, "GENES:");
       f.demogDone = false;
     } else {
-      readSettingsBlock(kDemogSettingsBlock, "demography block", [&] { ws.demography->DemogReadFromSave(r, p); });
+      readSettingsBlock(r, kDemogSettingsBlock, "demography block", [&] { ws.demography->DemogReadFromSave(r, p); });
     }
   }
   r.readTextField();  // "GENES:"
@@ -218,7 +223,7 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
       for (int n = ws.goals->blockLineCount(); n > 0; --n) r.readLine();
       f.goalsDone = false;
     } else {
-      readSettingsBlock(kGoalsSettingsBlock, "goals block", [&] { ws.goals->capRead(r, p); });
+      readSettingsBlock(r, kGoalsSettingsBlock, "goals block", [&] { ws.goals->capRead(r, p); });
     }
   }
   p.windows.totalMales = r.ReadSingle();

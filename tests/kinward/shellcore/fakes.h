@@ -73,6 +73,7 @@ struct EchoBlock {
   std::vector<std::string> current, staged;
   Span span;
   int failAfter = -1;   // throw after reading this many lines (-1: never)
+  bool otherError = false;  // that failure is not the stream's (a size too large to hold)
 
   void write(kw::ProjectFileWriter& w) const {
     for (const auto& l : current) w.line(l);
@@ -82,6 +83,7 @@ struct EchoBlock {
     span.startedAtLineStart = r.atLineStart();
     staged.clear();
     for (int i = 0; i < count; ++i) {
+      if (i == failAfter && otherError) throw std::length_error("fake size too large");
       if (i == failAfter) r.fail("fake block damaged");
       staged.push_back(r.readLine());
     }

@@ -672,13 +672,15 @@ TEST(ProjectFileSave, EveryTextHoldingAnyControlByteReadsBack) {
 TEST(ProjectFileOpen, AnUnreadableSettingsBlockOpensAtItsDefaultsAndTheFileIsKept) {
   struct Case {
     const char* name;
-    bool demogFails, goalsFails;
+    bool demogFails, goalsFails, otherError;
     std::vector<const char*> named;   // in the message, in this order
   } cases[] = {
-      {"demography block", true, false, {"the demography block (line 49): fake block damaged"}},
-      {"goals block", false, true, {"the goals block (line 58): fake block damaged"}},
-      {"both", true, true,
+      {"demography block", true, false, false, {"the demography block (line 49): fake block damaged"}},
+      {"goals block", false, true, false, {"the goals block (line 58): fake block damaged"}},
+      {"both", true, true, false,
        {"the demography block (line 49): fake block damaged", "the goals block (line 58): fake block damaged"}},
+      // A reader stopped by something other than the stream: named at the block's first line.
+      {"goals block, another error", false, true, true, {"the goals block (line 57): fake size too large"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -689,6 +691,7 @@ TEST(ProjectFileOpen, AnUnreadableSettingsBlockOpensAtItsDefaultsAndTheFileIsKep
     Rig rig;
     if (c.demogFails) rig.demography.demog.failAfter = 1;
     if (c.goalsFails) rig.goals.block.failAfter = 1;
+    rig.goals.block.otherError = c.otherError;
     ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
     const kw::Project& p = rig.session.project();
     EXPECT_EQ(p.flags.demogDone, !c.demogFails);
