@@ -164,29 +164,46 @@ void frmSaveFileAs::saveClick() {
     return;
   }
 
-  kw::Project& p = main_.project();
-  p.state.projectFolder = Dir1->path().toStdString();
-  p.state.projectName = name.toStdString();
-  main_.setWindowTitle(QString::fromStdString(main_.session().caption()));
-
   const std::string path = target.toStdString();
   if (kw::NonEmptyFileExists(path) &&
       messages.ask("Overwrite existing file?", kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
     return;
-  // What is written follows the window's file type, never the name typed.
-  const auto what = ext == ".rtf" ? kw::ProjectSession::SaveTarget::Report
-                                  : kw::ProjectSession::SaveTarget::ProjectFile;
+  kw::ProjectSession& session = main_.session();
+  if (ext == ".rtf") {
+    // A report saved here is the old report set aside where the keeper
+    // chose: the project stays where it is, under its name, and its own
+    // report file is not this one.
+    saved_ = session.saveProject(path, kw::ProjectSession::SaveTarget::ChosenReport);
+    unload();
+    return;
+  }
+
+  // The project becomes the one in the chosen folder under the chosen name
+  // only once its file is written there: a project moved without its file
+  // would copy no working files on the next try, and Save All would write
+  // into a place the keeper never saved to.
+  kw::Project& p = main_.project();
+  const kw::ProjectState before = p.state;
+  p.state.projectFolder = Dir1->path().toStdString();
+  p.state.projectName = name.toStdString();
   // A project file saved elsewhere takes its own report along, recorded in
   // the file it is about to write; left at the old place, the copy's next
-  // save would write its report over the original's. A report saved here
-  // is the old report set aside: the next report must not go over it.
-  const bool reportMoved = what == kw::ProjectSession::SaveTarget::ProjectFile &&
-                           main_.session().followOwnReport(filesFolder_, filesName_);
-  saved_ = main_.session().saveProject(path, what);
+  // save would write its report over the original's.
+  const bool reportMoved = session.followOwnReport(filesFolder_, filesName_);
+  saved_ = session.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile);
   // The project now lives in the chosen folder under the chosen name: its
-  // working files go there too, or it would not find them.
-  if (saved_ && textio::isValidProjectName(p.state.projectName))
-    main_.session().carryWorkingFiles(filesFolder_, filesName_, reportMoved);
+  // working files go there too, or it would not find them. Without them the
+  // copy is not the project, which then stays where it was, so that the
+  // next try copies them all again.
+  if (saved_ && textio::isValidProjectName(p.state.projectName) &&
+      !session.carryWorkingFiles(filesFolder_, filesName_, reportMoved))
+    saved_ = false;
+  if (!saved_) {
+    p.state.projectFolder = before.projectFolder;
+    p.state.projectName = before.projectName;
+    p.state.reportFile = before.reportFile;
+  }
+  main_.setWindowTitle(QString::fromStdString(session.caption()));
   unload();
 }
 

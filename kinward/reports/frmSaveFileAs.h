@@ -1,6 +1,7 @@
 // The save-as window: asks for the folder and name of the project file or
-// the report and saves it there. Saving through it also makes the chosen
-// folder and name the project's.
+// the report and saves it there. A project file written there makes the
+// chosen folder and name the project's; a save that fails, or a report
+// saved through it, leaves the project's folder and name as they were.
 #pragma once
 
 #include <QWidget>

@@ -717,6 +717,15 @@ void MDIForm1::unloadWindows() {
   unloadAllExcept({"frmCreateNewProject", "frmHelp", "frmProjectFileOpen"});
 }
 
+void MDIForm1::offerSaveProjectAs() {
+  // Once the window that opened the project has closed, as if the keeper
+  // chose the menu item.
+  QTimer::singleShot(0, this, [this] {
+    syncMenus();
+    if (QAction* a = menuItem("menuSaveAs"); a && a->isEnabled()) a->trigger();
+  });
+}
+
 // ------------------------------------------------------------ events
 
 void MDIForm1::centreStartScreen() {

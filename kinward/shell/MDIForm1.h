@@ -172,6 +172,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   void setCaption(const std::string& caption) override;
   void resumeGuidedMode(int step) override;
   void unloadWindows() override;
+  void offerSaveProjectAs() override;
 
   void buildMenus();
   void buildToolBar();

@@ -125,10 +125,42 @@ void readBlock(const char* name, F&& read) {
   }
 }
 
+// Runs a settings block's reader; a failure names the block and says which.
+// Whatever stops its reader (a count too large to hold, say) only loses the
+// block.
+template <class F>
+void readSettingsBlock(ProjectFileReader& r, SettingsBlock block, const char* name, F&& read) {
+  const int start = r.lineNumber();
+  try {
+    read();
+  } catch (const SettingsBlockError&) {
+    throw;
+  } catch (const ProjectFileError& e) {
+    throw SettingsBlockError(block, name, e);
+  } catch (const std::exception& e) {
+    throw SettingsBlockError(block, name, ProjectFileError(start, e.what()));
+  }
+}
+
+// Passes over lines up to the frame's line `frameLine`, which is read next.
+// The demography block holds numbers and fixed tags only, so the first such
+// line is the frame's.
+void passOverUpTo(ProjectFileReader& r, std::string_view frameLine) {
+  for (;;) {
+    const ProjectFileReader::Place at = r.place();
+    std::string line = r.readLine();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (line == frameLine) {
+      r.returnTo(at);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws, const std::string& fileFolder,
-                          std::vector<std::string>* notices) {
+                          std::vector<std::string>* notices, unsigned passOver) {
   ProjectState& s = p.state;
   ProjectFlags& f = p.flags;
   int nameLine = r.lineNumber();
@@ -170,7 +202,12 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   f.demogDone = r.readBoolField();
   if (f.demogDone) {
     if (!ws.demography) missing("demographic");
-    readBlock("demography block", [&] { ws.demography->DemogReadFromSave(r, p); });
+    if (passOver & kDemogSettingsBlock) {
+      passOverUpTo(r, "GENES:");
+      f.demogDone = false;
+    } else {
+      readSettingsBlock(r, kDemogSettingsBlock, "demography block", [&] { ws.demography->DemogReadFromSave(r, p); });
+    }
   }
   r.readTextField();  // "GENES:"
   f.genesDone = r.readBoolField();
@@ -182,7 +219,12 @@ FrameRead readProjectFile(ProjectFileReader& r, Project& p, const Workspaces& ws
   f.goalsDone = r.readBoolField();
   if (f.goalsDone) {
     if (!ws.goals) missing("goals");
-    readBlock("goals block", [&] { ws.goals->capRead(r, p); });
+    if (passOver & kGoalsSettingsBlock) {
+      for (int n = ws.goals->blockLineCount(); n > 0; --n) r.readLine();
+      f.goalsDone = false;
+    } else {
+      readSettingsBlock(r, kGoalsSettingsBlock, "goals block", [&] { ws.goals->capRead(r, p); });
+    }
   }
   p.windows.totalMales = r.ReadSingle();
   p.windows.totalFemales = r.ReadSingle();

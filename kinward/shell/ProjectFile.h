@@ -41,6 +41,32 @@ std::string writeProjectFile(Project& project, const Workspaces& workspaces, con
 
 enum class FrameRead { Read, VersionRefused };
 
+// The blocks that hold a workspace's settings: the demography block (the
+// analysis, its projections and the reproductive plan, worked out again
+// from the demographic data) and the goals block. A project stands without
+// them, so one that cannot be read is passed over and its workspace starts
+// from its defaults. The demography's start-up block (the studbook's
+// demographic data) and the genetics block (the pedigree's options and the
+// breeding decisions) cannot be passed over: a project without them is not
+// the one that was saved.
+enum SettingsBlock : unsigned { kDemogSettingsBlock = 1, kGoalsSettingsBlock = 2 };
+
+// A settings block's reader failed. The file is read again with that block
+// in passOver; what() names the block as the other block failures do.
+class SettingsBlockError : public ProjectFileError {
+ public:
+  SettingsBlockError(SettingsBlock block, const std::string& name, const ProjectFileError& cause)
+      : ProjectFileError(cause.line(), "the " + name + " cannot be read: " + cause.what()),
+        block_(block), name_(name), cause_(cause.what()) {}
+  SettingsBlock block() const { return block_; }
+  const std::string& blockName() const { return name_; }   // "goals block"
+  const std::string& cause() const { return cause_; }
+
+ private:
+  SettingsBlock block_;
+  std::string name_, cause_;
+};
+
 // Reads a whole project file into `staged`, calling the registered
 // workspaces' block readers at their places. Returns VersionRefused (having
 // read only the first two lines) when the version line does not start with
@@ -54,8 +80,13 @@ enum class FrameRead { Read, VersionRefused };
 // The folder line is resolved against fileFolder, the folder the file was
 // read from, and every other recorded path against the project's folder so
 // found (ProjectPaths.h).
+// A settings block whose reader fails throws SettingsBlockError; one in
+// passOver (SettingsBlock bits) is not read but passed over, up to the
+// frame's "GENES:" line for the demography block and by its length for the
+// goals block, and its flag is cleared.
 FrameRead readProjectFile(ProjectFileReader& r, Project& staged, const Workspaces& workspaces,
-                          const std::string& fileFolder = {}, std::vector<std::string>* notices = nullptr);
+                          const std::string& fileFolder = {}, std::vector<std::string>* notices = nullptr,
+                          unsigned passOver = 0);
 
 // The metapopulation block: "METAPOPULATIONS", the record count, the highest
 // member index, then per record an item line ("popindex name parent-index",

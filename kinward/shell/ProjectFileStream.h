@@ -151,6 +151,17 @@ class ProjectFileReader {
   std::string rawBytes(std::size_t from) const;
   // Moves to the start of the next line unless already at a line start.
   void skipToLineStart();
+  // A place to come back to, so that a line can be looked at before the
+  // reader it belongs to reads it.
+  struct Place {
+    std::size_t pos;
+    int line;
+  };
+  Place place() const { return {pos_, line_}; }
+  void returnTo(Place p) {
+    pos_ = p.pos;
+    line_ = p.line;
+  }
   // True when what is left holds only blanks and line ends.
   bool onlyBlanksLeft() const;
 

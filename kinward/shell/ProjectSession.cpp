@@ -11,6 +11,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -63,16 +64,16 @@ std::string canonicalFile(const std::string& path) {
 // exclusive lock on its lock file from the moment it made it, so a file
 // that can be locked here is nobody's, also while its holder has not yet
 // written its record. A record of another machine is left to QLockFile.
-void removeDeadLockFile(const std::string& lockPath) {
+// False when such a file is there and cannot be removed (a read-only
+// folder): no lock can be made beside it, but it holds nothing either.
+bool removeDeadLockFile(const std::string& lockPath, ProjectFolderAccess& access) {
   struct stat st {};
-  if (::lstat(lockPath.c_str(), &st) != 0) return;
-  if (S_ISLNK(st.st_mode)) {
-    ::unlink(lockPath.c_str());
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) return;
+  if (::lstat(lockPath.c_str(), &st) != 0) return true;
+  if (S_ISLNK(st.st_mode)) return access.removeLockFile(lockPath);
+  if (!S_ISREG(st.st_mode)) return true;
   const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return true;
+  bool gone = true;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     qint64 pid = 0;
     QString hostName, appName;
@@ -82,24 +83,28 @@ void removeDeadLockFile(const std::string& lockPath) {
     if ((!record || hostName == QSysInfo::machineHostName()) && ::fstat(fd, &opened) == 0 &&
         ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
         opened.st_ino == now.st_ino)
-      ::unlink(lockPath.c_str());
+      gone = access.removeLockFile(lockPath);
   }
   ::close(fd);
+  return gone;
 }
 
 enum class Lock { Taken, HeldElsewhere, Unavailable };
 
 // Locks file (its lock file is file + ".lock"). HeldElsewhere names the
 // holder in `holder`; Unavailable: no lock file can be made there.
-Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, std::string& holder) {
+Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, std::string& holder,
+                     ProjectFolderAccess& access) {
   const std::string lockPath = file + ".lock";
-  removeDeadLockFile(lockPath);
+  lock.reset();
+  if (!removeDeadLockFile(lockPath, access)) return Lock::Unavailable;
   lock = std::make_unique<QLockFile>(QString::fromStdString(lockPath));
   // Only a holder that is gone makes a lock stale, never its age: a
   // project stays open for hours.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) return Lock::Taken;
-  const bool held = lock->error() == QLockFile::LockFailedError;
+  const ProjectFolderAccess::LockAttempt attempt = access.tryLock(*lock);
+  if (attempt == ProjectFolderAccess::LockAttempt::Taken) return Lock::Taken;
+  const bool held = attempt == ProjectFolderAccess::LockAttempt::Exists;
   if (held) {
     qint64 pid = 0;
     QString hostName, appName;
@@ -110,6 +115,28 @@ Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, 
   }
   lock.reset();
   return held ? Lock::HeldElsewhere : Lock::Unavailable;
+}
+
+ProjectFolderAccess& fileSystemAccess() {
+  static ProjectFolderAccess access;
+  return access;
+}
+
+// Where a project file opened with a block passed over is kept as it was:
+// beside it, its name with ".unreadable" added, or a number after that when
+// the name is taken.
+std::string unreadableCopyPath(const std::string& file) {
+  const std::string base = file + ".unreadable";
+  std::string name = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + std::to_string(n);
+  return name;
+}
+
+// A reader's reason as part of a sentence.
+std::string clause(std::string text) {
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
 }
 
 // What saves cut short left beside the project file and the files saved
@@ -156,7 +183,25 @@ std::string folderOfFile(const std::string& path) {
 
 }  // namespace
 
-ProjectSession::ProjectSession(Messages& messages, ShellHost& host) : messages_(messages), host_(host) {}
+bool ProjectFolderAccess::removeLockFile(const std::string& lockPath) {
+  return ::unlink(lockPath.c_str()) == 0 || errno == ENOENT;
+}
+
+ProjectFolderAccess::LockAttempt ProjectFolderAccess::tryLock(QLockFile& lock) {
+  if (lock.tryLock(0)) return LockAttempt::Taken;
+  return lock.error() == QLockFile::LockFailedError ? LockAttempt::Exists : LockAttempt::Failed;
+}
+
+bool ProjectFolderAccess::canWriteIn(const std::string& folder) {
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+ProjectSession::ProjectSession(Messages& messages, ShellHost& host)
+    : messages_(messages), host_(host), access_(&fileSystemAccess()) {}
+
+void ProjectSession::setFolderAccess(ProjectFolderAccess* access) {
+  access_ = access ? access : &fileSystemAccess();
+}
 
 ProjectSession::~ProjectSession() = default;
 
@@ -168,6 +213,7 @@ bool ProjectSession::initProject(const std::string& name, const std::string& fol
   // The project that was open is replaced: its file is free again.
   lock_.reset();
   lockedFile_.clear();
+  unreadFile_ = {};
   Project& p = project_;
   p.unreadMetaBlock.clear();
   p.state.projectName = name;
@@ -211,6 +257,7 @@ void ProjectSession::closeProject() {
   host_.unloadWindows();
   lock_.reset();
   lockedFile_.clear();
+  unreadFile_ = {};
 }
 
 bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
@@ -227,13 +274,23 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
     const std::string file = canonicalFile(path);
     std::unique_ptr<QLockFile> lock;
     std::string holder;
-    if (file != lockedFile_ && lockProjectFile(file, lock, holder) == Lock::HeldElsewhere) {
+    if (file != lockedFile_ && lockProjectFile(file, lock, holder, *access_) == Lock::HeldElsewhere) {
       messages_.show("The project file " + path + " is open in " + holder + ". The project was not saved.",
                      Messages::Icon::Exclamation);
       return false;
     }
     try {
       std::string bytes = writeProjectFile(project_, workspaces_, folderOfFile(path));
+      // The file as it was opened, with a block it held passed over, is
+      // kept before this first save replaces it.
+      if (!unreadFile_.file.empty() && unreadFile_.file == file) {
+        const std::string copy = unreadableCopyPath(file);
+        std::string why;
+        if (!textio::atomicReplace(copy, unreadFile_.bytes, &why))
+          throw std::runtime_error("the file as it was opened could not be kept as " + copy + " (" + clause(why) +
+                                   "), so it was not replaced");
+        unreadFile_ = {};
+      }
       ok = textio::atomicReplace(file, bytes, &error);
     } catch (const std::exception& e) {
       error = e.what();
@@ -308,26 +365,43 @@ bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std:
   return true;
 }
 
-ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, std::string bytes,
+ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, const std::string& bytes,
                                                       const std::string& fileFolder, Project& staged,
-                                                      std::vector<std::string>* notices) {
+                                                      std::vector<std::string>* notices, bool* passedOver) {
   auto damaged = [&](const std::string& why) {
     messages_.show("There was an error opening the project file " + path + ": " + why +
                    ". The project was not opened.", Messages::Icon::Critical);
     return OpenResult::Damaged;
   };
   std::vector<Workspace*> all = workspaces_.all();
-  for (Workspace* w : all) w->beginRead();
+  // A settings block that cannot be read is passed over on a fresh read of
+  // the whole file, so that nothing it half read reaches any workspace.
+  unsigned passOver = 0;
+  std::vector<std::string> passed, later;
   FrameRead outcome = FrameRead::Read;
-  try {
-    ProjectFileReader r(std::move(bytes));
-    outcome = readProjectFile(r, staged, workspaces_, fileFolder, notices);
-  } catch (const ProjectFileError& e) {
-    for (Workspace* w : all) w->discardRead();
-    return damaged(std::string(e.what()) + lineText(e.line()));
-  } catch (const std::exception& e) {
-    for (Workspace* w : all) w->discardRead();
-    return damaged(e.what());
+  Project attempt;
+  for (;;) {
+    for (Workspace* w : all) w->beginRead();
+    attempt = staged;
+    later.clear();
+    try {
+      ProjectFileReader r(bytes);
+      outcome = readProjectFile(r, attempt, workspaces_, fileFolder, &later, passOver);
+      break;
+    } catch (const SettingsBlockError& e) {
+      for (Workspace* w : all) w->discardRead();
+      if (passOver & e.block()) return damaged(std::string(e.what()) + lineText(e.line()));
+      passOver |= e.block();
+      passed.push_back("the " + e.blockName() + lineText(e.line()) + ": " + clause(e.cause()) +
+                       "; it starts from its defaults, and the file as it was is copied to " +
+                       unreadableCopyPath(path) + " before it is first saved over");
+    } catch (const ProjectFileError& e) {
+      for (Workspace* w : all) w->discardRead();
+      return damaged(std::string(e.what()) + lineText(e.line()));
+    } catch (const std::exception& e) {
+      for (Workspace* w : all) w->discardRead();
+      return damaged(e.what());
+    }
   }
   if (outcome == FrameRead::VersionRefused) {
     for (Workspace* w : all) w->discardRead();
@@ -335,6 +409,12 @@ ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, s
                    "The project was not opened.");
     return OpenResult::OtherVersion;
   }
+  staged = std::move(attempt);
+  if (notices) {
+    notices->insert(notices->end(), passed.begin(), passed.end());
+    notices->insert(notices->end(), later.begin(), later.end());
+  }
+  if (passedOver) *passedOver = passOver != 0;
   return OpenResult::Opened;
 }
 
@@ -354,7 +434,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
   const std::string file = canonicalFile(path);
   std::unique_ptr<QLockFile> lock;
   std::string holder;
-  if (file != lockedFile_ && lockProjectFile(file, lock, holder) == Lock::HeldElsewhere) {
+  const Lock locked = file == lockedFile_ ? Lock::Taken : lockProjectFile(file, lock, holder, *access_);
+  if (locked == Lock::HeldElsewhere) {
     messages_.show("The project file " + path + " is open in " + holder + ". The project was not opened.",
                    Messages::Icon::Exclamation);
     return OpenResult::InUse;
@@ -383,7 +464,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
   }
   Project staged = project_;
   std::vector<std::string> notices;
-  if (OpenResult r = readStaged(path, std::move(*bytes), fileFolder, staged, &notices); r != OpenResult::Opened) {
+  bool passedOver = false;
+  if (OpenResult r = readStaged(path, *bytes, fileFolder, staged, &notices, &passedOver); r != OpenResult::Opened) {
     // Closed for a file that then did not read: no project is open, so
     // nothing can save the closed one's emptied state over its files.
     if (closeFirst) project_.state = ProjectState{};
@@ -396,6 +478,8 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
     lockedFile_ = lock_ ? file : std::string();
   }
   for (Workspace* w : workspaces_.all()) w->commitRead(project_);
+  unreadFile_ = {};
+  if (passedOver) unreadFile_ = {file, std::move(*bytes)};
   if (lockedFile_ == file) removeLeftoverSaves(file);
   if (!notices.empty()) {
     std::string text = "The project file " + path + " was opened, but part of it could not be read: ";
@@ -409,6 +493,15 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
                      Messages::Icon::Exclamation);
   }
   setUpProject();
+  // Opened without a lock: where nothing can be written, no save can
+  // replace the file either, and the keeper's work would be lost at the
+  // first Save All.
+  if (locked == Lock::Unavailable && !access_->canWriteIn(fileFolder) &&
+      messages_.ask("The project file " + path +
+                        " is in a folder where nothing can be written, so the project cannot be saved where it "
+                        "is. Do you want to save it elsewhere with Save Project As?",
+                    Messages::Buttons::YesNo, Messages::Icon::Exclamation) == Messages::Answer::Yes)
+    host_.offerSaveProjectAs();
   return OpenResult::Opened;
 }
 

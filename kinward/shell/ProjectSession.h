@@ -16,6 +16,27 @@ class QLockFile;
 
 namespace kw {
 
+// The steps of locking and saving a project file that a folder where
+// nothing can be written (a read-only file system, say) makes fail. The
+// session uses the file system's own; tests put a folder of their own in
+// place, since a test run by the superuser can write anywhere.
+class ProjectFolderAccess {
+ public:
+  enum class LockAttempt {
+    Taken,
+    Exists,   // a lock file is there and could not be taken over
+    Failed,   // no lock file could be made
+  };
+  virtual ~ProjectFolderAccess() = default;
+  // Removes a lock file that no running program holds; false when it stays.
+  virtual bool removeLockFile(const std::string& lockPath);
+  // Makes and locks the lock file `lock` names.
+  virtual LockAttempt tryLock(QLockFile& lock);
+  // Whether a file can be made in folder: a save writes the project file
+  // as a new file beside the old one and renames it.
+  virtual bool canWriteIn(const std::string& folder);
+};
+
 class ProjectSession {
  public:
   ProjectSession(Messages& messages, ShellHost& host);
@@ -64,6 +85,8 @@ class ProjectSession {
   // Once written, it is the file this session holds (a new project's first
   // save, Save As): the lock of the file held before is given up. Temporary
   // files that saves cut short left beside the project's files are removed.
+  // The first save over a file opened with a block passed over keeps the
+  // file as it was first (openProject); a copy that cannot be made stops it.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
   // The project is about to be saved into another folder or under another
@@ -111,9 +134,18 @@ class ProjectSession {
   // second running program cannot open it and later save over this one's
   // edits. A lock left by a program that is gone is taken over, and so is a
   // lock file that no program can have left (a link, or one without a
-  // lock's record); a folder where no lock file can be made opens without
-  // one. A file whose end (the metapopulation block) could not be read
-  // opens with a message naming what could not be read.
+  // lock's record); a folder where no lock file can be made, or where such
+  // a lock file cannot be removed, opens without one. When nothing can be
+  // written there either, the keeper is told that the project cannot be
+  // saved where it is and offered Save Project As (ShellHost). A file whose
+  // end (the metapopulation block) could not be read opens with a message
+  // naming what could not be read.
+  //
+  // A block that holds a workspace's settings and cannot be read does not
+  // keep the project shut: it opens with that block at its defaults, a
+  // message names the block and the line, and the file as it was read is
+  // copied beside it (its name with ".unreadable" added, or ".unreadable2"
+  // and on when that is taken) before the first save replaces it.
   OpenResult openProject(const std::string& path, bool closeFirst = false);
 
   // The project's folder, genetic data folder and demographic data folder,
@@ -125,13 +157,20 @@ class ProjectSession {
   // The project file this session holds locked, or empty.
   const std::string& lockedFile() const { return lockedFile_; }
 
+  // The file system steps of locking and saving; null puts the file
+  // system's own back. The access must outlive its use here.
+  void setFolderAccess(ProjectFolderAccess* access);
+
  private:
   // Reads the file's bytes into staged through the workspaces' staging. On
   // failure the staging is discarded, the message shown, and the result
   // returned; on success the workspaces hold the staged blocks, and what
   // the file's tolerant end could not read is added to notices.
-  OpenResult readStaged(const std::string& path, std::string bytes, const std::string& fileFolder,
-                        Project& staged, std::vector<std::string>* notices = nullptr);
+  // A settings block (ProjectFile.h) that cannot be read is passed over and
+  // named in notices, and passedOver set.
+  OpenResult readStaged(const std::string& path, const std::string& bytes, const std::string& fileFolder,
+                        Project& staged, std::vector<std::string>* notices = nullptr,
+                        bool* passedOver = nullptr);
 
   Messages& messages_;
   ShellHost& host_;
@@ -139,6 +178,13 @@ class ProjectSession {
   Workspaces workspaces_;
   std::unique_ptr<QLockFile> lock_;
   std::string lockedFile_;
+  ProjectFolderAccess* access_;
+  // The project file as it was read, when a block of it was passed over:
+  // kept beside it before the first save replaces it.
+  struct UnreadFile {
+    std::string file;   // canonical
+    std::string bytes;
+  } unreadFile_;
 };
 
 }  // namespace kw

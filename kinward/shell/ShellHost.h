@@ -25,6 +25,9 @@ class ShellHost {
   // the help window and the project-open dialog (the workspaces' windows
   // are closed through their own interfaces first).
   virtual void unloadWindows() {}
+  // Opens the save-as window for the project file, as File > Save Project
+  // As does (an opened project that cannot be saved where it is).
+  virtual void offerSaveProjectAs() {}
 };
 
 }  // namespace kw

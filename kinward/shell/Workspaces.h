@@ -87,6 +87,17 @@ class GoalsWorkspace : public Workspace {
   // The goals block, present when goalsDone.
   virtual void capSave(ProjectFileWriter& w, const Project& project) = 0;
   virtual void capRead(ProjectFileReader& r, Project& staged) = 0;
+  // The goals block's number of lines. It is the same whatever the values
+  // (one line per value, texts kept to one line), so a block that cannot be
+  // read is passed over by its length.
+  virtual int blockLineCount() {
+    ProjectFileWriter probe;
+    capSave(probe, Project{});
+    int lines = 0;
+    for (std::size_t at = probe.text().find('\n'); at != std::string::npos; at = probe.text().find('\n', at + 1))
+      ++lines;
+    return lines;
+  }
 };
 
 class MetapopulationWorkspace : public Workspace {

@@ -1,14 +1,19 @@
 // Test doubles of the shell's seams (shell/Seams.h): a timer ticked by hand,
 // a program starter that records what it was asked to start and plays the
-// program's part as the test scripts it, and the user messages kept.
+// program's part as the test scripts it, the user messages kept, and a
+// project folder on a read-only file system.
 #pragma once
 
+#include <QLockFile>
+
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "shell/Messages.h"
+#include "shell/ProjectSession.h"
 #include "shell/Seams.h"
 
 namespace kwtest {
@@ -85,6 +90,18 @@ struct ScriptedStarter : kw::ProgramStarter {
     ++stops;
     isRunning = false;
   }
+};
+
+// A project folder as a read-only file system keeps it: nothing there can
+// be removed or made, whoever runs the test (the superuser can write into
+// any folder whatever its permissions). A lock file that is there cannot be
+// made anew, as QLockFile then finds.
+struct ReadOnlyFolder : kw::ProjectFolderAccess {
+  bool removeLockFile(const std::string&) override { return false; }
+  LockAttempt tryLock(QLockFile& lock) override {
+    return std::filesystem::exists(lock.fileName().toStdString()) ? LockAttempt::Exists : LockAttempt::Failed;
+  }
+  bool canWriteIn(const std::string&) override { return false; }
 };
 
 }  // namespace kwtest

@@ -27,6 +27,7 @@
 #include "rtf.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -172,9 +173,10 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
     const char* typed;
     const char* pattern;
     const char* file;          // written in the folder; "" when nothing is
+    // The project's name afterwards; "" when it stays where and as it was
+    // (nothing written, or a report set aside).
     const char* projectName;
-    // The project's own report follows a project file saved elsewhere; a
-    // report saved through the window is the old one set aside.
+    // The project's own report follows a project file saved elsewhere.
     bool reportFollows;
   } cases[] = {
       {"okapi.kwf", "*.kwf", "okapi.kwf", "okapi", true},
@@ -182,7 +184,7 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
       {"OKAPI.KWF", "*.kwf", "OKAPI.KWF.kwf", "OKAPI.KWF", true},
       // No name: nothing is written, since the file would not open again.
       {".kwf", "*.kwf", "", "", false},
-      {"notes.rtf", "*.rtf", "notes.rtf", "notes", false},
+      {"notes.rtf", "*.rtf", "notes.rtf", "", false},
       // A report name typed into the project's window is still a project file.
       {"notes.rtf", "*.kwf", "notes.rtf.kwf", "notes.rtf", true},
   };
@@ -190,6 +192,7 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
     SCOPED_TRACE(k.typed);
     Started s;
     s.openProjectInData();
+    s.main->setWindowTitle("Kinward - okapi");
     kwtest::TempDir other;
     frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Any", k.pattern, "okapi",
                                                    QString::fromStdString(other.path()), false);
@@ -208,9 +211,10 @@ TEST(SaveAsWindow, TheTypedNameDecidesTargetNameAndFolder) {
     } else if (*k.file) {
       EXPECT_TRUE(bytes.rfind(std::string(k.projectName) + "\r\n1.201", 0) == 0) << bytes.substr(0, 40);
     }
-    EXPECT_EQ(s.project().state.projectName, k.projectName);
-    EXPECT_EQ(s.project().state.projectFolder, other.path());
-    EXPECT_EQ(s.main->windowTitle().toStdString(), std::string("Kinward - ") + k.projectName);
+    const bool moved = *k.projectName;
+    EXPECT_EQ(s.project().state.projectName, moved ? k.projectName : "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, moved ? other.path() : s.data.path());
+    EXPECT_EQ(s.main->windowTitle().toStdString(), std::string("Kinward - ") + s.project().state.projectName);
     EXPECT_EQ(s.project().state.reportFile,
               k.reportFollows ? other.file(std::string(k.projectName) + ".rtf") : s.data.file("okapi.rtf"));
   }
@@ -344,7 +348,8 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
   EXPECT_FALSE(kwtest::readBytes(s.data.file("empty.kwf")).empty());
 
   // A file with content: the question; Cancel writes nothing, the window
-  // stays, the name and caption have changed.
+  // stays, and the project keeps the name and caption of its last save:
+  // a following Save All must not write over the file the keeper kept.
   s.data.write("kept.kwf", "keep me");
   w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "x",
                                   QString::fromStdString(s.data.path()), false);
@@ -357,13 +362,75 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
   w->cmdSave->click();
   EXPECT_EQ(s.messages.asked, std::vector<std::string>{"Overwrite existing file?"});
   EXPECT_EQ(kwtest::readBytes(s.data.file("kept.kwf")), "keep me");
-  EXPECT_EQ(s.project().state.projectName, "kept");
-  EXPECT_EQ(s.main->windowTitle(), "Kinward - kept");
+  EXPECT_EQ(s.project().state.projectName, "empty");
+  EXPECT_EQ(s.main->windowTitle(), "Kinward - empty");
   EXPECT_EQ(s.saveAs(), w);
   w->cmdCancel->click();
   QApplication::processEvents();
   EXPECT_EQ(s.saveAs(), nullptr);
   EXPECT_EQ(s.main->dialogStack().top(), -1);
+  s.trigger("menuSave");
+  EXPECT_EQ(kwtest::readBytes(s.data.file("kept.kwf")), "keep me");
+}
+
+// A Save Project As that fails (a folder holds the project file's name, or
+// the name of a working file it copies) leaves the project's folder, name,
+// report and caption as they were; the next try, once the name is free,
+// does all a first try does.
+TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
+  struct WithWorkingFile : kw::PairingWorkspace {
+    WorkingFiles workingFiles() const override { return {{".tmp"}, {}}; }
+  } working;
+  struct Case {
+    const char* taken;     // the name a folder holds
+    const char* message;   // the start of the one message
+  } cases[] = {
+      {"calf.kwf", "There was an error saving "},
+      {"calf.tmp", "The project's working file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    Started s;
+    s.main->session().workspaces().pairing = &working;
+    s.openProjectInData();
+    s.data.write("okapi.tmp", "the batch input");
+    const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
+    s.main->setWindowTitle("Kinward - okapi");
+    kwtest::TempDir other;
+    std::filesystem::create_directories(other.file(c.taken));
+    auto saveAsCalf = [&] {
+      s.trigger("menuSaveAs");
+      frmSaveFileAs* w = s.saveAs();
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
+      w->txtFileName->setText("calf");
+      w->cmdSave->click();
+      QApplication::processEvents();
+    };
+    saveAsCalf();
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_EQ(s.messages.shown[0].rfind(c.message, 0), 0u) << s.messages.shown[0];
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_EQ(s.project().state.reportFile, own);
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+    EXPECT_EQ(s.saveAs(), nullptr);
+
+    s.messages.shown.clear();
+    std::filesystem::remove(other.file(c.taken));
+    // The project file the failed try wrote is offered for overwriting.
+    s.messages.answers = {Answer::Ok};
+    saveAsCalf();
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    EXPECT_EQ(s.project().state.projectName, "calf");
+    EXPECT_EQ(s.project().state.projectFolder, other.path());
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - calf");
+    EXPECT_TRUE(textio::fileExists(other.file("calf.kwf")));
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.tmp")), "the batch input");
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), "{\\rtf1 the project's own}");
+    EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
+    s.main->session().workspaces().pairing = nullptr;
+  }
 }
 
 TEST(SaveAsWindow, TheEndFlagEndsTheProgramWhenTheWindowCloses) {
@@ -449,6 +516,50 @@ TEST(SaveReportAs, AddsTheExtensionAndLaterSavesGoToTheNewFile) {
   // A cancelled box changes nothing.
   s.trigger("menuSaveReportAs");
   EXPECT_EQ(s.project().state.reportFile, s.data.file("notes.rtf"));
+}
+
+// Setting the old report aside (New Report, Yes) and Save Report As put the
+// report where the keeper chose, in another folder under another name; the
+// project stays in its folder under its name, and Save All then writes its
+// file there, beside its working files.
+TEST(SaveReportAs, AReportSavedElsewhereNeverMovesTheProject) {
+  const std::string shipped = std::string(KW_SOURCE_DIR) + "/kinward/reports/default.rtf";
+  for (bool byNewReport : {true, false}) {
+    SCOPED_TRACE(byNewReport ? "New Report, Yes" : "Save Report As");
+    Started s;
+    std::filesystem::create_directories(s.programDir.path() + "/extras");
+    s.programDir.write("extras/default.rtf", kwtest::readBytes(shipped));
+    s.openProjectInData();
+    s.main->setWindowTitle("Kinward - okapi");
+    s.data.write("okapi.kwf", "an older project file");
+    ASSERT_TRUE(SendToReport(QString("old work"), 3, nullptr, 0, -1));
+    kwtest::TempDir other;
+    if (byNewReport) {
+      s.messages.answers = {Answer::Yes};
+      s.trigger("menuNewReport");
+      frmSaveFileAs* w = s.saveAs();
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
+      w->txtFileName->setText("set aside");
+      w->cmdSave->click();
+      QApplication::processEvents();
+    } else {
+      s.files = {other.file("set aside")};
+      s.trigger("menuSaveReportAs");
+    }
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    QTextDocument back;
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(other.file("set aside.rtf")), back));
+    EXPECT_TRUE(back.toPlainText().endsWith("old work"));
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+
+    s.trigger("menuSave");
+    EXPECT_TRUE(isProjectFile(kwtest::readBytes(s.data.file("okapi.kwf"))));
+    EXPECT_FALSE(textio::fileExists(other.file("set aside.kwf")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path()), {}), 1);
+  }
 }
 
 // ------------------------------------------------------------ new project
@@ -754,6 +865,34 @@ TEST(OpenProject, FromTheMenuTheKeeperChoosesTheFile) {
 }
 
 // A project whose recorded folders are gone opens with a message naming them.
+// A project in a read-only folder, its lock file left by a program that is
+// gone: it opens, and the keeper's Yes to the offer opens the save-as window
+// for the project file.
+TEST(OpenProject, AProjectThatCannotBeSavedWhereItIsOffersSaveProjectAs) {
+  kwtest::ReadOnlyFolder readOnly;
+  Started s;
+  // A copy of the sample that this program has not locked, and an empty
+  // lock file beside it.
+  const std::string path = s.data.file("okapi.kwf");
+  std::filesystem::copy_file(s.writeSample() + "/okapi.kwf", path);
+  s.data.write("okapi.kwf.lock", "");
+  s.main->session().setFolderAccess(&readOnly);
+  s.messages.answers = {Answer::Yes};
+  s.trigger("menuOpenProject");
+  s.openChosen(s.data.path(), "okapi.kwf");
+  QApplication::processEvents();
+  EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+  ASSERT_EQ(s.messages.asked.size(), 1u);
+  EXPECT_NE(s.messages.asked[0].find("cannot be saved where it is"), std::string::npos) << s.messages.asked[0];
+  frmSaveFileAs* w = s.saveAs();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->txtFileName->text(), "okapi.kwf");
+  EXPECT_EQ(w->txtFileType->text(), "Kinward File (.kwf)");
+  w->cmdCancel->click();
+  s.main->session().setFolderAccess(nullptr);
+}
+
 TEST(OpenProject, AProjectWhoseFoldersAreGoneSaysSo) {
   Started s;
   const std::string gone = s.data.path() + "/gone";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/Messages.h"
+#include "shell/ProjectSession.h"
 #include "shell/ShellHost.h"
 #include "shell/Workspaces.h"
 
@@ -56,6 +57,7 @@ struct RecordingHost : kw::ShellHost {
   void resumeGuidedMode(int step) override { calls.push_back("resumeGuidedMode " + std::to_string(step)); }
   void switchView(const std::string& view) override { calls.push_back("switchView " + view); }
   void unloadWindows() override { calls.push_back("unloadWindows"); }
+  void offerSaveProjectAs() override { calls.push_back("offerSaveProjectAs"); }
 };
 
 // Where a block reader found and left the stream.
@@ -71,6 +73,7 @@ struct EchoBlock {
   std::vector<std::string> current, staged;
   Span span;
   int failAfter = -1;   // throw after reading this many lines (-1: never)
+  bool otherError = false;  // that failure is not the stream's (a size too large to hold)
 
   void write(kw::ProjectFileWriter& w) const {
     for (const auto& l : current) w.line(l);
@@ -80,6 +83,7 @@ struct EchoBlock {
     span.startedAtLineStart = r.atLineStart();
     staged.clear();
     for (int i = 0; i < count; ++i) {
+      if (i == failAfter && otherError) throw std::length_error("fake size too large");
       if (i == failAfter) r.fail("fake block damaged");
       staged.push_back(r.readLine());
     }
@@ -142,6 +146,7 @@ struct FakeGoals : kw::GoalsWorkspace {
   LifeLog log;
   void capSave(kw::ProjectFileWriter& w, const kw::Project&) override { block.write(w); }
   void capRead(kw::ProjectFileReader& r, kw::Project&) override { block.read(r); }
+  int blockLineCount() override { return block.count; }
   void beginRead() override { ++log.begins; }
   void commitRead(const kw::Project&) override {
     ++log.commits;
@@ -162,6 +167,24 @@ struct FakeReport : kw::ReportWorkspace {
   kw::Result load(const std::string& path) override {
     loaded.push_back(path);
     return loadError.empty() ? kw::Result::success() : kw::Result::failure(loadError);
+  }
+};
+
+// A session with every fake workspace above registered.
+struct SessionRig {
+  RecordingMessages messages;
+  RecordingHost host;
+  FakeDemography demography;
+  FakeGenetics genetics;
+  FakeGoals goals;
+  FakeReport report;
+  kw::ProjectSession session{messages, host};
+  SessionRig() {
+    auto& w = session.workspaces();
+    w.demography = &demography;
+    w.genetics = &genetics;
+    w.goals = &goals;
+    w.report = &report;
   }
 };
 

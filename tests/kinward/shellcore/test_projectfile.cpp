@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +18,9 @@
 #include "shell/Helpers.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectSession.h"
+#include "seam_doubles.h"
 #include "testsupport.h"
+#include "textio.h"
 
 using fakes::linesOf;
 using kw::ProjectSession;
@@ -33,23 +36,7 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
   return s;
 }
 
-// A session with every fake workspace registered.
-struct Rig {
-  fakes::RecordingMessages messages;
-  fakes::RecordingHost host;
-  fakes::FakeDemography demography;
-  fakes::FakeGenetics genetics;
-  fakes::FakeGoals goals;
-  fakes::FakeReport report;
-  ProjectSession session{messages, host};
-  Rig() {
-    auto& w = session.workspaces();
-    w.demography = &demography;
-    w.genetics = &genetics;
-    w.goals = &goals;
-    w.report = &report;
-  }
-};
+using Rig = fakes::SessionRig;
 
 }  // namespace
 
@@ -340,6 +327,69 @@ TEST(ProjectLock, ALockLeftByAProgramThatIsGoneIsTakenOver) {
   EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(path).string());
 }
 
+// In a read-only folder a lock file that no running program holds (its
+// program is gone, or it holds no record) cannot be taken over, but it
+// holds nothing: the project opens without a lock, the keeper is told that
+// it cannot be saved there and offered Save Project As. A lock a running
+// program holds still keeps the project shut.
+TEST(ProjectLock, InAReadOnlyFolderALockNobodyHoldsOpensTheProjectAndOffersSaveAs) {
+  auto leftByAGoneProgram = [](const std::string& lock) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      QLockFile held(QString::fromStdString(lock));
+      _exit(held.tryLock(0) ? 0 : 1);  // ends without unlocking
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& lock)> make;
+    kw::Messages::Answer answer;
+  } cases[] = {
+      {"left by a program that is gone", leftByAGoneProgram, kw::Messages::Answer::Yes},
+      {"empty", [](const std::string& lock) { std::ofstream(lock, std::ios::binary).flush(); },
+       kw::Messages::Answer::Yes},
+      {"none, and none can be made", [](const std::string&) {}, kw::Messages::Answer::No},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+    c.make(path + ".lock");
+    const bool hadLock = std::filesystem::exists(path + ".lock");
+    kwtest::ReadOnlyFolder readOnly;
+    Rig rig;
+    rig.session.setFolderAccess(&readOnly);
+    rig.messages.answers = {c.answer};
+    ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+    EXPECT_EQ(rig.session.project().state.projectName, "okapi");
+    EXPECT_TRUE(rig.session.lockedFile().empty());
+    EXPECT_EQ(std::filesystem::exists(path + ".lock"), hadLock);
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0], "The project file " + path +
+                                         " is in a folder where nothing can be written, so the project cannot be "
+                                         "saved where it is. Do you want to save it elsewhere with Save Project As?");
+    const bool offered = std::find(rig.host.calls.begin(), rig.host.calls.end(), "offerSaveProjectAs") !=
+                         rig.host.calls.end();
+    EXPECT_EQ(offered, c.answer == kw::Messages::Answer::Yes);
+  }
+
+  // A running program's lock keeps the project shut there too.
+  TempDir dir;
+  const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
+  Rig holder;
+  ASSERT_EQ(holder.session.openProject(path), ProjectSession::OpenResult::Opened);
+  kwtest::ReadOnlyFolder readOnly;
+  Rig rig;
+  rig.session.setFolderAccess(&readOnly);
+  EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::InUse);
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_NE(rig.messages.shown[0].find("(process " + std::to_string(getpid())), std::string::npos)
+      << rig.messages.shown[0];
+}
+
 TEST(ProjectFileOpen, RefusesWhatIsNoProjectFile) {
   TempDir dir;
   std::string good = golden("bare.kwf");
@@ -610,6 +660,172 @@ TEST(ProjectFileSave, EveryTextHoldingAnyControlByteReadsBack) {
     EXPECT_EQ(again.goals.block.current, (std::vector<std::string>{text, text}));
     ASSERT_TRUE(p.metaInFile);
     EXPECT_EQ(p.savedMeta.savedPopName, saved.savedMeta.savedPopName);
+  }
+}
+
+// A block that holds a workspace's settings (the demography's analysis, the
+// goals) and cannot be read no longer keeps the project shut: the project
+// opens with that block at its defaults and everything after it read, a
+// message names the block and its line, and the file as it was is copied
+// beside it before the first save replaces it, once. The blocks a project
+// cannot stand without still refuse it.
+TEST(ProjectFileOpen, AnUnreadableSettingsBlockOpensAtItsDefaultsAndTheFileIsKept) {
+  struct Case {
+    const char* name;
+    bool demogFails, goalsFails, otherError;
+    std::vector<const char*> named;   // in the message, in this order
+  } cases[] = {
+      {"demography block", true, false, false, {"the demography block (line 49): fake block damaged"}},
+      {"goals block", false, true, false, {"the goals block (line 58): fake block damaged"}},
+      {"both", true, true, false,
+       {"the demography block (line 49): fake block damaged", "the goals block (line 58): fake block damaged"}},
+      // A reader stopped by something other than the stream: named at the block's first line.
+      {"goals block, another error", false, true, true, {"the goals block (line 57): fake size too large"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string bytes = golden("full.kwf");
+    const std::string path = dir.write("okapi.kwf", bytes);
+    dir.write("okapi.kwf.unreadable", "kept from an earlier time");
+    Rig rig;
+    if (c.demogFails) rig.demography.demog.failAfter = 1;
+    if (c.goalsFails) rig.goals.block.failAfter = 1;
+    rig.goals.block.otherError = c.otherError;
+    ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
+    const kw::Project& p = rig.session.project();
+    EXPECT_EQ(p.flags.demogDone, !c.demogFails);
+    EXPECT_EQ(p.flags.goalsDone, !c.goalsFails);
+    // What follows each block passed over is read as saved.
+    EXPECT_TRUE(p.flags.demogInitDone && p.flags.genesDone);
+    EXPECT_EQ(rig.genetics.block.current, (std::vector<std::string>{" 0 ", "\"Flags\",\"X\",\"\""}));
+    EXPECT_FLOAT_EQ(p.windows.totalMales, 61.5f);
+    EXPECT_EQ(p.wizardStep, 7);
+    EXPECT_EQ(p.savedMeta.savedPopCount, 2);
+    EXPECT_EQ(rig.demography.log.commits, 1);
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    std::string expected = "The project file " + path + " was opened, but part of it could not be read: ";
+    for (std::size_t i = 0; i < c.named.size(); ++i)
+      expected += std::string(i ? "; " : "") + c.named[i] +
+                  "; it starts from its defaults, and the file as it was is copied to " + path +
+                  ".unreadable2 before it is first saved over";
+    EXPECT_EQ(rig.messages.shown[0], expected + ".");
+
+    ASSERT_TRUE(rig.session.saveProject(path));
+    EXPECT_EQ(kwtest::readBytes(path + ".unreadable2"), bytes);
+    EXPECT_EQ(kwtest::readBytes(path + ".unreadable"), "kept from an earlier time");
+    EXPECT_NE(kwtest::readBytes(path), bytes);
+    ASSERT_TRUE(rig.session.saveProject(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable3"));
+    EXPECT_EQ(kwtest::readBytes(path + ".unreadable2"), bytes);
+  }
+
+  // A project without its demographic data or its genetics is not the
+  // project that was saved: still refused, and nothing is copied.
+  for (bool startUp : {true, false}) {
+    SCOPED_TRACE(startUp ? "demography start-up block" : "genetics block");
+    TempDir dir;
+    const std::string path = dir.write("okapi.kwf", golden("full.kwf"));
+    Rig rig;
+    (startUp ? rig.demography.init : rig.genetics.block).failAfter = 1;
+    EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Damaged);
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
+  }
+}
+
+// The frame's texts as a keeper can enter them: a value the creation
+// window's name check lets through, and every text of the other boxes, is
+// written and reads back unchanged; a name the check refuses is refused by
+// the writer as well, and no file is written.
+TEST(ProjectFileFrame, EveryTextAKeeperCanEnterReadsBackOrIsRefusedAtEntry) {
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  std::string printableName;
+  for (char c : printable)
+    if (c != '/') printableName += c;
+  enum Field { Name, CommonName, Species, Comments, Caption };
+  struct Case {
+    Field field;
+    std::string value;
+    bool accepted;          // by the window's check (the name's) and the writer
+    std::string readBack;   // when it differs from value
+  };
+  const std::vector<Case> cases = {
+      {Name, "a", true, ""},
+      {Name, std::string(75, 'n'), true, ""},
+      {Name, std::string(76, 'n'), false, ""},
+      {Name, printableName.substr(0, 75), true, ""},
+      {Name, printableName.substr(20, 75), true, ""},
+      {Name, " okapi, \"zoo\" #TRUE# ", true, ""},
+      {Name, "Z\xC3\xBCrich \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC", true, ""},
+      {Name, std::string(37, 'a') + "\xC3\xBC" + std::string(36, 'a'), true, ""},   // 75 bytes
+      {Name, std::string(37, 'a') + "\xC3\xBC" + std::string(37, 'a'), false, ""},  // 76 bytes
+      {Name, "", false, ""},
+      {Name, ".", false, ""},
+      {Name, "..", false, ""},
+      {Name, "a/b", false, ""},
+      {CommonName, "", true, ""},
+      {CommonName, printable, true, ""},
+      {CommonName, "  Okapi  ", true, ""},
+      {Species, printable, true, ""},
+      {Species, "Okapia johnstoni \xC3\xA9", true, ""},
+      {Species, "", true, "none"},
+      {Species, " ", true, ""},
+      {Comments, "", true, ""},
+      {Comments, " ", true, ""},
+      {Comments, printable, true, ""},
+      {Comments, "COMMENTS: nested", true, ""},
+      {Comments, std::string(5000, 'c'), true, ""},
+      {Comments, "caf\xC3\xA9, \"quoted\", a,b; #FALSE#", true, ""},
+      {Caption, "", true, ""},
+      {Caption, printable, true, ""},
+      {Caption, "VARIABLEWINDOWSTUFF", true, ""},
+      {Caption, " 12 ", true, ""},
+      {Caption, "\xC3\xA9t\xC3\xA9", true, ""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i) + ": " + c.value.substr(0, 40));
+    const int label = static_cast<int>(i) % kw::kOverviewLabelCount;
+    TempDir dir;
+    Rig writer;
+    kw::Project& p = writer.session.project();
+    p.state.projectName = "okapi";
+    p.state.species = "Okapia johnstoni";
+    std::string* text = c.field == Name         ? &p.state.projectName
+                        : c.field == CommonName ? &p.state.commonName
+                        : c.field == Species    ? &p.state.species
+                        : c.field == Comments   ? &p.state.comments
+                                                : &p.labels.at(label).caption;
+    *text = c.value;
+    if (c.field == Name) {
+      EXPECT_EQ(textio::isValidProjectName(c.value), c.accepted);
+      EXPECT_EQ(writer.session.initProject(c.value, dir.path(), ""), c.accepted);
+      p.state.projectName = c.value;
+    }
+    const std::string path = dir.file("saved.kwf");
+    ASSERT_EQ(writer.session.saveProject(path), c.accepted);
+    if (!c.accepted) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      ASSERT_EQ(writer.messages.shown.size(), 1u);
+      EXPECT_NE(writer.messages.shown[0].find("is not a valid file name"), std::string::npos);
+      continue;
+    }
+    const kw::OverviewLabels labels = p.labels;
+    writer.session.closeProject();  // gives up the file's lock
+    Rig reader;
+    ASSERT_EQ(reader.session.openProject(path), ProjectSession::OpenResult::Opened);
+    EXPECT_TRUE(reader.messages.shown.empty()) << reader.messages.shown.front();
+    const kw::Project& back = reader.session.project();
+    const std::string expected = c.readBack.empty() ? c.value : c.readBack;
+    EXPECT_EQ(back.state.projectName, c.field == Name ? expected : "okapi");
+    EXPECT_EQ(back.state.commonName, c.field == CommonName ? expected : "");
+    EXPECT_EQ(back.state.species, c.field == Species ? expected : "Okapia johnstoni");
+    EXPECT_EQ(back.state.comments, c.field == Comments ? expected : "");
+    EXPECT_EQ(back.labels, labels);
+    // Saved again at once, the same bytes.
+    ASSERT_TRUE(reader.session.saveProject(path + ".again.kwf"));
+    EXPECT_EQ(kwtest::readBytes(path + ".again.kwf"), kwtest::readBytes(path));
   }
 }
 
