@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "GraphView.h"
 #include "reports/ReportText.h"
@@ -211,6 +212,13 @@ void frmCapacity::buildSingle() {
     const int r = GoalsModel::singleRow(ss(text));
     if (r >= 0) solveRow(r);
   });
+  // The other form of the goal is judged at once: no verdict of the form
+  // left stays on screen.
+  connect(optCapSingle0, &QRadioButton::toggled, this, [this] {
+    if (!active_) return;
+    const int r = solveForRow();
+    if (r >= 0) solveRow(r);
+  });
   connect(txtCapGD, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapGD, false, true); });
   connect(txtCapYears, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapYears, false, false); });
   connect(VSCapSingle, &QTableWidget::itemChanged, this, &frmCapacity::singleEdited);
@@ -289,6 +297,9 @@ void frmCapacity::buildMultiple() {
   };
   connect(comboCols, &QComboBox::currentTextChanged, this, [axisChanged](const QString& t) { axisChanged(true, t); });
   connect(comboRows, &QComboBox::currentTextChanged, this, [axisChanged](const QString& t) { axisChanged(false, t); });
+  connect(optCapMulti0, &QRadioButton::toggled, this, [this] {
+    if (active_ && panels->currentWidget() == picMultiple) resolveMulti();
+  });
   connect(txtMultiGD, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiGD, true, true); });
   connect(txtMultiYears, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiYears, true, false); });
   connect(lblMultiSolve, &QPushButton::clicked, this, [this] { resolveMulti(); });
@@ -330,7 +341,9 @@ void frmCapacity::fillTable() {
 }
 
 void frmCapacity::refresh() {
-  fillGrid(VSCapSingle, model_.single(), kSingleLabels);
+  const bool was = active_;
+  active_ = false;  // what the model holds is shown, not acted on
+  fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
   fillGrid(VSCapMulti1, model_.multi(), kMultiLabels);
   fillTable();
   const GoalBoxes& g = model_.singleGoal();
@@ -339,9 +352,17 @@ void frmCapacity::refresh() {
   txtCapGDDuring->setText(qs(g.gdDuring));
   txtCapYearsDuring->setText(qs(g.yearsDuring));
   (g.endForm ? optCapSingle0 : optCapSingle1)->setChecked(true);
+  // The multiple panel's boxes too: none of an earlier project stays on screen.
+  const GoalBoxes& mg = model_.multiGoal();
+  txtMultiGD->setText(qs(mg.gd));
+  txtMultiYears->setText(qs(mg.years));
+  txtMultiGDDuring->setText(qs(mg.gdDuring));
+  txtMultiYearsDuring->setText(qs(mg.yearsDuring));
+  (mg.endForm ? optCapMulti0 : optCapMulti1)->setChecked(true);
   colourSingle(solveForRow());
   colourMulti();
   refreshEditable();
+  active_ = was;
 }
 
 void frmCapacity::prepSingle() {
@@ -376,7 +397,9 @@ void frmCapacity::refreshEditable() {
     const QColor off = palette().color(QPalette::Disabled, QPalette::Text);
     for (int c : {0, 2}) {
       if (r > kFoundersRow && noFounders) VSCapSingle->item(r, c)->setForeground(off);
-      if (r > kFoundersRow && noFoundersMulti) VSCapMulti1->item(r, c)->setForeground(off);
+      if (r > kFoundersRow && noFoundersMulti && r != GoalsModel::axisRow(model_.colVarName) &&
+          r != GoalsModel::axisRow(model_.rowVarName))
+        VSCapMulti1->item(r, c)->setForeground(off);
     }
   }
   filling_ = was;
@@ -404,8 +427,10 @@ void frmCapacity::colourMulti() {
   const bool was = filling_;
   filling_ = true;
   const int colRow = GoalsModel::axisRow(model_.colVarName), rowRow = GoalsModel::axisRow(model_.rowVarName);
-  for (int r = 0; r <= kFoundersRow; ++r) {
-    const QColor c = r == kNeededRow ? kRed : (r == colRow || r == rowRow) ? kGreen : kNavy;
+  for (int r = 0; r < kRows; ++r) {
+    const bool axis = r == colRow || r == rowRow;
+    // The rows of the additions keep their own colour unless they are an axis.
+    const QBrush c = r == kNeededRow ? QBrush(kRed) : axis ? QBrush(kGreen) : r <= kFoundersRow ? QBrush(kNavy) : QBrush();
     for (int col : {0, 2})
       if (auto* i = VSCapMulti1->item(r, col)) i->setForeground(c);
   }
@@ -427,7 +452,10 @@ void frmCapacity::showEvent(QShowEvent* e) {
   active_ = false;
   if (!model_.derived) prepSingle();
   else lblBar->setText(qs("Population Objectives for " + (host_.species ? host_.species() : std::string())));
-  if (panels->currentWidget() == picSingle) solveRow(kNeededRow);
+  // The single panel is solved whichever panel shows; a multiple panel left
+  // from another project takes this project's figures.
+  solveRow(kNeededRow);
+  if (panels->currentWidget() == picMultiple && !model_.multiPrepared) showMultiple();
   active_ = true;
 }
 
@@ -453,11 +481,11 @@ void frmCapacity::solveRow(int row) {
     if (host_.messages) host_.messages().show(o.failure, kw::Messages::Icon::Critical);
     return;
   }
-  fillGrid(VSCapSingle, model_.single(), kSingleLabels);
+  fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
   colourSingle(row);
   refreshEditable();
   lblSingleSolve->setText(qs(o.caption));
-  if (model_.singleGoal().endForm || !o.solved) lblSingleSolve2->setText(qs(o.caption2));
+  lblSingleSolve2->setText(qs(o.caption2));
   drawSingleSeries(o);
   // A size the search stopped at without meeting the goal is no objective:
   // neither the overview nor the reproductive plan takes it.
@@ -521,7 +549,7 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   const int row = item->row();
   const auto v = numberOf(item->text());
   if (!v) {
-    fillGrid(VSCapSingle, model_.single(), kSingleLabels);  // refused: the former text stays
+    fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);  // refused: the former text stays
     colourSingle(solveForRow());
     refreshEditable();
     return;
@@ -532,7 +560,7 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   if (row == 5 && *v > 1) g[5] = roundedText(*v / 100.0, 4);
   const int r = solveForRow();
   if (r >= 0) solveRow(r);
-  else fillGrid(VSCapSingle, g, kSingleLabels);
+  else fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
   refreshEditable();
 }
 
@@ -605,7 +633,11 @@ void frmCapacity::drawMultiGraph() {
   for (int c = 1; c <= 5; ++c) {
     s.setThisSet(c);
     s.setLegendText(qs(model_.table()[0][c]));
-    for (int r = 1; r <= 5; ++r) s.setValue(r, cellValue(model_.table()[r][c]));  // "NA" reads as 0
+    // A combination without solution is left out: a gap in its line, not a size of 0.
+    for (int r = 1; r <= 5; ++r) {
+      const std::string& cell = model_.table()[r][c];
+      s.setValue(r, cell == "NA" ? std::numeric_limits<double>::quiet_NaN() : cellValue(cell));
+    }
   }
   s.setThisSet(1);
   Graph1->setDrawMode(graph::kDraw);
@@ -642,6 +674,7 @@ void frmCapacity::tableEdited(QTableWidgetItem* item) {
 }
 
 void frmCapacity::multiReport() {
+  syncMultiGoal();
   if (host_.sendText) host_.sendText(qs(model_.multiReportHeading()));
   if (host_.sendGrid) host_.sendGrid(reports::ModelGrid(VSCapacity->model()));
   if (host_.sendText) host_.sendText(qs(model_.multiReportOthers()));
