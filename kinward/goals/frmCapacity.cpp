@@ -352,13 +352,6 @@ void frmCapacity::refresh() {
   txtCapGDDuring->setText(qs(g.gdDuring));
   txtCapYearsDuring->setText(qs(g.yearsDuring));
   (g.endForm ? optCapSingle0 : optCapSingle1)->setChecked(true);
-  // The multiple panel's boxes too: none of an earlier project stays on screen.
-  const GoalBoxes& mg = model_.multiGoal();
-  txtMultiGD->setText(qs(mg.gd));
-  txtMultiYears->setText(qs(mg.years));
-  txtMultiGDDuring->setText(qs(mg.gdDuring));
-  txtMultiYearsDuring->setText(qs(mg.yearsDuring));
-  (mg.endForm ? optCapMulti0 : optCapMulti1)->setChecked(true);
   colourSingle(solveForRow());
   colourMulti();
   refreshEditable();

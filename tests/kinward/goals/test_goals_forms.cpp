@@ -47,6 +47,7 @@ class GoalsForm : public ::testing::Test {
     };
     host.planPopSize = [] { return 40.0; };
     host.handPlan = [this](const goals::PlanHandOff& p) { plans.push_back(p); };
+    host.sendText = [this](const QString& t) { reported.push_back(t.toStdString()); };
     form = std::make_unique<goals::frmCapacity>(model, host);
     form->show();
   }
@@ -66,6 +67,7 @@ class GoalsForm : public ::testing::Test {
   Recorder messages;
   std::vector<goals::PlanHandOff> plans;
   bool inputsOfNextProject = false;
+  std::vector<std::string> reported;
   std::unique_ptr<goals::frmCapacity> form;
 };
 
@@ -236,4 +238,16 @@ TEST_F(GoalsForm, EveryPanelShownHoldsTheFiguresOfTheOpenProject) {
   before = solves();
   form->show();
   EXPECT_GT(solves(), before);
+}
+
+TEST_F(GoalsForm, TheMultipleReportWritesTheMultiplePanelsOwnGoal) {
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  form->optCapMulti1->setChecked(true);
+  form->txtMultiGDDuring->setText("75");
+  QTest::mouseClick(form->btnCapMulti, Qt::LeftButton);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_NE(reported.front().find("\nProgram Objectives: At least 75% Gene Diversity during 100 years\n"), std::string::npos)
+      << reported.front();
+  // The single panel keeps its own form.
+  EXPECT_TRUE(form->optCapSingle0->isChecked());
 }
