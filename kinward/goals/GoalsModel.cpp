@@ -358,18 +358,17 @@ void GoalsModel::projectAt(SizeSolver::Value value, double x, double t, std::vec
 }
 
 // A during goal holds in every year of the span. The solver's search meets
-// the goal in the span's last year only, so a year that falls below at the
-// value found is searched for in turn (its span ending there), and the
-// larger value is tried over the whole span again. Every value solved for
-// raises gene diversity in every year, so the years met stay met and the
-// value only grows. The value shown is rounded up, never below the one
-// found, and the series and verdict are those of the value shown. The
-// solver holds the model as pushed; `first` is the search's answer over the
-// whole span.
+// the goal in the span's last year only, so the value found is tried over
+// the whole span, and a year that falls below there is lifted to the goal
+// by a search of its own, up to the farthest value the solver's search
+// reaches. Every value solved for raises gene diversity in every year, so
+// the years met stay met and the value only grows. The value shown is the
+// least figure (at the row's decimals) that holds, and the series and
+// verdict are those of the value shown. The solver holds the model as
+// pushed; `first` is its search's answer over the whole span.
 GoalsModel::During GoalsModel::searchDuring(int row, double first, const GoalBoxes& goalBoxes) {
   During d;
   const SizeSolver::Value value = valueOfRow(row);
-  const char code = sendChar(kSingleLabels[row]);
   const double years = cellValue(goalBoxes.yearsDuring);
   const double goal = cellValue(goalBoxes.gdDuring) / 100.0;
   const int decimals = kSolveDecimals[row];
@@ -378,57 +377,68 @@ GoalsModel::During GoalsModel::searchDuring(int row, double first, const GoalBox
     const double r = roundTo(v, decimals);
     return r < v ? roundTo(r + step, decimals) : r;
   };
-  const auto judge = [&] { return duringVerdict(d.diversities, goalBoxes.gdDuring, goalBoxes.yearsDuring); };
+  const auto judge = [&](const During& at) {
+    return duringVerdict(at.diversities, goalBoxes.gdDuring, goalBoxes.yearsDuring);
+  };
+  const auto holds = [&](const std::vector<double>& gd, std::size_t year) {
+    return year < gd.size() && !(gd[year] < goal - kSeriesPrecision);
+  };
+  // The farthest value the solver's search reaches over the whole span: its
+  // search for a goal that no projection meets stops there.
+  solver_.set(SizeSolver::Value::Het_g, 1.0);
+  solver_.set(SizeSolver::Value::t, years);
+  double far = solver_.capsolver(sendChar(kSingleLabels[row]));
+  if (far >= 0 && row == 5) far /= 100.0;
+  solver_.set(SizeSolver::Value::Het_g, goal);
+
   double x = first;
   // Each round meets one more year for good, so the span's years bound the rounds.
   const long rounds = static_cast<long>(std::clamp(years, 0.0, 1000.0)) + 2;
   for (long round = 0;; ++round) {
     d.value = shownOf(x);
     projectAt(value, d.value, years, d.sizes, d.diversities);
-    d.verdict = judge();
+    d.verdict = judge(d);
     if (d.verdict.met) {
-      // The search stops within its own precision, which may be coarser
-      // than the figure shown: the least figure that still holds is shown.
+      // The solver's search stops within its own precision, which may be
+      // coarser than the figure shown: the least figure that holds is shown.
       During less = d;
       for (int k = 0; k < 20 && less.value - step >= 0; ++k) {
         less.value = roundTo(less.value - step, decimals);
         projectAt(value, less.value, years, less.sizes, less.diversities);
-        less.verdict = duringVerdict(less.diversities, goalBoxes.gdDuring, goalBoxes.yearsDuring);
+        less.verdict = judge(less);
         if (!less.verdict.met) break;
         d = less;
       }
       return d;
     }
-    // The worst year of the span, met alone.
+    if (d.diversities.empty() || !(far >= 0) || round >= rounds) break;
+    // The worst year of the span, lifted alone.
     std::size_t worst = 0;
     for (std::size_t y = 1; y < d.diversities.size(); ++y)
       if (d.diversities[y] < d.diversities[worst]) worst = y;
-    bool reached = false;
-    if (!d.diversities.empty() && round < rounds) {
-      solver_.set(SizeSolver::Value::Het_g, goal);
-      solver_.set(SizeSolver::Value::t, static_cast<double>(worst));
-      const double r = solver_.capsolver(code);
-      const std::vector<double> met = seriesOf(solver_.capacityGD());
-      reached = r >= 0 && !met.empty() && !(met.back() < goal - kSeriesPrecision);
-      const double next = row == 5 ? r / 100.0 : r;
-      if (reached) {
-        x = std::max(next, d.value + step);
-      } else if (r >= 0) {
-        // The farthest value the search could try: the years below there are
-        // the ones no value within reach lifts.
-        projectAt(value, next, years, d.sizes, d.diversities);
-        if (judge().met) {
-          x = std::max(next, d.value + step);
-          reached = true;
-        }
+    During reach;
+    projectAt(value, far, years, reach.sizes, reach.diversities);
+    if (!holds(reach.diversities, worst) || !(far > d.value)) {
+      // Out of the search's reach: the years below are those at its far end.
+      if (!reach.diversities.empty()) {
+        d.value = far;
+        d.sizes = std::move(reach.sizes);
+        d.diversities = std::move(reach.diversities);
       }
+      break;
     }
-    if (!reached) {
-      d.verdict = judge();
-      d.verdict.met = false;
-      return d;
+    double lo = d.value, hi = far;
+    std::vector<double> sizes, gd;
+    while (hi - lo > step / 2) {
+      const double mid = (lo + hi) / 2;
+      projectAt(value, mid, years, sizes, gd);
+      (holds(gd, worst) ? hi : lo) = mid;
     }
+    x = std::max(hi, d.value + step);
   }
+  d.verdict = judge(d);
+  d.verdict.met = false;
+  return d;
 }
 
 Grid GoalsModel::singleShown() const {

@@ -164,7 +164,7 @@ TEST_F(GoalsForm, TheDuringFormShowsItsOwnVerdictOnly) {
   EXPECT_EQ(form->lblSingleSolve2->text(), "Lowest GD during 100 years = 91");
   // A year below the goal is no solution, whatever the last year shows.
   solver.diversities = "Results: 0.9500; 0.8900; 0.9500; 0.9500";
-  solver.answer = -1;  // the search for the year below finds nothing
+  solver.answer = -1;  // the solver's search reaches no value that lifts it
   form->optCapSingle0->setChecked(true);
   solver.answer = 250;
   const int before = solves();

@@ -134,7 +134,7 @@ TEST(GoalsSolver, ADuringGoalHoldsInEveryYearOfItsSpan) {
       {"85", 7, "0"}, {"85", 2, "0"}, {"85", 1, "0"}, {"85", 0, "0"}, {"85", 4, "0"}, {"85", 5, "0"},
       {"80", 7, "0"}, {"80", 2, "0"}, {"80", 0, "0"},
       // Founders lift the middle years: the lowest year is no longer the last.
-      {"87", 7, "1"}, {"86", 2, "1"},
+      {"87", 7, "1"}, {"86", 2, "1"}, {"88", 7, "1"}, {"91", 0, "1"}, {"90", 1, "1"}, {"89", 5, "3"},
   };
   for (const Case& c : cases) {
     okapiCase(m, c.goal);
@@ -220,3 +220,4 @@ TEST(GoalsSolver, TheMultipleDuringTableHoldsEveryYearOrSaysNA) {
   EXPECT_GT(none, 0);
   EXPECT_EQ(m.multi()[7], m.table()[3][3]);
 }
+
