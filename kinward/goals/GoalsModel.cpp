@@ -96,6 +96,32 @@ std::string trimmed(const std::string& s) {
 // diversity this close to the goal is the goal the solver met.
 constexpr double kSeriesPrecision = 0.00005;
 
+// The solver's name of a grid row's value.
+SizeSolver::Value valueOfRow(int row) {
+  for (const Push& p : kPushOrder)
+    if (p.row == row) return p.value;
+  return SizeSolver::Value::K;
+}
+
+// The solver's code of the goal itself. A projection does not read the goal,
+// so a search for it changes nothing else and leaves the yearly series of
+// the model as it stands.
+constexpr char kGoalCode = 'O';
+
+// Years as a keeper reads a list of them: "3", "0-39, 81-100".
+std::string yearRanges(const std::vector<int>& years) {
+  std::string t;
+  for (std::size_t i = 0; i < years.size();) {
+    std::size_t j = i;
+    while (j + 1 < years.size() && years[j + 1] == years[j] + 1) ++j;
+    if (!t.empty()) t += ", ";
+    t += std::to_string(years[i]);
+    if (j > i) t += "-" + std::to_string(years[j]);
+    i = j + 1;
+  }
+  return t;
+}
+
 }  // namespace
 
 namespace {
@@ -198,6 +224,28 @@ Verdict endVerdict(const std::vector<double>& gd, const std::string& goalText, i
   return v;
 }
 
+Verdict duringVerdict(const std::vector<double>& gd, const std::string& goalText, const std::string& yearsText) {
+  Verdict v;
+  const double goal = cellValue(goalText) / 100.0;
+  std::vector<int> below;
+  for (std::size_t y = 0; y < gd.size(); ++y)
+    if (gd[y] < goal - kSeriesPrecision) below.push_back(static_cast<int>(y));
+  if (gd.empty()) {
+    v.line1 = "Goal Not Possible";
+    return v;
+  }
+  if (below.empty()) {
+    v.met = true;
+    v.line2 = "Lowest GD during " + yearsText + " years = " +
+              roundedText(*std::min_element(gd.begin(), gd.end()) * 100.0, 3);
+    return v;
+  }
+  v.line1 = "Goal Not Possible - GD below " + goalText + "% in " + std::to_string(below.size()) + " of " +
+            std::to_string(gd.size()) + " years";
+  v.line2 = "Below " + goalText + "% in years " + yearRanges(below);
+  return v;
+}
+
 std::optional<PlanHandOff> planHandOff(double planPopSize, const std::string& neededText,
                                        const std::string& lambdaText, std::string* why) {
   const double target = cellValue(neededText);
@@ -237,6 +285,7 @@ std::optional<PlanHandOff> planHandOff(double planPopSize, const std::string& ne
 // ------------------------------------------------------------------ single
 
 void GoalsModel::reset() {
+  unanswered_ = -1;
   single_ = Grid{"", "", "", "", "", "", "", "", "0", "1", "1", "1", "0.4"};
   multi_ = Grid{"", "", "", "", "", "", "", "", "0", "1", "100", "1", "0.4"};
   singleGoal_ = multiGoal_ = GoalBoxes{};
@@ -244,6 +293,7 @@ void GoalsModel::reset() {
   colVarName = "Generation Length";
   rowVarName = "Max. Potential Lambda";
   derived = false;
+  multiPrepared = false;
 }
 
 void GoalsModel::prepSingle(const GoalsInputs& in) {
@@ -294,6 +344,7 @@ int GoalsModel::singleRow(const std::string& label) {
 SingleOutcome GoalsModel::solveRow(int row) {
   SingleOutcome o;
   if (row < 0 || row >= kRows || kSolveDecimals[row] < 0) return o;
+  unanswered_ = -1;
   if (row != kNeededRow) single_[kNeededRow] = single_[kCeilingRow];
   pushSingle();
   const double result = solver_.capsolver(sendChar(kSingleLabels[row]));
@@ -302,26 +353,145 @@ SingleOutcome GoalsModel::solveRow(int row) {
   if (!(result >= 0)) {
     // The solver had nothing to search with these values: no figure to show or hand on.
     o.caption = "Goal Not Possible";
+    unanswered_ = row;
     return o;
   }
   o.solved = true;
-  single_[row] = roundedText(row == 5 ? result / 100.0 : result, kSolveDecimals[row]);
+  const double x = row == 5 ? result / 100.0 : result;
+  const std::string before = single_[row];
+  if (!singleGoal_.endForm) {
+    During d = searchDuring(row, x, singleGoal_);
+    o.met = d.verdict.met;
+    o.sizes = std::move(d.sizes);
+    o.diversities = std::move(d.diversities);
+    o.caption2 = d.verdict.line2;
+    if (o.met) {
+      single_[row] = roundedText(d.value, kSolveDecimals[row]);
+      o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
+    } else {
+      o.caption = d.verdict.line1;
+      unanswered_ = row;
+    }
+    return o;
+  }
+  single_[row] = roundedText(x, kSolveDecimals[row]);
   o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
   o.sizes = seriesOf(solver_.capacityN());
   o.diversities = seriesOf(solver_.capacityGD());
-  if (singleGoal_.endForm) {
-    const Verdict v = endVerdict(o.diversities, singleGoal_.gd, endYears(singleGoal_.years));
-    o.met = v.met;
-    if (!v.line1.empty()) o.caption = v.line1;
-    o.caption2 = v.line2;
-  } else {
-    const double goal = cellValue(singleGoal_.gdDuring) / 100.0;
-    o.met = !o.diversities.empty() && o.diversities.back() >= goal - kSeriesPrecision;
-    // No verdict lines for this form, but a search that found nothing is not shown as a size needed.
-    if (!o.met && !o.diversities.empty())
-      o.caption = "Goal Not Possible - Can Only Maintain " + roundedText(o.diversities.back() * 100.0, 3) + "%";
+  const Verdict v = endVerdict(o.diversities, singleGoal_.gd, endYears(singleGoal_.years));
+  o.met = v.met;
+  if (!v.line1.empty()) o.caption = v.line1;
+  o.caption2 = v.line2;
+  if (!o.met) {
+    // Where the search stopped is no answer: the row keeps its own value.
+    single_[row] = before;
+    unanswered_ = row;
   }
   return o;
+}
+
+void GoalsModel::projectAt(SizeSolver::Value value, double x, double t, std::vector<double>& sizes,
+                           std::vector<double>& diversities) {
+  solver_.set(value, x);
+  // One year more than asked: the search for the goal writes its own value
+  // over the series' last year, which is then dropped.
+  solver_.set(SizeSolver::Value::t, t + 1);
+  solver_.capsolver(kGoalCode);
+  sizes = seriesOf(solver_.capacityN());
+  diversities = seriesOf(solver_.capacityGD());
+  if (!sizes.empty()) sizes.pop_back();
+  if (!diversities.empty()) diversities.pop_back();
+  solver_.set(SizeSolver::Value::t, t);
+}
+
+// A during goal holds in every year of the span. The solver's search meets
+// the goal in the span's last year only, so the value found is tried over
+// the whole span, and a year that falls below there is lifted to the goal
+// by a search of its own, up to the farthest value the solver's search
+// reaches. Every value solved for raises gene diversity in every year, so
+// the years met stay met and the value only grows. The value shown is the
+// least figure (at the row's decimals) that holds, and the series and
+// verdict are those of the value shown. The solver holds the model as
+// pushed; `first` is its search's answer over the whole span.
+GoalsModel::During GoalsModel::searchDuring(int row, double first, const GoalBoxes& goalBoxes) {
+  During d;
+  const SizeSolver::Value value = valueOfRow(row);
+  const double years = cellValue(goalBoxes.yearsDuring);
+  const double goal = cellValue(goalBoxes.gdDuring) / 100.0;
+  const int decimals = kSolveDecimals[row];
+  const double step = std::pow(10.0, -decimals);
+  const auto shownOf = [&](double v) {
+    const double r = roundTo(v, decimals);
+    return r < v ? roundTo(r + step, decimals) : r;
+  };
+  const auto judge = [&](const During& at) {
+    return duringVerdict(at.diversities, goalBoxes.gdDuring, goalBoxes.yearsDuring);
+  };
+  const auto holds = [&](const std::vector<double>& gd, std::size_t year) {
+    return year < gd.size() && !(gd[year] < goal - kSeriesPrecision);
+  };
+  // The farthest value the solver's search reaches over the whole span: its
+  // search for a goal that no projection meets stops there.
+  solver_.set(SizeSolver::Value::Het_g, 1.0);
+  solver_.set(SizeSolver::Value::t, years);
+  double far = solver_.capsolver(sendChar(kSingleLabels[row]));
+  if (far >= 0 && row == 5) far /= 100.0;
+  solver_.set(SizeSolver::Value::Het_g, goal);
+
+  double x = first;
+  // Each round meets one more year for good, so the span's years bound the rounds.
+  const long rounds = static_cast<long>(std::clamp(years, 0.0, 1000.0)) + 2;
+  for (long round = 0;; ++round) {
+    d.value = shownOf(x);
+    projectAt(value, d.value, years, d.sizes, d.diversities);
+    d.verdict = judge(d);
+    if (d.verdict.met) {
+      // The solver's search stops within its own precision, which may be
+      // coarser than the figure shown: the least figure that holds is shown.
+      During less = d;
+      for (int k = 0; k < 20 && less.value - step >= 0; ++k) {
+        less.value = roundTo(less.value - step, decimals);
+        projectAt(value, less.value, years, less.sizes, less.diversities);
+        less.verdict = judge(less);
+        if (!less.verdict.met) break;
+        d = less;
+      }
+      return d;
+    }
+    if (d.diversities.empty() || !(far >= 0) || round >= rounds) break;
+    // The worst year of the span, lifted alone.
+    std::size_t worst = 0;
+    for (std::size_t y = 1; y < d.diversities.size(); ++y)
+      if (d.diversities[y] < d.diversities[worst]) worst = y;
+    During reach;
+    projectAt(value, far, years, reach.sizes, reach.diversities);
+    if (!holds(reach.diversities, worst) || !(far > d.value)) {
+      // Out of the search's reach: the years below are those at its far end.
+      if (!reach.diversities.empty()) {
+        d.value = far;
+        d.sizes = std::move(reach.sizes);
+        d.diversities = std::move(reach.diversities);
+      }
+      break;
+    }
+    double lo = d.value, hi = far;
+    std::vector<double> sizes, gd;
+    while (hi - lo > step / 2) {
+      const double mid = (lo + hi) / 2;
+      projectAt(value, mid, years, sizes, gd);
+      (holds(gd, worst) ? hi : lo) = mid;
+    }
+    x = std::max(hi, d.value + step);
+  }
+  d.verdict = judge(d);
+  d.verdict.met = false;
+  return d;
+}
+
+Grid GoalsModel::singleShown() const {
+  Grid g = single_;
+  if (unanswered_ >= 0) g[unanswered_].clear();
+  return g;
 }
 
 std::string GoalsModel::singleReport(const std::string& caption, const std::string& solveFor) const {
@@ -418,8 +588,9 @@ void GoalsModel::fillRowValues() { fillAxis(rowVarName, false); }
 
 void GoalsModel::pushMulti() {
   for (const Push& p : kPushOrder) solver_.set(p.value, cellValue(multi_[p.row]));
-  solver_.set(SizeSolver::Value::t, cellValue(multiGoal_.years));
-  solver_.set(SizeSolver::Value::Het_g, cellValue(multiGoal_.gd) / 100.0);
+  const GoalBoxes& g = multiGoal_;
+  solver_.set(SizeSolver::Value::t, cellValue(g.endForm ? g.years : g.yearsDuring));
+  solver_.set(SizeSolver::Value::Het_g, cellValue(g.endForm ? g.gd : g.gdDuring) / 100.0);
   std::array<double, 5> cols{}, rows{};
   for (int k = 0; k < 5; ++k) {
     cols[k] = cellValue(table_[0][k + 1]);
@@ -433,17 +604,36 @@ std::string GoalsModel::solveMulti() {
   multi_[kNeededRow] = multi_[kCeilingRow];
   const std::vector<double> cells = seriesOf(solver_.capsolverMulti(sendChar(kSingleLabels[kNeededRow])));
   const std::string failure = solver_.failure();
+  const GoalBoxes& g = multiGoal_;
+  const int colRow = axisRow(colVarName), rowRow = axisRow(rowVarName);
   for (int k = 0; k < 25; ++k) {
     // A combination without solution, or one the solver could not take, has no size.
-    const bool none = k >= static_cast<int>(cells.size()) || !(cells[k] >= 0);
-    table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(cells[k], 0);
+    bool none = k >= static_cast<int>(cells.size()) || !(cells[k] >= 0);
+    double size = none ? 0 : cells[k];
+    if (!none && failure.empty() && !g.endForm && colRow >= 0 && rowRow >= 0) {
+      // The search met a during goal in the span's last year only: the size
+      // is searched on as the single panel does, and a combination whose
+      // years cannot all be kept at the goal has none.
+      solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
+      solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
+      const During d = searchDuring(kNeededRow, size, g);
+      none = !d.verdict.met;
+      size = d.value;
+    }
+    table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(size, 0);
   }
+  // The grid's row solved for shows the middle result whenever the table is filled.
+  multi_[kNeededRow] = table_[3][3];
   return failure;
 }
 
 std::string GoalsModel::prepMulti() {
   for (int r = 0; r < kRows; ++r) multi_[r] = roundedText(cellValue(single_[r]), 6);
+  // The boxes' texts, not the form: the multiple panel keeps its own choice.
+  const bool endForm = multiGoal_.endForm;
   multiGoal_ = singleGoal_;
+  multiGoal_.endForm = endForm;
+  multiPrepared = true;
   fillColumnValues();
   fillRowValues();
   pushMulti();
@@ -452,9 +642,7 @@ std::string GoalsModel::prepMulti() {
 
 std::string GoalsModel::resolveMulti() {
   pushMulti();
-  const std::string failure = solveMulti();
-  multi_[kNeededRow] = table_[3][3];
-  return failure;
+  return solveMulti();
 }
 
 void GoalsModel::backToSingle() {

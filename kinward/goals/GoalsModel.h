@@ -87,7 +87,7 @@ struct PlanHandOff {
 // What a row solve showed.
 struct SingleOutcome {
   bool solved = false;  // the solver answered with a value for the row
-  bool met = false;     // the goal is reached at the end of the years solved
+  bool met = false;     // the goal is reached (at the end, or in every year of a during goal)
   std::string caption;  // first verdict line
   std::string caption2; // second verdict line
   std::vector<double> sizes, diversities;  // the yearly series (diversity as a fraction)
@@ -114,6 +114,11 @@ struct Verdict {
   std::string line2;
 };
 Verdict endVerdict(const std::vector<double>& diversities, const std::string& goalText, int yearsSolved);
+// The verdict lines of a during-form goal from the yearly gene diversity at
+// the value shown: met only when no year of the span falls below the goal;
+// otherwise the years below are named.
+Verdict duringVerdict(const std::vector<double>& diversities, const std::string& goalText,
+                      const std::string& yearsText);
 
 // The years the end form projects: the years box rounded up to a multiple of ten.
 int endYears(const std::string& yearsText);
@@ -133,6 +138,9 @@ class GoalsModel {
   // The grid holds figures of the open project: derived by prepSingle or
   // read back from the project file.
   bool derived = false;
+  // The multiple panel holds the figures of the open project (prepMulti ran
+  // since the last reset).
+  bool multiPrepared = false;
 
   // ---- single comparisons
   // Rows 0 to 6 from the demography and genetics results.
@@ -147,8 +155,12 @@ class GoalsModel {
   static char sendChar(const std::string& label);
   // The row of a single grid label, -1 for none.
   static int singleRow(const std::string& label);
-  // Solves for grid row `row` and writes the rounded answer into it.
+  // Solves for grid row `row` and writes the rounded answer into it. Without
+  // an answer the row keeps the value it held and shows none (singleShown).
   SingleOutcome solveRow(int row);
+  // The single grid as the screen shows it: the row a solve found no answer
+  // for is empty, so that the value it keeps is not read as the answer.
+  Grid singleShown() const;
   // The single report's text (with the solve-for text of the panel).
   std::string singleReport(const std::string& caption, const std::string& solveFor) const;
 
@@ -168,7 +180,9 @@ class GoalsModel {
   void fillColumnValues();
   void fillRowValues();
   void pushMulti();
-  // Solves the 25 combinations for the population size needed.
+  // Solves the 25 combinations for the population size needed; grid row 7
+  // takes the middle result. A during goal leaves "NA" in every cell whose
+  // yearly series falls below the goal in some year.
   std::string solveMulti();  // the library's failure, empty when it answered
   // The single panel's values into the multiple panel, the axes laid out, solved.
   std::string prepMulti();
@@ -185,7 +199,18 @@ class GoalsModel {
   Grid multi_{"", "", "", "", "", "", "", "", "0", "1", "100", "1", "0.4"};
   GoalBoxes singleGoal_, multiGoal_;
   std::array<std::array<std::string, 6>, 6> table_{};
+  int unanswered_ = -1;  // the single row whose solve found no answer
   void fillAxis(const std::string& name, bool columns);
+  struct During {
+    double value = 0;  // the value shown (rounded up)
+    Verdict verdict;
+    std::vector<double> sizes, diversities;  // the series at that value
+  };
+  During searchDuring(int row, double first, const GoalBoxes& goalBoxes);
+  // The yearly series of the model as last pushed, with `value` set to x,
+  // over the years 0 to t.
+  void projectAt(SizeSolver::Value value, double x, double t, std::vector<double>& sizes,
+                 std::vector<double>& diversities);
 };
 
 }  // namespace goals

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "GraphView.h"
 #include "reports/ReportText.h"
@@ -196,6 +197,13 @@ void frmCapacity::buildSingle() {
     const int r = GoalsModel::singleRow(ss(text));
     if (r >= 0) solveRow(r);
   });
+  // The other form of the goal is judged at once: no verdict of the form
+  // left stays on screen.
+  connect(optCapSingle0, &QRadioButton::toggled, this, [this] {
+    if (!active_) return;
+    const int r = solveForRow();
+    if (r >= 0) solveRow(r);
+  });
   connect(txtCapGD, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapGD, false, true); });
   connect(txtCapYears, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapYears, false, false); });
   connect(txtCapGDDuring, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtCapGDDuring, false, true); });
@@ -277,6 +285,9 @@ void frmCapacity::buildMultiple() {
   };
   connect(comboCols, &QComboBox::currentTextChanged, this, [axisChanged](const QString& t) { axisChanged(true, t); });
   connect(comboRows, &QComboBox::currentTextChanged, this, [axisChanged](const QString& t) { axisChanged(false, t); });
+  connect(optCapMulti0, &QRadioButton::toggled, this, [this] {
+    if (active_ && panels->currentWidget() == picMultiple) resolveMulti();
+  });
   connect(txtMultiGD, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiGD, true, true); });
   connect(txtMultiYears, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiYears, true, false); });
   connect(txtMultiGDDuring, &QLineEdit::editingFinished, this, [this] { goalBoxDone(txtMultiGDDuring, true, true); });
@@ -321,7 +332,9 @@ void frmCapacity::fillTable() {
 }
 
 void frmCapacity::refresh() {
-  fillGrid(VSCapSingle, model_.single(), kSingleLabels);
+  const bool was = active_;
+  active_ = false;  // what the model holds is shown, not acted on
+  fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
   fillGrid(VSCapMulti1, model_.multi(), kMultiLabels);
   fillTable();
   const GoalBoxes& g = model_.singleGoal();
@@ -333,6 +346,7 @@ void frmCapacity::refresh() {
   colourSingle(solveForRow());
   colourMulti();
   refreshEditable();
+  active_ = was;
 }
 
 void frmCapacity::prepSingle() {
@@ -367,7 +381,9 @@ void frmCapacity::refreshEditable() {
     const QColor off = palette().color(QPalette::Disabled, QPalette::Text);
     for (int c : {0, 2}) {
       if (r > kFoundersRow && noFounders) VSCapSingle->item(r, c)->setForeground(off);
-      if (r > kFoundersRow && noFoundersMulti) VSCapMulti1->item(r, c)->setForeground(off);
+      if (r > kFoundersRow && noFoundersMulti && r != GoalsModel::axisRow(model_.colVarName) &&
+          r != GoalsModel::axisRow(model_.rowVarName))
+        VSCapMulti1->item(r, c)->setForeground(off);
     }
   }
   filling_ = was;
@@ -395,8 +411,10 @@ void frmCapacity::colourMulti() {
   const bool was = filling_;
   filling_ = true;
   const int colRow = GoalsModel::axisRow(model_.colVarName), rowRow = GoalsModel::axisRow(model_.rowVarName);
-  for (int r = 0; r <= kFoundersRow; ++r) {
-    const QColor c = r == kNeededRow ? kRed : (r == colRow || r == rowRow) ? kGreen : kNavy;
+  for (int r = 0; r < kRows; ++r) {
+    const bool axis = r == colRow || r == rowRow;
+    // The rows of the additions keep their own colour unless they are an axis.
+    const QBrush c = r == kNeededRow ? QBrush(kRed) : axis ? QBrush(kGreen) : r <= kFoundersRow ? QBrush(kNavy) : QBrush();
     for (int col : {0, 2})
       if (auto* i = VSCapMulti1->item(r, col)) i->setForeground(c);
   }
@@ -418,7 +436,10 @@ void frmCapacity::showEvent(QShowEvent* e) {
   active_ = false;
   if (!model_.derived) prepSingle();
   else lblBar->setText(qs("Population Objectives for " + (host_.species ? host_.species() : std::string())));
-  if (panels->currentWidget() == picSingle) solveRow(kNeededRow);
+  // The single panel is solved whichever panel shows; a multiple panel left
+  // from another project takes this project's figures.
+  solveRow(kNeededRow);
+  if (panels->currentWidget() == picMultiple && !model_.multiPrepared) showMultiple();
   active_ = true;
 }
 
@@ -461,11 +482,11 @@ void frmCapacity::solveRow(int row) {
     if (host_.messages) host_.messages().show(o.failure, kw::Messages::Icon::Critical);
     return;
   }
-  fillGrid(VSCapSingle, model_.single(), kSingleLabels);
+  fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
   colourSingle(row);
   refreshEditable();
   lblSingleSolve->setText(qs(o.caption));
-  if (model_.singleGoal().endForm || !o.solved) lblSingleSolve2->setText(qs(o.caption2));
+  lblSingleSolve2->setText(qs(o.caption2));
   drawSingleSeries(o);
   // A size the search stopped at without meeting the goal is no objective:
   // neither the overview nor the reproductive plan takes it.
@@ -539,7 +560,7 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   const int row = item->row();
   const auto v = numberOf(item->text());
   if (!v) {
-    fillGrid(VSCapSingle, model_.single(), kSingleLabels);  // refused: the former text stays
+    fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);  // refused: the former text stays
     colourSingle(solveForRow());
     refreshEditable();
     return;
@@ -552,7 +573,7 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   model_.single() = g;
   const int r = solveForRow();
   if (r >= 0) solveRow(r);
-  else fillGrid(VSCapSingle, g, kSingleLabels);
+  else fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
   refreshEditable();
 }
 
@@ -640,7 +661,11 @@ void frmCapacity::drawMultiGraph() {
   for (int c = 1; c <= 5; ++c) {
     s.setThisSet(c);
     s.setLegendText(qs(model_.table()[0][c]));
-    for (int r = 1; r <= 5; ++r) s.setValue(r, cellValue(model_.table()[r][c]));  // "NA" reads as 0
+    // A combination without solution is left out: a gap in its line, not a size of 0.
+    for (int r = 1; r <= 5; ++r) {
+      const std::string& cell = model_.table()[r][c];
+      s.setValue(r, cell == "NA" ? std::numeric_limits<double>::quiet_NaN() : cellValue(cell));
+    }
   }
   s.setThisSet(1);
   Graph1->setDrawMode(graph::kDraw);
@@ -680,6 +705,7 @@ void frmCapacity::tableEdited(QTableWidgetItem* item) {
 }
 
 void frmCapacity::multiReport() {
+  syncMultiGoal();
   if (host_.sendText) host_.sendText(qs(model_.multiReportHeading()));
   if (host_.sendGrid) host_.sendGrid(reports::ModelGrid(VSCapacity->model()));
   if (host_.sendText) host_.sendText(qs(model_.multiReportOthers()));

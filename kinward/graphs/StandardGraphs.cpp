@@ -2,6 +2,8 @@
 
 #include "graphs/Graphs.h"
 
+#include <limits>
+
 namespace graphs {
 
 namespace {
@@ -46,7 +48,12 @@ StandardGraph tallyGraph(const genetics::HistoryRec& h, TallyColumn column) {
   GraphSet set;
   for (size_t i = 0; i < n; ++i) {
     g.labels.push_back(QString::number(h.year[i]));
-    set.values.push_back(floats ? (*floats)[i] : static_cast<float>(h.founders[i]));
+    // A year with no animals counted carries no gene diversity, inbreeding
+    // or genome equivalents (the tally writes 0, 1 and 0.5 there): it is left
+    // out, a gap in the line. Its count of founders, 0, is one.
+    const bool noAnimals = i < h.livingDesc.size() && i < h.GD.size() && h.livingDesc[i] == 0 && h.GD[i] == 0;
+    if (floats && noAnimals) set.values.push_back(std::numeric_limits<float>::quiet_NaN());
+    else set.values.push_back(floats ? (*floats)[i] : static_cast<float>(h.founders[i]));
   }
   g.labels.push_back(QString());
   set.values.push_back(0);

@@ -1,11 +1,13 @@
 // Saves pictures of the goals screen for a look by eye, over a copy of the
 // sample project of the build's program folder: the main window maximised
 // with the single comparisons, a refused grid entry, then the multiple
-// comparisons.
+// comparisons, then each of them with a goal of the during form.
 // Usage: kinward_goals_shots <program folder> <picture folder> <suffix>.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -57,6 +59,23 @@ int main(int argc, char** argv) {
   QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_multiple_" + suffix + ".png");
+  // The during form at 90 % with founders added from year 40 to year 80,
+  // solved for the founders per event; then the multiple panel's during form.
+  QTest::mouseClick(cap->ssSingle, Qt::LeftButton);
+  cap->VSCapSingle->item(8, 2)->setText("1");
+  cap->VSCapSingle->item(9, 2)->setText("40");
+  cap->VSCapSingle->item(10, 2)->setText("80");
+  cap->txtCapGDDuring->setText("90");
+  cap->optCapSingle1->setChecked(true);
+  cap->comboSingle->setCurrentText("New Founders per Addition Event");
+  QTest::qWait(300);
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_during_" + suffix + ".png");
+  cap->txtCapGDDuring->setText("87");
+  cap->comboSingle->setCurrentText("Population Size Needed to Meet Goals");
+  QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
+  cap->optCapMulti1->setChecked(true);
+  QTest::qWait(300);
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_multiple_during_" + suffix + ".png");
   delete main;
   return 0;
 }

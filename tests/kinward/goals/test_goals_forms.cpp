@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
 #include <QTableWidget>
 #include <QTest>
 
+#include "GraphView.h"
 #include "goals/GoalsBlock.h"
 #include "goals/frmCapacity.h"
 #include "recording_solver.h"
@@ -33,13 +35,13 @@ class GoalsForm : public ::testing::Test {
     solver.diversities = "Results: 0.9500; 0.9000";
     goals::GoalsHost host;
     host.messages = [this]() -> kw::Messages& { return messages; };
-    host.inputs = [] {
+    host.inputs = [this] {
       goals::GoalsInputs in;
       in.demogDone = in.genesDone = true;
       in.TSmoothmale = in.TSmoothFemale = 8;
       in.lambdaSmoothMale = in.lambdaSmoothFemale = 1.05;
-      in.NActualMale = 20;
-      in.NActualFemale = 20;
+      in.NActualMale = inputsOfNextProject ? 50 : 20;
+      in.NActualFemale = inputsOfNextProject ? 50 : 20;
       in.neRatioLine = "0.30";
       in.GD = 0.95f;
       return in;
@@ -47,6 +49,7 @@ class GoalsForm : public ::testing::Test {
     host.planPopSize = [] { return 40.0; };
     host.handPlan = [this](const goals::PlanHandOff& p) { plans.push_back(p); };
     host.overview = [this](const std::string&, const std::string& popObj) { objectives.push_back(popObj); };
+    host.sendText = [this](const QString& t) { reported.push_back(t.toStdString()); };
     form = std::make_unique<goals::frmCapacity>(model, host);
     form->show();
   }
@@ -77,6 +80,8 @@ class GoalsForm : public ::testing::Test {
   Recorder messages;
   std::vector<goals::PlanHandOff> plans;
   std::vector<std::string> objectives;
+  bool inputsOfNextProject = false;
+  std::vector<std::string> reported;
   std::unique_ptr<goals::frmCapacity> form;
 };
 
@@ -355,4 +360,113 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
   EXPECT_EQ(model.singleGoal().years, "200");
   EXPECT_EQ(model.singleGoal().gdDuring, "0");
   roundTrip("back from the multiple panel");
+}
+
+TEST_F(GoalsForm, AGoalMissedShowsNoSizeInTheRowSolved) {
+  solver.answer = 120;  // the ceiling, where the search stopped
+  solver.diversities = "Results: 0.9500; 0.8500";
+  enter(form->txtCapGD, "90");
+  EXPECT_EQ(form->lblSingleSolve->text(), "Goal Not Possible - Can Only Maintain 85%");
+  EXPECT_EQ(cell(form->VSCapSingle, 7), "");
+}
+
+TEST_F(GoalsForm, TheDuringFormShowsItsOwnVerdictOnly) {
+  EXPECT_EQ(form->lblSingleSolve2->text(), "GD at end of 100 years = 90");
+  // Choosing the other form judges it at once; the end form's line goes.
+  solver.sizes = "Results: 40.0000; 42.0000; 44.0000";
+  solver.diversities = "Results: 0.9500; 0.9100; 0.9000";
+  form->optCapSingle1->setChecked(true);
+  // (The stand-in answers every projection alike, so the figure found is no
+  // real one: the solver's own tests hold the figures.)
+  EXPECT_TRUE(form->lblSingleSolve->text().startsWith("Population Size Needed to Meet Goals Needed = "))
+      << form->lblSingleSolve->text().toStdString();
+  EXPECT_EQ(form->lblSingleSolve2->text(), "Lowest GD during 100 years = 91");
+  // A year below the goal is no solution, whatever the last year shows.
+  solver.diversities = "Results: 0.9500; 0.8900; 0.9500; 0.9500";
+  solver.answer = -1;  // the solver's search reaches no value that lifts it
+  form->optCapSingle0->setChecked(true);
+  solver.answer = 250;
+  const int before = solves();
+  form->optCapSingle1->setChecked(true);
+  EXPECT_GT(solves(), before);
+  EXPECT_EQ(form->lblSingleSolve->text().toStdString().rfind("Goal Not Possible - GD below 90% in 1 of 3 years", 0), 0u)
+      << form->lblSingleSolve->text().toStdString();
+  EXPECT_EQ(form->lblSingleSolve2->text(), "Below 90% in years 1");
+  EXPECT_EQ(cell(form->VSCapSingle, 7), "");
+  EXPECT_TRUE(plans.size() == 2u) << "a goal not met hands on no plan";
+}
+
+TEST_F(GoalsForm, TheMultiplePanelShowsItsMiddleResultAndLeavesCombinationsWithoutSolutionOut) {
+  std::string answer = "Results: ";
+  for (int k = 0; k < 25; ++k) answer += (k ? "; " : "") + std::to_string(k == 3 || k == 12 ? -1 : 100 + k) + ".0000";
+  solver.multiAnswer = answer;
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  // Filled on opening: the grid's row solved for shows the table's middle cell.
+  EXPECT_EQ(form->VSCapacity->item(3, 3)->text(), "NA");
+  EXPECT_EQ(cell(form->VSCapMulti1, 7), "NA");
+  EXPECT_EQ(form->VSCapacity->item(4, 1)->text(), "NA");
+  // The graph leaves them out: a gap in the line, no size of 0.
+  const graph::Graph& g = form->Graph1->drawn();
+  ASSERT_EQ(g.numSets(), 5);
+  ASSERT_EQ(g.numPoints(), 5);
+  EXPECT_TRUE(std::isnan(g.value(1, 4)));
+  EXPECT_TRUE(std::isnan(g.value(3, 3)));
+  EXPECT_EQ(g.value(1, 1), 100);
+  EXPECT_EQ(g.value(5, 5), 124);
+}
+
+TEST_F(GoalsForm, AnyTwoRowsCanBeTheGreenAxes) {
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  QTableWidget* m = form->VSCapMulti1;
+  const QColor green(0, 128, 0);
+  EXPECT_EQ(m->item(0, 0)->foreground().color(), green);
+  form->comboCols->setCurrentText("Yr Start Adding Founders");
+  form->comboRows->setCurrentText("FGE Recruited per Founder");
+  for (int r = 0; r < goals::kRows; ++r)
+    for (int c : {0, 2})
+      EXPECT_EQ(m->item(r, c)->foreground().color() == green, r == 9 || r == 12) << "row " << r << " column " << c;
+  form->comboCols->setCurrentText("Generation Length");
+  EXPECT_EQ(m->item(0, 0)->foreground().color(), green);
+  EXPECT_NE(m->item(9, 0)->foreground().color(), green);
+}
+
+TEST_F(GoalsForm, EveryPanelShownHoldsTheFiguresOfTheOpenProject) {
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  enter(form->txtMultiGD, "70");
+  ASSERT_EQ(cell(form->VSCapMulti1, 2), "40");
+  form->hide();
+  // Another project: the model is emptied and the screen told, as the
+  // workspace does, and its figures are derived when the screen shows.
+  model.reset();
+  form->refresh();
+  inputsOfNextProject = true;
+  int before = solves();
+  form->show();
+  // The single panel is solved even with the multiple one showing.
+  EXPECT_GT(solves(), before);
+  EXPECT_TRUE(form->picMultiple->isVisible());
+  EXPECT_EQ(cell(form->VSCapMulti1, 2), "100");
+  EXPECT_EQ(form->txtMultiGD->text(), "90");
+  EXPECT_NE(form->VSCapacity->item(1, 1)->text(), "");
+  QTest::mouseClick(form->ssSingle, Qt::LeftButton);
+  EXPECT_EQ(cell(form->VSCapSingle, 2), "100");
+  EXPECT_EQ(form->txtCapGD->text(), "90");
+  // Reopened with the multiple panel, the single panel is solved again.
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  form->hide();
+  before = solves();
+  form->show();
+  EXPECT_GT(solves(), before);
+}
+
+TEST_F(GoalsForm, TheMultipleReportWritesTheMultiplePanelsOwnGoal) {
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  form->optCapMulti1->setChecked(true);
+  enter(form->txtMultiGDDuring, "75");
+  QTest::mouseClick(form->btnCapMulti, Qt::LeftButton);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_NE(reported.front().find("\nProgram Objectives: At least 75% Gene Diversity during 100 years\n"), std::string::npos)
+      << reported.front();
+  // The single panel keeps its own form.
+  EXPECT_TRUE(form->optCapSingle0->isChecked());
 }

@@ -3,6 +3,8 @@
 // the plan for the demography, the multiple panel's axes and table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "goals/GoalsModel.h"
 #include "recording_solver.h"
 
@@ -213,16 +215,50 @@ TEST(GoalsRowSolve, TheVerdictNamesTheYearsSolved) {
   EXPECT_TRUE(o.met);
   EXPECT_EQ(o.caption2, "GD at end of 100 years = 90");
   EXPECT_EQ(o.sizes, (std::vector<double>{40, 42}));
-  // The during form forms no verdict, but a goal missed is not shown as a size needed.
-  m.singleGoal().endForm = false;
-  m.singleGoal().gdDuring = "90";
-  goals::SingleOutcome during = m.solveRow(7);
-  EXPECT_EQ(during.caption2, "");
-  EXPECT_EQ(during.caption, "Population Size Needed to Meet Goals Needed = 250");
-  m.singleGoal().gdDuring = "95";
-  during = m.solveRow(7);
-  EXPECT_FALSE(during.met);
-  EXPECT_EQ(during.caption, "Goal Not Possible - Can Only Maintain 90%");
+}
+
+TEST(GoalsRowSolve, AGoalMissedShowsNoValueInTheRowSolved) {
+  RecordingSolver s;
+  s.answer = 120;  // the ceiling, where the search stopped
+  s.diversities = "Results: 0.9500; 0.8500";
+  GoalsModel m(s);
+  fillGrid(m);
+  m.single()[7] = "300";
+  const goals::SingleOutcome o = m.solveRow(7);
+  EXPECT_FALSE(o.met);
+  EXPECT_EQ(o.caption, "Goal Not Possible - Can Only Maintain 85%");
+  EXPECT_EQ(m.singleShown()[7], "");
+  EXPECT_EQ(m.single()[7], "300");
+  // An answer found shows again.
+  s.diversities = "Results: 0.9500; 0.9000";
+  m.solveRow(7);
+  EXPECT_EQ(m.singleShown()[7], "120");
+}
+
+TEST(GoalsVerdict, DuringFormTexts) {
+  struct Case {
+    std::vector<double> gd;
+    const char* goal;
+    bool met;
+    const char* line1;
+    const char* line2;
+  } cases[] = {
+      {{0.95, 0.93, 0.91234}, "90", true, "", "Lowest GD during 100 years = 91.234"},
+      // A dip in the middle of the span, however the last year ends.
+      {{0.95, 0.89, 0.88, 0.91}, "90", false, "Goal Not Possible - GD below 90% in 2 of 4 years",
+       "Below 90% in years 1-2"},
+      {{0.89, 0.91, 0.89, 0.89, 0.91, 0.89}, "90", false, "Goal Not Possible - GD below 90% in 4 of 6 years",
+       "Below 90% in years 0, 2-3, 5"},
+      // The goal met exactly, to the series' precision.
+      {{0.95, 0.90}, "90", true, "", "Lowest GD during 100 years = 90"},
+      {{}, "90", false, "Goal Not Possible", ""},
+  };
+  for (const Case& c : cases) {
+    const goals::Verdict v = goals::duringVerdict(c.gd, c.goal, "100");
+    EXPECT_EQ(v.met, c.met) << c.line2;
+    EXPECT_EQ(v.line1, c.line1);
+    EXPECT_EQ(v.line2, c.line2);
+  }
 }
 
 TEST(GoalsPlan, HandOffToTheReproductivePlan) {
@@ -326,8 +362,33 @@ TEST(GoalsMulti, SendsTheAxesAndLaysOutTheAnswersByColumn) {
   EXPECT_EQ(m.table()[4][1], "NA");   // no solution
   EXPECT_EQ(m.table()[3][2], "NA");   // a value the solver could not take
   EXPECT_EQ(m.table()[5][5], "124");
+  // The grid's row solved for shows the middle result as soon as the table is filled.
+  EXPECT_EQ(m.multi()[7], "112");
   m.resolveMulti();
   EXPECT_EQ(m.multi()[7], m.table()[3][3]);
+}
+
+TEST(GoalsMulti, TheMultipleGoalsOwnFormIsSolvedAndReported) {
+  RecordingSolver s;
+  GoalsModel m(s);
+  fillGrid(m);
+  m.singleGoal().endForm = true;
+  m.singleGoal().gdDuring = "85";
+  m.singleGoal().yearsDuring = "60";
+  m.multiGoal().endForm = false;
+  m.prepMulti();
+  EXPECT_FALSE(m.multiGoal().endForm);
+  EXPECT_EQ(m.multiReportHeading(),
+            "Multiple comparisons solving for Population Size Needed to Meet Goals\n"
+            "Program Objectives: At least 85% Gene Diversity during 60 years\n\n"
+            "Rows are values of Max. Potential Lambda\nColumns are values of Generation Length\n");
+  const std::vector<std::string> goal = {"sett 60", "setHet_g 0.85"};
+  const auto at = std::find(s.calls.begin(), s.calls.end(), "sett 60");
+  ASSERT_NE(at, s.calls.end());
+  EXPECT_EQ(std::vector<std::string>(at, at + 2), goal);
+  m.multiGoal().endForm = true;
+  EXPECT_NE(m.multiReportHeading().find("Program Objectives: 90% Gene Diversity at the end of 100 years\n"),
+            std::string::npos);
 }
 
 TEST(GoalsReport, ListsTheOtherVariables) {

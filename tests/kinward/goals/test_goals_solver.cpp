@@ -2,8 +2,11 @@
 // the program folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "goals/GoalsModel.h"
 #include "goals/QtSizeSolver.h"
+#include "SizeModel.h"
 #include "testsupport.h"
 
 using goals::GoalsModel;
@@ -38,9 +41,13 @@ TEST(GoalsSolver, SingleSolutionMetAndMissed) {
   EXPECT_EQ(o.sizes[2], 121);
 
   workedCase(m, "500");
+  m.single()[7] = "480";
   o = m.solveRow(goals::kNeededRow);
   EXPECT_FALSE(o.met);
-  EXPECT_EQ(m.single()[7], "500");
+  // The ceiling the search stopped at is no answer: the row shows none and
+  // keeps its value.
+  EXPECT_EQ(m.singleShown()[7], "");
+  EXPECT_EQ(m.single()[7], "480");
   EXPECT_EQ(o.caption.rfind("Goal Not Possible - Can Only Maintain 87.2", 0), 0u) << o.caption;
 }
 
@@ -83,3 +90,134 @@ TEST(GoalsSolver, AMissingLibraryIsSaidAndChangesNothing) {
   EXPECT_NE(o.failure.find("libsizelib.so"), std::string::npos);
   EXPECT_EQ(m.single()[2], "100");
 }
+
+namespace {
+
+// The okapi sample's goals grid, founders added every year from year 40 to 80.
+void okapiCase(GoalsModel& m, const char* goal) {
+  m.single() = {"11.6", "1.019", "70", "27.3", "0.39", "0.9256", "200", "170", "0", "40", "80", "1", "0.4"};
+  m.singleGoal() = goals::GoalBoxes{};
+  m.singleGoal().endForm = false;
+  m.singleGoal().gdDuring = goal;
+  m.singleGoal().yearsDuring = "100";
+}
+
+// The yearly gene diversity of a grid, projected by the solver's own core
+// apart from the screen's search: years 0 to t.
+std::vector<double> projected(const goals::Grid& g, double t) {
+  const auto v = [&g](int r) { return goals::cellValue(g[r]); };
+  sizelib::Model md;
+  md.G = v(0), md.lambda = v(1), md.N_now = v(2), md.Ne_N = v(4), md.Het_now = v(5), md.K_max = v(6);
+  md.K = v(7), md.m = v(8), md.m_b = v(9), md.m_s = v(10), md.m_i = v(11), md.fge_m = v(12), md.t = t;
+  sizelib::Series s;
+  sizelib::project(md, &s);
+  return s.gd;
+}
+
+// Years below the goal, counted as the verdict counts them.
+int yearsBelow(const std::vector<double>& gd, double goal) {
+  int n = 0;
+  for (double h : gd) n += h < goal - 0.00005;
+  return n;
+}
+
+}  // namespace
+
+TEST(GoalsSolver, ADuringGoalHoldsInEveryYearOfItsSpan) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  struct Case {
+    const char* goal;
+    int row;
+    const char* founders;  // new founders per addition event
+  } cases[] = {
+      {"85", 7, "0"}, {"85", 2, "0"}, {"85", 1, "0"}, {"85", 0, "0"}, {"85", 4, "0"}, {"85", 5, "0"},
+      {"80", 7, "0"}, {"80", 2, "0"}, {"80", 0, "0"},
+      // Founders lift the middle years: the lowest year is no longer the last.
+      {"87", 7, "1"}, {"86", 2, "1"}, {"88", 7, "1"}, {"91", 0, "1"}, {"90", 1, "1"}, {"89", 5, "3"},
+  };
+  for (const Case& c : cases) {
+    okapiCase(m, c.goal);
+    m.single()[8] = c.founders;
+    const goals::SingleOutcome o = m.solveRow(c.row);
+    const std::string label = std::string(c.goal) + " % row " + std::to_string(c.row);
+    ASSERT_TRUE(o.met) << label << ": " << o.caption;
+    const double goal = goals::cellValue(c.goal) / 100.0;
+    // The value shown keeps every year at the goal, and the series drawn is its own.
+    goals::Grid g = m.single();
+    if (c.row != 7) g[7] = g[6];
+    const std::vector<double> gd = projected(g, 100);
+    ASSERT_EQ(gd.size(), 101u) << label;
+    EXPECT_EQ(yearsBelow(gd, goal), 0) << label << " at " << g[c.row];
+    ASSERT_EQ(o.diversities.size(), gd.size()) << label;
+    for (std::size_t y = 0; y < gd.size(); ++y) EXPECT_NEAR(o.diversities[y], gd[y], 0.00005) << label << " year " << y;
+    EXPECT_EQ(o.caption.rfind(std::string(goals::kSingleLabels[c.row]) + " Needed = ", 0), 0u) << o.caption;
+    EXPECT_EQ(o.caption2.rfind("Lowest GD during 100 years = ", 0), 0u) << o.caption2;
+    // One step less falls short in some year: the value is the least that holds.
+    static constexpr double kStep[] = {0.1, 0.001, 1, 0, 0.01, 0.0001, 0, 1};
+    g[c.row] = goals::roundedText(goals::cellValue(g[c.row]) - kStep[c.row], 6);
+    const std::vector<double> less = projected(g, 100);
+    EXPECT_LT(*std::min_element(less.begin(), less.end()), goal) << label << " at " << g[c.row];
+  }
+}
+
+TEST(GoalsSolver, ADuringGoalOutOfReachNamesTheYearsBelow) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  // The okapi sample at 90 %: gene diversity falls below 90 % in year 21,
+  // before the first founders come in year 40; no number of founders lifts
+  // those years, whatever the last year shows.
+  okapiCase(m, "90");
+  const goals::SingleOutcome o = m.solveRow(8);
+  EXPECT_FALSE(o.met);
+  EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in 19 of 101 years");
+  EXPECT_EQ(o.caption2, "Below 90% in years 21-39");
+  // No size reads as the answer; the row keeps its value for the next solve.
+  EXPECT_EQ(m.singleShown()[8], "");
+  EXPECT_EQ(m.single()[8], "0");
+  ASSERT_EQ(o.diversities.size(), 101u);
+  EXPECT_EQ(yearsBelow(o.diversities, 0.9), 19);
+
+  // The size needed cannot keep 90 % under the ceiling of 200 either.
+  okapiCase(m, "90");
+  const goals::SingleOutcome k = m.solveRow(7);
+  EXPECT_FALSE(k.met);
+  EXPECT_EQ(k.caption.rfind("Goal Not Possible - GD below 90% in ", 0), 0u) << k.caption;
+  EXPECT_EQ(k.caption2.rfind("Below 90% in years 21-", 0), 0u) << k.caption2;
+  EXPECT_EQ(m.singleShown()[7], "");
+}
+
+TEST(GoalsSolver, TheMultipleDuringTableHoldsEveryYearOrSaysNA) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  okapiCase(m, "85");
+  m.single()[8] = "1";
+  m.multiGoal().endForm = false;
+  ASSERT_EQ(m.prepMulti(), "");
+  int solved = 0, none = 0;
+  for (int c = 1; c <= 5; ++c)
+    for (int r = 1; r <= 5; ++r) {
+      GoalsModel one(solver);
+      okapiCase(one, "85");
+      one.single()[8] = "1";
+      one.single()[0] = m.table()[0][c];
+      one.single()[1] = m.table()[r][0];
+      const goals::SingleOutcome o = one.solveRow(goals::kNeededRow);
+      const std::string& cell = m.table()[r][c];
+      const std::string at = "row " + std::to_string(r) + " column " + std::to_string(c);
+      if (!o.met) {
+        ++none;
+        EXPECT_EQ(cell, "NA") << at;
+        continue;
+      }
+      ++solved;
+      EXPECT_EQ(cell, one.single()[7]) << at;
+      goals::Grid g = one.single();
+      g[7] = cell;
+      EXPECT_EQ(yearsBelow(projected(g, 100), 0.85), 0) << at;
+    }
+  EXPECT_GT(solved, 0);
+  EXPECT_GT(none, 0);
+  EXPECT_EQ(m.multi()[7], m.table()[3][3]);
+}
+

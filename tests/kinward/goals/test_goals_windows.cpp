@@ -95,6 +95,8 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   // The loris population declines (lambda below 1): no size keeps 90 %.
   EXPECT_TRUE(cap->lblSingleSolve->text().startsWith("Goal Not Possible - Can Only Maintain "))
       << cap->lblSingleSolve->text().toStdString();
+  // The ceiling the search stopped at is no answer: the row solved for shows none.
+  EXPECT_EQ(cell(cap->VSCapSingle, 7, 2), "");
   // The size the search stopped at is no objective: the overview and the
   // reproductive plan keep what they held.
   EXPECT_EQ(main->project().labels[kw::OverviewLabel::lblPopObj].caption, objectiveBefore);

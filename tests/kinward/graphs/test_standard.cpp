@@ -4,6 +4,8 @@
 // tiny.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLocale>
 
 #include "graphs/StandardGraphs.h"
@@ -55,6 +57,31 @@ TEST(StandardGraphs, TallyGraphsGiveOnePointPerYearWithItsOwnValue) {
     EXPECT_EQ(g.series[0].values, c.values) << c.title;
     EXPECT_TRUE(g.series[0].name.isEmpty());
   }
+}
+
+TEST(StandardGraphs, ATallyYearWithNoAnimalsIsLeftOutOfTheLine) {
+  // 1996 counted no animal: the tally writes gene diversity 0, mean
+  // inbreeding 1 and 0.5 genome equivalents there.
+  genetics::HistoryRec h = tally();
+  h.founders[1] = 0;
+  h.livingDesc[1] = 0;
+  h.FGE[1] = 0.5f;
+  h.GD[1] = 0;
+  h.meanF[1] = 1;
+  for (graphs::TallyColumn c : {graphs::TallyColumn::GD, graphs::TallyColumn::FGE, graphs::TallyColumn::MeanF}) {
+    const StandardGraph g = graphs::tallyGraph(h, c);
+    ASSERT_EQ(g.kind, Kind::Graph);
+    ASSERT_EQ(g.series[0].values.size(), 4u);
+    EXPECT_TRUE(std::isnan(g.series[0].values[1])) << g.title.toStdString();
+    EXPECT_FALSE(std::isnan(g.series[0].values[0]));
+    EXPECT_FALSE(std::isnan(g.series[0].values[2]));
+    EXPECT_EQ(g.labels, qs({"1995", "1996", "1997", ""}));
+  }
+  // No founders in a year with no animals is a true count.
+  EXPECT_EQ(graphs::tallyGraph(h, graphs::TallyColumn::Founders).series[0].values, (std::vector<float>{4, 0, 6, 0}));
+  // A population whose gene diversity is lost while animals live still plots it.
+  h.livingDesc[1] = 3;
+  EXPECT_EQ(graphs::tallyGraph(h, graphs::TallyColumn::GD).series[0].values[1], 0.0f);
 }
 
 TEST(StandardGraphs, FounderGraphsGiveOneBarPerFounderInTheTablesOrder) {
