@@ -496,6 +496,15 @@ TEST(Blocks, ValuesOutsideTheirRangesRefuseTheBlockNamingLineAndValue) {
       {"observed lambda", "FILEINFORMATION:", -4, "-32768 ", "observed male lambda holds -32768, which must be 0 or more"},
       {"model lambda", "EXFEMALE:", 3, "-0.5 ", "model female lambda holds -0.5"},
       {"animals of unknown age", "GENES:", -2, "-3 ", "count of males of unknown age holds -3"},
+      // The plan takes back only what its boxes take.
+      {"plan current size", "BIRTHSBYYEARMALE:", -6, "-1 ", "current size of the plan holds -1, which must be 0 or more"},
+      {"plan target", "BIRTHSBYYEARMALE:", -5, "-0.5 ", "target size of the plan holds -0.5"},
+      {"plan growth rate", "BIRTHSBYYEARMALE:", -4, "-0.25 ", "growth rate of the plan holds -0.25"},
+      {"plan years", "BIRTHSBYYEARMALE:", -3, "-2 ", "years of the plan holds -2, which must lie between 0 and 32767"},
+      {"male share of births", "BIRTHSBYYEARMALE:", -2, "1.5 ", "male share of the births holds 1.5"},
+      {"probability a pair breeds", "BIRTHSBYYEARFEMALE:", 3, "-0.5 ",
+       "probability that a pair breeds holds -0.5, which must lie above 0 and at most 1"},
+      {"probability a pair breeds of 1.5", "BIRTHSBYYEARFEMALE:", 3, "1.5 ", "pair breeds holds 1.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
