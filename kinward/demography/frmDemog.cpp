@@ -688,14 +688,18 @@ void frmDemog::buildPlanningTab() {
   auto* right = new QVBoxLayout;
   body->addLayout(right, 5);
   auto* gridRow = new QHBoxLayout;
-  VSPlanBirths = grid("VSPlanBirths", {"Year", "# Births", "# Pairs"}, {700, 1000, 1000}, p);
+  VSPlanBirths = grid("VSPlanBirths", {"Year", "# Births", "# Pairs"}, {600, 900, 900}, p);
   VSPlanBirths->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The pairs stay in sight beside the births they are worked from, also
+  // when a small screen leaves the panel little room.
+  VSPlanBirths->setMinimumWidth(twips(600 + 900 + 900) + VSPlanBirths->verticalScrollBar()->sizeHint().width() +
+                                2 * VSPlanBirths->frameWidth());
   gridRow->addWidget(VSPlanBirths, 2);
   graphPlanPopSize = new graph::GraphView(p);
   graphPlanPopSize->setObjectName("graphPlanPopSize");
   graphPlanPopSize->settings().bottomTitle = "Years";
   graphPlanPopSize->settings().leftTitle = "Population Size";
-  graphPlanPopSize->setMinimumSize(twips(3000), twips(2600));
+  graphPlanPopSize->setMinimumSize(twips(1800), twips(2600));
   gridRow->addWidget(graphPlanPopSize, 3);
   btnReproPlanning = sendButton("btnReproPlanning", p);
   gridRow->addWidget(btnReproPlanning, 0, Qt::AlignTop);

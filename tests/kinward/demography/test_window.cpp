@@ -527,6 +527,21 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
   EXPECT_TRUE(w.form.lblDefaultValuesOnly->isHidden());
 }
 
+// In the room an 800x600 screen leaves the window, the plan grid shows the
+// pairs beside the births they are worked from, and the graph lies beside it.
+TEST(DemogWindow, ThePlanGridShowsItsThreeColumnsInASmallWindow) {
+  Window w;
+  w.form.resize(770, 500);
+  w.form.show();
+  w.form.selectTab(7);
+  QApplication::processEvents();
+  QTableWidget* g = w.form.VSPlanBirths;
+  int columns = 0;
+  for (int c = 0; c < 3; ++c) columns += g->columnWidth(c);
+  EXPECT_GE(g->viewport()->width(), columns);
+  EXPECT_GE(w.form.graphPlanPopSize->geometry().left(), g->geometry().right());
+}
+
 TEST(DemogWindow, ApplyingThePlanAfterEditedBirthsAsksAndNoKeepsTheEdits) {
   for (auto answer : {kw::Messages::Answer::No, kw::Messages::Answer::Yes}) {
     Window w;
