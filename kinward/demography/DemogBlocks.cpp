@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <tuple>
 
 #include "shell/Helpers.h"
@@ -42,8 +41,6 @@ constexpr Range kAnyValue = kAnySingle;
 constexpr Range kProbability{0, 1};
 constexpr Range kZeroOrMore{0, kSingleMax};
 
-std::string boundText(double v) { return v == kSingleMax ? "any size" : general(v); }
-
 // A value outside its range would be shown and saved again as a result
 // (a growth rate of -32768 shows "-nan"): the block is refused.
 void check(int line, std::string_view what, double v, Range range) {
@@ -54,7 +51,7 @@ void check(int line, std::string_view what, double v, Range range) {
     must = range.lowestIncluded ? "be " + general(range.lowest) + " or more" : "be more than " + general(range.lowest);
   else
     must = (range.lowestIncluded ? "lie between " : "lie above ") + general(range.lowest) +
-           (range.lowestIncluded ? " and " : " and at most ") + boundText(range.highest);
+           (range.lowestIncluded ? " and " : " and at most ") + general(range.highest);
   throw kw::ProjectFileError(line, "the demography block's " + std::string(what) + " holds " + general(v) +
                                        ", which must " + must);
 }
@@ -347,13 +344,14 @@ void readDemogBlock(ProjectFileReader& r, DemogState& s) {
     line = r.lineNumber();
     const float litter = r.readSingleField();
     check(line, "litter size", litter, kLitterDomain);
-    line = r.lineNumber();
     const float prob = r.ReadSingle();
-    check(line, "probability that a pair breeds", prob, kProbPairBreedsDomain);
     p.lblDefaultValuesOnly = r.readBoolField();
     // Both boxes show the values the plan was saved with, to the last digit.
     p.txtLitSize = exactText(litter);
-    p.txtProbPairBreeds = exactText(prob);
+    // Earlier builds saved a probability the box had refused (0 for a text
+    // that was no number). It is not used: the box takes its default again
+    // when the plan is first shown, and the project still opens.
+    p.txtProbPairBreeds = kProbPairBreedsDomain.holds(prob) ? exactText(prob) : "NOT SET";
   }
   s.ages.unknownAgeMales = rangedSingle(r, "count of males of unknown age", kZeroOrMore);
   s.ages.unknownAgeFemales = rangedSingle(r, "count of females of unknown age", kZeroOrMore);

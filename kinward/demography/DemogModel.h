@@ -220,8 +220,8 @@ class DemogModel : public genetics::DemographyLink {
   void undoAgeChanges();
   double solve(const Table& lx, const Table& mx);
   void refreshSex(bool isMale);
-  // The stable ages' dependents: the plan (quietly) and the projections,
-  // once the demography is set up.
+  // What works from the ages, totals and model tables once the demography
+  // is set up: the plan (quietly) and the projections.
   void refreshDependents();
   Matrix computeProjection(bool isMale, int years, int mode) const;
   ProjectionInputs inputs(bool isMale) const;

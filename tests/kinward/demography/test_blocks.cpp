@@ -502,9 +502,7 @@ TEST(Blocks, ValuesOutsideTheirRangesRefuseTheBlockNamingLineAndValue) {
       {"plan growth rate", "BIRTHSBYYEARMALE:", -4, "-0.25 ", "growth rate of the plan holds -0.25"},
       {"plan years", "BIRTHSBYYEARMALE:", -3, "-2 ", "years of the plan holds -2, which must lie between 0 and 32767"},
       {"male share of births", "BIRTHSBYYEARMALE:", -2, "1.5 ", "male share of the births holds 1.5"},
-      {"probability a pair breeds", "BIRTHSBYYEARFEMALE:", 3, "-0.5 ",
-       "probability that a pair breeds holds -0.5, which must lie above 0 and at most 1"},
-      {"probability a pair breeds of 1.5", "BIRTHSBYYEARFEMALE:", 3, "1.5 ", "pair breeds holds 1.5"},
+      {"female share of births", "BIRTHSBYYEARMALE:", -1, "-0.5 ", "female share of the births holds -0.5, which must lie between 0 and 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -531,6 +529,32 @@ TEST(Blocks, ValuesOutsideTheirRangesRefuseTheBlockNamingLineAndValue) {
       EXPECT_EQ(e.line(), static_cast<int>(at) + 1);
     }
     EXPECT_EQ(other.model().state().ages.AxMale[0], 7.0f);
+  }
+}
+
+// Earlier builds saved the probability that a pair breeds even when its box
+// had refused it (0 for a text that was no number): such a project opens,
+// and the refused value is neither shown nor used; the box takes its default.
+TEST(Blocks, AProbabilityTheBoxRefusedOpensAsTheDefault) {
+  for (const char* saved : {" -0.5 ", " 1.5 ", " 0 "}) {
+    SCOPED_TRACE(saved);
+    Rig rig;
+    rig.load();
+    ASSERT_EQ(rig.model().planInput(PlanBox::txtProbPairBreeds, "0.25", PlanTrigger::Leave), Edit::Accepted);
+    std::vector<std::string> l = linesOf(rig.save());
+    std::size_t at = 0;
+    while (at < l.size() && l[at] != "BIRTHSBYYEARFEMALE:") ++at;
+    ASSERT_LT(at + 3, l.size());
+    ASSERT_EQ(l[at + 3], " 0.25 ");
+    l[at + 3] = saved;
+    std::string bytes;
+    for (const auto& x : l) bytes += x + "\r\n";
+    ASSERT_TRUE(rig.open(bytes));
+    rig.ws.showDemography();
+    const PlanPanel& p = rig.model().state().plan;
+    EXPECT_EQ(p.txtProbPairBreeds, "0.5");
+    EXPECT_EQ(p.txtPairsNeeded, fixed(2 * kw::ToSingle(p.txtBirthdsNeeded), 1));
+    EXPECT_EQ(after(rig.save(), "BIRTHSBYYEARFEMALE:", 3), " 0.5 ");
   }
 }
 
