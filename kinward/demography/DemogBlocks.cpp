@@ -1,10 +1,11 @@
 #include "demography/DemogBlocks.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <tuple>
 
 #include "shell/Helpers.h"
+#include "textio.h"
 
 namespace demography {
 
@@ -33,23 +34,44 @@ void tag(ProjectFileReader& r, const char* expected) {
 // whose rates and sample sizes are refused outside their ranges, and from
 // the derivation over them; the model tables take any number the keeper
 // types, and the age counts lose a culled animal even from a class edited
-// to 0, so those are not bounded here.
-struct Range {
-  double lowest, highest;
-};
-constexpr double kNoEnd = std::numeric_limits<double>::infinity();
-constexpr Range kAnyValue{-kNoEnd, kNoEnd};
+// to 0, so those are not bounded here. The plan's values are bounded as its
+// boxes are.
+using Range = Domain;
+constexpr Range kAnyValue = kAnySingle;
 constexpr Range kProbability{0, 1};
-constexpr Range kZeroOrMore{0, kNoEnd};
+constexpr Range kZeroOrMore{0, kSingleMax};
 
 // A value outside its range would be shown and saved again as a result
 // (a growth rate of -32768 shows "-nan"): the block is refused.
 void check(int line, std::string_view what, double v, Range range) {
-  if (v >= range.lowest && v <= range.highest) return;
+  if (range.holds(v)) return;
   if (what.ends_with(':')) what.remove_suffix(1);   // a table's tag
-  const std::string must = range.highest == kNoEnd ? "be 0 or more" : "lie between 0 and 1";
+  std::string must;
+  if (range.highest == kSingleMax)
+    must = range.lowestIncluded ? "be " + general(range.lowest) + " or more" : "be more than " + general(range.lowest);
+  else
+    must = (range.lowestIncluded ? "lie between " : "lie above ") + general(range.lowest) +
+           (range.lowestIncluded ? " and " : " and at most ") + general(range.highest);
   throw kw::ProjectFileError(line, "the demography block's " + std::string(what) + " holds " + general(v) +
                                        ", which must " + must);
+}
+
+// A plan value typed into its box as the shortest text of 7 to 9
+// significant digits that reads back the same single-precision number
+// (7 for most, so that such lines stay as the plain writer has them).
+std::string exactText(float v) {
+  if (!std::isfinite(v) || v == 0.0f) return "0";
+  std::string text;
+  for (int digits = 7; digits <= 9; ++digits) {
+    text = textio::format("%.*g", digits, static_cast<double>(v));
+    if (static_cast<float>(textio::leadingDouble(text)) == v) break;
+  }
+  return text;
+}
+
+void exactNumber(ProjectFileWriter& w, float v) {
+  const std::string text = exactText(v);
+  w.line((text[0] == '-' ? "" : " ") + text + " ");
 }
 
 // n values into entries 0 to n - 1 of a table; the others are 0.
@@ -117,6 +139,15 @@ Table asSaved(const Table& table, int n) {
   Table read = tableLine(r, n);
   std::copy(table.begin() + n, table.end(), read.begin() + n);
   return read;
+}
+
+float asSaved(float v) {
+  if (!std::isfinite(v)) return v;
+  return static_cast<float>(textio::leadingDouble(ProjectFileWriter::singleText(v)));
+}
+
+void keepAsSaved(std::vector<float>& values) {
+  for (float& v : values) v = asSaved(v);
 }
 
 void writeStartBlock(ProjectFileWriter& w, const DemogState& s) {
@@ -218,12 +249,14 @@ void writeDemogBlock(ProjectFileWriter& w, const DemogState& s, const DemogModel
   if (s.planImposed) {
     const PlanPanel& p = s.plan;
     w.number(static_cast<long long>(s.birthsMode));
-    w.number(p.planPopSize);
-    w.number(p.planNewPopSize);
-    w.number(p.planLambda);
+    // The plan's values come back exactly, so that the plan worked out
+    // again after opening is the one that was saved.
+    exactNumber(w, p.planPopSize);
+    exactNumber(w, p.planNewPopSize);
+    exactNumber(w, p.planLambda);
     w.number(static_cast<long long>(p.planYears));
-    w.number(p.birthRatioMale);
-    w.number(p.birthRatioFemale);
+    exactNumber(w, p.birthRatioMale);
+    exactNumber(w, p.birthRatioFemale);
     w.line("BIRTHSBYYEARMALE:");
     values(w, s.male.plannedBirths, kPlanYears);
     w.line("BIRTHSBYYEARFEMALE:");
@@ -234,8 +267,8 @@ void writeDemogBlock(ProjectFileWriter& w, const DemogState& s, const DemogModel
       w.line("BBYF:");
       values(w, series.editedBirthsFemale, T1);
     }
-    w.number(kw::ToSingle(p.txtLitSize));
-    w.number(kw::ToSingle(p.txtProbPairBreeds));
+    exactNumber(w, kw::ToSingle(p.txtLitSize));
+    exactNumber(w, kw::ToSingle(p.txtProbPairBreeds));
     w.item(p.lblDefaultValuesOnly);
   }
   w.number(s.ages.unknownAgeMales);
@@ -276,12 +309,25 @@ void readDemogBlock(ProjectFileReader& r, DemogState& s) {
   if (s.planImposed) {
     PlanPanel& p = s.plan;
     s.birthsMode = r.readInt16Field();
+    // The plan takes back only what its boxes take.
+    int line = r.lineNumber();
     p.planPopSize = r.readSingleField();
+    check(line, "current size of the plan", p.planPopSize, kPlanSizeDomain);
+    line = r.lineNumber();
     p.planNewPopSize = r.readSingleField();
+    check(line, "target size of the plan", p.planNewPopSize, kPlanSizeDomain);
+    line = r.lineNumber();
     p.planLambda = r.ReadSingle();
+    check(line, "growth rate of the plan", p.planLambda, kPlanLambdaDomain);
+    line = r.lineNumber();
     p.planYears = r.readInt16Field();
+    check(line, "years of the plan", p.planYears, kPlanYearsDomain);
+    line = r.lineNumber();
     p.birthRatioMale = r.ReadSingle();
+    check(line, "male share of the births", p.birthRatioMale, kBirthRatioDomain);
+    line = r.lineNumber();
     p.birthRatioFemale = r.ReadSingle();
+    check(line, "female share of the births", p.birthRatioFemale, kBirthRatioDomain);
     for (bool isMale : {true, false}) {
       tag(r, isMale ? "BIRTHSBYYEARMALE:" : "BIRTHSBYYEARFEMALE:");
       std::vector<float> b = r.ReadSingles(kPlanYears, kPlanYears);
@@ -295,13 +341,17 @@ void readDemogBlock(ProjectFileReader& r, DemogState& s) {
       s.female.editedBirths = r.ReadSingles(T + 1, 51);
     }
     // The litter size keeps its fraction (an average litter of 2.5 is one).
+    line = r.lineNumber();
     const float litter = r.readSingleField();
+    check(line, "litter size", litter, kLitterDomain);
     const float prob = r.ReadSingle();
     p.lblDefaultValuesOnly = r.readBoolField();
-    // Default values come back as the defaults showed them, so that a
-    // project opened and saved again keeps them.
-    p.txtLitSize = general(litter);
-    p.txtProbPairBreeds = p.lblDefaultValuesOnly ? general(prob) : fixed(prob, 2);
+    // Both boxes show the values the plan was saved with, to the last digit.
+    p.txtLitSize = exactText(litter);
+    // Earlier builds saved a probability the box had refused (0 for a text
+    // that was no number). It is not used: the box takes its default again
+    // when the plan is first shown, and the project still opens.
+    p.txtProbPairBreeds = kProbPairBreedsDomain.holds(prob) ? exactText(prob) : "NOT SET";
   }
   s.ages.unknownAgeMales = rangedSingle(r, "count of males of unknown age", kZeroOrMore);
   s.ages.unknownAgeFemales = rangedSingle(r, "count of females of unknown age", kZeroOrMore);

@@ -36,5 +36,10 @@ std::string valuesLine(const float* values, std::size_t count);
 // Entries 0 to n - 1 of the table as a values line gives them back when
 // read; the other entries are kept.
 Table asSaved(const Table& table, int n);
+// A value as a values line gives it back (to seven significant digits).
+// The model keeps its tables and typed values so, that a project opened
+// again works out the very figures it showed before it was saved.
+float asSaved(float v);
+void keepAsSaved(std::vector<float>& values);
 
 }  // namespace demography

@@ -127,8 +127,10 @@ void DemogModel::demogInit1a() {
       if (x.MxSample[at(k)] > 0.0f) f = k;
     for (int k = f + 1; k <= n; ++k) x.QxActual[at(k)] = 1.0f;
   }
-  for (bool isMale : {false, true}) s_.sex(isMale).PxActual = pxFromQx(s_.sex(isMale).QxActual, n);
-  for (bool isMale : {false, true}) s_.sex(isMale).LxActual = lxFromPx(s_.sex(isMale).PxActual, n);
+  // The tables are kept as the project file gives them back, so that the
+  // figures worked out from them are the same before saving and after opening.
+  for (bool isMale : {false, true}) s_.sex(isMale).PxActual = asSaved(pxFromQx(s_.sex(isMale).QxActual, n), n);
+  for (bool isMale : {false, true}) s_.sex(isMale).LxActual = asSaved(lxFromPx(s_.sex(isMale).PxActual, n), n);
   // Opening the project derives the observed growth figures again from these
   // two tables as the project file holds them, to seven digits; taking them
   // from the same values here makes an opened project show and save the
@@ -147,7 +149,7 @@ void DemogModel::demogInit1a() {
     x.PxSmooth = x.PxActual;
     x.QxSmooth = Table{};
     for (int k = 0; k <= n; ++k) x.QxSmooth[at(k)] = x.QxActual[at(k)];
-    x.LxSmooth = lxFromPx(x.PxSmooth, n);
+    x.LxSmooth = asSaved(lxFromPx(x.PxSmooth, n), n);
   }
   for (bool isMale : {true, false}) {
     SexState& x = s_.sex(isMale);
@@ -156,7 +158,7 @@ void DemogModel::demogInit1a() {
   }
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
-    x.Vx = reproductiveValue(x.rSmooth, x.LxSmooth, x.MxSmooth, n);
+    x.Vx = asSaved(reproductiveValue(x.rSmooth, x.LxSmooth, x.MxSmooth, n), n);
   }
   project_.flags.demogInitDone = true;
 }
@@ -183,8 +185,8 @@ void DemogModel::overviewGrowth() {
 void DemogModel::estimatesFromActual() {
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
-    x.N20Actual = sizeAfter20(x.NActual, x.lambdaActual);
-    x.N = x.NActual;
+    x.N20Actual = asSaved(sizeAfter20(x.NActual, x.lambdaActual));
+    x.N = asSaved(x.NActual);
   }
   UpdateMaleEstimates();
   UpdateFemaleEstimates();
@@ -281,11 +283,11 @@ void DemogModel::updateEstimates(bool isMale) {
   x.noReproduction = s_.lotkaSum == 0.0;
   if (!x.noReproduction) {
     x.lambdaSmooth = std::exp(x.rSmooth);
-    x.TSmooth = generationTime(x.LxSmooth, x.MxSmooth, x.rSmooth, n);
-    x.N20Smooth = sizeAfter20(x.N, x.lambdaSmooth);
-    x.Vx = reproductiveValue(x.rSmooth, x.LxSmooth, x.MxSmooth, n);
+    x.TSmooth = asSaved(generationTime(x.LxSmooth, x.MxSmooth, x.rSmooth, n));
+    x.N20Smooth = asSaved(sizeAfter20(x.N, x.lambdaSmooth));
+    x.Vx = asSaved(reproductiveValue(x.rSmooth, x.LxSmooth, x.MxSmooth, n), n);
   }
-  x.Ex = SetEx(x.LxSmooth, n);
+  x.Ex = asSaved(SetEx(x.LxSmooth, n), n);
 }
 
 EstimateLabels DemogModel::actualLabels(bool isMale) const {
@@ -309,13 +311,17 @@ void DemogModel::smoothOnce(bool isMale) {
   SexState& x = s_.sex(isMale);
   const int n = s_.numAgeClasses;
   if (x.timesSmoothed < INT16_MAX) ++x.timesSmoothed;
-  x.MxSmooth = smoothTable(x.MxSmooth, n);
-  x.PxSmooth = smoothTable(x.PxSmooth, n);
+  x.MxSmooth = asSaved(smoothTable(x.MxSmooth, n), n);
+  x.PxSmooth = asSaved(smoothTable(x.PxSmooth, n), n);
   x.PxSmooth[0] = x.PxActual[0];
   for (int k = 0; k < n; ++k) x.QxSmooth[at(k)] = 1.0f - x.PxSmooth[at(k)];
-  x.LxSmooth = lxFromPx(x.PxSmooth, n);
+  x.LxSmooth = asSaved(lxFromPx(x.PxSmooth, n), n);
   updateEstimates(isMale);
   overviewGrowth();
+  if (project_.flags.demogDone) {
+    refreshAgeDist();
+    refreshDependents();
+  }
 }
 
 Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::string& text) {
@@ -323,16 +329,27 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   if (x < 0 || x >= s_.numAgeClasses || (column != 1 && column != 2 && column != 4)) return Edit::Cancelled;
   std::optional<double> v = numeric(text);
   if (!v) return Edit::Cancelled;
-  SexState& t = s_.sex(isMale);
-  if (column == 4) {
-    t.MxSmooth[at(x)] = static_cast<float>(*v);
-  } else {
-    t.PxSmooth[at(x)] = static_cast<float>(column == 1 ? 1.0 - *v : *v);
-    t.LxSmooth = lxFromPx(t.PxSmooth, s_.numAgeClasses);
+  const double value = column == 1 ? 1.0 - *v : *v;
+  if (!kAnySingle.holds(*v) || !kAnySingle.holds(value)) {
+    showMessage(kNumberMessage);
+    return Edit::Refused;
   }
-  updateEstimates(isMale);
-  overviewGrowth();
-  return Edit::Accepted;
+  return tryEdit(kNumberMessage, [&] {
+    SexState& t = s_.sex(isMale);
+    if (column == 4) {
+      t.MxSmooth[at(x)] = asSaved(static_cast<float>(value));
+    } else {
+      t.PxSmooth[at(x)] = asSaved(static_cast<float>(value));
+      t.LxSmooth = asSaved(lxFromPx(t.PxSmooth, s_.numAgeClasses), s_.numAgeClasses);
+    }
+    updateEstimates(isMale);
+    overviewGrowth();
+    if (project_.flags.demogDone) {
+      refreshAgeDist();
+      refreshDependents();
+    }
+    return Edit::Accepted;
+  });
 }
 
 std::vector<std::vector<std::string>> DemogModel::lifeTableCells(bool isMale, bool model) const {
@@ -363,7 +380,7 @@ void DemogModel::refreshAgeDist() {
   const int n = s_.numAgeClasses;
   for (bool isMale : {false, true}) {
     SexState& x = s_.sex(isMale);
-    x.StableAge = stableAgeDist(x.LxSmooth, s_.Ax(isMale), x.rSmooth, n);
+    x.StableAge = asSaved(stableAgeDist(x.LxSmooth, s_.Ax(isMale), x.rSmooth, n), n);
     readStableAgeBack(isMale);
   }
   s_.ageDistEdited = true;
@@ -378,10 +395,14 @@ void DemogModel::ageDistChanged() {
   refreshAgeDist();
   estimatesFromActual();
   overviewGrowth();
-  // The projections and the plan work from these ages and totals, and the
-  // window works them out again only when their tab is chosen: a change made
-  // on the pairing screen would otherwise be saved stale, and the project
-  // opened again would show other figures than it saved.
+  refreshDependents();
+}
+
+void DemogModel::refreshDependents() {
+  // The projections and the plan work from the ages, totals and model
+  // tables, and the window works them out again only when their tab is
+  // chosen: a change made elsewhere would otherwise be saved stale, and the
+  // project opened again would show other figures than it saved.
   if (!project_.flags.demogDone) return;
   if (s_.planImposed) {
     // A plan the life tables cannot give stays as it was; the planning tab
@@ -401,17 +422,21 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
   // Only an empty text cancels quietly; blanks are no number.
   if (text.empty()) return Edit::Cancelled;
   const double v = textio::leadingDouble(text);
-  if (!numeric(text) || v < 0 || !std::isfinite(v) || std::fabs(v) > 3.0e38) {
+  if (!numeric(text) || !kAgeCountDomain.holds(v)) {
     showMessage(kAgeCountMessage);
     return Edit::Refused;
   }
-  const bool isMale = column == 1;
-  Table& change = isMale ? s_.ages.AxMaleChange : s_.ages.AxFemaleChange;
-  Table& ax = s_.Ax(isMale);
-  change[at(x)] += static_cast<float>(v) - ax[at(x)];
-  ax[at(x)] = static_cast<float>(v);
-  ageDistChanged();
-  return Edit::Accepted;
+  // Counts that each fit can still add up to a total that does not.
+  return tryEdit(kAgeCountMessage, [&] {
+    const bool isMale = column == 1;
+    Table& change = isMale ? s_.ages.AxMaleChange : s_.ages.AxFemaleChange;
+    Table& ax = s_.Ax(isMale);
+    const float count = asSaved(static_cast<float>(v));
+    change[at(x)] = asSaved(change[at(x)] + count - ax[at(x)]);
+    ax[at(x)] = count;
+    ageDistChanged();
+    return Edit::Accepted;
+  });
 }
 
 void DemogModel::resetAgeDist() {
@@ -451,6 +476,8 @@ void DemogModel::refreshSex(bool isMale) {
   m = computeProjection(isMale, s_.numYears, s_.birthsMode);
   x.Proj = projectionTotals(m, s_.numAgeClasses, s_.numYears);
   x.ProjStable = stableProjection(x.NActual, x.rSmooth, s_.numYears);
+  keepAsSaved(x.Proj);
+  keepAsSaved(x.ProjStable);
   readProjectionBack(isMale);
   ProjectionView& v = views_[static_cast<int>(isMale ? ProjectionTab::Male : ProjectionTab::Female)];
   v.grid = m;
@@ -492,6 +519,8 @@ void DemogModel::refreshTotalProjection() {
     m = computeProjection(isMale, s_.numYears, s_.birthsMode);
     x.Proj = projectionTotals(m, s_.numAgeClasses, s_.numYears);
     x.ProjStable = stableProjection(x.NActual, x.rSmooth, s_.numYears);
+    keepAsSaved(x.Proj);
+    keepAsSaved(x.ProjStable);
     readProjectionBack(isMale);
   }
   fillView(ProjectionTab::Total);
@@ -505,8 +534,14 @@ Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool
     return Edit::Refused;
   }
   const int years = static_cast<int>(v);
+  if (years == s_.numYears) return Edit::Cancelled;
+  // Figures that grow too fast for more years are refused like a number
+  // of years out of range.
+  return tryEdit(kYearsMessage, [&] { return projectYears(tab, years, extend); });
+}
+
+Edit DemogModel::projectYears(ProjectionTab tab, int years, bool extend) {
   const int T = s_.numYears;
-  if (years == T) return Edit::Cancelled;
   std::vector<bool> sexes;
   if (tab != ProjectionTab::Female) sexes.push_back(true);
   if (tab != ProjectionTab::Male) sexes.push_back(false);
@@ -532,6 +567,8 @@ Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool
     SexState& x = s_.sex(isMale);
     x.Proj = projectionTotals(projMatrix(isMale), s_.numAgeClasses, years);
     x.ProjStable = stableProjection(x.NActual, x.rSmooth, years);
+    keepAsSaved(x.Proj);
+    keepAsSaved(x.ProjStable);
     readProjectionBack(isMale);
   }
   fillView(tab);
@@ -543,10 +580,14 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   if (column < 2 || column > edited.years() + 1) return Edit::Cancelled;
   if (trimmed(text).empty()) return Edit::Cancelled;
   std::optional<double> e = numeric(text);
-  if (!e) {
+  if (!e || !kAnySingle.holds(*e)) {
     showMessage(kNumberMessage);
     return Edit::Refused;
   }
+  return tryEdit(kNumberMessage, [&] { return takeBirths(tab, column, text, static_cast<float>(*e)); });
+}
+
+Edit DemogModel::takeBirths(ProjectionTab tab, int column, const std::string& text, float e) {
   const int T = s_.numYears;
   // A table can still show more years than are projected now; its edit
   // must find an entry.
@@ -561,8 +602,8 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   }
   const std::size_t i = at(column - 2);
   switch (tab) {
-    case ProjectionTab::Female: s_.female.editedBirths[i] = static_cast<float>(*e); break;
-    case ProjectionTab::Male: s_.male.editedBirths[i] = static_cast<float>(*e); break;
+    case ProjectionTab::Female: s_.female.editedBirths[i] = e; break;
+    case ProjectionTab::Male: s_.male.editedBirths[i] = e; break;
     case ProjectionTab::Total: {
       const float births = kw::ToSingle(text);
       s_.male.editedBirths[i] = births * kw::ToSingle(s_.plan.txtRatioMale) / 100.0f;
@@ -570,6 +611,8 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
       break;
     }
   }
+  keepAsSaved(s_.male.editedBirths);
+  keepAsSaved(s_.female.editedBirths);
   refreshMaleProjection();
   refreshFemaleProjection();
   refreshTotalProjection();
@@ -578,10 +621,8 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
 
 // ------------------------------------------------------------------ planning
 
-bool DemogModel::setPlanGridandGraph() {
-  PlanPanel& p = s_.plan;
-  p.birthRatioMale = kw::ToSingle(p.txtRatioMale) / 100.0f;
-  p.birthRatioFemale = 1.0f - p.birthRatioMale;
+PlanInputs DemogModel::planInputs() const {
+  const PlanPanel& p = s_.plan;
   PlanInputs in;
   in.planPopSize = p.planPopSize;
   in.planNewPopSize = p.planNewPopSize;
@@ -591,9 +632,17 @@ bool DemogModel::setPlanGridandGraph() {
   in.AxMale = &s_.ages.AxMale;
   in.AxFemale = &s_.ages.AxFemale;
   in.n = s_.numAgeClasses;
-  in.birthRatioMale = p.birthRatioMale;
+  in.birthRatioMale = kw::ToSingle(p.txtRatioMale) / 100.0f;
   in.litterSize = kw::ToSingle(p.txtLitSize);
   in.probPairBreeds = kw::ToSingle(p.txtProbPairBreeds);
+  return in;
+}
+
+bool DemogModel::setPlanGridandGraph() {
+  PlanPanel& p = s_.plan;
+  p.birthRatioMale = kw::ToSingle(p.txtRatioMale) / 100.0f;
+  p.birthRatioFemale = 1.0f - p.birthRatioMale;
+  const PlanInputs in = planInputs();
   PlanResult r = planBirths(in);
   if (!r.ok) {
     if (!quietPlan_) showMessage(r.message);
@@ -601,6 +650,8 @@ bool DemogModel::setPlanGridandGraph() {
   }
   s_.male.plannedBirths = std::move(r.plannedBirthsMale);
   s_.female.plannedBirths = std::move(r.plannedBirthsFemale);
+  keepAsSaved(s_.male.plannedBirths);
+  keepAsSaved(s_.female.plannedBirths);
   if (planAsRead()) {
     s_.male.plannedBirths = asRead_->male.planned;
     s_.female.plannedBirths = asRead_->female.planned;
@@ -677,34 +728,71 @@ void DemogModel::refreshPlanView() {
   planBusy_ = false;
 }
 
-Edit DemogModel::planInput(PlanBox box, PlanTrigger trigger) {
+namespace {
+
+std::string PlanPanel::* const kPlanTexts[] = {
+    &PlanPanel::txtPlanPopSize, &PlanPanel::txtPlanNewPopSize, &PlanPanel::txtPlanGrowthRate,
+    &PlanPanel::txtPlanYears,   &PlanPanel::txtRatioMale,      &PlanPanel::txtRatioFemale,
+    &PlanPanel::txtBirthdsNeeded, &PlanPanel::txtLitSize,      &PlanPanel::txtProbPairBreeds};
+
+// The message a planning box refuses with.
+const char* planMessage(PlanBox box) {
+  switch (box) {
+    case PlanBox::txtPlanPopSize:
+    case PlanBox::txtPlanNewPopSize:
+    case PlanBox::txtPlanGrowthRate: return kPositiveMessage;
+    case PlanBox::txtPlanYears: return kAboveZeroMessage;
+    case PlanBox::txtRatioMale:
+    case PlanBox::txtRatioFemale: return kPercentMessage;
+    case PlanBox::txtProbPairBreeds: return kProbabilityMessage;
+    case PlanBox::txtBirthdsNeeded:
+    case PlanBox::txtLitSize: break;
+  }
+  return kNumberMessage;
+}
+
+}  // namespace
+
+const std::string& DemogModel::planText(PlanBox box) const { return s_.plan.*kPlanTexts[static_cast<int>(box)]; }
+
+Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger trigger) {
+  if (planBusy_) return Edit::Cancelled;
   PlanPanel& p = s_.plan;
-  std::string* texts[] = {&p.txtPlanPopSize, &p.txtPlanNewPopSize, &p.txtPlanGrowthRate, &p.txtPlanYears,
-                          &p.txtRatioMale, &p.txtRatioFemale, &p.txtBirthdsNeeded, &p.txtLitSize,
-                          &p.txtProbPairBreeds};
-  const std::string text = *texts[static_cast<int>(box)];
-  const bool leaveOnly = box == PlanBox::txtBirthdsNeeded || box == PlanBox::txtLitSize ||
-                         box == PlanBox::txtProbPairBreeds;
-  if (planBusy_ || text.empty() || (leaveOnly && trigger != PlanTrigger::Leave)) return Edit::Cancelled;
   planBusy_ = true;
-  if (box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) p.lblDefaultValuesOnly = false;
-  const bool ok = planValue(box, text, trigger);
-  if (ok) setPlanGridandGraph();
+  Edit e = Edit::Cancelled;
+  // Sizes and years are taken rounded to whole numbers.
+  const bool whole = box == PlanBox::txtPlanPopSize || box == PlanBox::txtPlanNewPopSize || box == PlanBox::txtPlanYears;
+  std::optional<double> shown = numeric(planText(box)), now = numeric(typed);
+  if (whole && now) now = roundEven(*now);
+  if (trimmed(typed).empty()) {
+    // An emptied box holds no value to work from.
+    showMessage(kNumberMessage);
+    e = Edit::Refused;
+  } else if (!(shown && now && *shown == *now)) {
+    // A box entered or left with the value it shows leaves the plan as it
+    // is: passing through the target box must not work the growth rate out
+    // again from the years.
+    e = tryEdit(planMessage(box), [&] {
+      if (!planValue(box, typed, trigger)) return Edit::Refused;
+      setPlanGridandGraph();
+      return Edit::Accepted;
+    });
+  }
+  // The note goes once the keeper has used either box with a text in it.
+  if ((box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) && !typed.empty())
+    p.lblDefaultValuesOnly = false;
   planBusy_ = false;
-  return ok ? Edit::Accepted : Edit::Refused;
+  return e;
 }
 
 bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger trigger) {
   PlanPanel& p = s_.plan;
-  std::optional<double> v = numeric(text);
-  if (!v) {
-    showMessage(kNumberMessage);
-    return false;
-  }
   auto refuse = [&](const char* message) {
     showMessage(message);
     return false;
   };
+  std::optional<double> v = numeric(text);
+  if (!v) return refuse(kNumberMessage);
   const double value = *v;
   const std::int16_t boxYears = toInt16(textio::leadingDouble(p.txtPlanYears));
   // The growth rate that takes the current size to the target over the
@@ -718,45 +806,65 @@ bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger tri
     p.txtPlanGrowthRate = fourDecimals(p.planLambda);
     return true;
   };
+  // Each box shows the value the plan was made from: sizes and years as
+  // rounded, the other values as typed.
   switch (box) {
     case PlanBox::txtPlanPopSize:
-      if (value < 0) return refuse(kPositiveMessage);
-      return deriveGrowth(static_cast<float>(roundEven(value)), p.planNewPopSize, boxYears);
+      if (!kPlanSizeDomain.holds(value)) return refuse(kPositiveMessage);
+      if (!deriveGrowth(static_cast<float>(roundEven(value)), p.planNewPopSize, boxYears)) return false;
+      p.txtPlanPopSize = general(p.planPopSize);
+      return true;
     case PlanBox::txtPlanNewPopSize:
-      if (value < 0) return refuse(kPositiveMessage);
-      return deriveGrowth(p.planPopSize, static_cast<float>(roundEven(value)),
-                          trigger == PlanTrigger::Enter ? boxYears : p.planYears);
+      if (!kPlanSizeDomain.holds(value)) return refuse(kPositiveMessage);
+      if (!deriveGrowth(p.planPopSize, static_cast<float>(roundEven(value)),
+                        trigger == PlanTrigger::Enter ? boxYears : p.planYears))
+        return false;
+      p.txtPlanNewPopSize = general(p.planNewPopSize);
+      return true;
     case PlanBox::txtPlanYears:
       if (value <= 0) return refuse(kAboveZeroMessage);
-      if (value > INT16_MAX) return refuse(kYearsTooManyMessage);
-      return deriveGrowth(p.planPopSize, p.planNewPopSize, toInt16(value));
+      if (!kPlanYearsDomain.holds(value)) return refuse(kYearsTooManyMessage);
+      if (!deriveGrowth(p.planPopSize, p.planNewPopSize, toInt16(value))) return false;
+      p.txtPlanYears = std::to_string(p.planYears);
+      return true;
     case PlanBox::txtPlanGrowthRate:
-      if (value < 0) return refuse(kPositiveMessage);
+      if (!kPlanLambdaDomain.holds(value)) return refuse(kPositiveMessage);
       p.planLambda = static_cast<float>(value);
       p.planYears = boxYears;
       p.planNewPopSize = static_cast<float>(p.planPopSize * std::pow(double(p.planLambda), double(p.planYears)));
+      p.txtPlanGrowthRate = trimmed(text);
       p.txtPlanNewPopSize = general(roundEven(p.planNewPopSize));
       return true;
+    // The shares show seven digits, as the planning view writes them again
+    // from the plan when the tab is chosen.
     case PlanBox::txtRatioMale:
-      if (value < 0 || value > 100) return refuse(kPercentMessage);
+      if (!kRatioPercentDomain.holds(value)) return refuse(kPercentMessage);
+      p.txtRatioMale = general(value);
       p.txtRatioFemale = general(100.0 - value);
       p.birthRatioMale = static_cast<float>(value / 100.0);
       p.birthRatioFemale = kw::ToSingle(p.txtRatioFemale) / 100.0f;
       return true;
     case PlanBox::txtRatioFemale:
-      if (value < 0 || value > 100) return refuse(kPercentMessage);
+      if (!kRatioPercentDomain.holds(value)) return refuse(kPercentMessage);
+      p.txtRatioFemale = general(value);
       p.txtRatioMale = general(100.0 - value);
       return true;
     case PlanBox::txtProbPairBreeds:
-      if (value <= 0 || value > 1) return refuse(kProbabilityMessage);
-      [[fallthrough]];
-    case PlanBox::txtBirthdsNeeded:
+      if (!kProbPairBreedsDomain.holds(value)) return refuse(kProbabilityMessage);
+      p.txtProbPairBreeds = trimmed(text);
+      break;
     case PlanBox::txtLitSize:
-      p.txtPairsNeeded = pairsText(kw::ToSingle(p.txtBirthdsNeeded), kw::ToSingle(p.txtLitSize),
-                                   kw::ToSingle(p.txtProbPairBreeds));
-      return true;
+      if (!kLitterDomain.holds(value)) return refuse(kNumberMessage);
+      p.txtLitSize = trimmed(text);
+      break;
+    case PlanBox::txtBirthdsNeeded:
+      if (!kAnySingle.holds(value)) return refuse(kNumberMessage);
+      p.txtBirthdsNeeded = trimmed(text);
+      break;
   }
-  return false;
+  p.txtPairsNeeded = pairsText(kw::ToSingle(p.txtBirthdsNeeded), kw::ToSingle(p.txtLitSize),
+                               kw::ToSingle(p.txtProbPairBreeds));
+  return true;
 }
 
 void DemogModel::applyPlan(bool ticked) {
@@ -872,6 +980,70 @@ void DemogModel::readProjectionBack(bool isMale) {
 
 void DemogModel::readStableAgeBack(bool isMale) {
   if (stableAgeAsRead(isMale)) s_.sex(isMale).StableAge = asRead_->sex(isMale).StableAge;
+}
+
+bool DemogModel::figuresFinite() const {
+  auto finite = [](const auto& values, std::size_t count) {
+    return std::all_of(values.begin(), values.begin() + static_cast<long>(std::min(count, values.size())),
+                       [](float v) { return std::isfinite(v); });
+  };
+  const int n = s_.numAgeClasses;
+  for (bool isMale : {true, false}) {
+    const SexState& x = s_.sex(isMale);
+    for (const Table* t : {&x.PxSmooth, &x.LxSmooth, &x.MxSmooth, &x.Vx, &x.Ex, &x.StableAge, &s_.Ax(isMale)})
+      if (!finite(*t, at(n))) return false;
+    for (double d : {x.rSmooth, x.lambdaSmooth, double(x.TSmooth), double(x.N20Smooth), double(x.N20Actual),
+                     double(x.NActual), double(x.N)})
+      if (!std::isfinite(d)) return false;
+    if (n < 1) continue;
+    // What the projection tabs and the age tab work out when chosen.
+    for (const auto& row : computeProjection(isMale, s_.numYears, s_.birthsMode))
+      if (!finite(row, row.size())) return false;
+    if (!finite(stableProjection(x.NActual, x.rSmooth, s_.numYears), at(s_.numYears) + 1)) return false;
+    if (!finite(stableAgeDist(x.LxSmooth, s_.Ax(isMale), x.rSmooth, n), at(n))) return false;
+  }
+  if (!s_.planImposed) return true;
+  const PlanPanel& p = s_.plan;
+  for (float v : {p.planPopSize, p.planNewPopSize, p.planLambda, p.birthRatioMale, p.birthRatioFemale})
+    if (!std::isfinite(v)) return false;
+  if (!pairsFinite(kw::ToSingle(p.txtBirthdsNeeded), kw::ToSingle(p.txtLitSize), kw::ToSingle(p.txtProbPairBreeds)))
+    return false;
+  // The plan as the planning tab works it out from the state.
+  const PlanResult r = planBirths(planInputs());
+  return !r.ok || r.finite;
+}
+
+Edit DemogModel::tryEdit(const char* message, const std::function<Edit()>& apply) {
+  struct Before {
+    DemogState s;
+    Matrix male, female;
+    ProjectionView views[3];
+    kw::OverviewLabels labels;
+    kw::FrameWindowValues windows;
+    std::int16_t totalN;
+  };
+  const Before before{s_, projMatrixMale_, projMatrixFemale_, {views_[0], views_[1], views_[2]},
+                      project_.labels, project_.windows, project_.totalN};
+  deferred_.emplace();
+  Edit e = apply();
+  std::vector<std::string> messages = std::move(*deferred_);
+  deferred_.reset();
+  if (e == Edit::Accepted && !figuresFinite()) {
+    // Nothing of it is kept, and the window never shows inf or nan.
+    messages = {message};
+    e = Edit::Refused;
+  }
+  if (e == Edit::Refused) {
+    s_ = before.s;
+    projMatrixMale_ = before.male;
+    projMatrixFemale_ = before.female;
+    for (int i = 0; i < 3; ++i) views_[i] = before.views[i];
+    project_.labels = before.labels;
+    project_.windows = before.windows;
+    project_.totalN = before.totalN;
+  }
+  for (const std::string& m : messages) messages_.show(m);
+  return e;
 }
 
 DemogModel::SavedSeries DemogModel::savedSeries() const {

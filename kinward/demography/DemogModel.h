@@ -147,8 +147,13 @@ class DemogModel : public genetics::DemographyLink {
   // Recomputes the plan from the panel; false (with a message) when a model
   // table's first-year survival makes it impossible, the last plan staying.
   bool setPlanGridandGraph();
-  // A planning box was entered or left with the text it holds in the panel.
-  Edit planInput(PlanBox box, PlanTrigger trigger);
+  // A planning box was entered or left holding `typed`. The panel keeps the
+  // last text it accepted: a refused or empty text is refused with the box's
+  // message and the box shows the accepted text again; a value equal to the
+  // one the box shows changes nothing.
+  Edit planInput(PlanBox box, const std::string& typed, PlanTrigger trigger);
+  // The text a planning box shows (the last one it accepted).
+  const std::string& planText(PlanBox box) const;
   // The keeper ticked or cleared "Apply these reproductive plans to the projections".
   void applyPlan(bool ticked);
   // The planning view chosen: the boxes from the stored plan, then the plan.
@@ -196,6 +201,10 @@ class DemogModel : public genetics::DemographyLink {
   void setPlanPopSize(float v) { s_.plan.planPopSize = v; }
   std::int16_t totalN() const { return project_.totalN; }
 
+  // Every figure the window shows, and every one it works out from the
+  // state when a tab is chosen, is a finite number.
+  bool figuresFinite() const;
+
   // The cells of a life-table grid, row k for class k: the class number,
   // then "0.000" texts of qx (as 1 - px), px, lx, mx, for the model table vx
   // and ex, and the two sample sizes.
@@ -211,13 +220,27 @@ class DemogModel : public genetics::DemographyLink {
   void undoAgeChanges();
   double solve(const Table& lx, const Table& mx);
   void refreshSex(bool isMale);
+  // What works from the ages, totals and model tables once the demography
+  // is set up: the plan (quietly) and the projections.
+  void refreshDependents();
   Matrix computeProjection(bool isMale, int years, int mode) const;
   ProjectionInputs inputs(bool isMale) const;
   void updateTotals();
   void fillView(ProjectionTab tab);
+  Edit projectYears(ProjectionTab tab, int years, bool extend);
+  Edit takeBirths(ProjectionTab tab, int column, const std::string& text, float births);
   void overviewGrowth();
   bool planValue(PlanBox box, const std::string& text, PlanTrigger trigger);
-  void showMessage(const std::string& text) { messages_.show(text); }
+  PlanInputs planInputs() const;
+  // Runs an edit. One whose figures would not all be finite is undone and
+  // refused with `message`; a refused one changes nothing. The messages the
+  // edit raises are shown once it is over.
+  Edit tryEdit(const char* message, const std::function<Edit()>& apply);
+  void showMessage(const std::string& text) {
+    if (deferred_) deferred_->push_back(text);
+    else messages_.show(text);
+  }
+  std::optional<std::vector<std::string>> deferred_;
 
   // The figures an opened project's file held, with what they are worked
   // out from. The file holds the life tables to seven digits, so the same

@@ -6,6 +6,8 @@
 // one, which replaces the current state only once the whole file was read.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,34 @@
 #include "genetics/DemographyLink.h"
 
 namespace demography {
+
+// The values a field may hold. The window's check takes what lies within,
+// and the block reader takes back nothing else, so that what the window
+// keeps, the file holds and reopens unchanged. Every value is finite and
+// fits a single-precision number.
+struct Domain {
+  double lowest, highest;
+  bool lowestIncluded = true;
+  bool holds(double v) const {
+    return std::isfinite(v) && (lowestIncluded ? v >= lowest : v > lowest) && v <= highest;
+  }
+};
+inline constexpr double kSingleMax = FLT_MAX;
+// Any number a single-precision value holds: model life-table cells, births
+// typed into a projection, the litter size.
+inline constexpr Domain kAnySingle{-kSingleMax, kSingleMax};
+// Counts of animals typed into the age distribution.
+inline constexpr Domain kAgeCountDomain{0, kSingleMax};
+// The plan's current and target sizes, and its growth rate.
+inline constexpr Domain kPlanSizeDomain{0, kSingleMax};
+inline constexpr Domain kPlanLambdaDomain{0, kSingleMax};
+// Years of the plan: the defaults give 0 when the target is the current
+// size; a number typed must round to 1 or more.
+inline constexpr Domain kPlanYearsDomain{0, 32767};
+inline constexpr Domain kBirthRatioDomain{0, 1};
+inline constexpr Domain kRatioPercentDomain{0, 100};
+inline constexpr Domain kLitterDomain = kAnySingle;
+inline constexpr Domain kProbPairBreedsDomain{0, 1, false};
 
 // One sex. Tables hold the classes 0 to 200; vx and ex the classes 0 to n.
 struct SexState {

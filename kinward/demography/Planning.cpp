@@ -1,6 +1,9 @@
 #include "demography/Planning.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "textio.h"
 
 namespace demography {
 
@@ -17,6 +20,15 @@ float deathsNextYear(const Table& lx, const std::vector<float>& N, int n) {
 std::string pairsText(float births, float litterSize, float probPairBreeds) {
   if (litterSize == 0.0f || probPairBreeds == 0.0f) return "---";
   return fixed(births / litterSize / probPairBreeds, 1);
+}
+
+bool pairsFinite(float births, float litterSize, float probPairBreeds) {
+  return litterSize == 0.0f || probPairBreeds == 0.0f || std::isfinite(births / litterSize / probPairBreeds);
+}
+
+float shownBirths(float births) {
+  if (!std::isfinite(births)) return births;
+  return static_cast<float>(textio::leadingDouble(fixed(births, 1)));
 }
 
 PlanResult planBirths(const PlanInputs& in) {
@@ -65,8 +77,13 @@ PlanResult planBirths(const PlanInputs& in) {
     r.plannedBirthsFemale[at(j)] = B * ratioF;
     age(NM, lxM, L0m, r.plannedBirthsMale[at(j)]);
     age(NF, lxF, L0f, r.plannedBirthsFemale[at(j)]);
-    r.pairs[at(j)] = pairsText(B, in.litterSize, in.probPairBreeds);
+    // A keeper checks the pairs against the births beside them.
+    const float shown = shownBirths(B);
+    r.pairs[at(j)] = pairsText(shown, in.litterSize, in.probPairBreeds);
+    r.finite = r.finite && std::isfinite(B) && std::isfinite(r.plannedBirthsMale[at(j)]) &&
+               std::isfinite(r.plannedBirthsFemale[at(j)]) && pairsFinite(shown, in.litterSize, in.probPairBreeds);
   }
+  for (float s : r.sizes) r.finite = r.finite && std::isfinite(s);
   return r;
 }
 

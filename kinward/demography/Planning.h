@@ -34,9 +34,13 @@ struct PlanInputs {
 struct PlanResult : kw::Result {
   std::vector<float> sizes;            // S(0) to S(100)
   std::vector<float> births;           // B(j), j = 0 to 99
-  std::vector<std::string> pairs;      // "0.0", or "---" without a litter size or probability
+  // "0.0", or "---" without a litter size or probability; worked out from
+  // the births as the grid shows them, to one decimal.
+  std::vector<std::string> pairs;
   std::vector<float> plannedBirthsMale;    // entries 0 to 101, 100 and 101 being 0
   std::vector<float> plannedBirthsFemale;
+  // Every size, birth and pair figure is a finite number.
+  bool finite = true;
 };
 
 inline constexpr const char* kPlanSurvivalMessage =
@@ -47,5 +51,9 @@ float deathsNextYear(const Table& lx, const std::vector<float>& N, int n);
 PlanResult planBirths(const PlanInputs& in);
 // births / litter size / probability as "0.0"; "---" when either is 0.
 std::string pairsText(float births, float litterSize, float probPairBreeds);
+// False when the pairs would be no finite number.
+bool pairsFinite(float births, float litterSize, float probPairBreeds);
+// A plan's births as the grid and the births box show them, to one decimal.
+float shownBirths(float births);
 
 }  // namespace demography

@@ -688,14 +688,18 @@ void frmDemog::buildPlanningTab() {
   auto* right = new QVBoxLayout;
   body->addLayout(right, 5);
   auto* gridRow = new QHBoxLayout;
-  VSPlanBirths = grid("VSPlanBirths", {"Year", "# Births", "# Pairs"}, {700, 1000, 1000}, p);
+  VSPlanBirths = grid("VSPlanBirths", {"Year", "# Births", "# Pairs"}, {600, 900, 900}, p);
   VSPlanBirths->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The pairs stay in sight beside the births they are worked from, also
+  // when a small screen leaves the panel little room.
+  VSPlanBirths->setMinimumWidth(twips(600 + 900 + 900) + VSPlanBirths->verticalScrollBar()->sizeHint().width() +
+                                2 * VSPlanBirths->frameWidth());
   gridRow->addWidget(VSPlanBirths, 2);
   graphPlanPopSize = new graph::GraphView(p);
   graphPlanPopSize->setObjectName("graphPlanPopSize");
   graphPlanPopSize->settings().bottomTitle = "Years";
   graphPlanPopSize->settings().leftTitle = "Population Size";
-  graphPlanPopSize->setMinimumSize(twips(3000), twips(2600));
+  graphPlanPopSize->setMinimumSize(twips(1800), twips(2600));
   gridRow->addWidget(graphPlanPopSize, 3);
   btnReproPlanning = sendButton("btnReproPlanning", p);
   gridRow->addWidget(btnReproPlanning, 0, Qt::AlignTop);
@@ -786,13 +790,15 @@ void frmDemog::fillContent() {
   fillPlan();
 }
 
-void frmDemog::fillProjection(int index, bool writeYears) {
+void frmDemog::fillProjection(int index) {
   const ProjectionView& v = model_.view(static_cast<ProjectionTab>(index));
   ProjectionControls& c = projections[size_t(index)];
   const int years = v.years();
   const int n = model_.numAgeClasses();
   busy_ = true;
-  if (writeYears) c.txtNumYears->setText(QString::number(model_.numYears()));
+  // The box names the years its table shows: a tab not refreshed since
+  // another tab changed the years still shows its own.
+  c.txtNumYears->setText(QString::number(years < 0 || v.grid.empty() ? model_.numYears() : years));
   QTableWidget* g = c.grid;
   if (years < 0 || v.grid.empty()) {
     g->setRowCount(0);
@@ -816,7 +822,7 @@ void frmDemog::fillProjection(int index, bool writeYears) {
   for (int col = 2; col < g->columnCount(); ++col)
     if (QTableWidgetItem* it = g->item(0, col)) it->setFlags(it->flags() | Qt::ItemIsEditable);
   busy_ = false;
-  fillGraph(c.graph, {v.actual, v.stable}, years + 1, index == 2 ? QStringList{"actual", "stable"} : QStringList{});
+  fillGraph(c.graph, {v.actual, v.stable}, years + 1, QStringList{"actual", "stable"});
 }
 
 void frmDemog::fillPlan() {
@@ -1002,11 +1008,11 @@ void frmDemog::ageCountEdited(int row, int column, const QString& text) {
 void frmDemog::yearsChanged(int index, bool extend) {
   if (busy_) return;
   busy_ = true;
-  const Edit e = model_.changeNumYears(static_cast<ProjectionTab>(index),
-                                       projections[size_t(index)].txtNumYears->text().toStdString(), extend);
+  model_.changeNumYears(static_cast<ProjectionTab>(index), projections[size_t(index)].txtNumYears->text().toStdString(),
+                        extend);
   busy_ = false;
-  // The box keeps what was typed; a refused number leaves the tables as they were.
-  if (e == Edit::Accepted) fillProjection(index, false);
+  // A refused number leaves the table as it was, and the box names its years again.
+  fillProjection(index);
 }
 
 void frmDemog::birthsEdited(int index, int column, const QString& text) {
@@ -1025,16 +1031,12 @@ void frmDemog::planBoxUsed(QLineEdit* box, bool leaving) {
   if (busy_) return;
   auto it = planBoxes_.find(box);
   if (it == planBoxes_.end()) return;
-  PlanPanel& p = model_.state().plan;
-  std::string* texts[] = {&p.txtPlanPopSize, &p.txtPlanNewPopSize, &p.txtPlanGrowthRate, &p.txtPlanYears,
-                          &p.txtRatioMale, &p.txtRatioFemale, &p.txtBirthdsNeeded, &p.txtLitSize,
-                          &p.txtProbPairBreeds};
-  // The boxes are the panel's texts: what the keeper typed is kept, also
-  // when it is refused.
-  for (const auto& [e, which] : planBoxes_) *texts[which] = e->text().toStdString();
   busy_ = true;
-  const Edit e = model_.planInput(static_cast<PlanBox>(it->second), leaving ? PlanTrigger::Leave : PlanTrigger::Enter);
+  const Edit e = model_.planInput(static_cast<PlanBox>(it->second), box->text().toStdString(),
+                                  leaving ? PlanTrigger::Leave : PlanTrigger::Enter);
   busy_ = false;
+  // Every box shows the text the plan beside it was made from: a refused
+  // text gives way to the one last accepted.
   fillPlan();
   if (e == Edit::Accepted) host_.overviewChanged();
 }

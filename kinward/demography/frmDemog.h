@@ -154,7 +154,7 @@ class frmDemog : public QWidget {
   void buildAgeTab();
   void buildProjectionTab(int index);
   void buildPlanningTab();
-  void fillProjection(int index, bool writeYears = true);
+  void fillProjection(int index);
   void fillPlan();
   void yearsChanged(int index, bool extend);
   void birthsEdited(int index, int column, const QString& text);

@@ -1,6 +1,6 @@
 // Saves pictures of the demography window for a look by eye, over a copy of
 // the sample project of the build's program folder: every tab of the window
-// in the main window at 1280x1024 and at 1024x768.
+// in the main window at 1280x1024, 1024x768 and 800x600.
 // Usage: kinward_demography_shots <program folder> <picture folder>.
 #include <QApplication>
 #include <QPushButton>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   settle();
   auto* d = qobject_cast<demography::frmDemog*>(main->window("frmDemog", false));
   if (!d) return 3;
-  for (QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+  for (QSize size : {QSize(1280, 1024), QSize(1024, 768), QSize(800, 600)}) {
     main->resize(size);
     settle();
     for (int k = 1; k <= demography::kDemogTabs; ++k) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "demogtest.h"
+#include "demography/DemogBlocks.h"
 #include "demography/DemogWorkspace.h"
 #include "shell/Helpers.h"
 #include "shell/ProjectFile.h"
@@ -106,8 +107,7 @@ TEST(Blocks, SaveOpenSaveCyclesSettle) {
   ASSERT_EQ(m.editAgeCount(4, 1, "6"), Edit::Accepted);
   m.ageStructure().unknownAgeFemales = 1.5f;
   m.ageDistChanged();
-  m.state().plan.txtLitSize = "2.5";
-  ASSERT_EQ(m.planInput(PlanBox::txtLitSize, PlanTrigger::Leave), Edit::Accepted);
+  ASSERT_EQ(m.planInput(PlanBox::txtLitSize, "2.5", PlanTrigger::Leave), Edit::Accepted);
   m.refreshMaleProjection();
   m.refreshFemaleProjection();
   ASSERT_EQ(m.editBirths(ProjectionTab::Female, 4, "5"), Edit::Accepted);
@@ -198,10 +198,8 @@ TEST(Blocks, ASavedPlanComesBackAsSaved) {
   Rig rig;
   rig.load();
   DemogModel& m = rig.model();
-  m.state().plan.txtPlanNewPopSize = "200";
-  ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
-  m.state().plan.txtRatioMale = "60";
-  ASSERT_EQ(m.planInput(PlanBox::txtRatioMale, PlanTrigger::Enter), Edit::Accepted);
+  ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, "200", PlanTrigger::Enter), Edit::Accepted);
+  ASSERT_EQ(m.planInput(PlanBox::txtRatioMale, "60", PlanTrigger::Enter), Edit::Accepted);
   m.applyPlan(true);
   const PlanPanel saved = m.state().plan;
   const std::vector<float> births = m.state().male.plannedBirths;
@@ -313,8 +311,7 @@ TEST(Blocks, AProjectOpenedShownAndSavedUnchangedKeepsItsFigures) {
        [](DemogModel& m) { ASSERT_EQ(m.editBirths(ProjectionTab::Female, 4, "5"), Edit::Accepted); }},
       {"a plan applied",
        [](DemogModel& m) {
-         m.state().plan.txtPlanNewPopSize = "200";
-         ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+         ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, "200", PlanTrigger::Enter), Edit::Accepted);
          m.applyPlan(true);
        }},
   };
@@ -385,15 +382,13 @@ TEST(Blocks, AChangeAfterOpeningWorksTheFiguresItFeedsOutAgain) {
        true, false},
       {"a new target for the applied plan",
        [](DemogModel& m) {
-         m.state().plan.txtPlanNewPopSize = "150";
-         ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+         ASSERT_EQ(m.planInput(PlanBox::txtPlanNewPopSize, "150", PlanTrigger::Enter), Edit::Accepted);
        },
        false, true, true},
   };
   Rig first;
   first.load();
-  first.model().state().plan.txtPlanNewPopSize = "200";
-  ASSERT_EQ(first.model().planInput(PlanBox::txtPlanNewPopSize, PlanTrigger::Enter), Edit::Accepted);
+  ASSERT_EQ(first.model().planInput(PlanBox::txtPlanNewPopSize, "200", PlanTrigger::Enter), Edit::Accepted);
   first.model().applyPlan(true);
   const std::string saved = first.save();
   for (const auto& c : changes) {
@@ -415,9 +410,15 @@ TEST(Blocks, AChangeAfterOpeningWorksTheFiguresItFeedsOutAgain) {
       SCOPED_TRACE(isMale ? "males" : "females");
       const SexState& x = s.sex(isMale);
       const SexState& r = read.sex(isMale);
-      EXPECT_EQ(x.StableAge, c.stableAges ? stableAgeDist(x.LxSmooth, s.Ax(isMale), x.rSmooth, n) : r.StableAge);
-      EXPECT_EQ(x.ProjStable, c.projections ? stableProjection(x.NActual, x.rSmooth, T) : r.ProjStable);
-      EXPECT_EQ(x.Proj, c.projections ? projectionTotals(m.projMatrix(isMale), n, T) : r.Proj);
+      EXPECT_EQ(x.StableAge,
+                c.stableAges ? asSaved(stableAgeDist(x.LxSmooth, s.Ax(isMale), x.rSmooth, n), n) : r.StableAge);
+      // The series are kept as the file holds them.
+      auto saved = [](std::vector<float> v) {
+        keepAsSaved(v);
+        return v;
+      };
+      EXPECT_EQ(x.ProjStable, c.projections ? saved(stableProjection(x.NActual, x.rSmooth, T)) : r.ProjStable);
+      EXPECT_EQ(x.Proj, c.projections ? saved(projectionTotals(m.projMatrix(isMale), n, T)) : r.Proj);
       if (c.plan) {
         EXPECT_NE(x.plannedBirths, r.plannedBirths);
       } else {
@@ -495,6 +496,13 @@ TEST(Blocks, ValuesOutsideTheirRangesRefuseTheBlockNamingLineAndValue) {
       {"observed lambda", "FILEINFORMATION:", -4, "-32768 ", "observed male lambda holds -32768, which must be 0 or more"},
       {"model lambda", "EXFEMALE:", 3, "-0.5 ", "model female lambda holds -0.5"},
       {"animals of unknown age", "GENES:", -2, "-3 ", "count of males of unknown age holds -3"},
+      // The plan takes back only what its boxes take.
+      {"plan current size", "BIRTHSBYYEARMALE:", -6, "-1 ", "current size of the plan holds -1, which must be 0 or more"},
+      {"plan target", "BIRTHSBYYEARMALE:", -5, "-0.5 ", "target size of the plan holds -0.5"},
+      {"plan growth rate", "BIRTHSBYYEARMALE:", -4, "-0.25 ", "growth rate of the plan holds -0.25"},
+      {"plan years", "BIRTHSBYYEARMALE:", -3, "-2 ", "years of the plan holds -2, which must lie between 0 and 32767"},
+      {"male share of births", "BIRTHSBYYEARMALE:", -2, "1.5 ", "male share of the births holds 1.5"},
+      {"female share of births", "BIRTHSBYYEARMALE:", -1, "-0.5 ", "female share of the births holds -0.5, which must lie between 0 and 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -524,6 +532,32 @@ TEST(Blocks, ValuesOutsideTheirRangesRefuseTheBlockNamingLineAndValue) {
   }
 }
 
+// Earlier builds saved the probability that a pair breeds even when its box
+// had refused it (0 for a text that was no number): such a project opens,
+// and the refused value is neither shown nor used; the box takes its default.
+TEST(Blocks, AProbabilityTheBoxRefusedOpensAsTheDefault) {
+  for (const char* saved : {" -0.5 ", " 1.5 ", " 0 "}) {
+    SCOPED_TRACE(saved);
+    Rig rig;
+    rig.load();
+    ASSERT_EQ(rig.model().planInput(PlanBox::txtProbPairBreeds, "0.25", PlanTrigger::Leave), Edit::Accepted);
+    std::vector<std::string> l = linesOf(rig.save());
+    std::size_t at = 0;
+    while (at < l.size() && l[at] != "BIRTHSBYYEARFEMALE:") ++at;
+    ASSERT_LT(at + 3, l.size());
+    ASSERT_EQ(l[at + 3], " 0.25 ");
+    l[at + 3] = saved;
+    std::string bytes;
+    for (const auto& x : l) bytes += x + "\r\n";
+    ASSERT_TRUE(rig.open(bytes));
+    rig.ws.showDemography();
+    const PlanPanel& p = rig.model().state().plan;
+    EXPECT_EQ(p.txtProbPairBreeds, "0.5");
+    EXPECT_EQ(p.txtPairsNeeded, fixed(2 * kw::ToSingle(p.txtBirthdsNeeded), 1));
+    EXPECT_EQ(after(rig.save(), "BIRTHSBYYEARFEMALE:", 3), " 0.5 ");
+  }
+}
+
 // The model tables take any number the keeper types, and a culled animal
 // leaves its age class even when the class was edited to 0: such a project
 // is saved and opened again as it was.
@@ -543,6 +577,173 @@ TEST(Blocks, ModelTablesAndAgeCountsOutsideTheObservedRangesComeBack) {
   EXPECT_EQ(m.state().female.MxSmooth[3], -0.25f);
   EXPECT_EQ(m.state().ages.AxMale[1], -1.0f);
   EXPECT_EQ(rig.save(), first);
+}
+
+namespace {
+
+std::string digits(double v) { return textio::format("%.9g", v); }
+
+// Every value of both blocks that a keeper can enter, and every figure the
+// window shows from them, to the last digit.
+std::string fingerprint(DemogModel& m) {
+  const DemogState& s = m.state();
+  const PlanPanel& p = s.plan;
+  std::string f = "years " + std::to_string(s.numYears) + " mode " + std::to_string(s.birthsMode) + "|plan ";
+  for (double v : {double(p.planPopSize), double(p.planNewPopSize), double(p.planLambda), double(p.planYears),
+                   double(p.birthRatioMale), double(p.birthRatioFemale), double(kw::ToSingle(p.txtLitSize)),
+                   double(kw::ToSingle(p.txtProbPairBreeds)), double(kw::ToSingle(p.txtRatioMale)),
+                   double(kw::ToSingle(p.txtRatioFemale))})
+    f += digits(v) + " ";
+  f += p.txtPlanPopSize + " " + p.txtPlanYears + " " + p.txtBirthdsNeeded + " " + p.txtPairsNeeded + " " +
+       (p.lblDefaultValuesOnly ? "note" : "no note") + "|";
+  for (float v : p.births) f += digits(v) + " ";
+  for (const std::string& t : p.pairs) f += t + " ";
+  for (bool isMale : {true, false}) {
+    const SexState& x = s.sex(isMale);
+    f += "|sex ";
+    for (const Table* t : {&x.PxSmooth, &x.MxSmooth, &s.Ax(isMale)})
+      for (int k = 0; k < s.numAgeClasses; ++k) f += digits(t->at(std::size_t(k))) + " ";
+    for (float v : x.plannedBirths) f += digits(v) + " ";
+    for (float v : x.editedBirths) f += digits(v) + " ";
+    const EstimateLabels e = m.modelLabels(isMale);
+    f += e.r + " " + e.lambda + " " + e.T + " " + e.N + " " + e.N20;
+  }
+  for (ProjectionTab tab : {ProjectionTab::Male, ProjectionTab::Female, ProjectionTab::Total}) {
+    f += "|view ";
+    for (float v : m.view(tab).actual) f += digits(v) + " ";
+  }
+  return f;
+}
+
+}  // namespace
+
+// Each value a keeper can enter into the demography window, at and just
+// beyond the window's own checks, and empty boxes: entered through the
+// window's check, saved through the writer and opened again, it comes back
+// equal with every figure it gives; or it is refused at entry, and then it
+// is not kept, not used and not saved.
+TEST(Blocks, EveryValueEnteredReopensEqualOrIsRefusedAtEntry) {
+  using Enter = std::function<Edit(DemogModel&)>;
+  auto plan = [](PlanBox box, const char* text) -> Enter {
+    return [box, text](DemogModel& m) { return m.planInput(box, text, PlanTrigger::Enter); };
+  };
+  auto table = [](int column, const char* text) -> Enter {
+    return [column, text](DemogModel& m) { return m.editModelTable(false, 3, column, text); };
+  };
+  auto age = [](const char* text) -> Enter { return [text](DemogModel& m) { return m.editAgeCount(3, 3, text); }; };
+  auto births = [](const char* text) -> Enter {
+    return [text](DemogModel& m) { return m.editBirths(ProjectionTab::Male, 4, text); };
+  };
+  auto years = [](const char* text) -> Enter {
+    return [text](DemogModel& m) { return m.changeNumYears(ProjectionTab::Total, text, false); };
+  };
+  constexpr Edit A = Edit::Accepted, R = Edit::Refused, C = Edit::Cancelled;
+  const struct {
+    const char* name;
+    Enter enter;
+    Edit outcome;
+  } cases[] = {
+      // The demography block: the plan's boxes.
+      {"current size 1", plan(PlanBox::txtPlanPopSize, "1"), A},
+      {"current size 100.5", plan(PlanBox::txtPlanPopSize, "100.5"), A},
+      {"current size 0", plan(PlanBox::txtPlanPopSize, "0"), R},
+      {"current size -1", plan(PlanBox::txtPlanPopSize, "-1"), R},
+      {"current size empty", plan(PlanBox::txtPlanPopSize, ""), R},
+      {"current size 1e39", plan(PlanBox::txtPlanPopSize, "1e39"), R},
+      {"target 0", plan(PlanBox::txtPlanNewPopSize, "0"), A},
+      {"target 170.5", plan(PlanBox::txtPlanNewPopSize, "170.5"), A},
+      {"target 1e30", plan(PlanBox::txtPlanNewPopSize, "1e30"), A},
+      {"target -0.5", plan(PlanBox::txtPlanNewPopSize, "-0.5"), R},
+      {"target 1e39", plan(PlanBox::txtPlanNewPopSize, "1e39"), R},
+      {"growth 0", plan(PlanBox::txtPlanGrowthRate, "0"), A},
+      {"growth 1.0190617", plan(PlanBox::txtPlanGrowthRate, "1.0190617"), A},
+      {"growth 1.23456789", plan(PlanBox::txtPlanGrowthRate, "1.23456789"), A},
+      {"growth -1e-7", plan(PlanBox::txtPlanGrowthRate, "-1e-7"), R},
+      {"growth 1e39", plan(PlanBox::txtPlanGrowthRate, "1e39"), R},
+      {"years 1", plan(PlanBox::txtPlanYears, "3"), A},
+      {"years 32767", plan(PlanBox::txtPlanYears, "32767"), A},
+      {"years 2.5", plan(PlanBox::txtPlanYears, "2.5"), A},
+      {"years 32768", plan(PlanBox::txtPlanYears, "32768"), R},
+      {"years 0.5", plan(PlanBox::txtPlanYears, "0.5"), R},
+      {"years 0", plan(PlanBox::txtPlanYears, "0"), R},
+      {"male ratio 0", plan(PlanBox::txtRatioMale, "0"), A},
+      {"male ratio 100", plan(PlanBox::txtRatioMale, "100"), A},
+      {"male ratio 33.3333333", plan(PlanBox::txtRatioMale, "33.3333333"), A},
+      {"male ratio 100.1", plan(PlanBox::txtRatioMale, "100.1"), R},
+      {"female ratio -0.1", plan(PlanBox::txtRatioFemale, "-0.1"), R},
+      {"female ratio 62.5", plan(PlanBox::txtRatioFemale, "62.5"), A},
+      {"litter 0", plan(PlanBox::txtLitSize, "0"), A},
+      {"litter 2.5", plan(PlanBox::txtLitSize, "2.5"), A},
+      {"litter 1.23456789", plan(PlanBox::txtLitSize, "1.23456789"), A},
+      {"litter 1e39", plan(PlanBox::txtLitSize, "1e39"), R},
+      {"litter empty", plan(PlanBox::txtLitSize, ""), R},
+      {"probability 1", plan(PlanBox::txtProbPairBreeds, "1"), A},
+      {"probability 0.123456789", plan(PlanBox::txtProbPairBreeds, "0.123456789"), A},
+      {"probability 0", plan(PlanBox::txtProbPairBreeds, "0"), R},
+      {"probability 1.0000001", plan(PlanBox::txtProbPairBreeds, "1.0000001"), R},
+      {"probability -0.5", plan(PlanBox::txtProbPairBreeds, "-0.5"), R},
+      {"probability 1e-40", plan(PlanBox::txtProbPairBreeds, "1e-40"), R},
+      {"births needed 12.3", plan(PlanBox::txtBirthdsNeeded, "12.3"), A},
+      {"births needed 1e39", plan(PlanBox::txtBirthdsNeeded, "1e39"), R},
+      // The demography block: years, births edited, the plan applied.
+      {"projected years 1", years("1"), A},
+      {"projected years 50", years("50"), A},
+      {"projected years 7.9", years("7.9"), A},
+      {"projected years 51", years("51"), R},
+      {"projected years 0", years("0"), R},
+      {"projected years 3O", years("3O"), R},
+      {"births -5", births("-5"), A},
+      {"births 2.5", births("2.5"), A},
+      {"births 1e39", births("1e39"), R},
+      {"births empty", births(""), C},
+      {"plan applied", [](DemogModel& m) { m.applyPlan(true); return A; }, A},
+      // The demography input block: the model life table and the ages.
+      {"model mx 0", table(4, "0"), A},
+      {"model mx -0.25", table(4, "-0.25"), A},
+      {"model mx 2.5", table(4, "2.5"), A},
+      {"model mx 1e30", table(4, "1e30"), R},
+      {"model mx 1e39", table(4, "1e39"), R},
+      {"model qx 1.5", table(1, "1.5"), A},
+      {"model px 0.123456789", table(2, "0.123456789"), A},
+      {"model px 1e39", table(2, "1e39"), R},
+      {"model qx not a number", table(1, "abc"), C},
+      {"age count 0", age("0"), A},
+      {"age count 2.5", age("2.5"), A},
+      {"age count 1e6", age("1e6"), A},
+      {"age count -1", age("-1"), R},
+      {"age count 1e39", age("1e39"), R},
+      {"age count empty", age(""), C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.load();
+    DemogModel& m = rig.model();
+    const std::string before = rig.save();
+    const std::string shownBefore = fingerprint(m);
+    rig.messages.shown.clear();
+    ASSERT_EQ(c.enter(m), c.outcome);
+    EXPECT_TRUE(m.figuresFinite());
+    if (c.outcome != A) {
+      // The note "These are default values only" goes once either of its
+      // boxes was used, whatever was typed; nothing else may change.
+      m.state().plan.lblDefaultValuesOnly = true;
+      EXPECT_EQ(fingerprint(m), shownBefore) << "nothing refused is kept or used";
+      EXPECT_EQ(rig.save(), before) << "nothing refused is saved";
+      EXPECT_EQ(rig.messages.shown.size(), c.outcome == R ? 1u : 0u);
+      continue;
+    }
+    // Every tab as the keeper sees it when choosing it.
+    m.refreshMaleProjection();
+    m.refreshFemaleProjection();
+    m.refreshTotalProjection();
+    const std::string shown = fingerprint(m);
+    const std::string first = rig.save();
+    ASSERT_TRUE(rig.open(first));
+    rig.ws.showDemography();
+    EXPECT_EQ(fingerprint(m), shown);
+    EXPECT_EQ(rig.save(), first);
+  }
 }
 
 TEST(Blocks, ClosingForgetsTheDemography) {

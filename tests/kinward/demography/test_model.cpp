@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "demogtest.h"
@@ -403,3 +404,75 @@ TEST(Model, LifeTableCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every figure the tabs would show, as text, to see that a refused edit
+// left each one as it was.
+std::string everyFigure(DemogModel& m) {
+  std::string all;
+  for (bool isMale : {true, false}) {
+    for (bool model : {false, true})
+      for (const auto& row : m.lifeTableCells(isMale, model))
+        for (const std::string& c : row) all += c + " ";
+    const EstimateLabels e = m.modelLabels(isMale);
+    all += e.r + e.lambda + e.T + e.N + e.N20 + "|";
+  }
+  for (const std::string& l : m.ageDistLabels()) all += l + "|";
+  for (ProjectionTab tab : {ProjectionTab::Male, ProjectionTab::Female, ProjectionTab::Total})
+    for (float v : m.view(tab).actual) all += general(v) + " ";
+  for (float v : m.state().plan.births) all += general(v) + " ";
+  return all;
+}
+
+}  // namespace
+
+// A number beyond single precision, or one whose figures would be (counts
+// that each fit but add up to more, a fecundity whose growth has no finite
+// size after 20 years), is refused with the grid's message: the window
+// never shows inf or nan, and nothing of the edit is kept.
+TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<Edit(DemogModel&)> edit;
+    const char* message;
+    std::function<Edit(DemogModel&)> first;   // an edit taken before, if any
+  };
+  const Case cases[] = {
+      {"model Mx 1e39", [](DemogModel& m) { return m.editModelTable(true, 3, 4, "1e39"); }, kNumberMessage, {}},
+      {"model Qx 1e39", [](DemogModel& m) { return m.editModelTable(false, 2, 1, "1e39"); }, kNumberMessage, {}},
+      {"model Mx 1e30", [](DemogModel& m) { return m.editModelTable(true, 3, 4, "1e30"); }, kNumberMessage, {}},
+      {"model Px 1e30", [](DemogModel& m) { return m.editModelTable(false, 2, 2, "1e30"); }, kNumberMessage, {}},
+      {"age count 1e39", [](DemogModel& m) { return m.editAgeCount(2, 1, "1e39"); }, kAgeCountMessage, {}},
+      {"two age counts of 1.5e38", [](DemogModel& m) { return m.editAgeCount(3, 1, "1.5e38"); }, kAgeCountMessage,
+       [](DemogModel& m) { return m.editAgeCount(2, 1, "1.5e38"); }},
+      {"births 1e39", [](DemogModel& m) { return m.editBirths(ProjectionTab::Female, 3, "1e39"); }, kNumberMessage,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded d;
+    d.model.refreshPlanView();
+    if (c.first) ASSERT_EQ(c.first(d.model), Edit::Accepted);
+    ASSERT_TRUE(d.messages.shown.empty());
+    const DemogState before = d.model.state();
+    const std::string shown = everyFigure(d.model);
+    const std::string births = d.project.labels[kw::OverviewLabel::lblBirthsNeeded].caption;
+    const std::string n = d.project.labels[kw::OverviewLabel::lblN].caption;
+    EXPECT_EQ(c.edit(d.model), Edit::Refused);
+    EXPECT_EQ(d.messages.shown, std::vector<std::string>{c.message});
+    EXPECT_TRUE(d.model.figuresFinite());
+    EXPECT_TRUE(everyFigure(d.model) == shown) << "a figure changed";
+    EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblBirthsNeeded].caption, births);
+    EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblN].caption, n);
+    EXPECT_EQ(d.model.state().birthsMode, before.birthsMode);
+    EXPECT_EQ(d.model.state().ages.AxMale, before.ages.AxMale);
+    EXPECT_EQ(d.model.state().male.MxSmooth, before.male.MxSmooth);
+  }
+  // Values that fit and keep their figures finite are taken.
+  Loaded d;
+  EXPECT_EQ(d.model.editModelTable(true, 3, 4, "2.5"), Edit::Accepted);
+  EXPECT_EQ(d.model.editAgeCount(2, 1, "1e6"), Edit::Accepted);
+  EXPECT_EQ(d.model.editBirths(ProjectionTab::Female, 3, "-5"), Edit::Accepted);
+  EXPECT_TRUE(d.messages.shown.empty());
+}

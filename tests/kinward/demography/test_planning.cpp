@@ -79,6 +79,22 @@ TEST(Planning, SizePathGrowsOrShrinksToTheTarget) {
   EXPECT_FLOAT_EQ(r.plannedBirthsFemale[5], r.births[5] * (1 - 0.6f));
 }
 
+// The keeper reads the pairs beside the births the grid shows, to one
+// decimal: 12.34 births of a litter of 1 at 0.5 are 24.6 pairs, not 24.7.
+TEST(Planning, PairsAreWorkedFromTheBirthsAsTheGridShowsThem) {
+  Tables t;
+  const PlanResult r = planBirths(t.in(100, 150, 1.013f));
+  ASSERT_TRUE(r.ok);
+  int differs = 0;
+  for (int j = 0; j < kPlanYears; ++j) {
+    const std::string shown = fixed(r.births[at(j)], 1);
+    EXPECT_EQ(r.pairs[at(j)], fixed(2.0f * std::stof(shown), 1)) << j;
+    if (fixed(2.0f * r.births[at(j)], 1) != r.pairs[at(j)]) ++differs;
+  }
+  // The case matters in this plan: some years' unrounded births give other pairs.
+  EXPECT_GT(differs, 0);
+}
+
 TEST(Planning, NoDivisionByAZeroSurvivalOrLitter) {
   Tables t;
   t.lxF[0] = 0;
@@ -94,11 +110,7 @@ TEST(Planning, NoDivisionByAZeroSurvivalOrLitter) {
 struct Panel : Loaded {
   PlanPanel& p() { return model.state().plan; }
   Edit enter(PlanBox box, const std::string& text, PlanTrigger how = PlanTrigger::Enter) {
-    std::string* boxes[] = {&p().txtPlanPopSize, &p().txtPlanNewPopSize, &p().txtPlanGrowthRate, &p().txtPlanYears,
-                            &p().txtRatioMale, &p().txtRatioFemale, &p().txtBirthdsNeeded, &p().txtLitSize,
-                            &p().txtProbPairBreeds};
-    *boxes[static_cast<int>(box)] = text;
-    return model.planInput(box, how);
+    return model.planInput(box, text, how);
   }
 };
 
@@ -158,10 +170,13 @@ TEST(Planning, InputsDeriveGrowthAndTarget) {
   EXPECT_EQ(d.enter(PlanBox::txtPlanGrowthRate, "1.2"), Edit::Accepted);
   EXPECT_EQ(d.p().txtPlanNewPopSize, "144");
   EXPECT_NEAR(d.p().planNewPopSize, 144.0f, 1e-3);
-  EXPECT_EQ(d.enter(PlanBox::txtPlanYears, "2.5"), Edit::Accepted);
-  EXPECT_EQ(d.p().planYears, 2);
+  // Years are taken rounded, halves to even, and the box shows what was taken.
   EXPECT_EQ(d.enter(PlanBox::txtPlanYears, "3.5"), Edit::Accepted);
   EXPECT_EQ(d.p().planYears, 4);
+  EXPECT_EQ(d.p().txtPlanYears, "4");
+  EXPECT_EQ(d.enter(PlanBox::txtPlanYears, "2.5"), Edit::Accepted);
+  EXPECT_EQ(d.p().planYears, 2);
+  EXPECT_EQ(d.p().txtPlanYears, "2");
   EXPECT_EQ(d.enter(PlanBox::txtPlanGrowthRate, "0"), Edit::Accepted);
   EXPECT_EQ(d.p().planNewPopSize, 0.0f);
   EXPECT_EQ(d.enter(PlanBox::txtRatioMale, "60"), Edit::Accepted);
@@ -170,9 +185,9 @@ TEST(Planning, InputsDeriveGrowthAndTarget) {
   EXPECT_EQ(d.enter(PlanBox::txtRatioFemale, "30"), Edit::Accepted);
   EXPECT_EQ(d.p().txtRatioMale, "70");
   EXPECT_FLOAT_EQ(d.model.state().male.plannedBirths[0], d.p().births[0] * 0.7f);
-  EXPECT_EQ(d.enter(PlanBox::txtLitSize, "2", PlanTrigger::Leave), Edit::Accepted);
-  EXPECT_EQ(d.enter(PlanBox::txtProbPairBreeds, "0.5", PlanTrigger::Leave), Edit::Accepted);
-  EXPECT_EQ(d.p().txtPairsNeeded, d.p().txtBirthdsNeeded);   // litter 2 at 0.5: pairs equal births
+  EXPECT_EQ(d.enter(PlanBox::txtLitSize, "4", PlanTrigger::Leave), Edit::Accepted);
+  EXPECT_EQ(d.enter(PlanBox::txtProbPairBreeds, "0.25"), Edit::Accepted);
+  EXPECT_EQ(d.p().txtPairsNeeded, d.p().txtBirthdsNeeded);   // litter 4 at 0.25: pairs equal births
   EXPECT_FALSE(d.p().lblDefaultValuesOnly);
   EXPECT_TRUE(d.messages.shown.empty());
 }
@@ -184,7 +199,8 @@ TEST(Planning, RefusedInputsChangeNothing) {
     const char* message;   // nullptr: ignored without a message
   };
   const Case cases[] = {
-      {PlanBox::txtPlanPopSize, "", nullptr},
+      {PlanBox::txtPlanPopSize, "", kNumberMessage},
+      {PlanBox::txtLitSize, " ", kNumberMessage},
       {PlanBox::txtPlanPopSize, "abc", kNumberMessage},
       {PlanBox::txtPlanPopSize, "-1", kPositiveMessage},
       {PlanBox::txtPlanNewPopSize, "-5", kPositiveMessage},
@@ -197,27 +213,87 @@ TEST(Planning, RefusedInputsChangeNothing) {
       {PlanBox::txtRatioFemale, "-1", kPercentMessage},
       {PlanBox::txtProbPairBreeds, "0", kProbabilityMessage},
       {PlanBox::txtProbPairBreeds, "1.5", kProbabilityMessage},
+      {PlanBox::txtProbPairBreeds, "-0.5", kProbabilityMessage},
+      // Numbers beyond single precision, and numbers whose figures would be.
+      {PlanBox::txtPlanPopSize, "1e39", kPositiveMessage},
+      {PlanBox::txtPlanNewPopSize, "1e39", kPositiveMessage},
+      {PlanBox::txtPlanGrowthRate, "1e39", kPositiveMessage},
+      {PlanBox::txtPlanGrowthRate, "3e38", kPositiveMessage},   // the target, 60 times that
+      {PlanBox::txtLitSize, "1e39", kNumberMessage},
+      {PlanBox::txtLitSize, "1e-39", kNumberMessage},          // the pairs, births over that
+      {PlanBox::txtBirthdsNeeded, "1e39", kNumberMessage},
   };
   for (const Case& c : cases) {
-    Panel d;
-    const PlanPanel before = d.p();
-    const std::vector<float> births = d.model.state().male.plannedBirths;
-    const Edit e = d.enter(c.box, c.text, PlanTrigger::Leave);
-    EXPECT_EQ(e, c.message ? Edit::Refused : Edit::Cancelled) << c.text;
-    if (c.message) {
-      ASSERT_EQ(d.messages.shown.size(), 1u) << c.text;
-      EXPECT_EQ(d.messages.shown[0], c.message);
-    } else {
-      EXPECT_TRUE(d.messages.shown.empty());
+    for (PlanTrigger how : {PlanTrigger::Leave, PlanTrigger::Enter}) {
+      SCOPED_TRACE(c.text);
+      Panel d;
+      const PlanPanel before = d.p();
+      const std::string shown = d.model.planText(c.box);
+      const std::vector<float> births = d.model.state().male.plannedBirths;
+      const Edit e = d.enter(c.box, c.text, how);
+      // The box shows the text it last accepted, and the figures beside it
+      // are the ones that text gave.
+      EXPECT_EQ(d.model.planText(c.box), shown);
+      EXPECT_EQ(d.p().txtPairsNeeded, before.txtPairsNeeded);
+      EXPECT_EQ(d.p().txtLitSize, before.txtLitSize);
+      EXPECT_EQ(d.p().txtProbPairBreeds, before.txtProbPairBreeds);
+      EXPECT_TRUE(d.model.figuresFinite());
+      EXPECT_EQ(e, c.message ? Edit::Refused : Edit::Cancelled) << c.text;
+      if (c.message) {
+        ASSERT_EQ(d.messages.shown.size(), 1u) << c.text;
+        EXPECT_EQ(d.messages.shown[0], c.message);
+      } else {
+        EXPECT_TRUE(d.messages.shown.empty());
+      }
+      EXPECT_EQ(d.p().planPopSize, before.planPopSize) << c.text;
+      EXPECT_EQ(d.p().planNewPopSize, before.planNewPopSize) << c.text;
+      EXPECT_EQ(d.p().planLambda, before.planLambda) << c.text;
+      EXPECT_EQ(d.p().planYears, before.planYears) << c.text;
+      EXPECT_EQ(d.model.state().male.plannedBirths, births) << c.text;
     }
-    EXPECT_EQ(d.p().planPopSize, before.planPopSize) << c.text;
-    EXPECT_EQ(d.p().planNewPopSize, before.planNewPopSize) << c.text;
-    EXPECT_EQ(d.p().planLambda, before.planLambda) << c.text;
-    EXPECT_EQ(d.p().planYears, before.planYears) << c.text;
-    EXPECT_EQ(d.model.state().male.plannedBirths, births) << c.text;
   }
   Panel d;
   EXPECT_EQ(d.enter(PlanBox::txtProbPairBreeds, "1", PlanTrigger::Leave), Edit::Accepted);
+}
+
+// The goals screen hands over a target, a growth rate and the whole years
+// within which that rate reaches the target: 70 to 170 at 1.019 in 47
+// years. A box entered or left with the value it shows keeps that plan;
+// working the growth out again from the years would show 1.0191.
+TEST(Planning, ABoxUsedWithTheValueItShowsKeepsThePlan) {
+  Panel d;
+  d.model.setPlanPopSize(70);
+  d.model.setPlanNewPopSize(170);
+  d.model.setPlanLambda(1.019f);
+  d.model.setPlanYears(47);
+  d.p().txtPlanPopSize = "70";
+  d.p().txtPlanNewPopSize = "170";
+  d.p().txtPlanGrowthRate = "1.019";
+  d.p().txtPlanYears = "47";
+  ASSERT_TRUE(d.model.setPlanGridandGraph());
+  const PlanPanel before = d.p();
+  const struct {
+    PlanBox box;
+    const char* text;
+  } same[] = {{PlanBox::txtPlanNewPopSize, "170"}, {PlanBox::txtPlanNewPopSize, "170.0"},
+              {PlanBox::txtPlanPopSize, "70"},     {PlanBox::txtPlanYears, "47"},
+              {PlanBox::txtPlanYears, "47.4"},     {PlanBox::txtPlanGrowthRate, "1.0190"},
+              {PlanBox::txtRatioMale, "50"},       {PlanBox::txtProbPairBreeds, "0.5"}};
+  for (const auto& c : same)
+    for (PlanTrigger how : {PlanTrigger::Enter, PlanTrigger::Leave}) {
+      SCOPED_TRACE(c.text);
+      const std::string shown = d.model.planText(c.box);
+      EXPECT_EQ(d.enter(c.box, c.text, how), Edit::Cancelled);
+      EXPECT_EQ(d.model.planText(c.box), shown);
+      EXPECT_EQ(d.p().planLambda, 1.019f);
+      EXPECT_EQ(d.p().txtPlanGrowthRate, "1.019");
+      EXPECT_EQ(d.p().births, before.births);
+      EXPECT_EQ(d.p().pairs, before.pairs);
+    }
+  EXPECT_TRUE(d.messages.shown.empty());
+  // Another target works the growth out from the years, as before.
+  EXPECT_EQ(d.enter(PlanBox::txtPlanNewPopSize, "171"), Edit::Accepted);
+  EXPECT_EQ(d.p().txtPlanGrowthRate, "1.0192");
 }
 
 TEST(Planning, FirstYearSurvivalOfZeroIsRefusedAndTheLastPlanStays) {

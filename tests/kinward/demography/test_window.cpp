@@ -336,24 +336,62 @@ std::string plain(QLineEdit* box) { return box->text().toStdString(); }
 
 }  // namespace
 
+// The box always names the years its table shows: a refused text gives way
+// to them again ("3O" above a 20-year table would read as 30 years).
 TEST(DemogWindow, TheYearsBoxRefusesWhatIsNoWholeYearFromOneToFifty) {
   struct Case {
     const char* text;
     int years;          // numYears after Enter
     bool message;
   };
-  const Case cases[] = {{"0", 20, true}, {"51", 20, true}, {"-3", 20, true}, {"abc", 20, true},
-                        {"50", 50, false}, {"7.9", 7, false}, {"20", 20, false}};
+  const Case cases[] = {{"0", 20, true},    {"51", 20, true},  {"-3", 20, true}, {"abc", 20, true},
+                        {"3O", 20, true},   {"", 20, true},    {"50", 50, false}, {"7.9", 7, false},
+                        {"20", 20, false},  {"20.5", 20, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    Window w;
-    ProjectionControls& male = w.form.projections[0];
-    enter(male.txtNumYears, c.text);
-    EXPECT_EQ(w.data.model.numYears(), c.years);
-    EXPECT_EQ(male.grid->columnCount(), c.years + 2);
-    EXPECT_EQ(male.graph->drawn().numPoints(), c.years + 1);
-    EXPECT_EQ(w.data.messages.shown, c.message ? std::vector<std::string>{kYearsMessage} : std::vector<std::string>{});
-    EXPECT_EQ(plain(male.txtNumYears), c.text) << "the box keeps what was typed";
+    for (int tab : {0, 2}) {
+      SCOPED_TRACE(std::string(c.text) + (tab ? " on the both-sexes tab" : " on the male tab"));
+      Window w;
+      ProjectionControls& p = w.form.projections[size_t(tab)];
+      enter(p.txtNumYears, c.text);
+      EXPECT_EQ(w.data.model.numYears(), c.years);
+      EXPECT_EQ(p.grid->columnCount(), c.years + 2);
+      EXPECT_EQ(p.graph->drawn().numPoints(), c.years + 1);
+      EXPECT_EQ(w.data.messages.shown, c.message ? std::vector<std::string>{kYearsMessage} : std::vector<std::string>{});
+      EXPECT_EQ(plain(p.txtNumYears), std::to_string(c.years));
+    }
+  }
+}
+
+// Each tab's box names the years of its own table, also when the window
+// comes up again after another tab changed the shared count.
+TEST(DemogWindow, EveryYearsBoxNamesTheYearsOfItsTable) {
+  Window w;
+  w.form.show();
+  w.form.selectTab(4);
+  enter(w.form.projections[0].txtNumYears, "10");
+  ASSERT_EQ(w.data.model.numYears(), 10);
+  w.form.hide();
+  w.form.show();
+  for (int tab = 0; tab < 3; ++tab) {
+    const ProjectionControls& p = w.form.projections[size_t(tab)];
+    EXPECT_EQ(plain(p.txtNumYears), std::to_string(p.grid->columnCount() - 2)) << tab;
+  }
+  EXPECT_EQ(plain(w.form.projections[1].txtNumYears), "20");
+  // Choosing the tab works its table out for the shared count.
+  w.form.selectTab(5);
+  EXPECT_EQ(plain(w.form.projections[1].txtNumYears), "10");
+  EXPECT_EQ(w.form.projections[1].grid->columnCount(), 12);
+}
+
+// Each projection graph tells its two lines apart: the projected total from
+// the actual ages, and the growth at the stable age distribution.
+TEST(DemogWindow, EveryProjectionGraphHasTheActualAndStableLegend) {
+  Window w;
+  for (int tab = 0; tab < 3; ++tab) {
+    const graph::Graph& g = w.form.projections[size_t(tab)].graph->drawn();
+    EXPECT_TRUE(g.hasLegend()) << tab;
+    EXPECT_EQ(g.legendTextOf(1), "actual") << tab;
+    EXPECT_EQ(g.legendTextOf(2), "stable") << tab;
   }
 }
 
@@ -416,27 +454,41 @@ TEST(DemogWindow, BirthsEditsRecomputeEveryTabAndRefusalsKeepTheCell) {
   EXPECT_EQ(cell(w.form.projections[1].grid, 0, 3), "4.00");
 }
 
-TEST(DemogWindow, PlanningBoxesCheckEveryValueAndKeepWhatWasTyped) {
+// What a planning box shows is what the figures beside it were made from:
+// a refused or emptied box gives its message and shows its last accepted
+// text again, and nothing refused is kept, used or saved.
+TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
   struct Step {
     QLineEdit* frmDemog::*box;
     const char* text;
     bool leave;
     const char* message;   // nullptr: accepted or nothing
+    const char* shows;     // the box afterwards; nullptr: what it showed before
   };
   const Step steps[] = {
-      {&frmDemog::txtPlanPopSize, "-1", false, kPositiveMessage},
-      {&frmDemog::txtPlanYears, "0", false, kAboveZeroMessage},
-      {&frmDemog::txtRatioFemale, "101", false, kPercentMessage},
-      {&frmDemog::txtProbPairBreeds, "1.5", true, kProbabilityMessage},
-      {&frmDemog::txtProbPairBreeds, "0", true, kProbabilityMessage},
-      {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage},
-      {&frmDemog::txtLitSize, "", true, nullptr},
+      {&frmDemog::txtPlanPopSize, "-1", false, kPositiveMessage, nullptr},
+      {&frmDemog::txtPlanYears, "0", false, kAboveZeroMessage, nullptr},
+      {&frmDemog::txtRatioFemale, "101", false, kPercentMessage, nullptr},
+      {&frmDemog::txtProbPairBreeds, "1.5", true, kProbabilityMessage, nullptr},
+      {&frmDemog::txtProbPairBreeds, "1.5", false, kProbabilityMessage, nullptr},
+      {&frmDemog::txtProbPairBreeds, "-0.5", true, kProbabilityMessage, nullptr},
+      {&frmDemog::txtProbPairBreeds, "0", true, kProbabilityMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "17O", false, kNumberMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "", true, kNumberMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "1e39", false, kPositiveMessage, nullptr},
+      {&frmDemog::txtPlanGrowthRate, "1e39", true, kPositiveMessage, nullptr},
+      {&frmDemog::txtLitSize, "1e39", true, kNumberMessage, nullptr},
+      {&frmDemog::txtLitSize, "", true, kNumberMessage, nullptr},
+      {&frmDemog::txtPlanYears, "2.5", false, nullptr, "2"},
+      {&frmDemog::txtPlanNewPopSize, "170.5", true, nullptr, "170"},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.text);
+    SCOPED_TRACE(std::string(s.text) + (s.leave ? " left" : " entered"));
     Window w;
     const float lambda = w.data.model.planLambda();
     QLineEdit* box = w.form.*(s.box);
+    const std::string before = plain(box), pairs = plain(w.form.txtPairsNeeded);
     if (s.leave) {
       box->setText(s.text);
       QFocusEvent out(QEvent::FocusOut);
@@ -446,13 +498,21 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndKeepWhatWasTyped) {
     }
     EXPECT_EQ(w.data.messages.shown,
               s.message ? std::vector<std::string>{s.message} : std::vector<std::string>{});
-    EXPECT_EQ(plain(box), s.text);
-    EXPECT_EQ(w.data.model.planLambda(), lambda);
+    EXPECT_EQ(plain(box), s.shows ? s.shows : before);
+    if (s.message) {
+      EXPECT_EQ(w.data.model.planLambda(), lambda);
+      EXPECT_EQ(plain(w.form.txtPairsNeeded), pairs);
+    }
+    for (int r = 0; r < w.form.VSPlanBirths->rowCount(); ++r)
+      for (int c = 1; c < 3; ++c) {
+        const QString t = w.form.VSPlanBirths->item(r, c)->text();
+        ASSERT_FALSE(t.contains("inf") || t.contains("nan")) << r << " " << c;
+      }
   }
   // Current size 100, target 121 over 2 years: growth 1.1; then growth 1.2: target 144.
   Window w;
   enter(w.form.txtPlanPopSize, "100");
-  w.form.txtPlanYears->setText("2");
+  enter(w.form.txtPlanYears, "2");
   enter(w.form.txtPlanNewPopSize, "121");
   EXPECT_EQ(plain(w.form.txtPlanGrowthRate), "1.1");
   enter(w.form.txtPlanGrowthRate, "1.2");
@@ -465,6 +525,21 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndKeepWhatWasTyped) {
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(w.form.txtLitSize, &out);
   EXPECT_TRUE(w.form.lblDefaultValuesOnly->isHidden());
+}
+
+// In the room an 800x600 screen leaves the window, the plan grid shows the
+// pairs beside the births they are worked from, and the graph lies beside it.
+TEST(DemogWindow, ThePlanGridShowsItsThreeColumnsInASmallWindow) {
+  Window w;
+  w.form.resize(770, 500);
+  w.form.show();
+  w.form.selectTab(7);
+  QApplication::processEvents();
+  QTableWidget* g = w.form.VSPlanBirths;
+  int columns = 0;
+  for (int c = 0; c < 3; ++c) columns += g->columnWidth(c);
+  EXPECT_GE(g->viewport()->width(), columns);
+  EXPECT_GE(w.form.graphPlanPopSize->geometry().left(), g->geometry().right());
 }
 
 TEST(DemogWindow, ApplyingThePlanAfterEditedBirthsAsksAndNoKeepsTheEdits) {

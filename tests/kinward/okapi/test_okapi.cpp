@@ -31,6 +31,7 @@
 #include "create/frmCreateNewProject.h"
 #include "demography/DemogWorkspace.h"
 #include "demography/frmDemog.h"
+#include "demography/Planning.h"
 #include "genetics/AnalysisRun.h"
 #include "genetics/BatchInput.h"
 #include "genetics/GenesWorkspace.h"
@@ -546,6 +547,65 @@ TEST_F(OkapiSampleProject, ItsDemographyResetSavedShownAndSavedAgainKeepsItsByte
     EXPECT_EQ(demographyBlocks(kwtest::readBytes(kwf)), demographyBlocks(saved));
     main_->session().closeProject();
   }
+}
+
+// The plan the sample opens with (the goals' target, growth rate and years)
+// is the one its own boxes give: the boxes used again with the values they
+// show, the target typed again above all, change neither the growth rate
+// nor a figure of the plan.
+TEST_F(OkapiSampleProject, ItsPlanIsTheOneItsOwnBoxesGive) {
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  QTest::mouseClick(main_->ssDemography, Qt::LeftButton);
+  auto* d = qobject_cast<demography::frmDemog*>(main_->window("frmDemog", false));
+  ASSERT_TRUE(d);
+  d->selectTab(7);
+  QLineEdit* const boxes[] = {d->txtPlanPopSize, d->txtPlanNewPopSize, d->txtPlanGrowthRate, d->txtPlanYears,
+                              d->txtRatioMale,   d->txtLitSize,        d->txtProbPairBreeds};
+  auto shown = [&] {
+    std::vector<std::string> all;
+    for (QLineEdit* b : boxes) all.push_back(b->text().toStdString());
+    all.push_back(d->txtPairsNeeded->text().toStdString());
+    for (int r = 0; r < d->VSPlanBirths->rowCount(); ++r)
+      for (int c = 1; c < 3; ++c) all.push_back(d->VSPlanBirths->item(r, c)->text().toStdString());
+    return all;
+  };
+  const std::vector<std::string> opened = shown();
+  EXPECT_EQ(d->txtPlanNewPopSize->text(), "170");
+  EXPECT_EQ(d->txtPlanGrowthRate->text(), "1.019");
+  // What the window shows is the plan worked out afresh from the saved values.
+  const demography::PlanResult fresh = demography::planBirths(
+      [&] {
+        const demography::DemogState& s = demog_->model().state();
+        demography::PlanInputs in;
+        in.planPopSize = s.plan.planPopSize;
+        in.planNewPopSize = s.plan.planNewPopSize;
+        in.planLambda = s.plan.planLambda;
+        in.lxMale = &s.male.LxSmooth;
+        in.lxFemale = &s.female.LxSmooth;
+        in.AxMale = &s.ages.AxMale;
+        in.AxFemale = &s.ages.AxFemale;
+        in.n = s.numAgeClasses;
+        in.birthRatioMale = s.plan.birthRatioMale;
+        in.litterSize = kw::ToSingle(s.plan.txtLitSize);
+        in.probPairBreeds = kw::ToSingle(s.plan.txtProbPairBreeds);
+        return in;
+      }());
+  ASSERT_TRUE(fresh.ok);
+  for (int r = 0; r < d->VSPlanBirths->rowCount(); ++r) {
+    EXPECT_EQ(d->VSPlanBirths->item(r, 1)->text().toStdString(), demography::fixed(fresh.births[size_t(r)], 1)) << r;
+    EXPECT_EQ(d->VSPlanBirths->item(r, 2)->text().toStdString(), fresh.pairs[size_t(r)]) << r;
+  }
+  messages_.shown.clear();
+  for (QLineEdit* b : boxes) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    b->setText(b->text());
+    QTest::keyClick(b, Qt::Key_Return);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(b, &out);
+    EXPECT_EQ(shown(), opened);
+  }
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
 }
 
 // The sample's report holds what the send buttons of the genetics, pairing,
