@@ -265,6 +265,55 @@ TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
   expectNow();
 }
 
+// Individuals dropped back on the subpopulation they come from: a move or a
+// trial move would take them out of its subpopulations too, so it is
+// refused with a word on why nothing moved; a copy changes no membership.
+TEST_F(MetaWindows, AMoveOntoTheSubpopulationItComesFromSaysWhyNothingMoved) {
+  ASSERT_NO_FATAL_FAILURE(analysedLoris());
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  meta::MetaModel& m = ws().model();
+  auto north = m.createSubPop("North", 0, {1, 2, 3, 4, 5});
+  ASSERT_TRUE(north);
+  auto inner = m.createSubPop("Inner", *north, {1, 2});
+  ASSERT_TRUE(inner);
+  f->loadView();
+  const kw::SavedMetapopulation before = m.toSaved();
+  struct Case {
+    const char* item;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"menuPopupMove", {meta::kMsgMoveToSelf}},
+      {"menuPopupTestMove", {meta::kMsgMoveToSelf}},
+      {"menuPopupCopy", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    messages_.shown.clear();
+    messages_.asked.clear();
+    f->selectPop(*north);
+    selectRows(f->vsPop, 0, 1);
+    bool offered = false;
+    whenShown([&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return false;
+      offered = true;
+      main_->menuItem(c.item)->trigger();
+      menu->close();
+      return true;
+    });
+    f->dropOn(*north, f->tvwPop->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(messages_.shown, c.shown);
+    EXPECT_TRUE(messages_.asked.empty()) << ::testing::PrintToString(messages_.asked);
+    EXPECT_EQ(m.toSaved().savedPopMember, before.savedPopMember);
+    EXPECT_EQ(f->selectedPop(), *north);
+    EXPECT_EQ(f->vsPop->rowCount(), 5);
+  }
+}
+
 TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
   kwtest::TempDir root;
   kwtest::copyOfSample(root);
