@@ -396,10 +396,7 @@ bool AnalysisRun::rerunWithoutRemovals() {
     host_.showMessage(kRunPendingMessage);
     return false;
   }
-  if (window_.libOpen) {
-    session_.close();
-    window_.libOpen = false;
-  }
+  dropSession();
   model_.lists.cullIDs = {""};
   // The new session appends to the culling file: the undone removals must
   // not stay in it, or an import of the file would make them again.
@@ -442,10 +439,7 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
   }
   model_.lists.emptyDecisions();
   demog_.ageDistChanged();
-  if (window_.libOpen) {
-    session_.close();
-    window_.libOpen = false;
-  }
+  dropSession();
   // The decisions are undone: files that list them would bring them back on import.
   std::remove(project_.project.file(".cul").c_str());
   std::remove(project_.project.file(".prs").c_str());
@@ -453,6 +447,13 @@ void AnalysisRun::genesReset(bool chkOffspring, bool chkCull) {
   genesInit2(project_.project.projectName, false);
   if (pairing_) pairing_->clearDecisionLists();
   else window_.numPairs = window_.numOffspring = 0;
+}
+
+void AnalysisRun::dropSession() {
+  if (!window_.libOpen) return;
+  session_.close();
+  window_.libOpen = false;
+  host_.resultsDropped();
 }
 
 void AnalysisRun::genesClose() {

@@ -138,6 +138,9 @@ class GenesRunHost {
   virtual void endProgress() {}
   // The genetics window is unloaded and loaded again hidden: grids and labels go.
   virtual void resetWindow() {}
+  // The library session of the results on show is closed before a new load
+  // brings the next one: nothing can be asked of those results any more.
+  virtual void resultsDropped() {}
   // After a failed run the set-up has rebuilt the batch input: show the selection.
   virtual void backToSelection(const SetupResult& setup) { (void)setup; }
   // A load is done: show its grids and labels (panel 0, tab 1); the window
@@ -217,6 +220,8 @@ class AnalysisRun {
   void failRun(const std::string& message, bool toSelection);
   bool loadResults(std::string* why);
   void openSession();
+  // Closes the session of the results on show, outside a load.
+  void dropSession();
   void replay();
   void finish();
 

@@ -65,7 +65,11 @@ SetupResult GenesWorkspace::genesInit(const std::string& /*geneticFile*/) {
 SetupResult GenesWorkspace::takeNewData(const std::string& geneticFile) {
   const bool running = run_->pending();
   SetupResult setup = genesInit(geneticFile);
-  if (setup.ok && running) run_->genesClose();
+  if (setup.ok && running) {
+    run_->genesClose();
+    // The analysis that was under way will never load.
+    resultsDropped();
+  }
   return setup;
 }
 
@@ -295,6 +299,10 @@ void GenesWorkspace::endProgress() {
 
 void GenesWorkspace::resetWindow() {
   if (view_) view_->resetWindow();
+  for (const auto& changed : resultsListeners_) changed(false);
+}
+
+void GenesWorkspace::resultsDropped() {
   for (const auto& changed : resultsListeners_) changed(false);
 }
 

@@ -109,7 +109,8 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   // Parts that show figures of the genetic results follow them: each
   // listener hears true after every load of results (a new library session
   // with it) and false when the results on show are dropped (a failed run
-  // sends the keeper back to the selection).
+  // sends the keeper back to the selection, or their library session is
+  // closed before the next run's load).
   void onResultsChanged(std::function<void(bool loaded)> listener) {
     resultsListeners_.push_back(std::move(listener));
   }
@@ -135,6 +136,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void showProgress(const std::string& line) override;
   void endProgress() override;
   void resetWindow() override;
+  void resultsDropped() override;
   void backToSelection(const SetupResult& setup) override;
   void resultsShown(const GenesDisplay& display, bool showWindow) override;
 

@@ -215,7 +215,7 @@ QString fourDecimals(double v) { return QString::number(std::round(v * 1e4) / 1e
 
 // The genetic analysis runs again (here after a genetics option changed):
 // the view, on show or not, holds the new analysis's figures, never the
-// earlier run's beside them.
+// earlier run's beside them, and none while the run is under way.
 TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
   main_->ssMeta->setVisible(true);
@@ -235,6 +235,13 @@ TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
   options->chkUNKWILD->setChecked(!options->chkUNKWILD->isChecked());
   QTest::mouseClick(options->Command1, Qt::LeftButton);
   ASSERT_TRUE(genes().run().pending());
+  // While it runs, the earlier results and their library session are gone:
+  // none of their figures stays on show, and nothing can be asked of them.
+  EXPECT_EQ(f->lblGD->text().toStdString(), "GD = ");
+  EXPECT_EQ(f->lblN->text().toStdString(), "N = ");
+  EXPECT_EQ(f->tvwPop->topLevelItemCount(), 0);
+  EXPECT_FALSE(f->ssCreateSubpop->isEnabled());
+  EXPECT_FALSE(f->ssCompare->isEnabled());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
   const genetics::GenSummaryRec& now = genes().model().genSummary;
   const int N = static_cast<int>(genes().model().individuals.size()) - 2;
@@ -263,6 +270,31 @@ TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   ASSERT_TRUE(f->isVisibleTo(main_));
   expectNow();
+}
+
+// The selection started afresh (as guided mode's selection step does) while
+// an analysis runs again ends that analysis and the library session of the
+// results on show: the view keeps none of their figures.
+TEST_F(MetaWindows, AnAnalysisEndedByANewSelectionLeavesNoFiguresOnShow) {
+  ASSERT_NO_FATAL_FAILURE(analysedLoris());
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  const std::string shown = f->lblGD->text().toStdString();
+  kw::GeneticsCalls& calls = main_->geneticsCalls();
+  ASSERT_TRUE(calls.genesRerun && calls.genesInit);
+  // Run again: until it loads, the results on show are still the current ones.
+  calls.genesRerun();
+  ASSERT_TRUE(genes().run().pending());
+  EXPECT_EQ(f->lblGD->text().toStdString(), shown);
+  EXPECT_TRUE(f->ssCreateSubpop->isEnabled());
+  ASSERT_TRUE(calls.genesInit());
+  EXPECT_FALSE(genes().run().pending());
+  EXPECT_EQ(f->lblGD->text().toStdString(), "GD = ");
+  EXPECT_EQ(f->tvwPop->topLevelItemCount(), 0);
+  EXPECT_FALSE(f->ssCreateSubpop->isEnabled());
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
 }
 
 // Individuals dropped back on the subpopulation they come from: a move or a
