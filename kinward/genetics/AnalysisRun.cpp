@@ -119,7 +119,8 @@ bool AnalysisRun::genesInit2(const std::string& /*name*/, bool rerun) {
   std::filesystem::remove(marker, ec);
   if (std::filesystem::exists(std::filesystem::symlink_status(marker, ec))) {
     // An old marker left in place would load the last run's results as this one's.
-    failRun("The old completion marker " + marker + " cannot be deleted; the analysis was not started.",
+    failRun("The old completion marker " + marker + " cannot be deleted; " +
+                (rerun ? "the saved results were not loaded." : "the analysis was not started."),
             false);
     return false;
   }

@@ -411,6 +411,28 @@ TEST(AnalysisRun, ABadResultFileOnReloadKeepsTheSavedDecisions) {
   EXPECT_TRUE(f.session.calls.empty());
 }
 
+// A completion marker that cannot be deleted (a folder where nothing can be
+// written, or something else in its place) stops the run before anything
+// starts: an old marker would pass the last run's results for this one's.
+// The message says what was not done, a reload of the saved results or a
+// new analysis.
+TEST(AnalysisRun, AMarkerThatCannotBeDeletedStopsTheRunAndSaysWhatWasNotDone) {
+  for (const bool reload : {true, false}) {
+    SCOPED_TRACE(reload ? "reload" : "new run");
+    Fixture f;
+    const std::string marker = f.dir.file("kincalc.fin");
+    std::filesystem::create_directory(marker);
+    f.dir.write("kincalc.fin/inside", "x");
+    EXPECT_FALSE(f.run.genesInit2("hand", reload));
+    EXPECT_FALSE(f.run.pending());
+    EXPECT_EQ(f.engine.starts, 0);
+    EXPECT_EQ(f.host.messages,
+              std::vector<std::string>{"The old completion marker " + marker + " cannot be deleted; " +
+                                       (reload ? "the saved results were not loaded." : "the analysis was not started.")});
+    EXPECT_EQ(f.host.selections, 0);
+  }
+}
+
 TEST(AnalysisRun, MarkerStatusRules) {
   EXPECT_EQ(markerStatus("\r\nKINCALC is done.\r\n", false), "KINCALC is done.");
   EXPECT_EQ(markerStatus("\nKINCALC is done.", false), std::nullopt);
