@@ -672,6 +672,7 @@ TEST(OpenProject, GuidedModeLeavesTheDataMenusAndTheViewerAlone) {
   }
   frmProjectFileOpen::ShowFileOpen(*s.main, s.programDir.path());
   EXPECT_TRUE(s.main->menuState().state("menuReport").enabled);
+  EXPECT_TRUE(s.main->menuItem("menuGraph")->isEnabled());
   EXPECT_FALSE(s.main->menuState().state("menuData").enabled);
   EXPECT_FALSE(s.main->menuItem("menuNewReport")->isVisible());
   EXPECT_TRUE(s.main->menuItem("menuSave")->isVisible());
