@@ -354,8 +354,10 @@ TEST(GoalsMulti, SendsTheAxesAndLaysOutTheAnswersByColumn) {
   // The multiple goal's years as typed; the axes after the goal.
   const std::vector<std::string> tail = {"sett 95", "setHet_g 0.9", "setcombo1 G 7.5 8 8.5 9 9.5",
                                          "setcombo2 L 1.01 1.03 1.05 1.07 1.09", "capsolverMulti K"};
-  ASSERT_GE(s.calls.size(), tail.size());
-  EXPECT_EQ(std::vector<std::string>(s.calls.end() - 5, s.calls.end()), tail);
+  // (What follows the table's solve checks each size found.)
+  const auto solved = std::find(s.calls.begin(), s.calls.end(), "capsolverMulti K");
+  ASSERT_GE(solved - s.calls.begin(), 4);
+  EXPECT_EQ(std::vector<std::string>(solved - 4, solved + 1), tail);
   EXPECT_EQ(m.table()[1][1], "100");  // cell 0: first column, first row
   EXPECT_EQ(m.table()[2][1], "101");  // cell 1: first column, second row
   EXPECT_EQ(m.table()[1][2], "105");  // cell 5: second column
