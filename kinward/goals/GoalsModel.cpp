@@ -341,6 +341,12 @@ int GoalsModel::singleRow(const std::string& label) {
   return -1;
 }
 
+// The answer as the grid shows it: at two decimals a growth rate of 1.0143
+// or a gene diversity of 0.9123 would read as a figure that falls short.
+std::string GoalsModel::neededCaption(int row) const {
+  return std::string(kSingleLabels[row]) + " Needed = " + single_[row];
+}
+
 SingleOutcome GoalsModel::solveRow(int row) {
   SingleOutcome o;
   if (row < 0 || row >= kRows || kSolveDecimals[row] < 0) return o;
@@ -367,7 +373,7 @@ SingleOutcome GoalsModel::solveRow(int row) {
     o.caption2 = d.verdict.line2;
     if (o.met) {
       single_[row] = roundedText(d.value, kSolveDecimals[row]);
-      o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
+      o.caption = neededCaption(row);
     } else {
       o.caption = d.verdict.line1;
       unanswered_ = row;
@@ -388,7 +394,7 @@ SingleOutcome GoalsModel::solveRow(int row) {
     }
   }
   single_[row] = roundedText(shown, kSolveDecimals[row]);
-  o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
+  o.caption = neededCaption(row);
   o.met = v.met;
   if (!v.line1.empty()) o.caption = v.line1;
   o.caption2 = v.line2;

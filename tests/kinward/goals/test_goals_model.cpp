@@ -146,10 +146,10 @@ TEST(GoalsRowSolve, WritesTheRoundedAnswerAndNamesTheRowSolved) {
     const char* caption;
   } cases[] = {
       {4, 0.31467, "0.31", "Ratio of Ne/N Needed = 0.31"},
-      {5, 91.2345, "0.9123", "Current Gene Diversity Needed = 0.91"},
+      {5, 91.2345, "0.9123", "Current Gene Diversity Needed = 0.9123"},
       {7, 245, "245", "Population Size Needed to Meet Goals Needed = 245"},
       {7, 244.5, "244", "Population Size Needed to Meet Goals Needed = 244"},
-      {1, 1.0625, "1.062", "Maximum Potential Population Growth Rate Needed = 1.06"},
+      {1, 1.0625, "1.062", "Maximum Potential Population Growth Rate Needed = 1.062"},
       {0, 7.25, "7.2", "Generation Length Needed = 7.2"},
   };
   for (const Case& c : cases) {

@@ -260,8 +260,8 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
     const std::vector<double> gd = projected(g, 100);
     ASSERT_EQ(gd.size(), 101u) << label;
     EXPECT_GE(gd.back(), goal - 0.00005) << label << " at " << g[c.row];
-    EXPECT_EQ(o.caption, std::string(goals::kSingleLabels[c.row]) + " Needed = " +
-                             goals::roundedText(goals::cellValue(g[c.row]), 2)) << label;
+    // The caption gives the figure as the grid shows it.
+    EXPECT_EQ(o.caption, std::string(goals::kSingleLabels[c.row]) + " Needed = " + g[c.row]) << label;
     // The second line claims no more than the figure shown reaches.
     const std::string prefix = "GD at end of 100 years = ";
     ASSERT_EQ(o.caption2.rfind(prefix, 0), 0u) << o.caption2;
