@@ -341,6 +341,12 @@ int GoalsModel::singleRow(const std::string& label) {
   return -1;
 }
 
+// The answer as the grid shows it: at two decimals a growth rate of 1.0143
+// or a gene diversity of 0.9123 would read as a figure that falls short.
+std::string GoalsModel::neededCaption(int row) const {
+  return std::string(kSingleLabels[row]) + " Needed = " + single_[row];
+}
+
 SingleOutcome GoalsModel::solveRow(int row) {
   SingleOutcome o;
   if (row < 0 || row >= kRows || kSolveDecimals[row] < 0) return o;
@@ -367,18 +373,28 @@ SingleOutcome GoalsModel::solveRow(int row) {
     o.caption2 = d.verdict.line2;
     if (o.met) {
       single_[row] = roundedText(d.value, kSolveDecimals[row]);
-      o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
+      o.caption = neededCaption(row);
     } else {
       o.caption = d.verdict.line1;
       unanswered_ = row;
     }
     return o;
   }
-  single_[row] = roundedText(x, kSolveDecimals[row]);
-  o.caption = std::string(kSingleLabels[row]) + " Needed = " + roundedText(cellValue(single_[row]), 2);
   o.sizes = seriesOf(solver_.capacityN());
   o.diversities = seriesOf(solver_.capacityGD());
-  const Verdict v = endVerdict(o.diversities, singleGoal_.gd, endYears(singleGoal_.years));
+  Verdict v = endVerdict(o.diversities, singleGoal_.gd, endYears(singleGoal_.years));
+  double shown = roundTo(x, kSolveDecimals[row]);
+  if (v.met) {
+    const During up = shownAtEnd(row, shown, singleGoal_, endYears(singleGoal_.years));
+    if (up.value != shown) {
+      shown = up.value;
+      v = up.verdict;
+      o.sizes = up.sizes;
+      o.diversities = up.diversities;
+    }
+  }
+  single_[row] = roundedText(shown, kSolveDecimals[row]);
+  o.caption = neededCaption(row);
   o.met = v.met;
   if (!v.line1.empty()) o.caption = v.line1;
   o.caption2 = v.line2;
@@ -402,6 +418,27 @@ void GoalsModel::projectAt(SizeSolver::Value value, double x, double t, std::vec
   if (!sizes.empty()) sizes.pop_back();
   if (!diversities.empty()) diversities.pop_back();
   solver_.set(SizeSolver::Value::t, t);
+}
+
+// The figure shown for an end goal is the answer rounded at the row's
+// decimals, unless that rounding takes it below what meets the goal (0.3
+// founders shown as 0): then the least figure above it that meets the goal.
+// The series and verdict are those of a figure moved up.
+GoalsModel::During GoalsModel::shownAtEnd(int row, double rounded, const GoalBoxes& goalBoxes, double years) {
+  During d;
+  d.value = rounded;
+  const SizeSolver::Value value = valueOfRow(row);
+  const double step = std::pow(10.0, -kSolveDecimals[row]);
+  // Every value solved for raises gene diversity, and the solver's answer
+  // itself meets the goal, so one step up from a rounding down is enough;
+  // a few more steps cover a search that stopped just short.
+  for (int k = 0; k < 20; ++k) {
+    projectAt(value, d.value, years, d.sizes, d.diversities);
+    d.verdict = endVerdict(d.diversities, goalBoxes.gd, static_cast<int>(years));
+    if (d.verdict.met || d.diversities.empty()) break;
+    d.value = roundTo(d.value + step, kSolveDecimals[row]);
+  }
+  return d;
 }
 
 // A during goal holds in every year of the span. The solver's search meets
@@ -619,6 +656,12 @@ std::string GoalsModel::solveMulti() {
       const During d = searchDuring(kNeededRow, size, g);
       none = !d.verdict.met;
       size = d.value;
+    } else if (!none && failure.empty() && colRow >= 0 && rowRow >= 0) {
+      // The search may stop a size short of the goal: the cell shows one that meets it.
+      solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
+      solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
+      const During d = shownAtEnd(kNeededRow, roundTo(size, 0), g, cellValue(g.years));
+      if (d.verdict.met) size = d.value;
     }
     table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(size, 0);
   }

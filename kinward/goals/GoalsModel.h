@@ -207,6 +207,8 @@ class GoalsModel {
     std::vector<double> sizes, diversities;  // the series at that value
   };
   During searchDuring(int row, double first, const GoalBoxes& goalBoxes);
+  During shownAtEnd(int row, double rounded, const GoalBoxes& goalBoxes, double years);
+  std::string neededCaption(int row) const;
   // The yearly series of the model as last pushed, with `value` set to x,
   // over the years 0 to t.
   void projectAt(SizeSolver::Value value, double x, double t, std::vector<double>& sizes,

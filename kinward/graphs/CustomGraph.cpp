@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
+
+#include "graphs/StandardGraphs.h"
 
 namespace graphs {
 
@@ -104,6 +107,9 @@ std::optional<std::vector<float>> customValues(int set, const CustomSources& s) 
     if (const std::vector<float>* column = tallyColumn(h, set)) {
       if (column->size() < n) return std::nullopt;
       v.assign(column->begin(), column->begin() + static_cast<long>(n));
+      // A year with no animals is a gap, as in the standard graphs.
+      for (size_t i = 0; i < n; ++i)
+        if (noAnimalsCounted(h, i)) v[i] = std::numeric_limits<float>::quiet_NaN();
     } else {
       if (h.founders.size() < n) return std::nullopt;
       for (size_t i = 0; i < n; ++i) v.push_back(static_cast<float>(h.founders[i]));
@@ -269,7 +275,10 @@ CustomLine buildCustomLine(const std::vector<int>& selected, int against, bool s
   // its own label and x position. Sorting each set apart would leave all
   // but the last set under another set's labels.
   if (sorted && !sets.empty() && !sets[0].empty()) {
+    // A gap compares with nothing: sorted as the largest, gaps go last.
     std::vector<float> key = sets[0];
+    for (float& k : key)
+      if (std::isnan(k)) k = std::numeric_limits<float>::infinity();
     quickSort2(key, 0, static_cast<int>(key.size()) - 1, [&](int a, int b) {
       auto swapIn = [a, b](auto& list) {
         if (static_cast<size_t>(std::max(a, b)) < list.size())

@@ -44,9 +44,9 @@ struct CustomSources {
   std::vector<std::vector<float>> demography;
 };
 
-// A data set's values, one per entry of its table; nullopt when the set
-// cannot be built (its table not loaded or empty, or relative mean kinship
-// with every mean kinship 0).
+// A data set's values, one per entry of its table (NaN, a gap, for a tally
+// year with no animals); nullopt when the set cannot be built (its table
+// not loaded or empty, or relative mean kinship with every mean kinship 0).
 std::optional<std::vector<float>> customValues(int set, const CustomSources& sources);
 // The labels of a category's points (age classes and projection years are
 // numbered from 0, count of them given); nullopt as for customValues.

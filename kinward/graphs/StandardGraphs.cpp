@@ -30,6 +30,12 @@ float cellValue(const std::string& text) { return QString::fromStdString(text).t
 
 }  // namespace
 
+bool noAnimalsCounted(const genetics::HistoryRec& h, size_t year) {
+  // Such a year carries no gene diversity, inbreeding or genome
+  // equivalents: the tally writes 0, 1 and 0.5 there.
+  return year < h.livingDesc.size() && year < h.GD.size() && h.livingDesc[year] == 0 && h.GD[year] == 0;
+}
+
 StandardGraph tallyGraph(const genetics::HistoryRec& h, TallyColumn column) {
   const std::vector<float>* floats = nullptr;
   const char* title = "";
@@ -48,11 +54,9 @@ StandardGraph tallyGraph(const genetics::HistoryRec& h, TallyColumn column) {
   GraphSet set;
   for (size_t i = 0; i < n; ++i) {
     g.labels.push_back(QString::number(h.year[i]));
-    // A year with no animals counted carries no gene diversity, inbreeding
-    // or genome equivalents (the tally writes 0, 1 and 0.5 there): it is left
-    // out, a gap in the line. Its count of founders, 0, is one.
-    const bool noAnimals = i < h.livingDesc.size() && i < h.GD.size() && h.livingDesc[i] == 0 && h.GD[i] == 0;
-    if (floats && noAnimals) set.values.push_back(std::numeric_limits<float>::quiet_NaN());
+    // An empty year is left out, a gap in the line. Its count of founders,
+    // 0, is one.
+    if (floats && noAnimalsCounted(h, i)) set.values.push_back(std::numeric_limits<float>::quiet_NaN());
     else set.values.push_back(floats ? (*floats)[i] : static_cast<float>(h.founders[i]));
   }
   g.labels.push_back(QString());

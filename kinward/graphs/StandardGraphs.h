@@ -36,6 +36,9 @@ struct StandardGraph {
 // The columns of the annual tally that have a graph.
 enum class TallyColumn { GD, Founders, FGE, MeanF };
 StandardGraph tallyGraph(const genetics::HistoryRec& history, TallyColumn column);
+// A year of the annual tally in which no animal was counted: its gene
+// diversity, genome equivalents and inbreeding are no figures to plot.
+bool noAnimalsCounted(const genetics::HistoryRec& history, size_t year);
 
 enum class FounderStat { Representation, Contribution, Descendants, Retention, PotentialRetention };
 // founders: record 0 empty, founders 1 .. size() - 1.

@@ -1,5 +1,6 @@
 #include "graphs/frmGraphCustom.h"
 
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "graphs/Graphs.h"
 #include "graphs/frmGraphSetup.h"
@@ -180,8 +182,10 @@ void frmGraphCustom::next() {
 
   if (option == 1 || option == 3) {
     const QString text = graphs::customDataSets()[static_cast<size_t>(sets[0])].text;
-    const auto values = graphs::customValues(sets[0], sources);
+    auto values = graphs::customValues(sets[0], sources);
     if (!values) return messages_.show(graphs::kInsufficientToPlot);
+    // A gap is no value to count.
+    std::erase_if(*values, [](float v) { return std::isnan(v); });
     const graphs::Intervals in = graphs::checkIntervals((option == 1 ? Text1 : Text2)->text());
     if (!in.message.empty()) return messages_.show(in.message);
     hide();

@@ -1,7 +1,8 @@
 // Saves pictures of the goals screen for a look by eye, over a copy of the
 // sample project of the build's program folder: the main window maximised
 // with the single comparisons, a refused grid entry, then the multiple
-// comparisons, then each of them with a goal of the during form.
+// comparisons, then each of them with a goal of the during form, and the
+// founders needed for an end goal.
 // Usage: kinward_goals_shots <program folder> <picture folder> <suffix>.
 #include <QApplication>
 #include <QComboBox>
@@ -70,6 +71,14 @@ int main(int argc, char** argv) {
   cap->comboSingle->setCurrentText("New Founders per Addition Event");
   QTest::qWait(300);
   app.primaryScreen()->grabWindow(0).save(dir + "/goals_during_" + suffix + ".png");
+  // The end form at 90 % after 100 years, solved for the founders per event:
+  // 0.28 of them meet it, shown as the one that does.
+  cap->optCapSingle0->setChecked(true);
+  cap->txtCapGD->setText("90");
+  QTest::keyClick(cap->txtCapGD, Qt::Key_Return);
+  QTest::qWait(300);
+  app.primaryScreen()->grabWindow(0).save(dir + "/goals_end_founders_" + suffix + ".png");
+  cap->optCapSingle1->setChecked(true);
   cap->txtCapGDDuring->setText("87");
   cap->comboSingle->setCurrentText("Population Size Needed to Meet Goals");
   QTest::mouseClick(cap->ssMulti, Qt::LeftButton);

@@ -146,10 +146,10 @@ TEST(GoalsRowSolve, WritesTheRoundedAnswerAndNamesTheRowSolved) {
     const char* caption;
   } cases[] = {
       {4, 0.31467, "0.31", "Ratio of Ne/N Needed = 0.31"},
-      {5, 91.2345, "0.9123", "Current Gene Diversity Needed = 0.91"},
+      {5, 91.2345, "0.9123", "Current Gene Diversity Needed = 0.9123"},
       {7, 245, "245", "Population Size Needed to Meet Goals Needed = 245"},
       {7, 244.5, "244", "Population Size Needed to Meet Goals Needed = 244"},
-      {1, 1.0625, "1.062", "Maximum Potential Population Growth Rate Needed = 1.06"},
+      {1, 1.0625, "1.062", "Maximum Potential Population Growth Rate Needed = 1.062"},
       {0, 7.25, "7.2", "Generation Length Needed = 7.2"},
   };
   for (const Case& c : cases) {
@@ -354,8 +354,10 @@ TEST(GoalsMulti, SendsTheAxesAndLaysOutTheAnswersByColumn) {
   // The multiple goal's years as typed; the axes after the goal.
   const std::vector<std::string> tail = {"sett 95", "setHet_g 0.9", "setcombo1 G 7.5 8 8.5 9 9.5",
                                          "setcombo2 L 1.01 1.03 1.05 1.07 1.09", "capsolverMulti K"};
-  ASSERT_GE(s.calls.size(), tail.size());
-  EXPECT_EQ(std::vector<std::string>(s.calls.end() - 5, s.calls.end()), tail);
+  // (What follows the table's solve checks each size found.)
+  const auto solved = std::find(s.calls.begin(), s.calls.end(), "capsolverMulti K");
+  ASSERT_GE(solved - s.calls.begin(), 4);
+  EXPECT_EQ(std::vector<std::string>(solved - 4, solved + 1), tail);
   EXPECT_EQ(m.table()[1][1], "100");  // cell 0: first column, first row
   EXPECT_EQ(m.table()[2][1], "101");  // cell 1: first column, second row
   EXPECT_EQ(m.table()[1][2], "105");  // cell 5: second column

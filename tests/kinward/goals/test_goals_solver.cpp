@@ -24,6 +24,38 @@ void workedCase(GoalsModel& m, const char* ceiling) {
 
 }  // namespace
 
+namespace {
+
+// The okapi sample's goals grid, founders added every year from year 40 to 80.
+void okapiCase(GoalsModel& m, const char* goal) {
+  m.single() = {"11.6", "1.019", "70", "27.3", "0.39", "0.9256", "200", "170", "0", "40", "80", "1", "0.4"};
+  m.singleGoal() = goals::GoalBoxes{};
+  m.singleGoal().endForm = false;
+  m.singleGoal().gdDuring = goal;
+  m.singleGoal().yearsDuring = "100";
+}
+
+// The yearly gene diversity of a grid, projected by the solver's own core
+// apart from the screen's search: years 0 to t.
+std::vector<double> projected(const goals::Grid& g, double t) {
+  const auto v = [&g](int r) { return goals::cellValue(g[r]); };
+  sizelib::Model md;
+  md.G = v(0), md.lambda = v(1), md.N_now = v(2), md.Ne_N = v(4), md.Het_now = v(5), md.K_max = v(6);
+  md.K = v(7), md.m = v(8), md.m_b = v(9), md.m_s = v(10), md.m_i = v(11), md.fge_m = v(12), md.t = t;
+  sizelib::Series s;
+  sizelib::project(md, &s);
+  return s.gd;
+}
+
+// Years below the goal, counted as the verdict counts them.
+int yearsBelow(const std::vector<double>& gd, double goal) {
+  int n = 0;
+  for (double h : gd) n += h < goal - 0.00005;
+  return n;
+}
+
+}  // namespace
+
 TEST(GoalsSolver, SingleSolutionMetAndMissed) {
   goals::QtSizeSolver solver(kwtest::programDir());
   GoalsModel m(solver);
@@ -69,6 +101,11 @@ TEST(GoalsSolver, MultipleTableMatchesTheSingleSolves) {
       if (o.met) {
         ++solved;
         EXPECT_EQ(cell, one.single()[7]) << "row " << r << " column " << c;
+        // The size shown is the least that meets the goal.
+        goals::Grid g = one.single();
+        EXPECT_GE(projected(g, 100).back(), 0.9 - 0.00005) << "row " << r << " column " << c;
+        g[7] = std::to_string(std::stoi(cell) - 1);
+        EXPECT_LT(projected(g, 100).back(), 0.9) << "row " << r << " column " << c;
       } else {
         ++none;
         EXPECT_EQ(cell, "NA") << "row " << r << " column " << c;
@@ -91,37 +128,6 @@ TEST(GoalsSolver, AMissingLibraryIsSaidAndChangesNothing) {
   EXPECT_EQ(m.single()[2], "100");
 }
 
-namespace {
-
-// The okapi sample's goals grid, founders added every year from year 40 to 80.
-void okapiCase(GoalsModel& m, const char* goal) {
-  m.single() = {"11.6", "1.019", "70", "27.3", "0.39", "0.9256", "200", "170", "0", "40", "80", "1", "0.4"};
-  m.singleGoal() = goals::GoalBoxes{};
-  m.singleGoal().endForm = false;
-  m.singleGoal().gdDuring = goal;
-  m.singleGoal().yearsDuring = "100";
-}
-
-// The yearly gene diversity of a grid, projected by the solver's own core
-// apart from the screen's search: years 0 to t.
-std::vector<double> projected(const goals::Grid& g, double t) {
-  const auto v = [&g](int r) { return goals::cellValue(g[r]); };
-  sizelib::Model md;
-  md.G = v(0), md.lambda = v(1), md.N_now = v(2), md.Ne_N = v(4), md.Het_now = v(5), md.K_max = v(6);
-  md.K = v(7), md.m = v(8), md.m_b = v(9), md.m_s = v(10), md.m_i = v(11), md.fge_m = v(12), md.t = t;
-  sizelib::Series s;
-  sizelib::project(md, &s);
-  return s.gd;
-}
-
-// Years below the goal, counted as the verdict counts them.
-int yearsBelow(const std::vector<double>& gd, double goal) {
-  int n = 0;
-  for (double h : gd) n += h < goal - 0.00005;
-  return n;
-}
-
-}  // namespace
 
 TEST(GoalsSolver, ADuringGoalHoldsInEveryYearOfItsSpan) {
   goals::QtSizeSolver solver(kwtest::programDir());
@@ -221,3 +227,75 @@ TEST(GoalsSolver, TheMultipleDuringTableHoldsEveryYearOrSaysNA) {
   EXPECT_EQ(m.multi()[7], m.table()[3][3]);
 }
 
+
+TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  // The okapi sample's grid with an end goal after 100 years.
+  const auto endCase = [&m](const char* goal) {
+    okapiCase(m, goal);
+    m.singleGoal().endForm = true;
+    m.singleGoal().gd = goal;
+    m.singleGoal().years = "100";
+  };
+  struct Case {
+    const char* goal;
+    int row;
+    const char* founders;
+  } cases[] = {
+      // 0.28 founders per event meet 90 %: rounded to 0 they do not.
+      {"90", 8, "0"}, {"93", 8, "0"}, {"85", 0, "0"}, {"85", 1, "0"}, {"85", 2, "0"},
+      {"85", 4, "0"}, {"85", 5, "0"}, {"85", 7, "0"}, {"91", 0, "1"}, {"90", 4, "1"},
+  };
+  static constexpr double kStep[] = {0.1, 0.001, 1, 0, 0.01, 0.0001, 0, 1, 1};
+  for (const Case& c : cases) {
+    endCase(c.goal);
+    m.single()[8] = c.founders;
+    const goals::SingleOutcome o = m.solveRow(c.row);
+    const std::string label = std::string(c.goal) + " % row " + std::to_string(c.row);
+    ASSERT_TRUE(o.met) << label << ": " << o.caption;
+    const double goal = goals::cellValue(c.goal) / 100.0;
+    goals::Grid g = m.single();
+    if (c.row != 7) g[7] = g[6];
+    const std::vector<double> gd = projected(g, 100);
+    ASSERT_EQ(gd.size(), 101u) << label;
+    EXPECT_GE(gd.back(), goal - 0.00005) << label << " at " << g[c.row];
+    // The caption gives the figure as the grid shows it.
+    EXPECT_EQ(o.caption, std::string(goals::kSingleLabels[c.row]) + " Needed = " + g[c.row]) << label;
+    // The second line claims no more than the figure shown reaches.
+    const std::string prefix = "GD at end of 100 years = ";
+    ASSERT_EQ(o.caption2.rfind(prefix, 0), 0u) << o.caption2;
+    const double end = goals::cellValue(o.caption2.substr(prefix.size()));
+    EXPECT_GE(end, goal * 100) << label;
+    EXPECT_LE(end, gd.back() * 100 + 0.0005) << label << " at " << g[c.row];
+    // One step less misses the goal: the figure shown is the least that meets it.
+    g[c.row] = goals::roundedText(goals::cellValue(g[c.row]) - kStep[c.row], 6);
+    EXPECT_LT(projected(g, 100).back(), goal) << label << " at " << g[c.row];
+  }
+  // The multiple table's sizes meet the goal too.
+  endCase("85");
+  m.multiGoal().endForm = true;
+  ASSERT_EQ(m.prepMulti(), "");
+  int cells = 0;
+  for (int c = 1; c <= 5; ++c)
+    for (int r = 1; r <= 5; ++r) {
+      const std::string& cell = m.table()[r][c];
+      if (cell == "NA") continue;
+      ++cells;
+      goals::Grid g = m.single();
+      g[0] = m.table()[0][c];
+      g[1] = m.table()[r][0];
+      g[7] = cell;
+      const std::string at = "row " + std::to_string(r) + " column " + std::to_string(c);
+      EXPECT_GE(projected(g, 100).back(), 0.85 - 0.00005) << at << " at " << cell;
+      g[7] = std::to_string(std::stoi(cell) - 1);
+      EXPECT_LT(projected(g, 100).back(), 0.85) << at << " at " << cell;
+    }
+  EXPECT_GT(cells, 0);
+
+  // 90 % needs 0.28 founders per event, which shows as one.
+  endCase("90");
+  const goals::SingleOutcome one = m.solveRow(8);
+  EXPECT_EQ(one.caption, "New Founders per Addition Event Needed = 1");
+  EXPECT_EQ(one.caption2, "GD at end of 100 years = 93.93");
+}

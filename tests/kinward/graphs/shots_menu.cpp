@@ -1,6 +1,6 @@
 // Saves whole-screen pictures of each genetics graph of the Graph menu and
-// of the custom builder over a copy of the sample project, for a look by
-// eye (run it on a display of its own).
+// of the custom builder over a copy of the sample project, among them the
+// tally over time sorted, for a look by eye (run it on a display of its own).
 // Usage: kinward_graphs_menu_shots <program folder> <picture folder>.
 #include <QAction>
 #include <QApplication>
@@ -75,6 +75,15 @@ int main(int argc, char** argv) {
   custom->List1->item(25)->setSelected(true);
   custom->cmdNext->click();
   screen("custom_preview");
+  // Gene diversity and mean inbreeding over time, sorted by gene diversity:
+  // the year without animals is a gap, sorted last.
+  if (auto* d = main->findChild<frmGraphSetup*>("frmGraphSetup")) d->cmdBack->click();
+  settle();
+  custom->List1->clearSelection();
+  custom->List1->item(18)->setSelected(true);
+  custom->List1->item(21)->setSelected(true);
+  custom->cmdNext->click();
+  screen("custom_tally_sorted");
   delete main;
   return 0;
 }

@@ -3,6 +3,9 @@
 // another set), and the window's way to the preview and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -209,6 +212,55 @@ TEST(CustomGraph, LineGraphsNamesLabelsAndSorting) {
     EXPECT_EQ(graphs::buildCustomLine(r.sets, r.against, false, zero.sources()).message, r.message);
 }
 
+TEST(CustomGraph, ATallyYearWithNoAnimalsIsAGapSortedLast) {
+  Tables t;
+  // 1996 counted no animal: the tally writes gene diversity 0, 0.5 genome
+  // equivalents and mean inbreeding 1 there.
+  t.history.year = {1995, 1996, 1997, 1998};
+  t.history.founders = {4, 0, 6, 3};
+  t.history.livingDesc = {1, 0, 3, 2};
+  t.history.FGE = {2.5f, 0.5f, 3.0f, 1.5f};
+  t.history.GD = {0.81f, 0, 0.85f, 0.79f};
+  t.history.meanF = {0.01f, 1, 0.03f, 0.02f};
+  constexpr int kGD = 18, kFGE = 20, kMeanF = 21;
+  const auto gap = [](float v) { return std::isnan(v); };
+  for (int set : {kGD, kFGE, kMeanF}) {
+    const auto v = graphs::customValues(set, t.sources());
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->size(), 4u);
+    EXPECT_TRUE(gap((*v)[1])) << set;
+    EXPECT_EQ(std::count_if(v->begin(), v->end(), gap), 1) << set;
+  }
+  // No founders in that year is a true count.
+  EXPECT_EQ(*graphs::customValues(kFoundersOverTime, t.sources()), (std::vector<float>{4, 0, 6, 3}));
+
+  // Unsorted: the gap stays in its year.
+  graphs::CustomLine line = graphs::buildCustomLine({kGD}, -1, false, t.sources());
+  ASSERT_EQ(line.message, "");
+  EXPECT_TRUE(gap(line.store.graphSeries[0].values[1]));
+  // Sorted by gene diversity: the years in order of their figures, the gap
+  // last, every other set keeping its year.
+  line = graphs::buildCustomLine({kGD, kMeanF, kFoundersOverTime}, -1, true, t.sources());
+  ASSERT_EQ(line.store.graphSeries.size(), 3u);
+  EXPECT_EQ(line.store.graphLabels, qs({"1998", "1995", "1997", "1996", ""}));
+  const auto& gd = line.store.graphSeries[0].values;
+  EXPECT_EQ(std::vector<float>(gd.begin(), gd.begin() + 3), (std::vector<float>{0.79f, 0.81f, 0.85f}));
+  EXPECT_TRUE(gap(gd[3]));
+  const auto& f = line.store.graphSeries[1].values;
+  EXPECT_EQ(std::vector<float>(f.begin(), f.begin() + 3), (std::vector<float>{0.02f, 0.01f, 0.03f}));
+  EXPECT_TRUE(gap(f[3]));
+  EXPECT_EQ(line.store.graphSeries[2].values, (std::vector<float>{3, 4, 6, 0, 0}));
+  // Sorted by another set, the gaps move with their year.
+  line = graphs::buildCustomLine({kFoundersOverTime, kGD}, -1, true, t.sources());
+  EXPECT_EQ(line.store.graphLabels, qs({"1996", "1998", "1995", "1997", ""}));
+  EXPECT_TRUE(gap(line.store.graphSeries[1].values[0]));
+  // Against another tally set: the empty year has no x position either.
+  line = graphs::buildCustomLine({kMeanF}, kGD, true, t.sources());
+  ASSERT_EQ(line.message, "");
+  EXPECT_EQ(line.store.graphXValues[0], 0.81f);
+  EXPECT_TRUE(gap(line.store.graphXValues[3]));
+}
+
 TEST(CustomGraph, QuickSort2SortsAnyOrderAndMovesTheCompanions) {
   std::vector<std::vector<float>> cases = {
       {}, {1}, {2, 1}, {3, 1, 2}, {4, 3, 2, 1}, {5, 1, 4, 2, 3, 2, 9, 0, 7}, {1, 1, 1, 1, 1}};
@@ -366,6 +418,21 @@ TEST(CustomBuilder, HistogramsTakeOneSetAndANothingDrawnBringsTheBuilderBack) {
   b.form->cmdNext->click();
   EXPECT_EQ(b.messages.shown.back(), graphs::kInsufficientToDraw);
   EXPECT_TRUE(b.form->isVisible());
+}
+
+TEST(CustomBuilder, AHistogramOverTimeCountsOnlyYearsWithAnimals) {
+  Builder b;
+  b.tables.history.livingDesc[1] = 0;
+  b.tables.history.GD[1] = 0;
+  b.form->List1->item(18)->setSelected(true);  // gene diversity over time
+  b.form->optX[1]->click();
+  b.form->cmdNext->click();
+  EXPECT_TRUE(b.messages.shown.empty()) << b.messages.shown.back();
+  frmGraphSetup* d = b.graphs->setupDialog(false);
+  ASSERT_TRUE(d);
+  double counted = 0;
+  for (int p = 1; p <= d->Graph1->drawn().numPoints(); ++p) counted += d->Graph1->drawn().value(1, p);
+  EXPECT_EQ(counted, 2);
 }
 
 TEST(CustomBuilder, AnIntervalBoxRefusesBadNumbersOnlyWhenTheUserLeavesIt) {

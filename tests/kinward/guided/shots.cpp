@@ -15,6 +15,7 @@
 #include "program/Composition.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "testsupport.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
   screen("step1");
   next();
   screen("step2");
-  // The sample project, opened as set-up opens one saved in guided mode.
-  const std::string sample = program + "/Projects/okapi/okapi.kwf";
+  // A copy of the sample project, opened as set-up opens one saved in guided
+  // mode: the steps change the project, and the build's sample stays as built.
+  kwtest::TempDir root;
+  const std::string sample = kwtest::copyOfSample(root, program) + "/okapi.kwf";
   main->project().wizardMode = false;
   if (main->session().openProject(sample) != kw::ProjectSession::OpenResult::Opened) return 1;
   if (!QTest::qWaitFor([&] { return main->project().flags.genesDone; }, 60000)) return 1;

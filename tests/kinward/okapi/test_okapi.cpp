@@ -215,7 +215,7 @@ class OkapiSampleProject : public ::testing::Test {
     EXPECT_EQ(p.labels[kw::OverviewLabel::lblRecommend].caption, "done!");
     // The goal is within reach: the objective is the size needed to keep
     // 85 % of the gene diversity for a hundred years.
-    EXPECT_EQ(p.labels[kw::OverviewLabel::lblPopObj].caption, "170");
+    EXPECT_EQ(p.labels[kw::OverviewLabel::lblPopObj].caption, "171");
     EXPECT_GT(kw::ToDouble(p.labels[kw::OverviewLabel::lblGD].caption), fromFile.GD);
 
     auto* rtf = main_->window("frmViewer")->findChild<QTextEdit*>("rtfReport");
@@ -571,7 +571,7 @@ TEST_F(OkapiSampleProject, ItsPlanIsTheOneItsOwnBoxesGive) {
     return all;
   };
   const std::vector<std::string> opened = shown();
-  EXPECT_EQ(d->txtPlanNewPopSize->text(), "170");
+  EXPECT_EQ(d->txtPlanNewPopSize->text(), "171");
   EXPECT_EQ(d->txtPlanGrowthRate->text(), "1.019");
   // What the window shows is the plan worked out afresh from the saved values.
   const demography::PlanResult fresh = demography::planBirths(
@@ -628,9 +628,9 @@ TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) 
       {"pairing: the pairs", "247 & 191; F = 0.009\n194 & 236;    F = 0.015\n"},
       {"pairing: the removals", "243; 270; "},
       {"demography: female life table", "\"Age (x)\"  \t\"Qx\"  \t\"Px\"  \t\"lx\"  \t\"Mx\""},
-      {"demography: the plan", "New Population Size: 170\n"},
-      {"goals: single comparisons", "Population Size Needed to Meet Goals Needed = 170\n"},
-      {"goals: multiple comparisons", "1.039  \t163  \t152  \t143  \t135  \t129  \n"},
+      {"demography: the plan", "New Population Size: 171\n"},
+      {"goals: single comparisons", "Population Size Needed to Meet Goals Needed = 171\n"},
+      {"goals: multiple comparisons", "1.039  \t163  \t153  \t144  \t136  \t129  \n"},
   };
   for (const auto& sent : kSent) EXPECT_TRUE(text.contains(QString::fromUtf8(sent.line))) << sent.workspace;
   // The census graph, the age pyramid, a projection, the two single-goal
