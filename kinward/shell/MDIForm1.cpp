@@ -28,6 +28,7 @@
 #include "shell/frmPVW.h"
 #include "shell/HoverHelp.h"
 #include "shell/QtMessages.h"
+#include "shell/ScreenFit.h"
 #include "shell/ShellActions.h"
 #include "textio.h"
 
@@ -258,9 +259,11 @@ MDIForm1::MDIForm1(QWidget* parent)
   HoverHelp::attachBackground(ssPanelNormal);
   picToolBar->installEventFilter(this);
   picVertical->installEventFilter(this);
-  // Every window and dialog of the program opens inside the client area,
-  // whatever the main window's size: Qt leaves a dialog without a parent
-  // position at the screen's corner, over the menu and tool bar.
+  // Every window and dialog of the program opens inside the screen's
+  // available area and inside the client area, whatever the sizes of the
+  // screen and of the main window: Qt leaves a dialog without a parent
+  // position at the screen's corner, over the menu and tool bar, and at its
+  // design size below the edge of a small screen.
   qApp->installEventFilter(this);
 
   registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
@@ -274,6 +277,8 @@ MDIForm1::MDIForm1(QWidget* parent)
     return new frmPVW(&project().labels, std::move(host));
   }, true);
 
+  // The design size; a smaller screen fits it to its available area when
+  // the window is shown (eventFilter).
   resize(1024, 720);
 }
 
@@ -760,6 +765,9 @@ void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
   x = std::max(x, area.x());
   y = std::max(y, area.y());
   window->move(x, y);
+  // A window taller than the client area would reach below a small screen
+  // from there: the screen wins.
+  kw::fitIntoScreen(window);
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -771,11 +779,16 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
         childResized(sub, static_cast<QResizeEvent*>(event)->oldSize());
       return QMainWindow::eventFilter(watched, event);
     }
-  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
     const Qt::WindowType type = w->windowType();
-    if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) && !qobject_cast<QMenu*>(w))
-      keepInsideClientArea(w);
+    if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) && !qobject_cast<QMenu*>(w)) {
+      // Its design size where the screen holds it, else as much as the
+      // screen has (this window too); then its place in the client area,
+      // which must not push it off a small screen again.
+      kw::fitIntoScreen(w);
+      if (w != this) keepInsideClientArea(w);
+    }
     return QMainWindow::eventFilter(watched, event);
   }
   if (watched == mdi_->viewport() && event->type() == QEvent::MouseMove) {

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <set>
 
 #include "GraphView.h"
 #include "graphs/Graphs.h"
@@ -230,6 +231,43 @@ TEST(OptionsDialog, CancelDiscardsTheGraphAndTheNextOneStartsAfresh) {
   EXPECT_TRUE(d->optLegend[0]->isChecked());
   EXPECT_EQ(d->Graph1->drawn().legendTextOf(2), "Model");
   EXPECT_EQ(d->legendNames(), (std::vector<QString>{"Actual", "Model"}));
+}
+
+// The keeper who cannot reach the buttons with the mouse reaches them with
+// the keys of a dialog: Tab gets to Plot and Cancel, Return plots (a title
+// typed just before it counts), and Escape cancels.
+TEST(OptionsDialog, ReturnPlotsEscapeCancelsAndTabReachesTheButtons) {
+  Side s;
+  s.plotCensus();
+  frmGraphSetup* d = s.dialog();
+  d->show();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  d->txtTitle->setFocus();
+  std::set<QWidget*> reached;
+  for (int i = 0; i < 20; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  EXPECT_TRUE(reached.count(d->cmdPlot));
+  EXPECT_TRUE(reached.count(d->cmdCancel));
+
+  d->txtTitle->setFocus();
+  d->txtTitle->clear();
+  QTest::keyClicks(d->txtTitle, "Okapi");
+  QTest::keyClick(d->txtTitle, Qt::Key_Return);
+  frmGraph* w = s.window();
+  ASSERT_TRUE(w && w->isVisible()) << "Return plots";
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(w->Graph1->drawn().graphTitle, "Okapi");
+
+  w->ssOptions->click();
+  ASSERT_TRUE(d->isVisible());
+  d->optLegend[0]->setFocus();
+  QTest::keyClick(d->optLegend[0], Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(s.dialog(), nullptr) << "Escape cancels";
+  EXPECT_EQ(s.window(), nullptr);
 }
 
 TEST(OptionsDialog, ClosingTheDialogAnyWayEmptiesTheStore) {
