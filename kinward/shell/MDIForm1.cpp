@@ -754,11 +754,26 @@ void MDIForm1::changeEvent(QEvent* e) {
 
 void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
   if (!window || !isVisible()) return;
-  const QRect area(mdi_->viewport()->mapToGlobal(QPoint(0, 0)), mdi_->viewport()->size());
+  // The part of the client area on the screen: a main window the keeper
+  // made larger than the screen does not take its windows off it.
+  const QRect client(mdi_->viewport()->mapToGlobal(QPoint(0, 0)), mdi_->viewport()->size());
+  const QRect onScreen = client.intersected(kw::availableArea(window));
+  const QRect area = onScreen.isEmpty() ? client : onScreen;
   QRect frame = window->frameGeometry();
   // A window not yet shown has no frame of its own yet; the size it will
   // show at is what counts.
   if (frame.size() != window->size() && !window->isVisible()) frame.setSize(window->size());
+  // Larger than the area: as small as its contents allow, down to the
+  // area's size, as the windows of the client area are.
+  if (frame.width() > area.width() || frame.height() > area.height()) {
+    const QSize border = frame.size() - window->size();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize size = window->size().boundedTo(area.size() - border).expandedTo(least);
+    if (size != window->size()) {
+      window->resize(size);
+      frame.setSize(size + border);
+    }
+  }
   if (!centre && area.contains(frame)) return;
   int x = area.x() + (area.width() - frame.width()) / 2;
   int y = area.y() + (area.height() - frame.height()) / 2;

@@ -74,6 +74,9 @@ QBoxLayout* scrollingBody(QWidget* window, QLayout* body, QLayout* buttons) {
   auto* column = new QVBoxLayout(window);
   column->addWidget(area, 1);
   column->addLayout(buttons);
+  // Its whole design where the screen holds it: Qt would open a window that
+  // can shrink at two thirds of the screen at most.
+  window->resize(window->sizeHint());
   return column;
 }
 
