@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -426,6 +428,20 @@ TEST(GraphPopUp, SendToReportGoesThroughTheTimerAndLandsAsAPicture) {
   settle();
   EXPECT_EQ(pictures(s.report), 1);
   EXPECT_EQ(s.graphs->popUp(), nullptr);
+}
+
+// A right click near the screen's corner: the menu stays whole on the screen.
+TEST(GraphPopUp, StaysOnTheScreenNearItsEdge) {
+  Side s;
+  graph::GraphView view;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  s.graphs->ShowRightClick(screen.right() - 5, screen.bottom() + 200, reports::kGraph, &view, nullptr);
+  frmRightClick* p = s.graphs->popUp();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(screen.contains(p->frameGeometry()))
+      << p->frameGeometry().x() << "," << p->frameGeometry().y() << " " << p->width() << "x" << p->height();
+  p->close();
+  settle();
 }
 
 TEST(GraphPopUp, LargerVersionShowsAGraphAndIsGreyAndIdleForAWindowPicture) {
