@@ -1,8 +1,12 @@
 // Every window and dialog of the program on an 800x600 screen, the smallest
-// the program is made for (the offscreen platform's screen): each opens
-// inside the screen's available area, and its command buttons (those
-// outside a scrolling part) lie wholly inside it, so the keeper can reach
-// them without a window manager to move or resize anything.
+// the program is made for (the offscreen platform's screen as this test's
+// configuration file gives it): each opens inside the screen's available
+// area, and its command buttons (those outside a scrolling part) lie wholly
+// inside it, so the keeper can reach them without a window manager to move
+// or resize anything. Not in the table: the update check's progress box,
+// which runs its check and closes as soon as it is shown, and the pop-ups
+// that place themselves (the animal information, the graph pop-up, the
+// splash window).
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -238,6 +242,15 @@ TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
                                      << frame.height() << " outside " << shown.width() << "x" << shown.height()
                                      << " at " << shown.x() << "," << shown.y();
   const QRect inside(w->mapToGlobal(QPoint(0, 0)), w->size());
+  // Nothing of a window of its own is cut off at its edges: what does not
+  // fit lies in a part that scrolls.
+  if (!child)
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisibleTo(w) || c->isWindow() || scrolls(c, w)) continue;
+      const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+      EXPECT_TRUE(inside.contains(r)) << c->metaObject()->className() << " " << c->objectName().toStdString()
+                                      << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
   for (QPushButton* b : w->findChildren<QPushButton*>()) {
     if (!b->isVisibleTo(w) || scrolls(b, w)) continue;
     const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
