@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "shell/HoverHelp.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
+#include "shell/ScreenFit.h"
 #include "shell/SingleByteText.h"
 #include "textio.h"
 
@@ -114,9 +116,14 @@ void frmCreateNewProject::build() {
   buildReportPanel();
   buildGeneticPanel();
   buildCommentPanel();
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout;
   for (QFrame* p : {SSPanel1, SSPanel2, SSPanel3, SSPanel4}) layout->addWidget(p);
-  setMinimumWidth(680);
+  // On a short screen the frames scroll; Create and Cancel stay in view.
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  if (cmdCreate) commands->addWidget(cmdCreate);
+  if (cmdCancel) commands->addWidget(cmdCancel);
+  kw::scrollingBody(this, layout, commands);
   resize(680, 660);
 
   connectControls();
@@ -213,8 +220,9 @@ void frmCreateNewProject::buildCommentPanel() {
     // Guided mode's Next creates the project.
     cmdCreate = cmdCancel = nullptr;
   } else {
-    g4->addWidget(button(cmdCreate, SSPanel4, "cmdCreate", "Create"), 1, 2);
-    g4->addWidget(button(cmdCancel, SSPanel4, "cmdCancel", "Cancel"), 1, 3);
+    // Below the frames (build), where they stay in view.
+    button(cmdCreate, SSPanel4, "cmdCreate", "Create");
+    button(cmdCancel, SSPanel4, "cmdCancel", "Cancel");
   }
   g4->setColumnStretch(1, 1);
 

@@ -10,6 +10,7 @@
 #include "graphs/frmRightClick.h"
 #include "reports/ReportInserter.h"
 #include "shell/Messages.h"
+#include "shell/ScreenFit.h"
 
 namespace graphs {
 
@@ -204,6 +205,8 @@ void Graphs::ShowRightClick(int x, int y, std::int16_t kind, graph::GraphView* o
   QPoint at(x, y - p->height() + kPopUpDrop);
   if (host_.clientArea) at = host_.clientArea->mapToGlobal(at);
   p->move(at);
+  // A click near the screen's edge does not put the menu off the screen.
+  kw::fitIntoScreen(p);
   p->show();
 }
 

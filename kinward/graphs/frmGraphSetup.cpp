@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "GraphView.h"
+#include "shell/ScreenFit.h"
 
 namespace {
 
@@ -95,12 +96,14 @@ frmGraphSetup::frmGraphSetup(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addWidget(cmdPlot);
   buttons->addWidget(cmdCancel);
 
-  auto* column = new QVBoxLayout(this);
+  // On a short screen the preview and options scroll; Plot, Cancel and
+  // << Back stay in view.
+  auto* column = new QVBoxLayout;
   column->addWidget(lblPreview);
   column->addWidget(Graph1, 1);
   column->addLayout(titles);
   column->addLayout(options);
-  column->addLayout(buttons);
+  kw::scrollingBody(this, column, buttons);
 }
 
 void frmGraphSetup::captureLegendNames() {
@@ -178,4 +181,22 @@ bool frmGraphSetup::eventFilter(QObject* watched, QEvent* event) {
 void frmGraphSetup::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) captureLegendNames();
   QWidget::changeEvent(event);
+}
+
+void frmGraphSetup::keyPressEvent(QKeyEvent* event) {
+  // The keys of a dialog: Escape cancels; Return presses the button that has
+  // the focus, else Plot (a title box has taken its title by then).
+  QPushButton* pressed = nullptr;
+  if (event->key() == Qt::Key_Escape) {
+    pressed = cmdCancel;
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    pressed = qobject_cast<QPushButton*>(focusWidget());
+    if (!pressed || !pressed->isVisible()) pressed = cmdPlot;
+  }
+  if (!pressed) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (pressed->isEnabled()) pressed->click();
+  event->accept();
 }

@@ -66,6 +66,7 @@ class frmGraphSetup : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void graphTypeClicked(int index);

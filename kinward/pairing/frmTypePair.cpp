@@ -89,6 +89,14 @@ frmTypePair::frmTypePair(PairingModel& pairing, QWidget* parent)
   figures->setColumnMinimumWidth(0, 130);
   figures->setColumnMinimumWidth(2, 130);
   top->addLayout(figures);
+
+  auto* closeRow = new QHBoxLayout;
+  cmdClose = new QPushButton("Close", this);
+  cmdClose->setObjectName("cmdClose");
+  cmdClose->setAutoDefault(false);
+  closeRow->addStretch(1);
+  closeRow->addWidget(cmdClose);
+  top->addLayout(closeRow);
   HoverHelp::attachBackground(this);
 
   auto changed = [this] {
@@ -108,6 +116,7 @@ frmTypePair::frmTypePair(PairingModel& pairing, QWidget* parent)
     if (model_.cmdAcceptPair_Click()) showAccepted();
     showModel();
   });
+  connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
   showModel();
   setFixedWidth(430);
 }
@@ -136,7 +145,10 @@ void frmTypePair::showAccepted() {
 }
 
 void frmTypePair::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return;
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -1,8 +1,8 @@
 // The typed-pair window: two boxes for a sire's and a dam's identifier, the
 // what-if of their mating on every keystroke, and the two acceptances. Modal
 // over the program while open; it stays open after an acceptance so that
-// several pairs can be entered, and closes only by its close button, which
-// accepts nothing. Thin over TypedPair; a booked pair refills the mate lists
+// several pairs can be entered, and closes by its Close button, its title
+// bar's or Escape, none of which accepts anything. Thin over TypedPair; a booked pair refills the mate lists
 // behind it at once.
 #pragma once
 
@@ -33,10 +33,12 @@ class frmTypePair : public QDialog {
   QLineEdit* Text2;
   QPushButton* cmdAcceptMating;
   QPushButton* cmdAcceptPair;
+  // The window's own way out, for a screen without a title bar to close it by.
+  QPushButton* cmdClose;
   QLabel *lblMateF, *lblMateGD, *lblMateDGD, *lblMateGV, *lblMateDGV, *lblMatefge, *lblMateDfge;
 
  protected:
-  // Escape does not close the window: only its close button does.
+  // Escape closes (and so unloads) the window, as its close button does.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

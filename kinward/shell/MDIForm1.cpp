@@ -28,6 +28,7 @@
 #include "shell/frmPVW.h"
 #include "shell/HoverHelp.h"
 #include "shell/QtMessages.h"
+#include "shell/ScreenFit.h"
 #include "shell/ShellActions.h"
 #include "textio.h"
 
@@ -258,9 +259,11 @@ MDIForm1::MDIForm1(QWidget* parent)
   HoverHelp::attachBackground(ssPanelNormal);
   picToolBar->installEventFilter(this);
   picVertical->installEventFilter(this);
-  // Every window and dialog of the program opens inside the client area,
-  // whatever the main window's size: Qt leaves a dialog without a parent
-  // position at the screen's corner, over the menu and tool bar.
+  // Every window and dialog of the program opens inside the screen's
+  // available area and inside the client area, whatever the sizes of the
+  // screen and of the main window: Qt leaves a dialog without a parent
+  // position at the screen's corner, over the menu and tool bar, and at its
+  // design size below the edge of a small screen.
   qApp->installEventFilter(this);
 
   registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
@@ -274,6 +277,8 @@ MDIForm1::MDIForm1(QWidget* parent)
     return new frmPVW(&project().labels, std::move(host));
   }, true);
 
+  // The design size; a smaller screen fits it to its available area when
+  // the window is shown (eventFilter).
   resize(1024, 720);
 }
 
@@ -758,17 +763,35 @@ void MDIForm1::changeEvent(QEvent* e) {
 
 void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
   if (!window || !isVisible()) return;
-  const QRect area(mdi_->viewport()->mapToGlobal(QPoint(0, 0)), mdi_->viewport()->size());
+  // The part of the client area on the screen: a main window the keeper
+  // made larger than the screen does not take its windows off it.
+  const QRect client(mdi_->viewport()->mapToGlobal(QPoint(0, 0)), mdi_->viewport()->size());
+  const QRect onScreen = client.intersected(kw::availableArea(window));
+  const QRect area = onScreen.isEmpty() ? client : onScreen;
   QRect frame = window->frameGeometry();
   // A window not yet shown has no frame of its own yet; the size it will
   // show at is what counts.
   if (frame.size() != window->size() && !window->isVisible()) frame.setSize(window->size());
+  // Larger than the area: as small as its contents allow, down to the
+  // area's size, as the windows of the client area are.
+  if (frame.width() > area.width() || frame.height() > area.height()) {
+    const QSize border = frame.size() - window->size();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize size = window->size().boundedTo(area.size() - border).expandedTo(least);
+    if (size != window->size()) {
+      window->resize(size);
+      frame.setSize(size + border);
+    }
+  }
   if (!centre && area.contains(frame)) return;
   int x = area.x() + (area.width() - frame.width()) / 2;
   int y = area.y() + (area.height() - frame.height()) / 2;
   x = std::max(x, area.x());
   y = std::max(y, area.y());
   window->move(x, y);
+  // A window taller than the client area would reach below a small screen
+  // from there: the screen wins.
+  kw::fitIntoScreen(window);
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -780,11 +803,16 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
         childResized(sub, static_cast<QResizeEvent*>(event)->oldSize());
       return QMainWindow::eventFilter(watched, event);
     }
-  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
     const Qt::WindowType type = w->windowType();
-    if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) && !qobject_cast<QMenu*>(w))
-      keepInsideClientArea(w);
+    if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) && !qobject_cast<QMenu*>(w)) {
+      // Its design size where the screen holds it, else as much as the
+      // screen has (this window too); then its place in the client area,
+      // which must not push it off a small screen again.
+      kw::fitIntoScreen(w);
+      if (w != this) keepInsideClientArea(w);
+    }
     return QMainWindow::eventFilter(watched, event);
   }
   if (watched == mdi_->viewport() && event->type() == QEvent::MouseMove) {

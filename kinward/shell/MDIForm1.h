@@ -124,8 +124,10 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   // active one.
   void centreOnActivation(const std::string& name);
   // Moves a window of the program that would stand partly outside the
-  // client area to its middle (its top left corner stays inside when the
-  // window is larger than the area); centre: to the middle in any case.
+  // client area to its middle; centre: to the middle in any case. A window
+  // larger than the area shrinks to it as far as its contents allow; where
+  // it is larger still, its top left corner stays inside the area unless
+  // that would put it partly off the screen's available area.
   void keepInsideClientArea(QWidget* window, bool centre = false);
   // The overview panel's descriptor and the tool bar's button, by name.
   void descriptorClick(const std::string& descriptor);

@@ -409,7 +409,10 @@ TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
 
   // In the main window's own size, which fits a 1024 by 768 screen, every
-  // tab's caption reads whole.
+  // tab's caption reads whole. (The test's screen is smaller: the main
+  // window opened fitted to it.)
+  main_->resize(1024, 720);
+  QApplication::processEvents();
   QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
   QApplication::processEvents();
   {

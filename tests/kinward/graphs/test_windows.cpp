@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <set>
 
 #include "GraphView.h"
 #include "graphs/Graphs.h"
@@ -232,6 +235,43 @@ TEST(OptionsDialog, CancelDiscardsTheGraphAndTheNextOneStartsAfresh) {
   EXPECT_EQ(d->legendNames(), (std::vector<QString>{"Actual", "Model"}));
 }
 
+// The keeper who cannot reach the buttons with the mouse reaches them with
+// the keys of a dialog: Tab gets to Plot and Cancel, Return plots (a title
+// typed just before it counts), and Escape cancels.
+TEST(OptionsDialog, ReturnPlotsEscapeCancelsAndTabReachesTheButtons) {
+  Side s;
+  s.plotCensus();
+  frmGraphSetup* d = s.dialog();
+  d->show();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  d->txtTitle->setFocus();
+  std::set<QWidget*> reached;
+  for (int i = 0; i < 20; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  EXPECT_TRUE(reached.count(d->cmdPlot));
+  EXPECT_TRUE(reached.count(d->cmdCancel));
+
+  d->txtTitle->setFocus();
+  d->txtTitle->clear();
+  QTest::keyClicks(d->txtTitle, "Okapi");
+  QTest::keyClick(d->txtTitle, Qt::Key_Return);
+  frmGraph* w = s.window();
+  ASSERT_TRUE(w && w->isVisible()) << "Return plots";
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(w->Graph1->drawn().graphTitle, "Okapi");
+
+  w->ssOptions->click();
+  ASSERT_TRUE(d->isVisible());
+  d->optLegend[0]->setFocus();
+  QTest::keyClick(d->optLegend[0], Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(s.dialog(), nullptr) << "Escape cancels";
+  EXPECT_EQ(s.window(), nullptr);
+}
+
 TEST(OptionsDialog, ClosingTheDialogAnyWayEmptiesTheStore) {
   Side s;
   s.plotCensus();
@@ -388,6 +428,20 @@ TEST(GraphPopUp, SendToReportGoesThroughTheTimerAndLandsAsAPicture) {
   settle();
   EXPECT_EQ(pictures(s.report), 1);
   EXPECT_EQ(s.graphs->popUp(), nullptr);
+}
+
+// A right click near the screen's corner: the menu stays whole on the screen.
+TEST(GraphPopUp, StaysOnTheScreenNearItsEdge) {
+  Side s;
+  graph::GraphView view;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  s.graphs->ShowRightClick(screen.right() - 5, screen.bottom() + 200, reports::kGraph, &view, nullptr);
+  frmRightClick* p = s.graphs->popUp();
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(screen.contains(p->frameGeometry()))
+      << p->frameGeometry().x() << "," << p->frameGeometry().y() << " " << p->width() << "x" << p->height();
+  p->close();
+  settle();
 }
 
 TEST(GraphPopUp, LargerVersionShowsAGraphAndIsGreyAndIdleForAWindowPicture) {

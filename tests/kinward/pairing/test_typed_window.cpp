@@ -89,12 +89,28 @@ TEST(TypedPairWindow, TypingEvaluatesAndAcceptsFromThePairingPage) {
   EXPECT_EQ(r.host.messages, (std::vector<std::string>(2, pairing::kInvalidPairMessage)));
   EXPECT_EQ(listOffspring->count(), 2);
 
+  // Modal over the whole program, it must be left from within: without a
+  // window manager there is no title bar to close it by. Neither way out
+  // accepts the pair in the boxes.
+  QTest::keyClicks(Text1, QString::fromStdString(sire));
+  ASSERT_TRUE(w->model().validPair);
   QTest::keyClick(Text2, Qt::Key_Escape);
-  EXPECT_TRUE(w->isVisible()) << "only the close button closes it";
-  w->close();
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(w) << "closing unloads the window";
+  EXPECT_FALSE(w) << "Escape closes and unloads the window";
+
+  QTest::mouseClick(lblTypePair, Qt::LeftButton);
+  w = page.findChild<frmTypePair*>("frmTypePair");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(find<QLineEdit>(*w, "Text1")->text().isEmpty()) << "opened anew";
+  auto* cmdClose = find<QPushButton>(*w, "cmdClose");
+  ASSERT_TRUE(cmdClose);
+  EXPECT_EQ(cmdClose->text(), "Close");
+  QTest::mouseClick(cmdClose, Qt::LeftButton);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w) << "its Close button closes and unloads the window";
+  EXPECT_EQ(listOffspring->count(), 2);
 }
 
 // A double-click on an animal of any of the three lists shows its two lines;

@@ -1,0 +1,83 @@
+#include "shell/ScreenFit.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace kw {
+
+QRect fittedFrame(const QRect& frame, const QSize& least, const QMargins& border, const QRect& area) {
+  const QSize leastFrame = least.expandedTo(QSize(0, 0)).grownBy(border);
+  const QSize size = frame.size().boundedTo(area.size()).expandedTo(leastFrame);
+  const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.left() + area.width() - size.width()));
+  const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.top() + area.height() - size.height()));
+  return {QPoint(x, y), size};
+}
+
+QRect availableArea(const QWidget* window) {
+  QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void fitIntoScreen(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  const QRect area = availableArea(window);
+  if (area.isEmpty()) return;
+  // A window not yet shown has no border yet: its own size is what counts.
+  const QRect inner = window->geometry();
+  const QRect frame = window->frameGeometry();
+  const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+  const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+  const QRect fitted = fittedFrame(frame, least, border, area);
+  if (fitted.size() != frame.size()) window->resize(fitted.size().shrunkBy(border));
+  if (fitted.topLeft() != frame.topLeft()) window->move(fitted.topLeft());
+}
+
+BodyScrollArea::BodyScrollArea(QWidget* parent) : QScrollArea(parent) {
+  setObjectName("scrollBody");
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QSize BodyScrollArea::sizeHint() const {
+  const QWidget* body = widget();
+  if (!body) return QScrollArea::sizeHint();
+  const int f = 2 * frameWidth();
+  return body->sizeHint().expandedTo(body->minimumSizeHint()) + QSize(f, f);
+}
+
+QSize BodyScrollArea::minimumSizeHint() const {
+  const QWidget* body = widget();
+  if (!body) return QScrollArea::minimumSizeHint();
+  // As wide as the controls need beside a vertical scroll bar, so that a
+  // short screen scrolls one way only; a few lines high.
+  const int f = 2 * frameWidth();
+  const QSize least = body->minimumSizeHint();
+  const int lines = 6 * fontMetrics().lineSpacing();
+  return {least.width() + verticalScrollBar()->sizeHint().width() + f, std::min(least.height(), lines) + f};
+}
+
+QBoxLayout* scrollingBody(QWidget* window, QLayout* body, QLayout* buttons) {
+  auto* content = new QWidget;
+  content->setObjectName("scrollBodyContents");
+  body->setContentsMargins(0, 0, 0, 0);
+  content->setLayout(body);
+  auto* area = new BodyScrollArea(window);
+  area->setWidget(content);
+  auto* column = new QVBoxLayout(window);
+  column->addWidget(area, 1);
+  column->addLayout(buttons);
+  // Its whole design where the screen holds it: Qt would open a window that
+  // can shrink at two thirds of the screen at most.
+  window->resize(window->sizeHint());
+  return column;
+}
+
+}  // namespace kw

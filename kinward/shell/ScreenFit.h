@@ -1,0 +1,47 @@
+// Every window of the program on the screen it is shown on: a top-level
+// window is no larger than the screen's available area (the part that task
+// bars and docks leave free) and lies inside it, whatever size its design
+// gives it; and a window whose controls need more room than a small screen
+// has keeps its command buttons in view while the controls scroll.
+#pragma once
+
+#include <QRect>
+#include <QScrollArea>
+
+class QBoxLayout;
+class QLayout;
+class QWidget;
+
+namespace kw {
+
+// The frame a top-level window takes in the available area `area`: its size
+// bounded by the area, though never below `least` (what its contents cannot
+// do without), and its frame moved inside the area; where it is still larger,
+// its top left corner shows. `frame` and the result include the window's
+// border and title; `border` is their sum at each side.
+QRect fittedFrame(const QRect& frame, const QSize& least, const QMargins& border, const QRect& area);
+
+// The available area of the screen the window is on (the primary screen's
+// when it is on none yet).
+QRect availableArea(const QWidget* window);
+
+// Sizes and moves a top-level window as fittedFrame says, on its own screen.
+void fitIntoScreen(QWidget* window);
+
+// A scroll area that asks for the whole of its contents when there is room
+// and can still be made as small as a short screen needs: a window keeps its
+// design size on a large screen and scrolls its controls on a small one.
+class BodyScrollArea : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit BodyScrollArea(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+};
+
+// Lays a window out as its controls (body, taken over) in a BodyScrollArea
+// above its command row (buttons, taken over), which stays in view at every
+// size. Returns the window's new top-level layout.
+QBoxLayout* scrollingBody(QWidget* window, QLayout* body, QLayout* buttons);
+
+}  // namespace kw

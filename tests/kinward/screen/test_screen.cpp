@@ -1,0 +1,303 @@
+// Every window and dialog of the program on an 800x600 screen, the smallest
+// the program is made for (the offscreen platform's screen as this test's
+// configuration file gives it): each opens inside the screen's available
+// area, and its command buttons (those outside a scrolling part) lie wholly
+// inside it, so the keeper can reach them without a window manager to move
+// or resize anything. Not in the table: the update check's progress box,
+// which runs its check and closes as soon as it is shown, and the pop-ups
+// that place themselves (the animal information, the graph pop-up, the
+// splash window).
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "composed_program.h"
+#include "create/DataReloadInstall.h"
+#include "create/FormSupport.h"
+#include "create/MainWindowHost.h"
+#include "create/frmCreateFolder.h"
+#include "create/frmCreateNewProject.h"
+#include "create/frmDemogFileOpen.h"
+#include "create/frmExchangeLoad.h"
+#include "create/frmprnLoad.h"
+#include "create/frmFileOpen.h"
+#include "create/frmSetFolder.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/frmGenes.h"
+#include "genetics/frmKinFinder.h"
+#include "graphs/Graphs.h"
+#include "graphs/frmGraph.h"
+#include "graphs/frmGraphSetup.h"
+#include "meta/frmSubPopName.h"
+#include "reports/FileCommands.h"
+#include "reports/frmProjectFileOpen.h"
+#include "reports/frmSaveFileAs.h"
+#include "shell/MDIForm1.h"
+#include "shell/ScreenFit.h"
+#include "testsupport.h"
+#include "update/UpdateCheck.h"
+#include "update/frmUpdate.h"
+
+namespace {
+
+struct Quiet : kw::Messages {
+  void show(const std::string&, Icon) override {}
+  Answer ask(const std::string&, Buttons, Icon) override { return Answer::No; }
+};
+
+// The program with the okapi sample open, shared by every row: opening it
+// runs the genetics library over the sample once.
+struct Program {
+  Quiet messages;
+  kwtest::TempDir root;
+  QPointer<MDIForm1> main;
+  bool opened = false;
+  Program() {
+    main = kwtest::startComposedProgram(messages);
+    kwtest::copyOfSample(root);
+    reports::fileCommands(*main)->programFolder = root.path();
+    opened = main->session().openProject(root.path() + "/Projects/okapi/okapi.kwf") ==
+             kw::ProjectSession::OpenResult::Opened;
+    auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+    opened = opened && genes && QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000);
+    QApplication::processEvents();
+  }
+  ~Program() {
+    delete main.data();
+    QApplication::processEvents();
+  }
+};
+
+Program* program = nullptr;
+
+MDIForm1& mainWindow() { return *program->main; }
+
+// A registered window, shown as the command that opens it shows it (a
+// modal one shows the same way before its loop starts).
+QWidget* registered(const char* name) {
+  QWidget* w = mainWindow().window(name);
+  if (!w) return nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
+  w->show();
+  return w;
+}
+
+template <class W, class... A>
+QWidget* made(A&&... a) {
+  auto* w = new W(std::forward<A>(a)...);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->show();
+  return w;
+}
+
+graphs::Graphs& graphWindows() { return *mainWindow().findChild<graphs::Graphs*>(); }
+
+genetics::frmGenes* genesWindow() { return qobject_cast<genetics::frmGenes*>(registered("frmGenes")); }
+
+struct Row {
+  const char* name;
+  std::function<QWidget*()> open;
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.name; }
+
+const Row kWindows[] = {
+    {"MDIForm1", [] { return static_cast<QWidget*>(&mainWindow()); }},
+    // Dialogs and windows of their own.
+    {"frmAbout", [] { return registered("frmAbout"); }},
+    {"frmDemogOptions", [] { return registered("frmDemogOptions"); }},
+    {"frmGenesOptions", [] { return registered("frmGenesOptions"); }},
+    {"frmUpdate", [] { return made<frmUpdate>(update::Settings{}, &mainWindow()); }},
+    {"frmMetaCompare", [] { return registered("frmMetaCompare"); }},
+    {"frmSubPopName", [] { return made<meta::frmSubPopName>(&mainWindow()); }},
+    {"FormDef", [] { return registered("FormDef"); }},
+    {"frmHelp", [] { return registered("frmHelp"); }},
+    {"frmGraphCustom", [] { return registered("frmGraphCustom"); }},
+    {"frmGraphSetup",
+     [] {
+       QWidget* w = graphWindows().setupDialog();
+       w->show();
+       return w;
+     }},
+    {"frmGraph",
+     [] {
+       QWidget* w = graphWindows().graphWindow();
+       w->show();
+       return w;
+     }},
+    {"frmCreateNewProject", [] { return static_cast<QWidget*>(creation::showNewProject(mainWindow(), false)); }},
+    {"frmTypePair",
+     [] {
+       genetics::frmGenes* g = genesWindow();
+       if (!g) return static_cast<QWidget*>(nullptr);
+       auto* link = g->findChild<QLabel*>("lblTypePair");
+       if (!link) return static_cast<QWidget*>(nullptr);
+       QTest::mouseClick(link, Qt::LeftButton);
+       return g->findChild<QWidget*>("frmTypePair");
+     }},
+    {"frmKinFinder",
+     [] {
+       genetics::frmGenes* g = genesWindow();
+       if (!g) return static_cast<QWidget*>(nullptr);
+       QWidget* w = g->kinFinder();
+       w->show();
+       return w;
+     }},
+    {"frmSetFolder", [] { return made<frmSetFolder>(creation::dialogHostOf(mainWindow()), &mainWindow()); }},
+    {"frmCreateFolder", [] { return made<frmCreateFolder>(creation::dialogHostOf(mainWindow()), &mainWindow()); }},
+    {"frmFileOpen", [] { return made<frmFileOpen>(creation::dialogHostOf(mainWindow()), &mainWindow()); }},
+    {"frmDemogFileOpen", [] { return made<frmDemogFileOpen>(creation::dialogHostOf(mainWindow()), &mainWindow()); }},
+    {"frmprnLoad",
+     [] {
+       auto* reloads = mainWindow().findChild<creation::DataReloads*>();
+       return reloads ? static_cast<QWidget*>(reloads->prnLoad()) : nullptr;
+     }},
+    {"frmExchangeLoad",
+     [] {
+       auto* reloads = mainWindow().findChild<creation::DataReloads*>();
+       return reloads ? static_cast<QWidget*>(reloads->showExchangeLoad("")) : nullptr;
+     }},
+    {"frmProjectFileOpen",
+     [] {
+       return static_cast<QWidget*>(frmProjectFileOpen::ShowFileChoose(mainWindow(), program->root.path()));
+     }},
+    {"frmSaveFileAs",
+     [] {
+       return static_cast<QWidget*>(
+           frmSaveFileAs::ShowFileSave(mainWindow(), "Kinward File", "*.kwf", "okapi",
+                                       QString::fromStdString(program->root.path()), false, {}));
+     }},
+    // Windows of the client area.
+    {"frmGenes", [] { return registered("frmGenes"); }},
+    {"frmSelection", [] { return registered("frmSelection"); }},
+    {"frmCreateIndividual", [] { return registered("frmCreateIndividual"); }},
+    {"frmDemog", [] { return registered("frmDemog"); }},
+    {"frmCapacity", [] { return registered("frmCapacity"); }},
+    {"frmMeta", [] { return registered("frmMeta"); }},
+    {"frmViewer", [] { return registered("frmViewer"); }},
+    {"frmWait", [] { return registered("frmWait"); }},
+    {"frmWizardCreate", [] { return registered("frmWizardCreate"); }},
+    {"frmData", [] { return registered("frmData"); }},
+};
+
+// Where the window shows: the screen's available area for a window of its
+// own; for a child of the client area, the part of the area on show.
+QRect room(QWidget* w) {
+  const QRect screen = kw::availableArea(w);
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  if (!sub || !sub->mdiArea()) return screen;
+  QWidget* view = sub->mdiArea()->viewport();
+  return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).intersected(screen);
+}
+
+QRect globalFrame(QWidget* w) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    return QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+  return w->frameGeometry();
+}
+
+bool scrolls(const QWidget* w, const QWidget* top) {
+  for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+  return false;
+}
+
+class EveryWindow : public ::testing::TestWithParam<Row> {
+ protected:
+  static void SetUpTestSuite() { program = new Program; }
+  static void TearDownTestSuite() {
+    delete program;
+    program = nullptr;
+  }
+};
+
+TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
+  ASSERT_TRUE(program->opened);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(screen.size(), QSize(800, 600)) << "the offscreen platform's screen";
+
+  QPointer<QWidget> w = GetParam().open();
+  ASSERT_TRUE(w) << GetParam().name;
+  QApplication::processEvents();
+  ASSERT_TRUE(w->isVisible());
+
+  // A window of its own lies wholly on the screen; a child of the client
+  // area may be wider or taller than the area, which then scrolls, but
+  // opens with its top left corner in view.
+  const QRect shown = room(w);
+  const QRect frame = globalFrame(w);
+  const bool child = qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr;
+  EXPECT_TRUE(child ? shown.contains(frame.topLeft()) : shown.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                     << frame.height() << " outside " << shown.width() << "x" << shown.height()
+                                     << " at " << shown.x() << "," << shown.y();
+  const QRect inside(w->mapToGlobal(QPoint(0, 0)), w->size());
+  // Nothing of a window of its own is cut off at its edges: what does not
+  // fit lies in a part that scrolls.
+  if (!child)
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisibleTo(w) || c->isWindow() || scrolls(c, w)) continue;
+      const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+      EXPECT_TRUE(inside.contains(r)) << c->metaObject()->className() << " " << c->objectName().toStdString()
+                                      << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+  for (QPushButton* b : w->findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(w) || scrolls(b, w)) continue;
+    const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+    EXPECT_TRUE(inside.contains(r) && shown.contains(r))
+        << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" at " << r.x() << "," << r.y();
+  }
+
+  if (w != program->main) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+      sub->hide();
+    else
+      w->close();
+    QApplication::processEvents();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen800x600, EveryWindow, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The fitting itself, over the cases that matter: a window the area holds
+// keeps its size and place; a larger one is cut to the area with its frame;
+// one whose contents cannot shrink so far keeps their least size, its top
+// left corner showing; an area that does not start at the origin (a task bar
+// at the left or top) counts from where it starts.
+TEST(FittedFrame, KeepsSizeWhereItFitsAndCutsToTheAreaWhereItDoesNot) {
+  struct Case {
+    QRect frame;
+    QSize least;
+    QMargins border;
+    QRect area;
+    QRect fitted;
+  };
+  const QRect screen(0, 0, 800, 600);
+  const Case cases[] = {
+      {{100, 50, 502, 400}, {200, 200}, {}, screen, {100, 50, 502, 400}},
+      {{0, 0, 1024, 720}, {600, 400}, {}, screen, {0, 0, 800, 600}},
+      {{0, 0, 1024, 720}, {600, 400}, {4, 30, 4, 4}, screen, {0, 0, 800, 600}},
+      {{300, 200, 502, 593}, {200, 200}, {}, screen, {298, 7, 502, 593}},
+      {{100, 100, 502, 700}, {460, 650}, {2, 2, 2, 2}, screen, {100, 0, 502, 654}},
+      {{-50, -20, 300, 200}, {}, {}, screen, {0, 0, 300, 200}},
+      {{0, 0, 1024, 720}, {}, {}, {60, 30, 740, 570}, {60, 30, 740, 570}},
+      {{0, 0, 1024, 720}, {}, {}, {0, 0, 1280, 1024}, {0, 0, 1024, 720}},
+  };
+  for (const Case& c : cases) {
+    const QRect got = kw::fittedFrame(c.frame, c.least, c.border, c.area);
+    EXPECT_EQ(got, c.fitted) << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << "x" << c.frame.height();
+  }
+}
+
+}  // namespace
