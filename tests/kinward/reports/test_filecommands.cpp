@@ -396,6 +396,10 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     s.data.write("okapi.tmp", "the batch input");
     const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
     s.main->setWindowTitle("Kinward - okapi");
+    // Saved once where it is: the session holds its file locked.
+    ASSERT_TRUE(s.main->session().saveProject(s.data.file("okapi.kwf")));
+    const std::string held = s.main->session().lockedFile();
+    ASSERT_FALSE(held.empty());
     kwtest::TempDir other;
     std::filesystem::create_directories(other.file(c.taken));
     auto saveAsCalf = [&] {
@@ -415,6 +419,10 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     EXPECT_EQ(s.project().state.reportFile, own);
     EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
     EXPECT_EQ(s.saveAs(), nullptr);
+    // The project's own file stays held, so that no other program opens
+    // the project while it is open here.
+    EXPECT_EQ(s.main->session().lockedFile(), held);
+    EXPECT_TRUE(textio::fileExists(held + ".lock"));
 
     s.messages.shown.clear();
     std::filesystem::remove(other.file(c.taken));
