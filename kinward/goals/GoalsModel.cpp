@@ -309,8 +309,19 @@ void GoalsModel::prepSingle(const GoalsInputs& in) {
     single_[4] = trimmed(trimmed(in.neRatioLine).substr(0, 4));
     single_[5] = fixedText(in.GD, 4);
   }
-  if (in.demogDone && in.genesDone)
+  // A life table that cannot be solved, or counts typed beyond any real
+  // population, give figures the goals cannot work with (a generation longer
+  // than the goals' span, a growth rate of 0): such a row is left empty for
+  // the keeper to fill, as a figure not worked out is, so that the project
+  // opens with the grid it was saved with, and nothing is derived from it.
+  const auto keepAdmitted = [this] {
+    for (int r = 0; r <= kCeilingRow; ++r)
+      if (!admits(cellDomain(r), single_[r])) single_[r].clear();
+  };
+  keepAdmitted();
+  if (in.demogDone && in.genesDone && !single_[2].empty() && !single_[4].empty())
     single_[3] = roundedText(cellValue(single_[2]) * cellValue(single_[4]), 1);
+  keepAdmitted();
 }
 
 void GoalsModel::pushSingle() {
@@ -689,7 +700,12 @@ std::string GoalsModel::resolveMulti() {
 }
 
 void GoalsModel::backToSingle() {
-  for (int r = 0; r < kRows; ++r) single_[r] = roundedText(cellValue(multi_[r]), 6);
+  // An empty row reaches the multiple panel as 0, which a growth rate cannot
+  // be: such a row keeps the single panel's own text.
+  for (int r = 0; r < kRows; ++r) {
+    std::string text = roundedText(cellValue(multi_[r]), 6);
+    if (admits(cellDomain(r), text)) single_[r] = std::move(text);
+  }
   singleGoal_.gd = multiGoal_.gd;
   singleGoal_.years = multiGoal_.years;
   singleGoal_.gdDuring = multiGoal_.gdDuring;

@@ -205,8 +205,10 @@ void FileCommands::saveReportAs() {
                                                   : std::nullopt;
   if (!path) return;
   const std::string file = withReportExtension(*path);
-  main_.project().state.reportFile = file;
+  // The report is kept at the chosen file only once it is written there: a
+  // failed try leaves Save All writing it where it was.
   if (!main_.session().saveProject(file, Target::ChosenReport)) return;
+  main_.project().state.reportFile = file;
   std::string error;
   loadReport(report(), file, &error);
 }

@@ -190,6 +190,7 @@ void frmSaveFileAs::saveClick() {
   // the file it is about to write; left at the old place, the copy's next
   // save would write its report over the original's.
   const bool reportMoved = session.followOwnReport(filesFolder_, filesName_);
+  const std::string heldBefore = session.lockedFile();
   saved_ = session.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile);
   // The project now lives in the chosen folder under the chosen name: its
   // working files go there too, or it would not find them. Without them the
@@ -202,6 +203,7 @@ void frmSaveFileAs::saveClick() {
     p.state.projectFolder = before.projectFolder;
     p.state.projectName = before.projectName;
     p.state.reportFile = before.reportFile;
+    session.holdAgain(heldBefore);
   }
   main_.setWindowTitle(QString::fromStdString(session.caption()));
   unload();

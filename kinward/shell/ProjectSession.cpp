@@ -306,6 +306,16 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
   return ok;
 }
 
+void ProjectSession::holdAgain(const std::string& file) {
+  if (file == lockedFile_) return;
+  std::unique_ptr<QLockFile> lock;
+  std::string holder;
+  if (!file.empty()) lockProjectFile(file, lock, holder, *access_);
+  // The file held now is given up only once the other one is held again.
+  lock_ = std::move(lock);
+  lockedFile_ = lock_ ? file : std::string();
+}
+
 std::vector<std::string> ProjectSession::missingFolders() const {
   std::vector<std::string> missing;
   for (const std::string* folder : {&project_.state.projectFolder, &project_.state.geneticFolder,

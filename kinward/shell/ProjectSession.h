@@ -156,6 +156,11 @@ class ProjectSession {
 
   // The project file this session holds locked, or empty.
   const std::string& lockedFile() const { return lockedFile_; }
+  // Holds `file` (a file lockedFile() named before; empty for none) in place
+  // of the file held now: a Save As that wrote its file but could not make
+  // the project the one there leaves the project in its own file, which
+  // no other program may then open.
+  void holdAgain(const std::string& file);
 
   // The file system steps of locking and saving; null puts the file
   // system's own back. The access must outlive its use here.

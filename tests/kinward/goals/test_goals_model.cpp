@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
+#include "goals/GoalsBlock.h"
 #include "goals/GoalsModel.h"
 #include "recording_solver.h"
 
@@ -64,6 +67,58 @@ TEST(GoalsPrep, APartNotWorkedOutLeavesNoFiguresOfAnEarlierProject) {
   m.prepSingle(noGenes);
   for (int r : {3, 4, 5}) EXPECT_EQ(m.single()[r], "") << "row " << r;
   EXPECT_EQ(m.single()[2], "40");
+}
+
+// The figures the program itself puts into the grid are saved like typed
+// ones, so each must be one the goals block reads back: an unsolvable model
+// life table gives a generation length of hundreds of years, a sex without
+// births a growth rate of 0, typed ages a size beyond any population. Such a
+// row is left for the keeper, and the grid reads back as it was.
+TEST(GoalsPrep, AFigureTheGoalsCannotHoldIsLeftEmptyAndTheGridReadsBack) {
+  struct Case {
+    const char* what;
+    std::function<void(goals::GoalsInputs&)> extreme;
+    std::vector<int> emptied;
+  } cases[] = {
+      {"generation beyond the span", [](goals::GoalsInputs& in) { in.TSmoothmale = in.TSmoothFemale = 869.27f; }, {0}},
+      {"generation just beyond the span", [](goals::GoalsInputs& in) { in.TSmoothmale = in.TSmoothFemale = 200.06f; }, {0}},
+      {"generation at the span", [](goals::GoalsInputs& in) { in.TSmoothmale = in.TSmoothFemale = 200.04f; }, {}},
+      {"negative generation", [](goals::GoalsInputs& in) { in.TSmoothmale = -40.0f; }, {0}},
+      {"no generation at all", [](goals::GoalsInputs& in) { in.TSmoothmale = std::nanf(""); }, {0}},
+      {"a sex without births", [](goals::GoalsInputs& in) { in.lambdaSmoothMale = 0; }, {1}},
+      {"a rate that rounds to 0", [](goals::GoalsInputs& in) { in.lambdaSmoothMale = in.lambdaSmoothFemale = 0.0004; }, {1}},
+      {"a size beyond any population", [](goals::GoalsInputs& in) { in.NActualMale = 2e9f; }, {2, 3, 6}},
+      {"an effective size beyond", [](goals::GoalsInputs& in) { in.NActualMale = 9e8f; in.neRatioLine = "1.5000"; }, {3}},
+  };
+  for (const Case& c : cases) {
+    RecordingSolver s;
+    GoalsModel m(s);
+    goals::GoalsInputs in = inputs();
+    c.extreme(in);
+    m.prepSingle(in);
+    for (int r = 0; r <= goals::kCeilingRow; ++r) {
+      const bool emptied = std::count(c.emptied.begin(), c.emptied.end(), r) > 0;
+      EXPECT_EQ(m.single()[r].empty(), emptied) << c.what << ", row " << r << ": " << m.single()[r];
+    }
+    goals::GoalsBlockState state;
+    state.single = m.single();
+    state.goal = m.singleGoal();
+    kw::ProjectFileWriter w;
+    goals::writeGoalsBlock(w, state);
+    kw::ProjectFileReader r(w.text());
+    goals::GoalsBlockState back;
+    EXPECT_NO_THROW(back = goals::readGoalsBlock(r)) << c.what;
+    EXPECT_EQ(back.single, m.single()) << c.what;
+    // The multiple panel shows an empty row as 0, which is no growth rate:
+    // back on the single panel the grid still reads back.
+    m.prepMulti();
+    m.backToSingle();
+    state.single = m.single();
+    kw::ProjectFileWriter again;
+    goals::writeGoalsBlock(again, state);
+    kw::ProjectFileReader r2(again.text());
+    EXPECT_NO_THROW(back = goals::readGoalsBlock(r2)) << c.what << " after the multiple panel";
+  }
 }
 
 TEST(GoalsPush, SendsTheGridInItsFixedOrderThenTheGoal) {

@@ -224,3 +224,55 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   delete main.data();
   QApplication::processEvents();
 }
+
+// A figure the program itself puts into the grid is saved like a typed one:
+// a model life table the demography cannot solve for r (a fecundity of 1000
+// a year) gives a generation length of hundreds of years, beyond what the
+// goals project over. The grid leaves that row for the keeper, and the
+// project reopens with the goals it was saved with.
+TEST(GoalsWindows, AGridFilledFromAnUnsolvableLifeTableReopensAsSaved) {
+  kwtest::TempDir root;
+  Recorder messages;
+  QPointer<MDIForm1> main = kwtest::startComposedProgram(messages);
+  auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+  auto* goalsWs = dynamic_cast<goals::GoalsWorkspace*>(main->session().workspaces().goals);
+  ASSERT_TRUE(genes && goalsWs);
+  const std::string data = kwtest::copyLorisTable(root.path());
+  main->menuItem("menuNewProject")->trigger();
+  auto* form = main->findChild<frmCreateNewProject*>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(kwtest::createLorisProject(form, root.path(), data, 30000)) << ::testing::PrintToString(messages.shown);
+  QTest::mouseClick(main->ssGenetics, Qt::LeftButton);
+  auto* sel = qobject_cast<genetics::frmSelection*>(main->window("frmSelection", false));
+  ASSERT_TRUE(sel);
+  QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !genes->run().pending(); }, 60000));
+  QTest::mouseClick(main->ssDemography, Qt::LeftButton);
+  auto* demogWindow = qobject_cast<demography::frmDemog*>(main->window("frmDemog", false));
+  ASSERT_TRUE(demogWindow);
+  demogWindow->selectTab(1);
+  demogWindow->VSMaleSmooth->item(1, 4)->setText("1000");
+  demogWindow->VSFemaleSmooth->item(1, 4)->setText("1000");
+  messages.shown.clear();
+
+  QTest::mouseClick(main->ssGoals, Qt::LeftButton);
+  auto* cap = qobject_cast<goals::frmCapacity*>(main->window("frmCapacity", false));
+  ASSERT_TRUE(cap);
+  EXPECT_EQ(cell(cap->VSCapSingle, 0, 2), "");
+  EXPECT_NE(cell(cap->VSCapSingle, 2, 2), "");
+  const goals::Grid kept = goalsWs->model().single();
+  main->menuItem("menuSave")->trigger();
+  if (auto* save = qobject_cast<frmSaveFileAs*>(main->window("frmSaveFileAs", false)))
+    QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+  QApplication::processEvents();
+  const std::string path = main->project().projectPath(".kwf");
+  main->session().closeProject();
+  QApplication::processEvents();
+  messages.shown.clear();
+  ASSERT_EQ(main->session().openProject(path), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !genes->run().pending(); }, 60000));
+  EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.shown);
+  EXPECT_EQ(goalsWs->model().single(), kept);
+  delete main.data();
+  QApplication::processEvents();
+}

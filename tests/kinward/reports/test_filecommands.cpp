@@ -396,6 +396,10 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     s.data.write("okapi.tmp", "the batch input");
     const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
     s.main->setWindowTitle("Kinward - okapi");
+    // Saved once where it is: the session holds its file locked.
+    ASSERT_TRUE(s.main->session().saveProject(s.data.file("okapi.kwf")));
+    const std::string held = s.main->session().lockedFile();
+    ASSERT_FALSE(held.empty());
     kwtest::TempDir other;
     std::filesystem::create_directories(other.file(c.taken));
     auto saveAsCalf = [&] {
@@ -415,6 +419,10 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     EXPECT_EQ(s.project().state.reportFile, own);
     EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
     EXPECT_EQ(s.saveAs(), nullptr);
+    // The project's own file stays held, so that no other program opens
+    // the project while it is open here.
+    EXPECT_EQ(s.main->session().lockedFile(), held);
+    EXPECT_TRUE(textio::fileExists(held + ".lock"));
 
     s.messages.shown.clear();
     std::filesystem::remove(other.file(c.taken));
@@ -516,6 +524,33 @@ TEST(SaveReportAs, AddsTheExtensionAndLaterSavesGoToTheNewFile) {
   // A cancelled box changes nothing.
   s.trigger("menuSaveReportAs");
   EXPECT_EQ(s.project().state.reportFile, s.data.file("notes.rtf"));
+}
+
+// A Save Report As that fails (a folder that is not there, a name taken by a
+// folder) leaves the report where it was kept: Save All still writes it
+// there, and the project file names it.
+TEST(SaveReportAs, AFailedSaveLeavesTheReportWhereItWas) {
+  Started s;
+  s.openProjectInData();
+  s.data.write("okapi.kwf", "an older project file");
+  ASSERT_TRUE(SendToReport(QString("kept work"), 3, nullptr, 0, -1));
+  std::filesystem::create_directories(s.data.file("taken.rtf"));
+  for (const std::string& chosen : {s.data.file("no such folder/notes"), s.data.file("taken")}) {
+    SCOPED_TRACE(chosen);
+    s.messages.shown.clear();
+    s.files = {chosen};
+    s.trigger("menuSaveReportAs");
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_EQ(s.messages.shown[0].rfind("There was an error saving ", 0), 0u) << s.messages.shown[0];
+    EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+  }
+  s.messages.shown.clear();
+  s.trigger("menuSave");
+  EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+  QTextDocument back;
+  ASSERT_TRUE(rtf::readFile(QString::fromStdString(s.data.file("okapi.rtf")), back));
+  EXPECT_TRUE(back.toPlainText().endsWith("kept work"));
+  EXPECT_NE(kwtest::readBytes(s.data.file("okapi.kwf")).find("okapi.rtf"), std::string::npos);
 }
 
 // Setting the old report aside (New Report, Yes) and Save Report As put the
