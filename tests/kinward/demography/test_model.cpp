@@ -453,7 +453,9 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
     SCOPED_TRACE(c.name);
     Loaded d;
     d.model.refreshPlanView();
-    if (c.first) ASSERT_EQ(c.first(d.model), Edit::Accepted);
+    if (c.first) {
+      ASSERT_EQ(c.first(d.model), Edit::Accepted);
+    }
     ASSERT_TRUE(d.messages.shown.empty());
     const DemogState before = d.model.state();
     const std::string shown = everyFigure(d.model);
