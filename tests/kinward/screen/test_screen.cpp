@@ -241,6 +241,11 @@ TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
   EXPECT_TRUE(child ? shown.contains(frame.topLeft()) : shown.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                      << frame.height() << " outside " << shown.width() << "x" << shown.height()
                                      << " at " << shown.x() << "," << shown.y();
+  // A child of the client area opens no wider than the area, so that no
+  // sideways scroll bar is needed to reach its right edge.
+  if (child) {
+    EXPECT_LE(frame.width(), shown.width()) << "wider than the client area";
+  }
   const QRect inside(w->mapToGlobal(QPoint(0, 0)), w->size());
   // Nothing of a window of its own is cut off at its edges: what does not
   // fit lies in a part that scrolls.
