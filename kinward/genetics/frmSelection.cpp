@@ -102,6 +102,10 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
 
   auto* grid = new QGridLayout(Picture1);
   grid->setContentsMargins(6, 6, 6, 6);
+  // The framed buttons between the lists keep them apart: with the style's
+  // wider gaps the window was a few pixels wider than an 800-wide screen's
+  // client area.
+  grid->setHorizontalSpacing(2);
   auto* lblTitle = new QLabel("Animal Selection", Picture1);
   lblTitle->setObjectName("lblTitle");
   QFont tf = lblTitle->font();

@@ -238,11 +238,14 @@ void frmCapacity::buildMultiple() {
 
   auto* right = new QVBoxLayout;
   auto* solve = new QHBoxLayout;
-  solve->addWidget(new QLabel("Solve For Population Size Needed to Meet Goals", picMultiple));
+  // Wrapped only where the row is short, so that the panel fits beside its
+  // controls in an 800-wide screen without a sideways scroll bar.
+  auto* solveFor = new QLabel("Solve For Population Size Needed to Meet Goals", picMultiple);
+  solveFor->setWordWrap(true);
+  solve->addWidget(solveFor, 1);
   lblMultiSolve = new QPushButton("Solve", picMultiple);
   lblMultiSolve->setObjectName("lblMultiSolve");
   solve->addWidget(lblMultiSolve);
-  solve->addStretch();
   right->addLayout(solve);
   auto* axes = new QGridLayout;
   comboCols = new QComboBox(picMultiple);

@@ -213,6 +213,7 @@ MDIForm1::MDIForm1(QWidget* parent)
   // A window that cannot shrink to the client area is reached by scrolling.
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  kw::followFocus(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub && sub->isVisible() && sub->widget() &&
         centredOnActivation_.count(sub->widget()->objectName().toStdString()))

@@ -1,7 +1,10 @@
 #include "shell/ScreenFit.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
@@ -36,6 +39,25 @@ void fitIntoScreen(QWidget* window) {
   const QRect fitted = fittedFrame(frame, least, border, area);
   if (fitted.size() != frame.size()) window->resize(fitted.size().shrunkBy(border));
   if (fitted.topLeft() != frame.topLeft()) window->move(fitted.topLeft());
+}
+
+void followFocus(QMdiArea* area) {
+  QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+    if (!now || QApplication::mouseButtons() != Qt::NoButton) return;
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* p = now->parentWidget(); p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+    if (!sub || sub->mdiArea() != area) return;
+    const QRect view = area->viewport()->rect();
+    const QRect r(now->mapTo(area->viewport(), QPoint(0, 0)), now->size());
+    const auto shift = [](int lo, int hi, int viewLo, int viewHi) {
+      if (lo < viewLo || hi - lo > viewHi - viewLo) return lo - viewLo;
+      return hi > viewHi ? hi - viewHi : 0;
+    };
+    const int dx = shift(r.left(), r.right(), view.left(), view.right());
+    const int dy = shift(r.top(), r.bottom(), view.top(), view.bottom());
+    if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
+    if (dy) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+  });
 }
 
 BodyScrollArea::BodyScrollArea(QWidget* parent) : QScrollArea(parent) {

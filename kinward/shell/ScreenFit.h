@@ -10,6 +10,7 @@
 
 class QBoxLayout;
 class QLayout;
+class QMdiArea;
 class QWidget;
 
 namespace kw {
@@ -27,6 +28,13 @@ QRect availableArea(const QWidget* window);
 
 // Sizes and moves a top-level window as fittedFrame says, on its own screen.
 void fitIntoScreen(QWidget* window);
+
+// Scrolls the client area `area` so that a control of one of its windows
+// that takes the keyboard focus while out of view comes into view (its top
+// left corner where it is larger than the view): a window wider or taller
+// than a small screen's client area is then worked with the keyboard alone.
+// A click gives the focus to what is already in view and scrolls nothing.
+void followFocus(QMdiArea* area);
 
 // A scroll area that asks for the whole of its contents when there is room
 // and can still be made as small as a short screen needs: a window keeps its

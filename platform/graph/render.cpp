@@ -197,6 +197,24 @@ struct Legend {
   std::vector<int> sets;  // the sets listed, in order
 };
 
+// The left axis title as lines along an axis `room` long: one line where it
+// fits, else up to three broken between words, the last cut short if still
+// too long; a word longer than the axis is cut short on a line of its own.
+QStringList leftTitleLines(const QString& title, const QFontMetricsF& fm, double room) {
+  constexpr qsizetype kMostLines = 3;
+  if (fm.horizontalAdvance(title) <= room) return {title};
+  const QStringList words = title.split(' ', Qt::SkipEmptyParts);
+  QStringList lines;
+  qsizetype i = 0;
+  while (i < words.size() && lines.size() < kMostLines - 1) {
+    QString line = words[i++];
+    while (i < words.size() && fm.horizontalAdvance(line + ' ' + words[i]) <= room) line += ' ' + words[i++];
+    lines.push_back(fm.elidedText(line, Qt::ElideRight, room));
+  }
+  if (i < words.size()) lines.push_back(fm.elidedText(words.mid(i).join(' '), Qt::ElideRight, room));
+  return lines;
+}
+
 }  // namespace
 
 QColor paletteColour(int index) {
@@ -280,7 +298,14 @@ Drawn render(const Graph& g, QPainter& p, const QRectF& area) {
   // Axis titles.
   QRectF leftTitleBox;
   if (!g.leftTitle.isEmpty()) {
-    leftTitleBox = QRectF(free.left(), free.top(), fmAxis.height(), free.height());
+    // A title longer than the plot is high takes a second line rather than
+    // being cut short: the plot's height is what the x axis and its title
+    // leave below the top.
+    const double below = fmNum.height() * 1.5 + f.base * 0.4 + m * 0.3 +
+                         (g.bottomTitle.isEmpty() ? 0.0 : fmAxis.height() + m * 0.3);
+    const auto lines = leftTitleLines(g.leftTitle, fmAxis, free.height() - below).size();
+    leftTitleBox = QRectF(free.left(), free.top(), fmAxis.height() + fmAxis.lineSpacing() * double(lines - 1),
+                          free.height());
     free.setLeft(leftTitleBox.right() + m * 0.5);
   }
   if (!g.bottomTitle.isEmpty()) {
@@ -414,7 +439,10 @@ Drawn render(const Graph& g, QPainter& p, const QRectF& area) {
     p.rotate(-90);
     p.setFont(f.axisTitle);
     p.setPen(kInk);
-    const QString t = fmAxis.elidedText(g.leftTitle, Qt::ElideRight, plot.height());
+    QStringList lines = leftTitleLines(g.leftTitle, fmAxis, plot.height());
+    if (fmAxis.height() + fmAxis.lineSpacing() * double(lines.size() - 1) > leftTitleBox.width() + 0.5)
+      lines = QStringList{fmAxis.elidedText(g.leftTitle, Qt::ElideRight, plot.height())};
+    const QString t = lines.join('\n');
     p.drawText(along, Qt::AlignCenter, t);
     p.restore();
     out.texts.push_back({Drawn::Role::LeftTitle, t,

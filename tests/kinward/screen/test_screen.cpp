@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -241,6 +243,11 @@ TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
   EXPECT_TRUE(child ? shown.contains(frame.topLeft()) : shown.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                      << frame.height() << " outside " << shown.width() << "x" << shown.height()
                                      << " at " << shown.x() << "," << shown.y();
+  // A child of the client area opens no wider than the area, so that no
+  // sideways scroll bar is needed to reach its right edge.
+  if (child) {
+    EXPECT_LE(frame.width(), shown.width()) << "wider than the client area";
+  }
   const QRect inside(w->mapToGlobal(QPoint(0, 0)), w->size());
   // Nothing of a window of its own is cut off at its edges: what does not
   // fit lies in a part that scrolls.
@@ -269,6 +276,44 @@ TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
 
 INSTANTIATE_TEST_SUITE_P(Screen800x600, EveryWindow, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The genetics window's pairing page is wider than an 800-wide client area,
+// which then scrolls sideways: the keyboard reaches its preview and command
+// buttons at the right, and its lists at the left again, as the client area
+// follows the focus.
+using ClientArea = EveryWindow;
+TEST_F(ClientArea, FollowsTheKeyboardFocusAcrossAWindowWiderThanTheScreen) {
+  ASSERT_TRUE(program->opened);
+  genetics::frmGenes* g = genesWindow();
+  ASSERT_TRUE(g);
+  int pairings = -1;
+  for (int t = 0; t < g->tabs->count(); ++t)
+    if (g->tabs->tabText(t) == "Pairings") pairings = t;
+  ASSERT_GE(pairings, 0);
+  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(pairings).center());
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QMdiArea* area = mainWindow().mdiArea();
+  QWidget* view = area->viewport();
+  auto* sub = qobject_cast<QMdiSubWindow*>(g->parentWidget());
+  ASSERT_TRUE(sub);
+  ASSERT_GT(sub->width(), view->width()) << "the page fits: nothing to scroll";
+  const auto inView = [view](const QWidget* w) {
+    return view->rect().contains(QRect(w->mapTo(view, QPoint(0, 0)), w->size()));
+  };
+  auto* createPair = g->findChild<QPushButton*>("cmdAcceptPairing");
+  auto* sires = g->findChild<QWidget*>("VSMate1");
+  ASSERT_TRUE(createPair && sires);
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+  QApplication::processEvents();
+  ASSERT_FALSE(inView(createPair));
+  createPair->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_TRUE(inView(createPair));
+  sires->setFocus(Qt::BacktabFocusReason);
+  QApplication::processEvents();
+  EXPECT_TRUE(inView(sires));
+}
 
 // The fitting itself, over the cases that matter: a window the area holds
 // keeps its size and place; a larger one is cut to the area with its frame;

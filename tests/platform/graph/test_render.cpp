@@ -178,6 +178,48 @@ TEST(GraphPicture, HundredsOfCategoriesAreThinnedToLabelsThatDoNotTouch) {
   }
 }
 
+// A left axis title longer than the plot is high reads whole on more lines
+// (up to three) beside the axis numbers; one that they cannot hold is cut
+// short with an ellipsis, and a short one keeps its single line.
+TEST(GraphPicture, ALongLeftTitleTakesMoreLinesBeforeItIsCutShort) {
+  struct Case {
+    QSize size;
+    QString title;
+    int lines;  // 0: cut short; 2: two or three
+  };
+  const QString goal = "Population Size Needed to Meet Goals";
+  const Case cases[] = {
+      {{640, 420}, goal, 1},
+      {{360, 150}, goal, 2},
+      {{360, 150}, "Animals", 1},
+      {{360, 70}, goal, 0},
+  };
+  for (const Case& c : cases) {
+    Graph g = make(graph::kLineGraph, {ramp(5)}, years(2000, 5));
+    g.leftTitle = c.title;
+    Drawn d;
+    graph::picture(g, c.size, 1.0, &d);
+    const QString shown = textOf(d, Drawn::Role::LeftTitle);
+    const std::string name = std::to_string(c.size.height()) + " " + c.title.toStdString();
+    if (c.lines == 0) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << name << ": " << shown.toStdString();
+    } else {
+      EXPECT_EQ(QString(shown).replace('\n', ' '), c.title) << name;
+      const auto lines = shown.count('\n') + 1;
+      EXPECT_TRUE(c.lines == 1 ? lines == 1 : lines == 2 || lines == 3) << name << ": " << shown.toStdString();
+    }
+    const QRectF whole(0, 0, c.size.width(), c.size.height());
+    for (const Drawn::Text& t : d.texts) {
+      EXPECT_TRUE(whole.contains(t.box)) << name << " " << t.text.toStdString();
+      if (t.role == Drawn::Role::LeftTitle)
+        for (const Drawn::Text& n : d.texts)
+          if (n.role == Drawn::Role::YNumber) {
+            EXPECT_FALSE(t.box.intersects(n.box)) << name;
+          }
+    }
+  }
+}
+
 TEST(GraphPicture, LegendStandsRightOrBelowAndSetsWithoutTextHaveNone) {
   Graph g = make(graph::kLineGraph, {ramp(6), ramp(6, 2), ramp(6, 3)}, {}, {"Males", "Females", ""});
   Drawn right;
