@@ -232,6 +232,17 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
   refresh();
 }
 
+QSize frmSelection::minimumSizeHint() const {
+  // The layout counts the wrapped instructions as one line; cut down to that
+  // height (as a short client area does), the window squeezed its lists
+  // under the sort captions below them. At the least width the text takes
+  // the most lines, so that height holds at every width.
+  QSize least = QWidget::minimumSizeHint();
+  if (QLayout* l = layout(); l && l->hasHeightForWidth())
+    least.setHeight(std::max(least.height(), l->heightForWidth(least.width())));
+  return least;
+}
+
 void frmSelection::showEvent(QShowEvent* e) {
   refresh();
   QWidget::showEvent(e);

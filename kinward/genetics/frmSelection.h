@@ -30,6 +30,9 @@ class frmSelection : public QWidget {
   // Accept: the changes into the batch input, then the analysis.
   void acceptIt();
 
+  // Tall enough for the instructions wrapped at the window's least width.
+  QSize minimumSizeHint() const override;
+
   QWidget* Picture1;
   QTableWidget* VSCullCurrent;
   QTableWidget* VSCullOut;

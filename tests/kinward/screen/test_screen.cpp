@@ -23,6 +23,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "composed_program.h"
 #include "create/DataReloadInstall.h"
@@ -313,6 +314,37 @@ TEST_F(ClientArea, FollowsTheKeyboardFocusAcrossAWindowWiderThanTheScreen) {
   sires->setFocus(Qt::BacktabFocusReason);
   QApplication::processEvents();
   EXPECT_TRUE(inView(sires));
+}
+
+// Where the client area is shorter than the animal selection window (as it
+// is below the guided strip on an 800x600 screen), the window is cut to its
+// least size: its lists, the sort captions below them, the check box and the
+// wrapped instructions then still lie apart, none drawn over another.
+TEST_F(ClientArea, AnimalSelectionAtItsLeastSizeKeepsItsControlsApart) {
+  ASSERT_TRUE(program->opened);
+  QWidget* w = registered("frmSelection");
+  ASSERT_TRUE(w);
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_TRUE(sub);
+  sub->resize(sub->minimumSizeHint());
+  QApplication::processEvents();
+  QWidget* picture = w->findChild<QWidget*>("Picture1");
+  ASSERT_TRUE(picture);
+  std::vector<QWidget*> parts;
+  for (const char* name : {"VSCullCurrent", "lblCullCurrentSorted", "VSCullOut", "lblCullOutSorted", "chkSelect"})
+    parts.push_back(w->findChild<QWidget*>(name));
+  for (QLabel* l : picture->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (l->wordWrap()) parts.push_back(l);
+  ASSERT_EQ(parts.size(), 6u);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    ASSERT_TRUE(parts[i]);
+    EXPECT_TRUE(picture->rect().contains(parts[i]->geometry())) << parts[i]->objectName().toStdString() << " cut off";
+    for (size_t j = i + 1; j < parts.size(); ++j)
+      EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+          << parts[i]->objectName().toStdString() << " over " << parts[j]->objectName().toStdString();
+  }
+  sub->hide();
+  QApplication::processEvents();
 }
 
 // The fitting itself, over the cases that matter: a window the area holds
