@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -560,6 +561,12 @@ void MDIForm1::switchView(const std::string& view) {
   host.w = this;
   views_.switchView(view, host);
   project().currentView = views_.current();
+  // The client area keeps the offset it was scrolled to across the old
+  // view's windows, and would show the new view's windows shifted by it
+  // under scroll bars they do not need. Scrolled back while the old windows
+  // are hidden and before the new ones are placed, it moves every window,
+  // hidden ones too, back to where it was placed.
+  for (QScrollBar* bar : {mdi_->horizontalScrollBar(), mdi_->verticalScrollBar()}) bar->setValue(bar->minimum());
 }
 
 void MDIForm1::setToolbarHeight() {
@@ -796,6 +803,11 @@ void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->mdiArea() == mdi_ && !scrollRangePending_) {
+      scrollRangePending_ = true;
+      QTimer::singleShot(0, this, [this] { refreshScrollRange(); });
+    }
   if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->mdiArea() == mdi_) {
       if (event->type() == QEvent::Show)
@@ -861,6 +873,19 @@ void MDIForm1::relayout() {
   for (QMdiSubWindow* sub : mdi_->subWindowList())
     if (sub->isVisible()) fitChild(sub);
   centreStartScreen();
+}
+
+void MDIForm1::refreshScrollRange() {
+  scrollRangePending_ = false;
+  // The client area measures its windows for its scroll range when one of
+  // them moves or changes size, not when one is shown or hidden: after a
+  // view switch it kept the range and scroll bars of the wide window gone,
+  // and offered to scroll a view that fits. A move where it stands has it
+  // measure them afresh.
+  const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+  if (subs.isEmpty()) return;
+  QMoveEvent moved(subs.first()->pos(), subs.first()->pos());
+  QCoreApplication::sendEvent(subs.first(), &moved);
 }
 
 void MDIForm1::fitChild(QMdiSubWindow* sub, bool centreX, bool centreY) {

@@ -186,6 +186,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   // client area have their new sizes.
   void scheduleRelayout(bool centreX, bool centreY);
   void relayout();
+  void refreshScrollRange();
   // A child window of the client area is shown or resized.
   void childShown(QMdiSubWindow* sub);
   void childResized(QMdiSubWindow* sub, QSize oldSize);
@@ -228,5 +229,6 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   std::set<std::string> centredOnActivation_;
   bool fitting_ = false;
   bool relayoutPending_ = false;
+  bool scrollRangePending_ = false;
   bool centreX_ = false, centreY_ = false;
 };

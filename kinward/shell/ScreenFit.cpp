@@ -42,11 +42,19 @@ void fitIntoScreen(QWidget* window) {
 }
 
 void followFocus(QMdiArea* area) {
-  QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+  const auto frameOf = [](QWidget* w) -> QMdiSubWindow* {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
+    return nullptr;
+  };
+  QObject::connect(qApp, &QApplication::focusChanged, area, [area, frameOf](QWidget* old, QWidget* now) {
     if (!now || QApplication::mouseButtons() != Qt::NoButton) return;
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* p = now->parentWidget(); p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+    QMdiSubWindow* sub = frameOf(now);
     if (!sub || sub->mdiArea() != area) return;
+    // Only a move within one window: the focus a window takes as it is
+    // shown or activated (a view switch) came before the window was placed,
+    // and following it scrolled the area away from the view's top left.
+    if (frameOf(old) != sub) return;
     const QRect view = area->viewport()->rect();
     const QRect r(now->mapTo(area->viewport(), QPoint(0, 0)), now->size());
     const auto shift = [](int lo, int hi, int viewLo, int viewHi) {

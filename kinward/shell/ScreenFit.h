@@ -33,7 +33,8 @@ void fitIntoScreen(QWidget* window);
 // that takes the keyboard focus while out of view comes into view (its top
 // left corner where it is larger than the view): a window wider or taller
 // than a small screen's client area is then worked with the keyboard alone.
-// A click gives the focus to what is already in view and scrolls nothing.
+// A click gives the focus to what is already in view and scrolls nothing,
+// and so does the focus a window takes as it is shown or activated.
 void followFocus(QMdiArea* area);
 
 // A scroll area that asks for the whole of its contents when there is room

@@ -316,6 +316,68 @@ TEST_F(ClientArea, FollowsTheKeyboardFocusAcrossAWindowWiderThanTheScreen) {
   EXPECT_TRUE(inView(sires));
 }
 
+// The genetics window's pairing page, wider than an 800-wide client area,
+// shown by the Genetics button, can be scrolled across; back to the report,
+// the report view shows from its top left corner, with no scroll bars and
+// the viewer where it belongs; and back again, the genetics window too.
+TEST_F(ClientArea, AViewSwitchShowsTheNewViewFromItsTopLeft) {
+  ASSERT_TRUE(program->opened);
+  const auto sub = [](QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); };
+  QMdiArea* area = mainWindow().mdiArea();
+  // Only the windows the views show, as after opening a project.
+  for (QMdiSubWindow* s : area->subWindowList()) s->hide();
+  auto* genesButton = mainWindow().findChild<QPushButton*>("ssGenetics");
+  auto* clipboard = mainWindow().findChild<QPushButton*>("ssClipboard");
+  ASSERT_TRUE(genesButton && clipboard);
+  clipboard->click();
+  QApplication::processEvents();
+  genesButton->click();
+  QApplication::processEvents();
+  genetics::frmGenes* g = qobject_cast<genetics::frmGenes*>(mainWindow().window("frmGenes", false));
+  ASSERT_TRUE(g && g->isVisible());
+  int pairings = -1;
+  for (int t = 0; t < g->tabs->count(); ++t)
+    if (g->tabs->tabText(t) == "Pairings") pairings = t;
+  ASSERT_GE(pairings, 0);
+  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(pairings).center());
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QScrollBar* across = area->horizontalScrollBar();
+  QScrollBar* down = area->verticalScrollBar();
+  ASSERT_GT(sub(g)->width(), area->viewport()->width()) << "the page fits: nothing to scroll";
+  ASSERT_GT(across->maximum(), 0) << "no scroll range for the wide window shown by a view switch";
+  across->setValue(across->maximum());
+  down->setValue(down->maximum());
+  QApplication::processEvents();
+  ASSERT_GT(across->value(), 0);
+
+  clipboard->click();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  QWidget* viewer = mainWindow().window("frmViewer", false);
+  ASSERT_TRUE(viewer && viewer->isVisible());
+  auto* frame = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(across->value(), across->minimum());
+  EXPECT_EQ(down->value(), down->minimum());
+  EXPECT_FALSE(across->isVisible());
+  EXPECT_FALSE(down->isVisible());
+  const int margin = frame->x();
+  EXPECT_GT(margin, 0);
+  EXPECT_EQ(frame->y(), margin) << "the viewer stands low";
+  // And back: the genetics window shows from its top left corner too.
+  genesButton->click();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(across->value(), across->minimum());
+  EXPECT_EQ(down->value(), down->minimum());
+  EXPECT_EQ(sub(g)->pos(), QPoint(0, 0));
+  EXPECT_GT(across->maximum(), 0);
+  genesButton->click();
+  clipboard->click();
+  QApplication::processEvents();
+}
+
 // Where the client area is shorter than the animal selection window (as it
 // is below the guided strip on an 800x600 screen), the window is cut to its
 // least size: its lists, the sort captions below them, the check box and the
