@@ -658,21 +658,21 @@ std::string GoalsModel::solveMulti() {
     // A combination without solution, or one the solver could not take, has no size.
     bool none = k >= static_cast<int>(cells.size()) || !(cells[k] >= 0);
     double size = none ? 0 : cells[k];
-    if (!none && failure.empty() && !g.endForm && colRow >= 0 && rowRow >= 0) {
-      // The search met a during goal in the span's last year only: the size
-      // is searched on as the single panel does, and a combination whose
-      // years cannot all be kept at the goal has none.
+    if (!none && failure.empty() && colRow >= 0 && rowRow >= 0) {
       solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
       solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
-      const During d = searchDuring(kNeededRow, size, g);
-      none = !d.verdict.met;
-      size = d.value;
-    } else if (!none && failure.empty() && colRow >= 0 && rowRow >= 0) {
-      // The search may stop a size short of the goal: the cell shows one that meets it.
-      solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
-      solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
-      const During d = shownAtEnd(kNeededRow, roundTo(size, 0), g, cellValue(g.years));
-      if (d.verdict.met) size = d.value;
+      if (!g.endForm) {
+        // The search met a during goal in the span's last year only: the size
+        // is searched on as the single panel does, and a combination whose
+        // years cannot all be kept at the goal has none.
+        const During d = searchDuring(kNeededRow, size, g);
+        none = !d.verdict.met;
+        size = d.value;
+      } else {
+        // The search may stop a size short of the goal: the cell shows one that meets it.
+        const During d = shownAtEnd(kNeededRow, roundTo(size, 0), g, cellValue(g.years));
+        if (d.verdict.met) size = d.value;
+      }
     }
     table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(size, 0);
   }
