@@ -35,6 +35,14 @@ void okapiCase(GoalsModel& m, const char* goal) {
   m.singleGoal().yearsDuring = "100";
 }
 
+// The okapi sample's grid with an end goal after 100 years.
+void okapiEndCase(GoalsModel& m, const char* goal) {
+  okapiCase(m, goal);
+  m.singleGoal().endForm = true;
+  m.singleGoal().gd = goal;
+  m.singleGoal().years = "100";
+}
+
 // The yearly gene diversity of a grid, projected by the solver's own core
 // apart from the screen's search: years 0 to t.
 std::vector<double> projected(const goals::Grid& g, double t) {
@@ -52,6 +60,33 @@ int yearsBelow(const std::vector<double>& gd, double goal) {
   int n = 0;
   for (double h : gd) n += h < goal - 0.00005;
   return n;
+}
+
+// An answer the grid shows: the grid as the answer leaves it (a row other
+// than the size taking the ceiling as the size) and the yearly gene
+// diversity that grid projects over 100 years.
+struct ShownAnswer {
+  goals::SingleOutcome outcome;
+  std::string label;
+  double goal = 0;
+  goals::Grid grid;
+  std::vector<double> gd;
+};
+
+// The grid `setUp` makes for the goal, with the founders per event given,
+// solved for the row; the answer must meet the goal.
+void solveShown(GoalsModel& m, void (*setUp)(GoalsModel&, const char*), const char* goal, int row,
+                const char* founders, ShownAnswer& a) {
+  setUp(m, goal);
+  m.single()[8] = founders;
+  a.outcome = m.solveRow(row);
+  a.label = std::string(goal) + " % row " + std::to_string(row);
+  ASSERT_TRUE(a.outcome.met) << a.label << ": " << a.outcome.caption;
+  a.goal = goals::cellValue(goal) / 100.0;
+  a.grid = m.single();
+  if (row != 7) a.grid[7] = a.grid[6];
+  a.gd = projected(a.grid, 100);
+  ASSERT_EQ(a.gd.size(), 101u) << a.label;
 }
 
 }  // namespace
@@ -143,17 +178,10 @@ TEST(GoalsSolver, ADuringGoalHoldsInEveryYearOfItsSpan) {
       {"87", 7, "1"}, {"86", 2, "1"}, {"88", 7, "1"}, {"91", 0, "1"}, {"90", 1, "1"}, {"89", 5, "3"},
   };
   for (const Case& c : cases) {
-    okapiCase(m, c.goal);
-    m.single()[8] = c.founders;
-    const goals::SingleOutcome o = m.solveRow(c.row);
-    const std::string label = std::string(c.goal) + " % row " + std::to_string(c.row);
-    ASSERT_TRUE(o.met) << label << ": " << o.caption;
-    const double goal = goals::cellValue(c.goal) / 100.0;
+    ShownAnswer a;
+    ASSERT_NO_FATAL_FAILURE(solveShown(m, okapiCase, c.goal, c.row, c.founders, a));
+    auto& [o, label, goal, g, gd] = a;
     // The value shown keeps every year at the goal, and the series drawn is its own.
-    goals::Grid g = m.single();
-    if (c.row != 7) g[7] = g[6];
-    const std::vector<double> gd = projected(g, 100);
-    ASSERT_EQ(gd.size(), 101u) << label;
     EXPECT_EQ(yearsBelow(gd, goal), 0) << label << " at " << g[c.row];
     ASSERT_EQ(o.diversities.size(), gd.size()) << label;
     for (std::size_t y = 0; y < gd.size(); ++y) EXPECT_NEAR(o.diversities[y], gd[y], 0.00005) << label << " year " << y;
@@ -231,13 +259,6 @@ TEST(GoalsSolver, TheMultipleDuringTableHoldsEveryYearOrSaysNA) {
 TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
   goals::QtSizeSolver solver(kwtest::programDir());
   GoalsModel m(solver);
-  // The okapi sample's grid with an end goal after 100 years.
-  const auto endCase = [&m](const char* goal) {
-    okapiCase(m, goal);
-    m.singleGoal().endForm = true;
-    m.singleGoal().gd = goal;
-    m.singleGoal().years = "100";
-  };
   struct Case {
     const char* goal;
     int row;
@@ -249,16 +270,9 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
   };
   static constexpr double kStep[] = {0.1, 0.001, 1, 0, 0.01, 0.0001, 0, 1, 1};
   for (const Case& c : cases) {
-    endCase(c.goal);
-    m.single()[8] = c.founders;
-    const goals::SingleOutcome o = m.solveRow(c.row);
-    const std::string label = std::string(c.goal) + " % row " + std::to_string(c.row);
-    ASSERT_TRUE(o.met) << label << ": " << o.caption;
-    const double goal = goals::cellValue(c.goal) / 100.0;
-    goals::Grid g = m.single();
-    if (c.row != 7) g[7] = g[6];
-    const std::vector<double> gd = projected(g, 100);
-    ASSERT_EQ(gd.size(), 101u) << label;
+    ShownAnswer a;
+    ASSERT_NO_FATAL_FAILURE(solveShown(m, okapiEndCase, c.goal, c.row, c.founders, a));
+    auto& [o, label, goal, g, gd] = a;
     EXPECT_GE(gd.back(), goal - 0.00005) << label << " at " << g[c.row];
     // The caption gives the figure as the grid shows it.
     EXPECT_EQ(o.caption, std::string(goals::kSingleLabels[c.row]) + " Needed = " + g[c.row]) << label;
@@ -273,7 +287,7 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
     EXPECT_LT(projected(g, 100).back(), goal) << label << " at " << g[c.row];
   }
   // The multiple table's sizes meet the goal too.
-  endCase("85");
+  okapiEndCase(m, "85");
   m.multiGoal().endForm = true;
   ASSERT_EQ(m.prepMulti(), "");
   int cells = 0;
@@ -294,7 +308,7 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
   EXPECT_GT(cells, 0);
 
   // 90 % needs 0.28 founders per event, which shows as one.
-  endCase("90");
+  okapiEndCase(m, "90");
   const goals::SingleOutcome one = m.solveRow(8);
   EXPECT_EQ(one.caption, "New Founders per Addition Event Needed = 1");
   EXPECT_EQ(one.caption2, "GD at end of 100 years = 93.93");

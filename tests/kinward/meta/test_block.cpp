@@ -3,35 +3,12 @@
 // loading, and a block that does not fit the analysis is kept, not dropped.
 #include <gtest/gtest.h>
 
-#include "fake_library.h"
-#include "meta/MetaWorkspace.h"
-#include "seam_doubles.h"
-#include "shell/ProjectFile.h"
+#include "project_rig.h"
 
 namespace metatest {
 namespace {
 
-struct Rig {
-  FakeLibrary lib;
-  kwtest::RecordingMessages msg;
-  meta::MetaWorkspace ws{lib, msg};
-  kw::Workspaces workspaces;
-  kw::Project live;
-  Rig() {
-    workspaces.metapopulation = &ws;
-    live.state.projectName = "cycle";
-    live.flags.noGenes = true;
-  }
-  std::string save() { return kw::writeProjectFile(live, workspaces); }
-  void open(const std::string& bytes) {
-    kw::Project staged;
-    ws.beginRead();
-    kw::ProjectFileReader r(bytes);
-    kw::readProjectFile(r, staged, workspaces);
-    live = staged;
-    ws.commitRead(live);
-  }
-};
+using Rig = ProjectRig;
 
 // Names with blanks, commas and a quote; an empty subpopulation; a grandchild.
 std::string madeProject(Rig& rig) {

@@ -14,30 +14,19 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "fake_library.h"
 #include "meta/frmMeta.h"
 #include "meta/frmSubPopName.h"
-#include "seam_doubles.h"
-#include "shell/ProjectFile.h"
+#include "project_rig.h"
 
 namespace metatest {
 namespace {
 
-// A project with the metapopulation workspace and its window, saved and
-// opened through the project file.
-struct Rig {
-  FakeLibrary lib;
-  kwtest::RecordingMessages msg;
-  meta::MetaWorkspace ws{lib, msg};
-  kw::Workspaces workspaces;
-  kw::Project live;
+// The project with the metapopulation window over it.
+struct Rig : ProjectRig {
   std::vector<genetics::IndividualRec> ind = std::vector<genetics::IndividualRec>(7);
   std::unique_ptr<meta::frmMeta> f;
 
   Rig() {
-    workspaces.metapopulation = &ws;
-    live.state.projectName = "cycle";
-    live.flags.noGenes = true;
     for (int k = 1; k <= 5; ++k) ind[static_cast<std::size_t>(k)].ID = "A" + std::to_string(k);
     meta::MetaServices s;
     s.workspace = &ws;
@@ -50,15 +39,6 @@ struct Rig {
     f->show();
     live.flags.metaDone = true;
     QApplication::processEvents();
-  }
-  std::string save() { return kw::writeProjectFile(live, workspaces); }
-  void open(const std::string& bytes) {
-    kw::Project staged;
-    ws.beginRead();
-    kw::ProjectFileReader r(bytes);
-    kw::readProjectFile(r, staged, workspaces);
-    live = staged;
-    ws.commitRead(live);
   }
   // Types the name into the dialog and presses OK; a refused name leaves
   // the dialog open, and Cancel then closes it.

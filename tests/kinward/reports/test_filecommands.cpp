@@ -99,6 +99,17 @@ struct Started {
     QApplication::processEvents();
   }
   void trigger(const char* item) { main->menuItem(item)->trigger(); }
+  // The menu item that shows the save window, then in that window the folder
+  // opened in the folder list, the name typed, and Save.
+  void saveThrough(const char* item, const std::string& folder, const char* name) {
+    trigger(item);
+    frmSaveFileAs* w = saveAs();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(folder)));
+    w->txtFileName->setText(name);
+    w->cmdSave->click();
+    QApplication::processEvents();
+  }
 
   // An open project "okapi" in data/, its report file beside it.
   void openProjectInData() {
@@ -234,13 +245,7 @@ TEST(SaveAsWindow, ACopyElsewhereTakesItsOwnReportAndLeavesTheOriginals) {
   ASSERT_TRUE(SendToReport(QString("not saved before the copy"), 3, nullptr, 0, -1));
 
   kwtest::TempDir other;
-  s.trigger("menuSaveAs");
-  frmSaveFileAs* w = s.saveAs();
-  ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
-  w->txtFileName->setText("calf");
-  w->cmdSave->click();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuSaveAs", other.path(), "calf"));
   EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
   EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
   EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), original);
@@ -402,15 +407,7 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     ASSERT_FALSE(held.empty());
     kwtest::TempDir other;
     std::filesystem::create_directories(other.file(c.taken));
-    auto saveAsCalf = [&] {
-      s.trigger("menuSaveAs");
-      frmSaveFileAs* w = s.saveAs();
-      ASSERT_NE(w, nullptr);
-      ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
-      w->txtFileName->setText("calf");
-      w->cmdSave->click();
-      QApplication::processEvents();
-    };
+    auto saveAsCalf = [&] { s.saveThrough("menuSaveAs", other.path(), "calf"); };
     saveAsCalf();
     ASSERT_EQ(s.messages.shown.size(), 1u);
     EXPECT_EQ(s.messages.shown[0].rfind(c.message, 0), 0u) << s.messages.shown[0];
@@ -571,13 +568,7 @@ TEST(SaveReportAs, AReportSavedElsewhereNeverMovesTheProject) {
     kwtest::TempDir other;
     if (byNewReport) {
       s.messages.answers = {Answer::Yes};
-      s.trigger("menuNewReport");
-      frmSaveFileAs* w = s.saveAs();
-      ASSERT_NE(w, nullptr);
-      ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(other.path())));
-      w->txtFileName->setText("set aside");
-      w->cmdSave->click();
-      QApplication::processEvents();
+      ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuNewReport", other.path(), "set aside"));
     } else {
       s.files = {other.file("set aside")};
       s.trigger("menuSaveReportAs");

@@ -108,6 +108,17 @@ graphs::Graphs& graphWindows() { return *mainWindow().findChild<graphs::Graphs*>
 
 genetics::frmGenes* genesWindow() { return qobject_cast<genetics::frmGenes*>(registered("frmGenes")); }
 
+// The genetics window's Pairings tab clicked, as the keeper turns to it.
+void showPairingsPage(genetics::frmGenes* g) {
+  int pairings = -1;
+  for (int t = 0; t < g->tabs->count(); ++t)
+    if (g->tabs->tabText(t) == "Pairings") pairings = t;
+  ASSERT_GE(pairings, 0);
+  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(pairings).center());
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
 struct Row {
   const char* name;
   std::function<QWidget*()> open;
@@ -287,13 +298,7 @@ TEST_F(ClientArea, FollowsTheKeyboardFocusAcrossAWindowWiderThanTheScreen) {
   ASSERT_TRUE(program->opened);
   genetics::frmGenes* g = genesWindow();
   ASSERT_TRUE(g);
-  int pairings = -1;
-  for (int t = 0; t < g->tabs->count(); ++t)
-    if (g->tabs->tabText(t) == "Pairings") pairings = t;
-  ASSERT_GE(pairings, 0);
-  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(pairings).center());
-  QApplication::processEvents();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(showPairingsPage(g));
   QMdiArea* area = mainWindow().mdiArea();
   QWidget* view = area->viewport();
   auto* sub = qobject_cast<QMdiSubWindow*>(g->parentWidget());
@@ -335,13 +340,7 @@ TEST_F(ClientArea, AViewSwitchShowsTheNewViewFromItsTopLeft) {
   QApplication::processEvents();
   genetics::frmGenes* g = qobject_cast<genetics::frmGenes*>(mainWindow().window("frmGenes", false));
   ASSERT_TRUE(g && g->isVisible());
-  int pairings = -1;
-  for (int t = 0; t < g->tabs->count(); ++t)
-    if (g->tabs->tabText(t) == "Pairings") pairings = t;
-  ASSERT_GE(pairings, 0);
-  QTest::mouseClick(g->tabs, Qt::LeftButton, {}, g->tabs->tabRect(pairings).center());
-  QApplication::processEvents();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(showPairingsPage(g));
   QScrollBar* across = area->horizontalScrollBar();
   QScrollBar* down = area->verticalScrollBar();
   ASSERT_GT(sub(g)->width(), area->viewport()->width()) << "the page fits: nothing to scroll";
