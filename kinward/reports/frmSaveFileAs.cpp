@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 #include "reports/FolderLists.h"
 #include "shell/Helpers.h"

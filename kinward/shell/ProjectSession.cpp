@@ -478,8 +478,9 @@ std::vector<std::string> ProjectSession::filesSaveAsReplaces(const std::string& 
       files.push_back(path);
   };
   add(textio::joinPath(folder, name + std::string(kProjectFileExtension)));
-  if (sameFolder(folder, fromFolder) && name == fromName) return files;
-  if (textio::isValidProjectName(name)) add(textio::joinPath(folder, name + ".rtf"));
+  // Saved over itself, or under a name no save takes, it copies nothing.
+  if ((sameFolder(folder, fromFolder) && name == fromName) || !textio::isValidProjectName(name)) return files;
+  add(textio::joinPath(folder, name + ".rtf"));
   for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
     if (textio::fileExists(c.from)) add(c.to);
   return files;
