@@ -178,11 +178,19 @@ void FileCommands::newReport() {
   const kw::ProjectState& st = main_.project().state;
   // The old report gives way to the template only once it is saved: a
   // cancelled or failed save keeps it.
-  frmSaveFileAs::ShowFileSave(main_, "Rich Text Format", "*.rtf", q(st.projectName), q(st.projectFolder),
-                              false, [this](bool saved) {
-                                if (saved) loadTemplate();
-                              })
-      ->createFolder = createFolder;
+  frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(main_, "Rich Text Format", "*.rtf", q(st.projectName),
+                                                 q(st.projectFolder), false, [this](bool saved) {
+                                                   if (saved) loadTemplate();
+                                                 });
+  w->createFolder = createFolder;
+  // The old report kept in the file the new one is saved to would be
+  // written over by the next Save All.
+  w->refusal = [this](const std::string& path) -> std::string {
+    if (!main_.session().isReportFile(path)) return {};
+    return "The old report cannot be kept in " + path +
+           ": the new report is saved to that file, and the next Save All would write it over the old one. "
+           "Please choose another name.";
+  };
 }
 
 void FileCommands::openReport() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 #include "reports/FolderLists.h"
 #include "shell/Helpers.h"
@@ -127,6 +128,7 @@ frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& descri
   w->endFlag_ = endFlag;
   w->onClosed_ = std::move(onClosed);
   w->saved_ = false;
+  w->refusal = nullptr;
   w->filesFolder_ = main.project().state.projectFolder;
   w->filesName_ = main.project().state.projectName;
   // A folder that is not there leaves the list where it is.
@@ -165,10 +167,20 @@ void frmSaveFileAs::saveClick() {
   }
 
   const std::string path = target.toStdString();
-  if (kw::NonEmptyFileExists(path) &&
-      messages.ask("Overwrite existing file?", kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
-    return;
+  if (refusal)
+    if (const std::string why = refusal(path); !why.empty()) {
+      messages.show(why);
+      return;
+    }
   kw::ProjectSession& session = main_.session();
+  const std::string folder = Dir1->path().toStdString();
+  // Every file the save would write over is named before a byte is written.
+  const std::vector<std::string> replaced =
+      ext == ".rtf" ? (kw::NonEmptyFileExists(path) ? std::vector<std::string>{path} : std::vector<std::string>{})
+                    : session.filesSaveAsReplaces(folder, name.toStdString(), filesFolder_, filesName_);
+  if (!replaced.empty() &&
+      messages.ask(kw::overwriteQuestion(replaced), kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
+    return;
   if (ext == ".rtf") {
     // A report saved here is the old report set aside where the keeper
     // chose: the project stays where it is, under its name, and its own
@@ -177,34 +189,7 @@ void frmSaveFileAs::saveClick() {
     unload();
     return;
   }
-
-  // The project becomes the one in the chosen folder under the chosen name
-  // only once its file is written there: a project moved without its file
-  // would copy no working files on the next try, and Save All would write
-  // into a place the keeper never saved to.
-  kw::Project& p = main_.project();
-  const kw::ProjectState before = p.state;
-  p.state.projectFolder = Dir1->path().toStdString();
-  p.state.projectName = name.toStdString();
-  // A project file saved elsewhere takes its own report along, recorded in
-  // the file it is about to write; left at the old place, the copy's next
-  // save would write its report over the original's.
-  const bool reportMoved = session.followOwnReport(filesFolder_, filesName_);
-  const std::string heldBefore = session.lockedFile();
-  saved_ = session.saveProject(path, kw::ProjectSession::SaveTarget::ProjectFile);
-  // The project now lives in the chosen folder under the chosen name: its
-  // working files go there too, or it would not find them. Without them the
-  // copy is not the project, which then stays where it was, so that the
-  // next try copies them all again.
-  if (saved_ && textio::isValidProjectName(p.state.projectName) &&
-      !session.carryWorkingFiles(filesFolder_, filesName_, reportMoved))
-    saved_ = false;
-  if (!saved_) {
-    p.state.projectFolder = before.projectFolder;
-    p.state.projectName = before.projectName;
-    p.state.reportFile = before.reportFile;
-    session.holdAgain(heldBefore);
-  }
+  saved_ = session.saveProjectAs(folder, name.toStdString(), filesFolder_, filesName_);
   main_.setWindowTitle(QString::fromStdString(session.caption()));
   unload();
 }

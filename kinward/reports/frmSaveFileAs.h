@@ -42,6 +42,10 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   // The Create Folder window its opener gives it; unset, a plain name box
   // serves.
   CreateFolder createFolder;
+  // Set by its opener after ShowFileSave: the reason a chosen path is
+  // refused, or "" to take it. A refused path is named in a message and
+  // the window stays open.
+  std::function<std::string(const std::string& path)> refusal;
 
   frmSaveFileAs(MDIForm1& main, QWidget* parent = nullptr);
   ~frmSaveFileAs() override;

@@ -181,6 +181,110 @@ std::string folderOfFile(const std::string& path) {
   return (ec ? std::filesystem::path(path) : whole).parent_path().lexically_normal().string();
 }
 
+// Copies from to to, replacing to atomically; false with why when it failed.
+bool copyFile(const std::string& from, const std::string& to, std::string& why) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) {
+    why = "it cannot be read";
+    return false;
+  }
+  const bool ok = textio::atomicReplaceWith(to, [in](std::FILE* out) {
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+      if (std::fwrite(buffer, 1, n, out) != n) return false;
+    return !std::ferror(in);
+  }, &why);
+  std::fclose(in);
+  if (!ok && why.empty()) why = "writing failed";
+  return ok;
+}
+
+// What one Save Project As writes, so that a failed one can be taken back
+// whole: each file it makes is removed again, and each file it writes over
+// is put back. A file written over is first given a second name beside it
+// (a hard link: it needs no room on a full disk); where the folder takes no
+// links, its bytes are kept instead.
+class SaveAsUndo {
+ public:
+  SaveAsUndo() = default;
+  SaveAsUndo(const SaveAsUndo&) = delete;
+  SaveAsUndo& operator=(const SaveAsUndo&) = delete;
+  // The save gave up, or went through: the second names go either way.
+  ~SaveAsUndo() {
+    for (const Kept& k : kept_)
+      if (!k.aside.empty()) ::unlink(k.aside.c_str());
+  }
+
+  // Called before path is written; false, with why, when the file there
+  // cannot be kept until the save is done.
+  bool before(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      made_.push_back(path);
+      return true;
+    }
+    // A folder of that name fails the write itself; nothing is made there.
+    if (S_ISDIR(st.st_mode)) return true;
+    Kept k{path, {}, {}};
+    const std::string base = textio::joinPath(textio::dirName(path), "." + textio::baseName(path) + ".before-save");
+    for (int n = 1; n < 100; ++n) {
+      const std::string aside = n == 1 ? base : base + std::to_string(n);
+      if (::link(path.c_str(), aside.c_str()) == 0) {
+        k.aside = aside;
+        break;
+      }
+      if (errno != EEXIST) break;
+    }
+    if (k.aside.empty()) {
+      std::optional<std::string> bytes = textio::readFile(path);
+      if (!bytes) {
+        why = "the file " + path + " there cannot be read, so it could not be kept until the save is done";
+        return false;
+      }
+      k.bytes = std::move(*bytes);
+    }
+    kept_.push_back(std::move(k));
+    return true;
+  }
+
+  // Removes what the save made and puts back what it wrote over; the
+  // files that could not be, in a sentence, or "" when all was taken back.
+  std::string undo() {
+    std::vector<std::string> left;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      struct stat st {};
+      if (::lstat(it->c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(it->c_str()) != 0)
+        left.push_back(*it + " could not be removed");
+    }
+    for (Kept& k : kept_) {
+      if (!k.aside.empty()) {
+        // A second name that could not be put back stays: it is the file.
+        if (std::rename(k.aside.c_str(), k.path.c_str()) != 0)
+          left.push_back(k.path + " could not be put back; it is kept as " + k.aside);
+        k.aside.clear();
+      } else if (!textio::atomicReplace(k.path, k.bytes)) {
+        left.push_back(k.path + " could not be put back as it was");
+      }
+    }
+    made_.clear();
+    kept_.clear();
+    if (left.empty()) return {};
+    std::string text = "Not all that was saved there could be taken back: ";
+    for (std::size_t i = 0; i < left.size(); ++i) text += (i ? "; " : "") + left[i];
+    return text + ".";
+  }
+
+ private:
+  struct Kept {
+    std::string path;
+    std::string aside;  // the second name, or empty
+    std::string bytes;  // where it has none
+  };
+  std::vector<std::string> made_;
+  std::vector<Kept> kept_;
+};
+
 }  // namespace
 
 bool ProjectFolderAccess::removeLockFile(const std::string& lockPath) {
@@ -261,6 +365,12 @@ void ProjectSession::closeProject() {
 }
 
 bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
+  const SaveOutcome outcome = trySave(path, target);
+  if (!outcome.ok) messages_.show(outcome.message, outcome.icon);
+  return outcome.ok;
+}
+
+ProjectSession::SaveOutcome ProjectSession::trySave(const std::string& path, SaveTarget target) {
   std::string error;
   bool ok = false;
   if (target != SaveTarget::ProjectFile) {
@@ -275,9 +385,8 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
     std::unique_ptr<QLockFile> lock;
     std::string holder;
     if (file != lockedFile_ && lockProjectFile(file, lock, holder, *access_) == Lock::HeldElsewhere) {
-      messages_.show("The project file " + path + " is open in " + holder + ". The project was not saved.",
-                     Messages::Icon::Exclamation);
-      return false;
+      return {false, "The project file " + path + " is open in " + holder + ". The project was not saved.",
+              Messages::Icon::Exclamation};
     }
     try {
       std::string bytes = writeProjectFile(project_, workspaces_, folderOfFile(path));
@@ -302,8 +411,8 @@ bool ProjectSession::saveProject(const std::string& path, SaveTarget target) {
     }
     if (ok && lockedFile_ == file) removeLeftoverSaves(file);
   }
-  if (!ok) messages_.show("There was an error saving " + path + ": " + sentence(error), Messages::Icon::Critical);
-  return ok;
+  if (!ok) return {false, "There was an error saving " + path + ": " + sentence(error), Messages::Icon::Critical};
+  return {true, {}, {}};
 }
 
 void ProjectSession::holdAgain(const std::string& file) {
@@ -326,53 +435,107 @@ std::vector<std::string> ProjectSession::missingFolders() const {
   return missing;
 }
 
-bool ProjectSession::followOwnReport(const std::string& fromFolder, const std::string& fromName) {
-  ProjectState& s = project_.state;
-  if (!textio::isValidProjectName(s.projectName) || s.reportFile.empty()) return false;
-  const std::filesystem::path report(s.reportFile);
-  if (report.filename() != fromName + ".rtf" || !sameFolder(report.parent_path().string(), fromFolder))
-    return false;
-  const std::string own = project_.projectPath(".rtf");
-  if (s.reportFile == own) return false;
-  s.reportFile = own;
-  return true;
+bool ProjectSession::isReportFile(const std::string& path) const {
+  const std::string& report = project_.state.reportFile;
+  return !report.empty() && !path.empty() && canonicalFile(path) == canonicalFile(report);
 }
 
-bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std::string& fromName,
-                                       bool withReport) {
-  const ProjectState& s = project_.state;
-  if (sameFolder(fromFolder, s.projectFolder) && fromName == s.projectName) return true;
-  std::vector<std::pair<std::string, std::string>> copies;  // from, to
-  if (withReport) copies.emplace_back(textio::joinPath(fromFolder, fromName + ".rtf"), s.reportFile);
+std::vector<ProjectSession::FileCopy> ProjectSession::workingCopies(const std::string& fromFolder,
+                                                                    const std::string& fromName,
+                                                                    const std::string& folder,
+                                                                    const std::string& name) const {
+  std::vector<FileCopy> copies;
+  if (sameFolder(fromFolder, folder) && fromName == name) return copies;
   for (Workspace* w : workspaces_.all()) {
     const Workspace::WorkingFiles files = w->workingFiles();
     for (const std::string& end : files.endings)
-      copies.emplace_back(textio::joinPath(fromFolder, fromName + end), project_.projectPath(end));
-    if (!sameFolder(fromFolder, s.projectFolder))
-      for (const std::string& name : files.names)
-        copies.emplace_back(textio::joinPath(fromFolder, name), textio::joinPath(s.projectFolder, name));
+      copies.push_back({textio::joinPath(fromFolder, fromName + end), textio::joinPath(folder, name + end)});
+    if (!sameFolder(fromFolder, folder))
+      for (const std::string& file : files.names)
+        copies.push_back({textio::joinPath(fromFolder, file), textio::joinPath(folder, file)});
   }
-  for (const auto& [from, to] : copies) {
-    if (!textio::fileExists(from)) continue;
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    std::string error;
-    bool ok = in && textio::atomicReplaceWith(to, [in](std::FILE* out) {
-      char buffer[1 << 16];
-      std::size_t n = 0;
-      while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, n, out) != n) return false;
-      return !std::ferror(in);
-    }, &error);
-    if (!in) error = "it cannot be read";
-    else std::fclose(in);
-    if (!ok) {
-      messages_.show("The project's working file " + from + " could not be copied to " + to + ": " +
-                         sentence(error.empty() ? std::string("writing failed") : error),
-                     Messages::Icon::Exclamation);
-      return false;
-    }
+  return copies;
+}
+
+bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std::string& fromName) {
+  const ProjectState& s = project_.state;
+  for (const FileCopy& c : workingCopies(fromFolder, fromName, s.projectFolder, s.projectName)) {
+    std::string why;
+    if (!textio::fileExists(c.from) || copyFile(c.from, c.to, why)) continue;
+    messages_.show("The project's working file " + c.from + " could not be copied to " + c.to + ": " + sentence(why),
+                   Messages::Icon::Exclamation);
+    return false;
   }
   return true;
+}
+
+std::vector<std::string> ProjectSession::filesSaveAsReplaces(const std::string& folder, const std::string& name,
+                                                             const std::string& fromFolder,
+                                                             const std::string& fromName) const {
+  std::vector<std::string> files;
+  auto add = [&files](const std::string& path) {
+    if (NonEmptyFileExists(path) && std::find(files.begin(), files.end(), path) == files.end())
+      files.push_back(path);
+  };
+  add(textio::joinPath(folder, name + std::string(kProjectFileExtension)));
+  // Saved over itself, or under a name no save takes, it copies nothing.
+  if ((sameFolder(folder, fromFolder) && name == fromName) || !textio::isValidProjectName(name)) return files;
+  add(textio::joinPath(folder, name + ".rtf"));
+  for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
+    if (textio::fileExists(c.from)) add(c.to);
+  return files;
+}
+
+bool ProjectSession::saveProjectAs(const std::string& folder, const std::string& name,
+                                   const std::string& fromFolder, const std::string& fromName) {
+  ProjectState& s = project_.state;
+  const ProjectState before = s;
+  const std::string heldBefore = lockedFile_;
+  s.projectFolder = folder;
+  s.projectName = name;
+  // A copy elsewhere or under another name takes its own report along, as
+  // it stands on disk, recorded in the file about to be written: sharing
+  // the original's, either project's next save would write over the other's.
+  std::vector<FileCopy> copies;
+  const bool copy = !(sameFolder(folder, fromFolder) && name == fromName) && textio::isValidProjectName(name);
+  if (copy) {
+    const std::string own = project_.projectPath(".rtf");
+    if (isRichText(s.reportFile) && canonicalFile(s.reportFile) != canonicalFile(own))
+      copies.push_back({s.reportFile, own});
+    s.reportFile = own;
+    for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
+      if (textio::fileExists(c.from)) copies.push_back(c);
+  }
+
+  const std::string path = project_.projectPath(kProjectFileExtension);
+  SaveAsUndo undo;
+  SaveOutcome outcome;
+  std::string why;
+  if (!undo.before(canonicalFile(path), why))
+    outcome = {false, "There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical};
+  else
+    outcome = trySave(path, SaveTarget::ProjectFile);
+  // Without its working files and report the copy is not the project.
+  for (const FileCopy& c : copies) {
+    if (!outcome.ok) break;
+    why.clear();
+    if (undo.before(c.to, why) && copyFile(c.from, c.to, why)) continue;
+    outcome = {false,
+               (c.to == s.reportFile ? "The project's report " : "The project's working file ") + c.from +
+                   " could not be copied to " + c.to + ": " + sentence(why),
+               Messages::Icon::Exclamation};
+  }
+  if (outcome.ok) return true;
+
+  // The project stays in its own file, held as before, and the attempt's
+  // files go: the lock of the file written there is given up first.
+  holdAgain(heldBefore);
+  s.projectFolder = before.projectFolder;
+  s.projectName = before.projectName;
+  s.reportFile = before.reportFile;
+  const std::string left = undo.undo();
+  messages_.show(outcome.message + " " + (left.empty() ? "Nothing was saved in " + folder + "." : left), outcome.icon);
+  return false;
 }
 
 ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, const std::string& bytes,
@@ -513,6 +676,12 @@ ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, 
                     Messages::Buttons::YesNo, Messages::Icon::Exclamation) == Messages::Answer::Yes)
     host_.offerSaveProjectAs();
   return OpenResult::Opened;
+}
+
+std::string overwriteQuestion(const std::vector<std::string>& files) {
+  std::string text = files.size() == 1 ? "Overwrite existing file?" : "Overwrite existing files?";
+  for (const std::string& f : files) text += "\n" + f;
+  return text;
 }
 
 }  // namespace kw

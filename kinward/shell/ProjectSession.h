@@ -89,27 +89,38 @@ class ProjectSession {
   // file as it was first (openProject); a copy that cannot be made stops it.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
-  // The project is about to be saved into another folder or under another
-  // name (the save-as window has made them the project's). A report file
-  // that is the project's own at the old place, <fromFolder>/<fromName>.rtf,
-  // becomes its own at the new place, so that the saved project never
-  // writes its report over the one of the project it came from. Called
-  // before the project file is written, since that records the report's
-  // path. A report the keeper chose elsewhere stays where it is, and so does
-  // every report while the project's name is not a valid one. Returns true
-  // when the report moved.
-  bool followOwnReport(const std::string& fromFolder, const std::string& fromName);
+  // The files a Save Project As into folder under name would write over,
+  // those that are there with content: the project file, the copy's own
+  // report <folder>/<name>.rtf (its next Save All writes there), and each
+  // working file of the new name that is copied (carryWorkingFiles) from
+  // fromFolder and fromName. Saved over its own file, only the project file.
+  std::vector<std::string> filesSaveAsReplaces(const std::string& folder, const std::string& name,
+                                               const std::string& fromFolder, const std::string& fromName) const;
+
+  // Save Project As: the project, whose files are in fromFolder under
+  // fromName, saved as <folder>/<name>.kwf. Saved into another folder or
+  // under another name it is a copy with files of its own: its report is
+  // <folder>/<name>.rtf, where the report file as it stands on disk is
+  // copied, and its working files are copied there (carryWorkingFiles), so
+  // that neither the copy nor the original ever writes the other's files.
+  // The project lives there only once all of it is written. A save that
+  // fails on the way leaves the project as it was, removes every file it
+  // made, puts back every file it wrote over, and its message says that
+  // nothing was saved there.
+  bool saveProjectAs(const std::string& folder, const std::string& name, const std::string& fromFolder,
+                     const std::string& fromName);
 
   // After the project was saved into another folder or under another name
-  // (the save-as window makes them the project's), copies its working files
+  // (it is already the project at the new place), copies its working files
   // (Workspace::workingFiles) from fromFolder, named after fromName, to the
   // project's folder under its name, so that the saved project finds them
-  // when it is opened again and its next analysis runs there; withReport
-  // (followOwnReport moved the report) copies the report file as it stands
-  // on disk too. The files at the old place stay as they are. A file that
-  // cannot be copied is named in a message, and false returned; files that
-  // are not there are skipped.
-  bool carryWorkingFiles(const std::string& fromFolder, const std::string& fromName, bool withReport = false);
+  // when it is opened again and its next analysis runs there. The files at
+  // the old place stay as they are. A file that cannot be copied is named in
+  // a message, and false returned; files that are not there are skipped.
+  bool carryWorkingFiles(const std::string& fromFolder, const std::string& fromName);
+
+  // Whether path names the file the report is saved to (through any link).
+  bool isReportFile(const std::string& path) const;
 
   enum class OpenResult {
     Opened,       // read, committed, report loaded and set up
@@ -167,6 +178,22 @@ class ProjectSession {
   void setFolderAccess(ProjectFolderAccess* access);
 
  private:
+  struct FileCopy {
+    std::string from, to;
+  };
+  struct SaveOutcome {
+    bool ok = false;
+    std::string message;  // what to show when it failed
+    Messages::Icon icon = Messages::Icon::Critical;
+  };
+  // saveProject without its message.
+  SaveOutcome trySave(const std::string& path, SaveTarget target);
+  // The working files of the project at fromFolder under fromName, each
+  // with where the same project at folder under name keeps it, whether or
+  // not it is there.
+  std::vector<FileCopy> workingCopies(const std::string& fromFolder, const std::string& fromName,
+                                      const std::string& folder, const std::string& name) const;
+
   // Reads the file's bytes into staged through the workspaces' staging. On
   // failure the staging is discarded, the message shown, and the result
   // returned; on success the workspaces hold the staged blocks, and what
@@ -191,5 +218,9 @@ class ProjectSession {
     std::string bytes;
   } unreadFile_;
 };
+
+// The question asked before a save writes over files that hold something:
+// "Overwrite existing file?" (or "files?"), then each file's path.
+std::string overwriteQuestion(const std::vector<std::string>& files);
 
 }  // namespace kw

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -140,6 +141,21 @@ struct Started {
 };
 
 bool isProjectFile(const std::string& bytes) { return bytes.rfind("okapi\r\n1.201", 0) == 0; }
+
+// The names in a folder, sorted, hidden ones included.
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A workspace whose working files are the test's.
+struct WorkingFilesOf : kw::PairingWorkspace {
+  explicit WorkingFilesOf(WorkingFiles f) : files(std::move(f)) {}
+  WorkingFiles workingFiles() const override { return files; }
+  WorkingFiles files;
+};
 bool isReport(const std::string& bytes) { return bytes.rfind("{\\rtf1", 0) == 0; }
 
 // ------------------------------------------------------------ saving
@@ -273,18 +289,21 @@ TEST(SaveAsWindow, ACopyElsewhereTakesItsOwnReportAndLeavesTheOriginals) {
   EXPECT_EQ(kwtest::readBytes(s.data.file("okapi.rtf")), original);
 }
 
-// A report the keeper chose (Open Report, Save Report As) is not the
-// project's own: Save Project As leaves it where it is, copies nothing over
-// it, and the next Save All writes the report there.
-TEST(SaveAsWindow, AReportChosenElsewhereStaysWhereItIs) {
+// A report the keeper chose (Save Report As) is the original's: Save
+// Project As gives the copy its own report beside its project file, a copy
+// of the chosen one as it stands on disk, and the copy's next Save All
+// writes there, never into the original's.
+TEST(SaveAsWindow, ACopyGetsItsOwnReportWhereverTheOriginalKeepsIts) {
   struct Case {
     const char* what;
     const char* folder;  // "data", "other" (the copy's) or "third"
     const char* name;
   } cases[] = {
-      {"beside the project under another name", "data", "notes.rtf"},
-      {"in another folder under the project's name", "third", "okapi.rtf"},
-      {"where the copy's own report would go", "other", "calf.rtf"},
+      {"beside the project under another name", "data", "notes"},
+      {"in another folder", "third", "notes"},
+      {"in another folder under the project's name", "third", "okapi"},
+      // Then the copy takes that file as its own, once the keeper agrees.
+      {"where the copy's own report would go", "other", "calf"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -295,28 +314,135 @@ TEST(SaveAsWindow, AReportChosenElsewhereStaysWhereItIs) {
     const std::string folder = std::string(k.folder) == "data"    ? s.data.path()
                                : std::string(k.folder) == "other" ? other.path()
                                                                   : third.path();
-    const std::string chosen = textio::joinPath(folder, k.name);
-    ASSERT_TRUE(textio::atomicReplace(chosen, "{\\rtf1 chosen}"));
-    s.project().state.reportFile = chosen;
+    ASSERT_TRUE(SendToReport(QString("chosen"), 3, nullptr, 0, -1));
+    s.files = {textio::joinPath(folder, k.name)};
+    s.trigger("menuSaveReportAs");
+    const std::string chosen = textio::joinPath(folder, std::string(k.name) + ".rtf");
+    ASSERT_EQ(s.project().state.reportFile, chosen);
+    const std::string chosenBytes = kwtest::readBytes(chosen);
+    const bool atCopysOwn = chosen == other.file("calf.rtf");
+    if (atCopysOwn) s.messages.answers = {Answer::Ok};
 
-    frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "okapi",
-                                                   QString::fromStdString(other.path()), false);
-    w->txtFileName->setText("calf");
-    w->cmdSave->click();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuSaveAs", other.path(), "calf"));
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    EXPECT_EQ(s.messages.asked, atCopysOwn ? std::vector<std::string>{"Overwrite existing file?\n" + chosen}
+                                           : std::vector<std::string>{});
     ASSERT_TRUE(textio::fileExists(other.file("calf.kwf")));
-    EXPECT_EQ(s.project().state.reportFile, chosen);
-    EXPECT_EQ(kwtest::readBytes(chosen), "{\\rtf1 chosen}");
-    if (chosen != other.file("calf.rtf")) {
-      EXPECT_FALSE(textio::fileExists(other.file("calf.rtf")));
-    }
+    EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), chosenBytes);
 
-    ASSERT_TRUE(SendToReport(QString("after the copy"), 3, nullptr, 0, -1));
+    ASSERT_TRUE(SendToReport(QString("typed into the copy"), 3, nullptr, 0, -1));
     s.trigger("menuSave");
     QTextDocument back;
-    ASSERT_TRUE(rtf::readFile(QString::fromStdString(chosen), back));
-    EXPECT_TRUE(back.toPlainText().endsWith("after the copy"));
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(other.file("calf.rtf")), back));
+    EXPECT_TRUE(back.toPlainText().endsWith("typed into the copy"));
+    if (!atCopysOwn) {
+      EXPECT_EQ(kwtest::readBytes(chosen), chosenBytes);
+    }
     EXPECT_EQ(kwtest::readBytes(own), "{\\rtf1 the original's own}");
+  }
+}
+
+// Save Project As under the name "notes" into a folder that holds the
+// keeper's notes files: one question names every file the save would write
+// over before a byte is written; Cancel writes nothing and leaves the
+// project and the window as they were; OK writes them.
+TEST(SaveAsWindow, OneQuestionNamesEveryFileTheSaveWouldWriteOver) {
+  WorkingFilesOf working({{".tmp", ".txt", ".dat", ".rep", ".gen"}, {"kinships.txt"}});
+  Started s;
+  s.main->session().workspaces().pairing = &working;
+  s.openProjectInData();
+  s.main->setWindowTitle("Kinward - okapi");
+  for (const char* end : {".tmp", ".txt", ".dat", ".rep"}) s.data.write(std::string("okapi") + end, "the project's");
+  s.data.write("kinships.txt", "the project's");
+  s.data.write("okapi.rtf", "{\\rtf1 the project's report}");
+  ASSERT_TRUE(s.main->session().saveProject(s.data.file("okapi.kwf")));
+
+  kwtest::TempDir keeper;
+  const std::vector<std::string> kept = {"notes.kwf", "notes.rtf", "notes.txt", "notes.dat", "notes.rep",
+                                         "kinships.txt", "notes.gen"};
+  for (const std::string& name : kept) keeper.write(name, "the keeper's " + name);
+  keeper.write("notes.tmp", "");  // empty: nothing to lose
+  // notes.gen has no working file of the project to replace it: not named.
+  const std::string question = "Overwrite existing files?\n" + keeper.file("notes.kwf") + "\n" +
+                               keeper.file("notes.rtf") + "\n" + keeper.file("notes.txt") + "\n" +
+                               keeper.file("notes.dat") + "\n" + keeper.file("notes.rep") + "\n" +
+                               keeper.file("kinships.txt");
+
+  s.messages.answers = {Answer::Cancel};
+  ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuSaveAs", keeper.path(), "notes"));
+  EXPECT_EQ(s.messages.asked, std::vector<std::string>{question});
+  for (const std::string& name : kept) EXPECT_EQ(kwtest::readBytes(keeper.file(name)), "the keeper's " + name);
+  EXPECT_EQ(kwtest::readBytes(keeper.file("notes.tmp")), "");
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+  EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+  EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+  ASSERT_NE(s.saveAs(), nullptr);
+
+  s.messages.asked.clear();
+  s.messages.answers = {Answer::Ok};
+  s.saveAs()->cmdSave->click();
+  QApplication::processEvents();
+  EXPECT_EQ(s.messages.asked, std::vector<std::string>{question});
+  EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+  EXPECT_EQ(s.project().state.projectName, "notes");
+  EXPECT_EQ(kwtest::readBytes(keeper.file("notes.rtf")), "{\\rtf1 the project's report}");
+  for (const char* name : {"notes.tmp", "notes.txt", "notes.dat", "notes.rep", "kinships.txt"})
+    EXPECT_EQ(kwtest::readBytes(keeper.file(name)), "the project's") << name;
+  EXPECT_EQ(kwtest::readBytes(keeper.file("notes.gen")), "the keeper's notes.gen");
+  s.main->session().workspaces().pairing = nullptr;
+}
+
+// A Save Project As that fails part way (a working file's name is taken
+// by a folder, as a full disk stops a write) takes back all it wrote: the
+// files it made go, a file it wrote over is back as it was, what was there
+// before stays, and the message says that nothing was saved there.
+TEST(SaveAsWindow, AFailedSaveTakesBackAllItWroteThere) {
+  WorkingFilesOf working({{".tmp", ".txt", ".fvx", ".mvx"}, {}});
+  struct Case {
+    const char* taken;  // the name a folder holds
+    const char* message;
+  } cases[] = {
+      {"calf.mvx", "The project's working file "},  // the last file it copies
+      {"calf.rtf", "The project's report "},
+      {"calf.kwf", "There was an error saving "},   // the first file it writes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    Started s;
+    s.main->session().workspaces().pairing = &working;
+    s.openProjectInData();
+    s.main->setWindowTitle("Kinward - okapi");
+    for (const char* end : {".tmp", ".txt", ".fvx", ".mvx"}) s.data.write(std::string("okapi") + end, "the project's");
+    const std::string own = s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
+    ASSERT_TRUE(s.main->session().saveProject(s.data.file("okapi.kwf")));
+    const std::string held = s.main->session().lockedFile();
+
+    kwtest::TempDir other;
+    other.write("calf.txt", "the keeper's notes");
+    other.write("letter.doc", "the keeper's letter");
+    std::filesystem::create_directories(other.file(c.taken));
+    const std::vector<std::string> before = entriesOf(other.path());
+
+    s.messages.answers = {Answer::Ok};
+    ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuSaveAs", other.path(), "calf"));
+    EXPECT_EQ(s.messages.asked, std::vector<std::string>{"Overwrite existing file?\n" + other.file("calf.txt")});
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    const std::string& message = s.messages.shown[0];
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    const std::string nothing = " Nothing was saved in " + other.path() + ".";
+    EXPECT_EQ(message.substr(message.size() - std::min(message.size(), nothing.size())), nothing) << message;
+    EXPECT_EQ(entriesOf(other.path()), before);
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.txt")), "the keeper's notes");
+    EXPECT_EQ(kwtest::readBytes(other.file("letter.doc")), "the keeper's letter");
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_EQ(s.project().state.reportFile, own);
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+    EXPECT_EQ(s.main->session().lockedFile(), held);
+    EXPECT_EQ(kwtest::readBytes(own), "{\\rtf1 the project's own}");
+    s.main->session().workspaces().pairing = nullptr;
   }
 }
 
@@ -365,7 +491,7 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
   EXPECT_EQ(w->txtFileName->text(), "kept.kwf");
   s.messages.answers = {Answer::Cancel};
   w->cmdSave->click();
-  EXPECT_EQ(s.messages.asked, std::vector<std::string>{"Overwrite existing file?"});
+  EXPECT_EQ(s.messages.asked, std::vector<std::string>{"Overwrite existing file?\n" + s.data.file("kept.kwf")});
   EXPECT_EQ(kwtest::readBytes(s.data.file("kept.kwf")), "keep me");
   EXPECT_EQ(s.project().state.projectName, "empty");
   EXPECT_EQ(s.main->windowTitle(), "Kinward - empty");
@@ -423,9 +549,9 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
 
     s.messages.shown.clear();
     std::filesystem::remove(other.file(c.taken));
-    // The project file the failed try wrote is offered for overwriting.
-    s.messages.answers = {Answer::Ok};
+    // The failed try left nothing there to ask about.
     saveAsCalf();
+    EXPECT_TRUE(s.messages.asked.empty()) << s.messages.asked.front();
     EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
     EXPECT_EQ(s.project().state.projectName, "calf");
     EXPECT_EQ(s.project().state.projectFolder, other.path());
@@ -1039,6 +1165,51 @@ TEST(NewReport, ReplacesTheReportByTheTemplate) {
     s.trigger("menuNewReport");
     EXPECT_EQ(s.messages.shown.size(), 1u);
     EXPECT_TRUE(s.report()->toPlainText().endsWith("old work"));
+  }
+}
+
+// New Report, Yes: the old report is never kept in the file the new report
+// is saved to (the project's own report, as the window first proposes, or a
+// report the keeper chose), for the next Save All would write the new one
+// over it. The name is refused with a message and the window stays; kept
+// under another name, the old report outlives the next Save All.
+TEST(NewReport, TheOldReportIsNeverKeptWhereTheNewOneIsSaved) {
+  const std::string shipped = std::string(KW_SOURCE_DIR) + "/kinward/reports/default.rtf";
+  for (const char* reportName : {"okapi", "notes"}) {
+    SCOPED_TRACE(reportName);
+    Started s;
+    std::filesystem::create_directories(s.programDir.path() + "/extras");
+    s.programDir.write("extras/default.rtf", kwtest::readBytes(shipped));
+    s.openProjectInData();
+    s.data.write("okapi.kwf", "an older project file");
+    const std::string report = s.data.file(std::string(reportName) + ".rtf");
+    ASSERT_TRUE(SendToReport(QString("old work"), 3, nullptr, 0, -1));
+    s.files = {report};
+    s.trigger("menuSaveReportAs");
+    ASSERT_EQ(s.project().state.reportFile, report);
+    ASSERT_TRUE(isReport(kwtest::readBytes(report)));
+
+    s.messages.answers = {Answer::Yes, Answer::Ok};
+    ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuNewReport", s.data.path(), reportName));
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_EQ(s.messages.shown[0].rfind("The old report cannot be kept in " + report + ": ", 0), 0u)
+        << s.messages.shown[0];
+    EXPECT_EQ(s.messages.asked, std::vector<std::string>{reports::kSaveOldReport});
+    EXPECT_NE(s.saveAs(), nullptr);
+    EXPECT_TRUE(s.report()->toPlainText().endsWith("old work"));
+
+    s.messages.shown.clear();
+    s.saveAs()->txtFileName->setText("kept");
+    s.saveAs()->cmdSave->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    EXPECT_EQ(s.report()->toPlainText(), "Kinward\nCustomized report\n");
+    s.trigger("menuSave");
+    QTextDocument kept, saved;
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(s.data.file("kept.rtf")), kept));
+    EXPECT_TRUE(kept.toPlainText().endsWith("old work"));
+    ASSERT_TRUE(rtf::readFile(QString::fromStdString(report), saved));
+    EXPECT_EQ(saved.toPlainText(), "Kinward\nCustomized report\n");
   }
 }
 
