@@ -54,6 +54,15 @@ inline std::vector<std::string> rows(int n, double alive = 1) {
 inline std::string sampleFemale() { return std::string(KW_SOURCE_DIR) + "/kinward/resources/Fdefault.prn"; }
 inline std::string sampleMale() { return std::string(KW_SOURCE_DIR) + "/kinward/resources/Mdefault.prn"; }
 
+// The value a message for a value too large names, as its text stands:
+// "Please enter a number no greater than 1.5e+37!" gives "1.5e+37"; "" for
+// any other message.
+inline std::string largestNamed(const std::string& message) {
+  const std::string head = "Please enter a number no greater than ";
+  if (message.rfind(head, 0) != 0 || message.size() < head.size() + 2 || message.back() != '!') return {};
+  return message.substr(head.size(), message.size() - head.size() - 1);
+}
+
 // A model over a project of its own, loaded from two report paths.
 struct Loaded {
   kw::Project project;
