@@ -45,13 +45,15 @@ std::int16_t toInt16(double v) {
 // v rounded down to `figures` significant figures, as its text reads back.
 double roundedDown(double v, int figures) {
   if (!(v > 0) || !std::isfinite(v)) return v;
-  const double unit = std::pow(10.0, std::floor(std::log10(v)) - figures + 1);
-  double d = std::floor(v / unit) * unit;
-  for (int i = 0; i < 3; ++i, d -= unit) {
-    const double back = textio::parseDouble(textio::format("%.*g", figures, d)).value_or(v);
-    if (back <= v) return back;
-  }
-  return v;
+  const auto inFigures = [figures, v](double d) {
+    return textio::parseDouble(textio::format("%.*g", figures, d)).value_or(v);
+  };
+  // The nearest value in those figures, or the one below it where the
+  // nearest lies above.
+  const double nearest = inFigures(v);
+  if (nearest <= v) return nearest;
+  const double below = inFigures(nearest - std::pow(10.0, std::floor(std::log10(nearest)) - figures + 1));
+  return below <= v ? below : v;
 }
 
 // The shortest text of seven, nine or seventeen figures that reads back as v.
@@ -387,7 +389,7 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   const SexState& sex = s_.sex(isMale);
   const double current =
       column == 4 ? sex.MxSmooth[at(x)] : column == 2 ? sex.PxSmooth[at(x)] : 1.0 - sex.PxSmooth[at(x)];
-  return tryEdit(kNumberMessage, [&] { return with(*v); }, {*v, current, with, false});
+  return tryEdit(kNumberMessage, [&] { return with(*v); }, {*v, current, with, false, "a number"});
 }
 
 std::vector<std::vector<std::string>> DemogModel::lifeTableCells(bool isMale, bool model) const {
@@ -479,7 +481,7 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
     return Edit::Accepted;
   };
   // Counts that each fit can still add up to a total that does not.
-  return tryEdit(kAgeCountMessage, [&] { return with(v); }, {v, s_.Ax(column == 1)[at(x)], with, false});
+  return tryEdit(kAgeCountMessage, [&] { return with(v); }, {v, s_.Ax(column == 1)[at(x)], with, false, "a number"});
 }
 
 void DemogModel::resetAgeDist() {
@@ -578,9 +580,10 @@ Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool
   }
   const int years = static_cast<int>(v);
   if (years == s_.numYears) return Edit::Cancelled;
-  // Figures that grow too fast for more years are refused like a number
-  // of years out of range.
-  return tryEdit(kYearsMessage, [&] { return projectYears(tab, years, extend); });
+  // Figures that grow too fast for more years are refused, naming the most
+  // years whose figures are finite.
+  const auto with = [&](double more) { return projectYears(tab, static_cast<int>(more), extend); };
+  return tryEdit(kYearsMessage, [&] { return with(years); }, {v, double(s_.numYears), with, true, "a number of years"});
 }
 
 Edit DemogModel::projectYears(ProjectionTab tab, int years, bool extend) {
@@ -637,7 +640,7 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   // The births the cell shows: row 0 of its table, column c for year c - 1.
   const Matrix& shown = edited.grid;
   const double current = !shown.empty() && at(column - 1) < shown[0].size() ? shown[0][at(column - 1)] : 0.0;
-  return tryEdit(kNumberMessage, [&] { return with(*e); }, {*e, current, with, false});
+  return tryEdit(kNumberMessage, [&] { return with(*e); }, {*e, current, with, false, "a number"});
 }
 
 Edit DemogModel::takeBirths(ProjectionTab tab, int column, const std::string& text, float e) {
@@ -831,7 +834,9 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
       return Edit::Accepted;
     };
     const auto with = [&](double value) { return take(shortestText(value)); };
-    e = tryEdit(planMessage(box), [&] { return take(typed); }, {now.value_or(0.0), shown.value_or(0.0), with, whole});
+    const char* what = box == PlanBox::txtPlanYears ? "a number of years" : "a number";
+    e = tryEdit(planMessage(box), [&] { return take(typed); },
+                {now.value_or(0.0), shown.value_or(0.0), with, whole, what});
   }
   // The note goes once the keeper has used either box with a text in it.
   if ((box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) && !typed.empty())
@@ -1102,7 +1107,7 @@ Edit DemogModel::tryEdit(const char* message, const std::function<Edit()>& apply
   }
   if (e == Edit::Refused) restore(before);
   if (notFinite && larger.with)
-    if (const auto top = largestTaken(larger)) messages = {tooLargeMessage(*top)};
+    if (const auto top = largestTaken(larger)) messages = {tooLargeMessage(*top, larger.what)};
   for (const std::string& m : messages) messages_.show(m);
   return e;
 }

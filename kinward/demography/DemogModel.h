@@ -237,7 +237,8 @@ class DemogModel : public genetics::DemographyLink {
     double typed;
     double current;  // the value in force, whose figures are finite
     std::function<Edit(double)> with;
-    bool whole;  // the box takes whole numbers
+    bool whole;        // the box takes whole numbers
+    const char* what;  // what the box holds, as its message names it
   };
   // Runs an edit. One whose figures would not all be finite is undone and
   // refused with `message`, or, where the value typed is too large and the
@@ -246,7 +247,7 @@ class DemogModel : public genetics::DemographyLink {
   // shown once it is over.
   Edit tryEdit(const char* message, const std::function<Edit()>& apply, const Retry& larger);
   Edit tryEdit(const char* message, const std::function<Edit()>& apply) {
-    return tryEdit(message, apply, Retry{0, 0, {}, false});
+    return tryEdit(message, apply, Retry{0, 0, {}, false, ""});
   }
   // The largest value from the one in force up to the one typed whose edit
   // is taken with finite figures; none when the value typed is not above

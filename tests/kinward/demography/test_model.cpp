@@ -432,7 +432,8 @@ std::string everyFigure(DemogModel& m) {
 // size after 20 years), is refused: the window never shows inf or nan, and
 // nothing of the edit is kept. The message names the largest value the cell
 // takes: single precision's largest, or, where the figures set the limit, a
-// value that is taken while one a hundred-thousandth above it is not.
+// value that is taken while one a hundred-thousandth above it (for the
+// years, the next year) is not.
 TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
   using EditWith = std::function<Edit(DemogModel&, const std::string&)>;
   const EditWith mx = [](DemogModel& m, const std::string& t) { return m.editModelTable(true, 3, 4, t); };
@@ -442,6 +443,9 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
   const EditWith count3 = [](DemogModel& m, const std::string& t) { return m.editAgeCount(3, 1, t); };
   const EditWith births = [](DemogModel& m, const std::string& t) {
     return m.editBirths(ProjectionTab::Female, 3, t);
+  };
+  const EditWith years = [](DemogModel& m, const std::string& t) {
+    return m.changeNumYears(ProjectionTab::Total, t, false);
   };
   const char* const singleMax = "Please enter a number no greater than 3.402823e+38!";
   struct Case {
@@ -461,6 +465,12 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
       {"two age counts of 1.5e38", count3, "1.5e38", nullptr,
        [](DemogModel& m) { return m.editAgeCount(2, 1, "1.5e38"); }},
       {"births 1e39", births, "1e39", singleMax, {}},
+      {"50 years of a population that grows fast from 1e35", years, "50", nullptr,
+       [](DemogModel& m) {
+         for (bool isMale : {true, false})
+           if (m.editModelTable(isMale, 3, 4, "2.5") != Edit::Accepted) return Edit::Refused;
+         return m.editAgeCount(2, 1, "1e35");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,7 +500,8 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
       EXPECT_EQ(c.edit(taken.model, largest), Edit::Accepted) << largest;
       Loaded above;
       loaded(above);
-      const std::string beyond = textio::format("%.9g", std::stod(largest) * 1.00001);
+      const double x = std::stod(largest);
+      const std::string beyond = textio::format("%.9g", std::max(x * 1.00001, x + 1));
       EXPECT_EQ(c.edit(above.model, beyond), Edit::Refused) << beyond;
     }
     EXPECT_TRUE(d.model.figuresFinite());
