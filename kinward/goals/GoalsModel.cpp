@@ -180,8 +180,9 @@ const char* linkSizeRows(Grid& edited, int row) {
   if (row == 2) edited[3] = roundedText(v * cellValue(edited[4]), 1);
   if (row == 4) edited[3] = roundedText(v * cellValue(edited[2]), 1);
   if (row == 3) {
-    // A ratio of 0 (or one so small that the size has no finite value)
-    // gives no current size: writing 0 there would be a size never asked for.
+    // The current size is the effective size over the ratio: a ratio of 0
+    // (an empty row reads so), or one so small that the size has no finite
+    // value, gives none, and a 0 in its place would be solved with as typed.
     const double ratio = cellValue(edited[4]);
     if (ratio == 0 || !std::isfinite(v / ratio)) return kNoSizeFromRatioMessage;
     edited[2] = roundedText(v / ratio, 0);
