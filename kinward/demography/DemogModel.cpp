@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "demography/DemogBlocks.h"
 #include "shell/Helpers.h"
@@ -40,7 +42,36 @@ std::int16_t toInt16(double v) {
   return static_cast<std::int16_t>(std::clamp(roundEven(v), double(INT16_MIN), double(INT16_MAX)));
 }
 
+// v rounded down to `figures` significant figures, as its text reads back.
+double roundedDown(double v, int figures) {
+  if (!(v > 0) || !std::isfinite(v)) return v;
+  const auto inFigures = [figures, v](double d) {
+    return textio::parseDouble(textio::format("%.*g", figures, d)).value_or(v);
+  };
+  // The nearest value in those figures, or the one below it where the
+  // nearest lies above.
+  const double nearest = inFigures(v);
+  if (nearest <= v) return nearest;
+  const double below = inFigures(nearest - std::pow(10.0, std::floor(std::log10(nearest)) - figures + 1));
+  return below <= v ? below : v;
+}
+
+// The shortest text of seven, nine or seventeen figures that reads back as v.
+std::string shortestText(double v) {
+  for (int figures : {7, 9}) {
+    std::string t = textio::format("%.*g", figures, v);
+    if (textio::parseDouble(t) == v) return t;
+  }
+  return textio::format("%.17g", v);
+}
+
 }  // namespace
+
+std::string tooLargeMessage(double largest, const char* what) {
+  return std::string("Please enter ") + what + " no greater than " + shortestText(largest) + "!";
+}
+
+std::string tooLargeMessage(const Domain& d, const char* what) { return tooLargeMessage(roundedDown(d.highest, 7), what); }
 
 DemogModel::DemogModel(kw::Project& project, kw::Messages& messages)
     : project_(project), messages_(messages) {}
@@ -329,12 +360,16 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   if (x < 0 || x >= s_.numAgeClasses || (column != 1 && column != 2 && column != 4)) return Edit::Cancelled;
   std::optional<double> v = numeric(text);
   if (!v) return Edit::Cancelled;
-  const double value = column == 1 ? 1.0 - *v : *v;
-  if (!kAnySingle.holds(*v) || !kAnySingle.holds(value)) {
+  if (*v > kAnySingle.highest) {
+    showMessage(tooLargeMessage(kAnySingle));
+    return Edit::Refused;
+  }
+  if (!kAnySingle.holds(*v) || !kAnySingle.holds(column == 1 ? 1.0 - *v : *v)) {
     showMessage(kNumberMessage);
     return Edit::Refused;
   }
-  return tryEdit(kNumberMessage, [&] {
+  const auto with = [&](double typed) {
+    const double value = column == 1 ? 1.0 - typed : typed;
     SexState& t = s_.sex(isMale);
     if (column == 4) {
       t.MxSmooth[at(x)] = asSaved(static_cast<float>(value));
@@ -349,7 +384,12 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
       refreshDependents();
     }
     return Edit::Accepted;
-  });
+  };
+  // The value the cell shows: Qx as 1 - px.
+  const SexState& sex = s_.sex(isMale);
+  const double current =
+      column == 4 ? sex.MxSmooth[at(x)] : column == 2 ? sex.PxSmooth[at(x)] : 1.0 - sex.PxSmooth[at(x)];
+  return tryEdit(kNumberMessage, [&] { return with(*v); }, {*v, current, with, false, "a number"});
 }
 
 std::vector<std::vector<std::string>> DemogModel::lifeTableCells(bool isMale, bool model) const {
@@ -422,21 +462,26 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
   // Only an empty text cancels quietly; blanks are no number.
   if (text.empty()) return Edit::Cancelled;
   const double v = textio::leadingDouble(text);
+  if (numeric(text) && v > kAgeCountDomain.highest) {
+    showMessage(tooLargeMessage(kAgeCountDomain));
+    return Edit::Refused;
+  }
   if (!numeric(text) || !kAgeCountDomain.holds(v)) {
     showMessage(kAgeCountMessage);
     return Edit::Refused;
   }
-  // Counts that each fit can still add up to a total that does not.
-  return tryEdit(kAgeCountMessage, [&] {
+  const auto with = [&](double typed) {
     const bool isMale = column == 1;
     Table& change = isMale ? s_.ages.AxMaleChange : s_.ages.AxFemaleChange;
     Table& ax = s_.Ax(isMale);
-    const float count = asSaved(static_cast<float>(v));
+    const float count = asSaved(static_cast<float>(typed));
     change[at(x)] = asSaved(change[at(x)] + count - ax[at(x)]);
     ax[at(x)] = count;
     ageDistChanged();
     return Edit::Accepted;
-  });
+  };
+  // Counts that each fit can still add up to a total that does not.
+  return tryEdit(kAgeCountMessage, [&] { return with(v); }, {v, s_.Ax(column == 1)[at(x)], with, false, "a number"});
 }
 
 void DemogModel::resetAgeDist() {
@@ -535,9 +580,10 @@ Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool
   }
   const int years = static_cast<int>(v);
   if (years == s_.numYears) return Edit::Cancelled;
-  // Figures that grow too fast for more years are refused like a number
-  // of years out of range.
-  return tryEdit(kYearsMessage, [&] { return projectYears(tab, years, extend); });
+  // Figures that grow too fast for more years are refused, naming the most
+  // years whose figures are finite.
+  const auto with = [&](double more) { return projectYears(tab, static_cast<int>(more), extend); };
+  return tryEdit(kYearsMessage, [&] { return with(years); }, {v, double(s_.numYears), with, true, "a number of years"});
 }
 
 Edit DemogModel::projectYears(ProjectionTab tab, int years, bool extend) {
@@ -580,11 +626,21 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   if (column < 2 || column > edited.years() + 1) return Edit::Cancelled;
   if (trimmed(text).empty()) return Edit::Cancelled;
   std::optional<double> e = numeric(text);
+  if (e && *e > kAnySingle.highest) {
+    showMessage(tooLargeMessage(kAnySingle));
+    return Edit::Refused;
+  }
   if (!e || !kAnySingle.holds(*e)) {
     showMessage(kNumberMessage);
     return Edit::Refused;
   }
-  return tryEdit(kNumberMessage, [&] { return takeBirths(tab, column, text, static_cast<float>(*e)); });
+  const auto with = [&](double typed) {
+    return takeBirths(tab, column, typed == *e ? text : shortestText(typed), static_cast<float>(typed));
+  };
+  // The births the cell shows: row 0 of its table, column c for year c - 1.
+  const Matrix& shown = edited.grid;
+  const double current = !shown.empty() && at(column - 1) < shown[0].size() ? shown[0][at(column - 1)] : 0.0;
+  return tryEdit(kNumberMessage, [&] { return with(*e); }, {*e, current, with, false, "a number"});
 }
 
 Edit DemogModel::takeBirths(ProjectionTab tab, int column, const std::string& text, float e) {
@@ -772,11 +828,15 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
     // A box entered or left with the value it shows leaves the plan as it
     // is: passing through the target box must not work the growth rate out
     // again from the years.
-    e = tryEdit(planMessage(box), [&] {
-      if (!planValue(box, typed, trigger)) return Edit::Refused;
+    const auto take = [&](const std::string& text) {
+      if (!planValue(box, text, trigger)) return Edit::Refused;
       setPlanGridandGraph();
       return Edit::Accepted;
-    });
+    };
+    const auto with = [&](double value) { return take(shortestText(value)); };
+    const char* what = box == PlanBox::txtPlanYears ? "a number of years" : "a number";
+    e = tryEdit(planMessage(box), [&] { return take(typed); },
+                {now.value_or(0.0), shown.value_or(0.0), with, whole, what});
   }
   // The note goes once the keeper has used either box with a text in it.
   if ((box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) && !typed.empty())
@@ -787,13 +847,18 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
 
 bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger trigger) {
   PlanPanel& p = s_.plan;
-  auto refuse = [&](const char* message) {
+  auto refuse = [&](const std::string& message) {
     showMessage(message);
     return false;
   };
   std::optional<double> v = numeric(text);
   if (!v) return refuse(kNumberMessage);
   const double value = *v;
+  // A value beyond the box's domain for being too large is told the largest
+  // the box takes; one beyond it the other way keeps the box's own message.
+  auto refuseOutside = [&](const Domain& d, const char* message, const char* what = "a number") {
+    return refuse(value > d.highest ? tooLargeMessage(d, what) : message);
+  };
   const std::int16_t boxYears = toInt16(textio::leadingDouble(p.txtPlanYears));
   // The growth rate that takes the current size to the target over the
   // years; a size or a number of years of 0 has none.
@@ -810,12 +875,12 @@ bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger tri
   // rounded, the other values as typed.
   switch (box) {
     case PlanBox::txtPlanPopSize:
-      if (!kPlanSizeDomain.holds(value)) return refuse(kPositiveMessage);
+      if (!kPlanSizeDomain.holds(value)) return refuseOutside(kPlanSizeDomain, kPositiveMessage);
       if (!deriveGrowth(static_cast<float>(roundEven(value)), p.planNewPopSize, boxYears)) return false;
       p.txtPlanPopSize = general(p.planPopSize);
       return true;
     case PlanBox::txtPlanNewPopSize:
-      if (!kPlanSizeDomain.holds(value)) return refuse(kPositiveMessage);
+      if (!kPlanSizeDomain.holds(value)) return refuseOutside(kPlanSizeDomain, kPositiveMessage);
       if (!deriveGrowth(p.planPopSize, static_cast<float>(roundEven(value)),
                         trigger == PlanTrigger::Enter ? boxYears : p.planYears))
         return false;
@@ -823,12 +888,12 @@ bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger tri
       return true;
     case PlanBox::txtPlanYears:
       if (value <= 0) return refuse(kAboveZeroMessage);
-      if (!kPlanYearsDomain.holds(value)) return refuse(kYearsTooManyMessage);
+      if (!kPlanYearsDomain.holds(value)) return refuseOutside(kPlanYearsDomain, kAboveZeroMessage, "a number of years");
       if (!deriveGrowth(p.planPopSize, p.planNewPopSize, toInt16(value))) return false;
       p.txtPlanYears = std::to_string(p.planYears);
       return true;
     case PlanBox::txtPlanGrowthRate:
-      if (!kPlanLambdaDomain.holds(value)) return refuse(kPositiveMessage);
+      if (!kPlanLambdaDomain.holds(value)) return refuseOutside(kPlanLambdaDomain, kPositiveMessage);
       p.planLambda = static_cast<float>(value);
       p.planYears = boxYears;
       p.planNewPopSize = static_cast<float>(p.planPopSize * std::pow(double(p.planLambda), double(p.planYears)));
@@ -854,11 +919,11 @@ bool DemogModel::planValue(PlanBox box, const std::string& text, PlanTrigger tri
       p.txtProbPairBreeds = trimmed(text);
       break;
     case PlanBox::txtLitSize:
-      if (!kLitterDomain.holds(value)) return refuse(kNumberMessage);
+      if (!kLitterDomain.holds(value)) return refuseOutside(kLitterDomain, kNumberMessage);
       p.txtLitSize = trimmed(text);
       break;
     case PlanBox::txtBirthdsNeeded:
-      if (!kAnySingle.holds(value)) return refuse(kNumberMessage);
+      if (!kAnySingle.holds(value)) return refuseOutside(kAnySingle, kNumberMessage);
       p.txtBirthdsNeeded = trimmed(text);
       break;
   }
@@ -1013,37 +1078,84 @@ bool DemogModel::figuresFinite() const {
   return !r.ok || r.finite;
 }
 
-Edit DemogModel::tryEdit(const char* message, const std::function<Edit()>& apply) {
-  struct Before {
-    DemogState s;
-    Matrix male, female;
-    ProjectionView views[3];
-    kw::OverviewLabels labels;
-    kw::FrameWindowValues windows;
-    std::int16_t totalN;
-  };
-  const Before before{s_, projMatrixMale_, projMatrixFemale_, {views_[0], views_[1], views_[2]},
-                      project_.labels, project_.windows, project_.totalN};
+DemogModel::Snapshot DemogModel::snapshot() const {
+  return Snapshot{s_,         projMatrixMale_, projMatrixFemale_, {views_[0], views_[1], views_[2]},
+                  project_.labels, project_.windows, project_.totalN};
+}
+
+void DemogModel::restore(const Snapshot& before) {
+  s_ = before.s;
+  projMatrixMale_ = before.male;
+  projMatrixFemale_ = before.female;
+  for (int i = 0; i < 3; ++i) views_[i] = before.views[i];
+  project_.labels = before.labels;
+  project_.windows = before.windows;
+  project_.totalN = before.totalN;
+}
+
+Edit DemogModel::tryEdit(const char* message, const std::function<Edit()>& apply, const Retry& larger) {
+  const Snapshot before = snapshot();
   deferred_.emplace();
   Edit e = apply();
   std::vector<std::string> messages = std::move(*deferred_);
   deferred_.reset();
-  if (e == Edit::Accepted && !figuresFinite()) {
+  const bool notFinite = e == Edit::Accepted && !figuresFinite();
+  if (notFinite) {
     // Nothing of it is kept, and the window never shows inf or nan.
     messages = {message};
     e = Edit::Refused;
   }
-  if (e == Edit::Refused) {
-    s_ = before.s;
-    projMatrixMale_ = before.male;
-    projMatrixFemale_ = before.female;
-    for (int i = 0; i < 3; ++i) views_[i] = before.views[i];
-    project_.labels = before.labels;
-    project_.windows = before.windows;
-    project_.totalN = before.totalN;
-  }
+  if (e == Edit::Refused) restore(before);
+  if (notFinite && larger.with)
+    if (const auto top = largestTaken(larger)) messages = {tooLargeMessage(*top, larger.what)};
   for (const std::string& m : messages) messages_.show(m);
   return e;
+}
+
+bool DemogModel::takes(const Retry& larger, double x) {
+  const Snapshot before = snapshot();
+  deferred_.emplace();
+  const bool taken = larger.with(x) == Edit::Accepted && figuresFinite();
+  deferred_.reset();
+  restore(before);
+  return taken;
+}
+
+std::optional<double> DemogModel::largestTaken(const Retry& larger) {
+  // A value typed below the one in force was refused for being too small.
+  double lo = larger.current, hi = larger.typed;
+  if (!(lo < hi) || !std::isfinite(lo) || !takes(larger, lo)) return std::nullopt;
+  // From 0 on, if what is in force lies below it: the values the search
+  // looks at are then all non-negative.
+  if (lo < 0) {
+    if (hi <= 0 || !takes(larger, 0.0)) return std::nullopt;
+    lo = 0;
+  }
+  // Halving the distance between the bit patterns of two non-negative
+  // doubles, which order as their values do, ends within some 64 steps
+  // however far apart they lie.
+  while (true) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, &lo, sizeof a);
+    std::memcpy(&b, &hi, sizeof b);
+    if (b - a <= 1) break;
+    const std::uint64_t m = a + (b - a) / 2;
+    double mid = 0;
+    std::memcpy(&mid, &m, sizeof mid);
+    if (larger.whole) {
+      mid = std::floor(mid);
+      if (mid <= lo) mid = lo + 1;
+      if (mid >= hi) break;
+    }
+    (takes(larger, mid) ? lo : hi) = mid;
+  }
+  // Named in seven figures, rounded down so that it is taken; more figures
+  // where the values taken end closer than that.
+  for (int figures : {7, 9, 17}) {
+    const double shown = roundedDown(lo, figures);
+    if (shown == lo || (shown > 0 && takes(larger, shown))) return shown;
+  }
+  return lo;
 }
 
 DemogModel::SavedSeries DemogModel::savedSeries() const {

@@ -232,10 +232,40 @@ class DemogModel : public genetics::DemographyLink {
   void overviewGrowth();
   bool planValue(PlanBox box, const std::string& text, PlanTrigger trigger);
   PlanInputs planInputs() const;
+  // The same edit with another value than the one typed.
+  struct Retry {
+    double typed;
+    double current;  // the value in force, whose figures are finite
+    std::function<Edit(double)> with;
+    bool whole;        // the box takes whole numbers
+    const char* what;  // what the box holds, as its message names it
+  };
   // Runs an edit. One whose figures would not all be finite is undone and
-  // refused with `message`; a refused one changes nothing. The messages the
-  // edit raises are shown once it is over.
-  Edit tryEdit(const char* message, const std::function<Edit()>& apply);
+  // refused with `message`, or, where the value typed is too large and the
+  // edit can be retried with a smaller one, with the largest value the box
+  // takes; a refused one changes nothing. The messages the edit raises are
+  // shown once it is over.
+  Edit tryEdit(const char* message, const std::function<Edit()>& apply, const Retry& larger);
+  Edit tryEdit(const char* message, const std::function<Edit()>& apply) {
+    return tryEdit(message, apply, Retry{0, 0, {}, false, ""});
+  }
+  // The largest value from the one in force up to the one typed whose edit
+  // is taken with finite figures; none when the value typed is not above
+  // the one in force, which then is not too large.
+  std::optional<double> largestTaken(const Retry& larger);
+  // Whether the edit with value x is taken, every figure finite; nothing of
+  // it is kept and no message is shown.
+  bool takes(const Retry& larger, double x);
+  struct Snapshot {
+    DemogState s;
+    Matrix male, female;
+    ProjectionView views[3];
+    kw::OverviewLabels labels;
+    kw::FrameWindowValues windows;
+    std::int16_t totalN;
+  };
+  Snapshot snapshot() const;
+  void restore(const Snapshot& before);
   void showMessage(const std::string& text) {
     if (deferred_) deferred_->push_back(text);
     else messages_.show(text);
@@ -300,6 +330,10 @@ inline constexpr const char* kImposePlanQuestion =
     "in the projections tables.  Do you wish continue and lose changes?";
 inline constexpr const char* kNoGrowthFromZeroMessage =
     "The growth rate cannot be worked out from a current size of 0 or over 0 years!";
-inline constexpr const char* kYearsTooManyMessage = "Please enter a number of years no greater than 32767!";
+// A value refused for being too large: the message names the largest value
+// the box takes (written so that, typed back, it is taken), for a value
+// beyond a field's domain the domain's highest. `what` is what the box holds.
+std::string tooLargeMessage(double largest, const char* what = "a number");
+std::string tooLargeMessage(const Domain& d, const char* what = "a number");
 
 }  // namespace demography

@@ -171,6 +171,25 @@ int rowOutsideDomain(const Grid& kept, const Grid& edited) {
   return -1;
 }
 
+const char* const kNoSizeFromRatioMessage =
+    "The Current Population Size cannot be worked out from the Current Effective Size without a Ratio of Ne/N "
+    "above 0!";
+
+const char* linkSizeRows(Grid& edited, int row) {
+  const double v = cellValue(edited[row]);
+  if (row == 2) edited[3] = roundedText(v * cellValue(edited[4]), 1);
+  if (row == 4) edited[3] = roundedText(v * cellValue(edited[2]), 1);
+  if (row == 3) {
+    // The current size is the effective size over the ratio: a ratio of 0
+    // (an empty row reads so), or one so small that the size has no finite
+    // value, gives none, and a 0 in its place would be solved with as typed.
+    const double ratio = cellValue(edited[4]);
+    if (ratio == 0 || !std::isfinite(v / ratio)) return kNoSizeFromRatioMessage;
+    edited[2] = roundedText(v / ratio, 0);
+  }
+  return nullptr;
+}
+
 double roundTo(double v, int decimals) {
   const double f = std::pow(10.0, decimals);
   return kw::roundHalfEven(v * f) / f;

@@ -75,6 +75,12 @@ bool admits(const Domain& d, const std::string& text);
 // The first row whose text differs between `kept` and `edited` and lies
 // outside its domain in `edited`; -1 when every changed row may be kept.
 int rowOutsideDomain(const Grid& kept, const Grid& edited);
+// The size rows linked by effective size = current size x Ne/N: an edit of
+// the current size, the effective size (row 3, its new text in `edited`) or
+// Ne/N works out the row it sets in `edited`. nullptr when it could; else the
+// message the edit is refused with, and `edited` keeps that row as it was.
+const char* linkSizeRows(Grid& edited, int row);
+extern const char* const kNoSizeFromRatioMessage;
 
 // The plan written into the demography's reproductive planning.
 struct PlanHandOff {

@@ -74,13 +74,6 @@ int multiEditDecimals(int row) {
   }
 }
 
-// The size rows that follow an edit of current size, effective size or Ne/N.
-void relatedRows(Grid& g, int row, double v) {
-  if (row == 3) g[2] = roundedText(cellValue(g[4]) == 0 ? 0 : v / cellValue(g[4]), 0);
-  if (row == 2) g[3] = roundedText(v * cellValue(g[4]), 1);
-  if (row == 4) g[3] = roundedText(v * cellValue(g[2]), 1);
-}
-
 // The two forms of a goal, one a row: "% Gene Diversity at the END of" and
 // "At Least ... % Gene Diversity DURING", each with its years.
 void layGoalForms(QGridLayout* gl, QWidget* parent, QRadioButton* end, QLineEdit* gd, QLineEdit* years,
@@ -570,9 +563,9 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   }
   Grid g = model_.single();
   g[row] = roundedText(*v, singleEditDecimals(row));
-  relatedRows(g, row, cellValue(g[row]));
+  const char* unlinked = linkSizeRows(g, row);
   if (row == 5 && *v > 1) g[5] = roundedText(*v / 100.0, 4);
-  if (refuseCells(VSCapSingle, row, g)) return;
+  if (refuseCells(VSCapSingle, row, g, unlinked)) return;
   model_.single() = g;
   const int r = solveForRow();
   if (r >= 0) solveRow(r);
@@ -580,18 +573,21 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   refreshEditable();
 }
 
-bool frmCapacity::refuseCells(QTableWidget* grid, int row, const Grid& edited) {
+bool frmCapacity::refuseCells(QTableWidget* grid, int row, const Grid& edited, const char* unlinked) {
   const bool single = grid == VSCapSingle;
   // The row typed in is judged first, then the rows that follow it.
   const Grid& kept = single ? model_.single() : model_.multi();
-  const int bad = admits(cellDomain(row), edited[row]) ? rowOutsideDomain(kept, edited) : row;
-  if (bad < 0) return false;
+  const char* message = nullptr;
+  if (!admits(cellDomain(row), edited[row])) message = cellDomain(row).message;
+  else if (unlinked) message = unlinked;
+  else if (const int bad = rowOutsideDomain(kept, edited); bad >= 0) message = cellDomain(bad).message;
+  if (!message) return false;
   // The cell shows its former text again before the message.
   fillGrid(grid, kept, single ? kSingleLabels : kMultiLabels);
   if (single) colourSingle(solveForRow());
   else colourMulti();
   refreshEditable();
-  if (host_.messages) host_.messages().show(cellDomain(bad).message);
+  if (host_.messages) host_.messages().show(message);
   return true;
 }
 
@@ -682,9 +678,9 @@ void frmCapacity::multiEdited(QTableWidgetItem* item) {
   if (v) {
     Grid edited = g;
     edited[row] = roundedText(*v, multiEditDecimals(row));
-    relatedRows(edited, row, cellValue(edited[row]));
+    const char* unlinked = linkSizeRows(edited, row);
     if (row == 5 && *v > 1) edited[5] = roundedText(*v / 100.0, 4);
-    if (refuseCells(VSCapMulti1, row, edited)) return;
+    if (refuseCells(VSCapMulti1, row, edited, unlinked)) return;
     g = edited;
     if (row == GoalsModel::axisRow(model_.colVarName)) model_.fillColumnValues();
     if (row == GoalsModel::axisRow(model_.rowVarName)) model_.fillRowValues();

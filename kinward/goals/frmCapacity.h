@@ -106,9 +106,10 @@ class frmCapacity : public QWidget {
   void goalBoxDone(QLineEdit* box, bool multi, bool gd);
   // The model's goal text behind a goal box.
   std::string& goalText(QLineEdit* box);
-  // An edit that would leave a row of the grid outside its domain: the grid
+  // An edit that would leave a row of the grid outside its domain, or whose
+  // linked size row could not be worked out (`unlinked` its message): the grid
   // shows the model's values again and the keeper is told; true when refused.
-  bool refuseCells(QTableWidget* grid, int row, const Grid& edited);
+  bool refuseCells(QTableWidget* grid, int row, const Grid& edited, const char* unlinked);
   void resolveMulti();
   void syncSingleGoal();
   void syncMultiGoal();

@@ -54,6 +54,17 @@ inline std::vector<std::string> rows(int n, double alive = 1) {
 inline std::string sampleFemale() { return std::string(KW_SOURCE_DIR) + "/kinward/resources/Fdefault.prn"; }
 inline std::string sampleMale() { return std::string(KW_SOURCE_DIR) + "/kinward/resources/Mdefault.prn"; }
 
+// The value a message for a value too large names, as its text stands:
+// "Please enter a number no greater than 1.5e+37!" gives "1.5e+37" (and "a
+// number of years ... 36!" gives "36"); "" for any other message.
+inline std::string largestNamed(const std::string& message) {
+  const std::string head = "Please enter a number", middle = " no greater than ";
+  const std::size_t at = message.find(middle);
+  if (message.rfind(head, 0) != 0 || at == std::string::npos || message.back() != '!') return {};
+  const std::string value = message.substr(at + middle.size(), message.size() - at - middle.size() - 1);
+  return textio::parseDouble(value) ? value : std::string();
+}
+
 // A model over a project of its own, loaded from two report paths.
 struct Loaded {
   kw::Project project;

@@ -429,40 +429,81 @@ std::string everyFigure(DemogModel& m) {
 
 // A number beyond single precision, or one whose figures would be (counts
 // that each fit but add up to more, a fecundity whose growth has no finite
-// size after 20 years), is refused with the grid's message: the window
-// never shows inf or nan, and nothing of the edit is kept.
+// size after 20 years), is refused: the window never shows inf or nan, and
+// nothing of the edit is kept. The message names the largest value the cell
+// takes: single precision's largest, or, where the figures set the limit, a
+// value that is taken while one a hundred-thousandth above it (for the
+// years, the next year) is not.
 TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
+  using EditWith = std::function<Edit(DemogModel&, const std::string&)>;
+  const EditWith mx = [](DemogModel& m, const std::string& t) { return m.editModelTable(true, 3, 4, t); };
+  const EditWith qx = [](DemogModel& m, const std::string& t) { return m.editModelTable(false, 2, 1, t); };
+  const EditWith px = [](DemogModel& m, const std::string& t) { return m.editModelTable(false, 2, 2, t); };
+  const EditWith count = [](DemogModel& m, const std::string& t) { return m.editAgeCount(2, 1, t); };
+  const EditWith count3 = [](DemogModel& m, const std::string& t) { return m.editAgeCount(3, 1, t); };
+  const EditWith births = [](DemogModel& m, const std::string& t) {
+    return m.editBirths(ProjectionTab::Female, 3, t);
+  };
+  const EditWith years = [](DemogModel& m, const std::string& t) {
+    return m.changeNumYears(ProjectionTab::Total, t, false);
+  };
+  const char* const singleMax = "Please enter a number no greater than 3.402823e+38!";
   struct Case {
     const char* name;
-    std::function<Edit(DemogModel&)> edit;
-    const char* message;
+    EditWith edit;
+    const char* typed;
+    const char* message;   // nullptr: names the largest value the figures allow
     std::function<Edit(DemogModel&)> first;   // an edit taken before, if any
   };
   const Case cases[] = {
-      {"model Mx 1e39", [](DemogModel& m) { return m.editModelTable(true, 3, 4, "1e39"); }, kNumberMessage, {}},
-      {"model Qx 1e39", [](DemogModel& m) { return m.editModelTable(false, 2, 1, "1e39"); }, kNumberMessage, {}},
-      {"model Mx 1e30", [](DemogModel& m) { return m.editModelTable(true, 3, 4, "1e30"); }, kNumberMessage, {}},
-      {"model Px 1e30", [](DemogModel& m) { return m.editModelTable(false, 2, 2, "1e30"); }, kNumberMessage, {}},
-      {"age count 1e39", [](DemogModel& m) { return m.editAgeCount(2, 1, "1e39"); }, kAgeCountMessage, {}},
-      {"two age counts of 1.5e38", [](DemogModel& m) { return m.editAgeCount(3, 1, "1.5e38"); }, kAgeCountMessage,
+      {"model Mx 1e39", mx, "1e39", singleMax, {}},
+      {"model Qx 1e39", qx, "1e39", singleMax, {}},
+      {"model Mx 1e30", mx, "1e30", nullptr, {}},
+      {"model Px 1e30", px, "1e30", nullptr, {}},
+      {"age count 1e39", count, "1e39", singleMax, {}},
+      {"age count 3e38", count, "3e38", nullptr, {}},
+      {"two age counts of 1.5e38", count3, "1.5e38", nullptr,
        [](DemogModel& m) { return m.editAgeCount(2, 1, "1.5e38"); }},
-      {"births 1e39", [](DemogModel& m) { return m.editBirths(ProjectionTab::Female, 3, "1e39"); }, kNumberMessage,
-       {}},
+      {"births 1e39", births, "1e39", singleMax, {}},
+      {"50 years of a population that grows fast from 1e35", years, "50", nullptr,
+       [](DemogModel& m) {
+         for (bool isMale : {true, false})
+           if (m.editModelTable(isMale, 3, 4, "2.5") != Edit::Accepted) return Edit::Refused;
+         return m.editAgeCount(2, 1, "1e35");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto loaded = [&c](Loaded& d) {
+      d.model.refreshPlanView();
+      if (c.first) {
+        ASSERT_EQ(c.first(d.model), Edit::Accepted);
+      }
+      ASSERT_TRUE(d.messages.shown.empty());
+    };
     Loaded d;
-    d.model.refreshPlanView();
-    if (c.first) {
-      ASSERT_EQ(c.first(d.model), Edit::Accepted);
-    }
-    ASSERT_TRUE(d.messages.shown.empty());
+    loaded(d);
     const DemogState before = d.model.state();
     const std::string shown = everyFigure(d.model);
     const std::string births = d.project.labels[kw::OverviewLabel::lblBirthsNeeded].caption;
     const std::string n = d.project.labels[kw::OverviewLabel::lblN].caption;
-    EXPECT_EQ(c.edit(d.model), Edit::Refused);
-    EXPECT_EQ(d.messages.shown, std::vector<std::string>{c.message});
+    EXPECT_EQ(c.edit(d.model, c.typed), Edit::Refused);
+    ASSERT_EQ(d.messages.shown.size(), 1u);
+    if (c.message) {
+      EXPECT_EQ(d.messages.shown[0], c.message);
+    } else {
+      const std::string largest = demogtest::largestNamed(d.messages.shown[0]);
+      ASSERT_FALSE(largest.empty()) << d.messages.shown[0];
+      EXPECT_LT(std::stod(largest), std::stod(c.typed));
+      Loaded taken;
+      loaded(taken);
+      EXPECT_EQ(c.edit(taken.model, largest), Edit::Accepted) << largest;
+      Loaded above;
+      loaded(above);
+      const double x = std::stod(largest);
+      const std::string beyond = textio::format("%.9g", std::max(x * 1.00001, x + 1));
+      EXPECT_EQ(c.edit(above.model, beyond), Edit::Refused) << beyond;
+    }
     EXPECT_TRUE(d.model.figuresFinite());
     EXPECT_TRUE(everyFigure(d.model) == shown) << "a figure changed";
     EXPECT_EQ(d.project.labels[kw::OverviewLabel::lblBirthsNeeded].caption, births);
@@ -471,6 +512,12 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
     EXPECT_EQ(d.model.state().ages.AxMale, before.ages.AxMale);
     EXPECT_EQ(d.model.state().male.MxSmooth, before.male.MxSmooth);
   }
+  // Below any value the cells take, or no number: the cells' own messages.
+  Loaded low;
+  EXPECT_EQ(low.model.editModelTable(true, 3, 4, "-1e39"), Edit::Refused);
+  EXPECT_EQ(low.model.editAgeCount(2, 1, "-1e39"), Edit::Refused);
+  EXPECT_EQ(low.model.editBirths(ProjectionTab::Female, 3, "-1e39"), Edit::Refused);
+  EXPECT_EQ(low.messages.shown, (std::vector<std::string>{kNumberMessage, kAgeCountMessage, kNumberMessage}));
   // Values that fit and keep their figures finite are taken.
   Loaded d;
   EXPECT_EQ(d.model.editModelTable(true, 3, 4, "2.5"), Edit::Accepted);

@@ -197,7 +197,9 @@ TEST(Planning, RefusedInputsChangeNothing) {
     PlanBox box;
     const char* text;
     const char* message;   // nullptr: ignored without a message
+    bool namesLargest = false;   // the message names the largest value the figures allow
   };
+  const char* const singleMax = "Please enter a number no greater than 3.402823e+38!";
   const Case cases[] = {
       {PlanBox::txtPlanPopSize, "", kNumberMessage},
       {PlanBox::txtLitSize, " ", kNumberMessage},
@@ -206,7 +208,7 @@ TEST(Planning, RefusedInputsChangeNothing) {
       {PlanBox::txtPlanNewPopSize, "-5", kPositiveMessage},
       {PlanBox::txtPlanYears, "0", kAboveZeroMessage},
       {PlanBox::txtPlanYears, "0.4", kNoGrowthFromZeroMessage},   // rounds to 0 years
-      {PlanBox::txtPlanYears, "40000", kYearsTooManyMessage},
+      {PlanBox::txtPlanYears, "40000", "Please enter a number of years no greater than 32767!"},
       {PlanBox::txtPlanPopSize, "0", kNoGrowthFromZeroMessage},
       {PlanBox::txtPlanGrowthRate, "-0.1", kPositiveMessage},
       {PlanBox::txtRatioMale, "101", kPercentMessage},
@@ -215,13 +217,14 @@ TEST(Planning, RefusedInputsChangeNothing) {
       {PlanBox::txtProbPairBreeds, "1.5", kProbabilityMessage},
       {PlanBox::txtProbPairBreeds, "-0.5", kProbabilityMessage},
       // Numbers beyond single precision, and numbers whose figures would be.
-      {PlanBox::txtPlanPopSize, "1e39", kPositiveMessage},
-      {PlanBox::txtPlanNewPopSize, "1e39", kPositiveMessage},
-      {PlanBox::txtPlanGrowthRate, "1e39", kPositiveMessage},
-      {PlanBox::txtPlanGrowthRate, "3e38", kPositiveMessage},   // the target, 60 times that
-      {PlanBox::txtLitSize, "1e39", kNumberMessage},
+      {PlanBox::txtPlanPopSize, "1e39", singleMax},
+      {PlanBox::txtPlanNewPopSize, "1e39", singleMax},
+      {PlanBox::txtPlanNewPopSize, "3e38", nullptr, true},   // the plan's sizes grow beyond
+      {PlanBox::txtPlanGrowthRate, "1e39", singleMax},
+      {PlanBox::txtPlanGrowthRate, "3e38", nullptr, true},   // the target, 60 times that
+      {PlanBox::txtLitSize, "1e39", singleMax},
       {PlanBox::txtLitSize, "1e-39", kNumberMessage},          // the pairs, births over that
-      {PlanBox::txtBirthdsNeeded, "1e39", kNumberMessage},
+      {PlanBox::txtBirthdsNeeded, "1e39", singleMax},
   };
   for (const Case& c : cases) {
     for (PlanTrigger how : {PlanTrigger::Leave, PlanTrigger::Enter}) {
@@ -238,8 +241,18 @@ TEST(Planning, RefusedInputsChangeNothing) {
       EXPECT_EQ(d.p().txtLitSize, before.txtLitSize);
       EXPECT_EQ(d.p().txtProbPairBreeds, before.txtProbPairBreeds);
       EXPECT_TRUE(d.model.figuresFinite());
-      EXPECT_EQ(e, c.message ? Edit::Refused : Edit::Cancelled) << c.text;
-      if (c.message) {
+      EXPECT_EQ(e, c.message || c.namesLargest ? Edit::Refused : Edit::Cancelled) << c.text;
+      if (c.namesLargest) {
+        // The value named is taken; one a hundred-thousandth above it is not.
+        ASSERT_EQ(d.messages.shown.size(), 1u) << c.text;
+        const std::string largest = demogtest::largestNamed(d.messages.shown[0]);
+        ASSERT_FALSE(largest.empty()) << d.messages.shown[0];
+        Panel taken, above;
+        EXPECT_EQ(taken.enter(c.box, largest, how), Edit::Accepted) << largest;
+        EXPECT_TRUE(taken.messages.shown.empty());
+        const std::string beyond = textio::format("%.9g", std::stod(largest) * 1.00001);
+        EXPECT_EQ(above.enter(c.box, beyond, how), Edit::Refused) << beyond;
+      } else if (c.message) {
         ASSERT_EQ(d.messages.shown.size(), 1u) << c.text;
         EXPECT_EQ(d.messages.shown[0], c.message);
       } else {

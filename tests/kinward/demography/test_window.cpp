@@ -61,6 +61,9 @@ void typeInto(QTableWidget* g, int row, int column, const QString& text) { g->it
 
 void click(QLabel* link) { QTest::mouseClick(link, Qt::LeftButton); }
 
+// A value beyond single precision, in a box or cell that takes any up to it.
+constexpr const char* kSingleMaxMessage = "Please enter a number no greater than 3.402823e+38!";
+
 }  // namespace
 
 TEST(DemogWindow, SetUpShowsTheSampleFiguresOnBothLifeTableTabs) {
@@ -189,11 +192,18 @@ TEST(DemogWindow, AgeCountEditsAsTheKeeperMakesThem) {
   struct Case {
     const char* text;
     bool accepted;
-    bool message;
+    const char* message;   // nullptr: none
   };
   const Case cases[] = {
-      {"6", true, false}, {"0", true, false},  {"2.5", true, false},
-      {"-1", false, true}, {"abc", false, true}, {"", false, false},
+      {"6", true, nullptr},
+      {"0", true, nullptr},
+      {"2.5", true, nullptr},
+      {"-1", false, kAgeCountMessage},
+      {"abc", false, kAgeCountMessage},
+      {"", false, nullptr},
+      // Too large for a count, or for the figures worked out from it.
+      {"1e39", false, kSingleMaxMessage},
+      {"3e38", false, "Please enter a number no greater than 1.846479e+38!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -209,7 +219,7 @@ TEST(DemogWindow, AgeCountEditsAsTheKeeperMakesThem) {
     }
     // The grid shows the model's count, whatever was typed.
     EXPECT_EQ(cell(w.form.VSAgeDist, 3, 1), QString::number(double(after), 'g', 7).toStdString());
-    EXPECT_EQ(w.data.messages.shown, c.message ? std::vector<std::string>{kAgeCountMessage} : std::vector<std::string>{});
+    EXPECT_EQ(w.data.messages.shown, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     if (!c.accepted) {
       EXPECT_EQ(w.text("lblTotalMales"), total);
     }
@@ -476,9 +486,12 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
       {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "17O", false, kNumberMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "", true, kNumberMessage, nullptr},
-      {&frmDemog::txtPlanNewPopSize, "1e39", false, kPositiveMessage, nullptr},
-      {&frmDemog::txtPlanGrowthRate, "1e39", true, kPositiveMessage, nullptr},
-      {&frmDemog::txtLitSize, "1e39", true, kNumberMessage, nullptr},
+      // Too large: the message names the largest value the box takes.
+      {&frmDemog::txtPlanPopSize, "1e39", false, kSingleMaxMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "1e39", false, kSingleMaxMessage, nullptr},
+      {&frmDemog::txtPlanGrowthRate, "1e39", true, kSingleMaxMessage, nullptr},
+      {&frmDemog::txtLitSize, "1e39", true, kSingleMaxMessage, nullptr},
+      {&frmDemog::txtPlanYears, "40000", false, "Please enter a number of years no greater than 32767!", nullptr},
       {&frmDemog::txtLitSize, "", true, kNumberMessage, nullptr},
       {&frmDemog::txtPlanYears, "2.5", false, nullptr, "2"},
       {&frmDemog::txtPlanNewPopSize, "170.5", true, nullptr, "170"},

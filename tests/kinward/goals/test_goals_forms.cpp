@@ -218,7 +218,12 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
     const char* typed;
     const char* kept;     // nullptr: refused, the former text stays; "": kept, text not checked
     bool readerToo;       // the reader refuses the typed text too
+    const char* message = nullptr;  // the refusal's message, when not the row's domain's
   };
+  // An effective size gives no current size without a ratio to work it back from.
+  const char* const noRatio =
+      "The Current Population Size cannot be worked out from the Current Effective Size without a Ratio of Ne/N "
+      "above 0!";
   const Case single[] = {
       {8, "2", "2", false},  // founders first, so that the addition rows may be edited
       {0, "0", "0", false},           {0, "-0.1", nullptr, true},      {0, "200", "200", false},
@@ -230,7 +235,8 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
       {3, "300000000", "300000000", false},  // the current size follows: 1000000000 at Ne/N 0.3
       {3, "300000001", nullptr, false},      // ...and would lie beyond the sizes
       {3, "-0.001", nullptr, true},   {3, "12", "12", false},
-      {4, "0", "0", false},           {4, "-0.01", nullptr, true},     {4, "2", "2", false},
+      {4, "0", "0", false},           {3, "5", nullptr, false, noRatio},
+      {4, "-0.01", nullptr, true},    {4, "2", "2", false},
       {4, "2.01", nullptr, true},     {4, "0.3", "0.3", false},
       {5, "0", "0", false},           {5, "-0.0001", nullptr, true},   {5, "1", "1", false},
       {5, "100", "1", false},         {5, "100.01", nullptr, false},   {5, "0.95", "0.95", false},
@@ -288,7 +294,7 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
       return;
     }
     ASSERT_EQ(messages.shown.size(), 1u) << what;
-    EXPECT_EQ(messages.shown[0], goals::cellDomain(c.row).message) << what;
+    EXPECT_EQ(messages.shown[0], c.message ? c.message : goals::cellDomain(c.row).message) << what;
     EXPECT_EQ(kept, before) << what;
     EXPECT_EQ(cell(grid, c.row), before[c.row]) << what;
   };
@@ -342,7 +348,8 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
       {1, "0.0004", nullptr, false}, {1, "1.1", "1.1", false},  {4, "2.004", "2", false},
       {4, "2.01", nullptr, true},    {5, "85", "0.85", false},  {5, "100.1", nullptr, false},
       {10, "200", "200", false},     {10, "201", nullptr, true}, {12, "1.1", nullptr, true},
-      {0, "7.456", "7.46", false},   {2, "-1", nullptr, true},
+      {0, "7.456", "7.46", false},   {2, "-1", nullptr, true},  {4, "0", "0", false},
+      {3, "5", nullptr, false, noRatio},
   };
   for (const Case& c : multi)
     typeInto(form->VSCapMulti1, model.multi(), c, "multiple row " + std::to_string(c.row) + " typed " + c.typed);
