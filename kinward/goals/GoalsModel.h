@@ -200,14 +200,19 @@ class GoalsModel {
   GoalBoxes singleGoal_, multiGoal_;
   std::array<std::array<std::string, 6>, 6> table_{};
   int unanswered_ = -1;  // the single row whose solve found no answer
+  // The multiple grid's size needed in force while its row shows "NA".
+  std::string neededKept_;
+  // The multiple panel's size needed in force: the row's number, else the
+  // one it held before an "NA", else the ceiling.
+  std::string neededInForce() const;
   void fillAxis(const std::string& name, bool columns);
   struct During {
     double value = 0;  // the value shown (rounded up)
     Verdict verdict;
     std::vector<double> sizes, diversities;  // the series at that value
   };
-  During searchDuring(int row, double first, const GoalBoxes& goalBoxes);
-  During shownAtEnd(int row, double rounded, const GoalBoxes& goalBoxes, double years);
+  static Verdict judge(const GoalBoxes& g, const std::vector<double>& diversities, double years);
+  During leastMeeting(int row, double hint, const GoalBoxes& g, double years);
   std::string neededCaption(int row) const;
   // The yearly series of the model as last pushed, with `value` set to x,
   // over the years 0 to t.

@@ -99,13 +99,15 @@ TEST(GoalsSolver, SingleSolutionMetAndMissed) {
   ASSERT_EQ(o.failure, "");
   EXPECT_TRUE(o.solved);
   EXPECT_TRUE(o.met);
-  EXPECT_EQ(m.single()[7], "1231");
-  EXPECT_EQ(o.caption, "Population Size Needed to Meet Goals Needed = 1231");
+  // The solver's search stops at 1231, whose own projection falls short of
+  // 90 % by more than the solver's allowance: 1232 is the least that meets it.
+  EXPECT_EQ(m.single()[7], "1232");
+  EXPECT_EQ(o.caption, "Population Size Needed to Meet Goals Needed = 1232");
   EXPECT_EQ(o.caption2, "GD at end of 100 years = 90");
   ASSERT_EQ(o.diversities.size(), 101u);
   ASSERT_GE(o.sizes.size(), 3u);
-  EXPECT_EQ(o.sizes[1], 110);
-  EXPECT_EQ(o.sizes[2], 121);
+  EXPECT_DOUBLE_EQ(o.sizes[1], 110);
+  EXPECT_DOUBLE_EQ(o.sizes[2], 121);
 
   workedCase(m, "500");
   m.single()[7] = "480";
@@ -311,5 +313,5 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
   okapiEndCase(m, "90");
   const goals::SingleOutcome one = m.solveRow(8);
   EXPECT_EQ(one.caption, "New Founders per Addition Event Needed = 1");
-  EXPECT_EQ(one.caption2, "GD at end of 100 years = 93.93");
+  EXPECT_EQ(one.caption2, "GD at end of 100 years = 93.935");
 }
