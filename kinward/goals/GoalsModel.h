@@ -180,9 +180,10 @@ class GoalsModel {
   void fillColumnValues();
   void fillRowValues();
   void pushMulti();
-  // Solves the 25 combinations for the population size needed; grid row 7
-  // takes the middle result. A during goal leaves "NA" in every cell whose
-  // yearly series falls below the goal in some year.
+  // Solves the 25 combinations for the population size needed, each cell
+  // the least size that meets the goal as the single panel would show it
+  // ("NA" where none within the ceiling does); grid row 7 takes the middle
+  // result.
   std::string solveMulti();  // the library's failure, empty when it answered
   // The single panel's values into the multiple panel, the axes laid out, solved.
   std::string prepMulti();
@@ -206,8 +207,9 @@ class GoalsModel {
   // one it held before an "NA", else the ceiling.
   std::string neededInForce() const;
   void fillAxis(const std::string& name, bool columns);
+  // A value tried for a row, with its projection and verdict.
   struct During {
-    double value = 0;  // the value shown (rounded up)
+    double value = 0;
     Verdict verdict;
     std::vector<double> sizes, diversities;  // the series at that value
   };

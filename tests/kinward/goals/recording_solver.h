@@ -17,6 +17,7 @@ class RecordingSolver : public goals::SizeSolver {
   void set(Value value, double x) override {
     calls.push_back(textio::format("%s %g", goals::setterName(value), x));
     values[value] = x;
+    if (value != Value::t && value != Value::Het_g) varied = x;
   }
   double capsolver(char code) override {
     calls.push_back(std::string("capsolver ") + (code ? std::string(1, code) : std::string("-")));
@@ -32,7 +33,10 @@ class RecordingSolver : public goals::SizeSolver {
     calls.push_back(textio::format("setcombo%d %c %g %g %g %g %g", axis, code ? code : '-', v[0], v[1], v[2], v[3], v[4]));
   }
   std::string capacityN() override { return sizes; }
-  std::string capacityGD() override { return gdFor ? gdFor(*this) : diversities; }
+  std::string capacityGD() override {
+    if (gdFor) return gdFor(*this);
+    return !belowAnswer.empty() && varied < answer - 1e-9 ? belowAnswer : diversities;
+  }
   std::string capacityNExact() override { return sizes; }
   std::string capacityGDExact() override { return capacityGD(); }
 
@@ -48,6 +52,11 @@ class RecordingSolver : public goals::SizeSolver {
   std::string sizes = "Results: ", diversities = "Results: ";
   // The answer to a search for a goal no projection meets (its far end); -1: `answer`.
   double far = -1;
+  // When given, the series of a projection whose value varied (the last set
+  // but the years and the goal) is below `answer`: the answer is then the
+  // least value that meets the goal, as a solver's would be.
+  std::string belowAnswer;
+  double varied = 0;
   // When given, the gene-diversity series of the values last set, in place of `diversities`.
   std::function<std::string(const RecordingSolver&)> gdFor;
   std::map<Value, double> values;
