@@ -511,3 +511,39 @@ TEST(GoalsSolver, TheSizeNeededAxisAndTheWayBackTakeTheSizeInForce) {
   m.backToSingle();
   EXPECT_EQ(m.single()[7], "30");
 }
+
+// The figures of a fresh loris project's goals screen: a declining
+// population (lambda 0.96) of 46 animals under a ceiling of 46.
+namespace {
+void lorisCase(GoalsModel& m, const char* goal) {
+  m.single() = {"7.9", "0.96", "46", "21.2", "0.46", "0.9178", "46", "", "0", "1", "1", "1", "0.4"};
+  m.singleGoal() = goals::GoalBoxes{};
+  m.singleGoal().gd = m.singleGoal().gdDuring = goal;
+}
+}  // namespace
+
+TEST(GoalsSolver, TheLorisProjectsAnswersAreShownWhereTheGoalCanBeMet) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  // A goal of 1 % at the end of 100 years with the size needed as the
+  // column axis: at lambda 0.980, 12 animals keep it, and no fewer.
+  lorisCase(m, "1");
+  m.colVarName = "N Needed to Meet Goals";
+  ASSERT_EQ(m.prepMulti(), "");
+  ASSERT_EQ(m.table()[4][0], "0.980");
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(m.table()[4][c], "12") << c;
+  goals::Grid g = m.multi();
+  g[1] = "0.98";
+  g[7] = "12";
+  EXPECT_FALSE(below(projected(g, 100).back(), 0.01));
+  g[7] = "11";
+  EXPECT_TRUE(below(projected(g, 100).back(), 0.01));
+
+  // 30 % during 20 years: a growth rate well below today's suffices.
+  lorisCase(m, "30");
+  m.singleGoal().endForm = false;
+  m.singleGoal().yearsDuring = "20";
+  const goals::SingleOutcome o = m.solveRow(1);
+  ASSERT_TRUE(o.met) << o.caption;
+  EXPECT_EQ(m.single()[1], "0.749");
+}
