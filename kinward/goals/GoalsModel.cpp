@@ -92,9 +92,10 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// Half of the last decimal the solver's series texts carry: a final gene
-// diversity this close to the goal is the goal the solver met.
-constexpr double kSeriesPrecision = 0.00005;
+// How far below the goal the solver's own search still counts a projection
+// as meeting it. A year is judged on the solver's numbers with the same
+// allowance, so that what is shown as met is met to the solver's precision.
+constexpr double kMatch = 0.000001;
 
 // The solver's name of a grid row's value.
 SizeSolver::Value valueOfRow(int row) {
@@ -225,7 +226,7 @@ Verdict endVerdict(const std::vector<double>& gd, const std::string& goalText, i
   Verdict v;
   if (gd.empty()) return v;
   const double goal = cellValue(goalText) / 100.0;
-  const auto below = [goal](double h) { return h < goal - kSeriesPrecision; };
+  const auto below = [goal](double h) { return h < goal - kMatch; };
   const double final = gd.back();
   v.met = !below(final);
   if (v.met) {
@@ -248,7 +249,7 @@ Verdict duringVerdict(const std::vector<double>& gd, const std::string& goalText
   const double goal = cellValue(goalText) / 100.0;
   std::vector<int> below;
   for (std::size_t y = 0; y < gd.size(); ++y)
-    if (gd[y] < goal - kSeriesPrecision) below.push_back(static_cast<int>(y));
+    if (gd[y] < goal - kMatch) below.push_back(static_cast<int>(y));
   if (gd.empty()) {
     v.line1 = "Goal Not Possible";
     return v;
@@ -313,6 +314,7 @@ void GoalsModel::reset() {
   rowVarName = "Max. Potential Lambda";
   derived = false;
   multiPrepared = false;
+  neededKept_.clear();
 }
 
 void GoalsModel::prepSingle(const GoalsInputs& in) {
@@ -394,43 +396,18 @@ SingleOutcome GoalsModel::solveRow(int row) {
   }
   o.solved = true;
   const double x = row == 5 ? result / 100.0 : result;
-  const std::string before = single_[row];
-  if (!singleGoal_.endForm) {
-    During d = searchDuring(row, x, singleGoal_);
-    o.met = d.verdict.met;
-    o.sizes = std::move(d.sizes);
-    o.diversities = std::move(d.diversities);
-    o.caption2 = d.verdict.line2;
-    if (o.met) {
-      single_[row] = roundedText(d.value, kSolveDecimals[row]);
-      o.caption = neededCaption(row);
-    } else {
-      o.caption = d.verdict.line1;
-      unanswered_ = row;
-    }
-    return o;
-  }
-  o.sizes = seriesOf(solver_.capacityN());
-  o.diversities = seriesOf(solver_.capacityGD());
-  Verdict v = endVerdict(o.diversities, singleGoal_.gd, endYears(singleGoal_.years));
-  double shown = roundTo(x, kSolveDecimals[row]);
-  if (v.met) {
-    const During up = shownAtEnd(row, shown, singleGoal_, endYears(singleGoal_.years));
-    if (up.value != shown) {
-      shown = up.value;
-      v = up.verdict;
-      o.sizes = up.sizes;
-      o.diversities = up.diversities;
-    }
-  }
-  single_[row] = roundedText(shown, kSolveDecimals[row]);
-  o.caption = neededCaption(row);
-  o.met = v.met;
-  if (!v.line1.empty()) o.caption = v.line1;
-  o.caption2 = v.line2;
-  if (!o.met) {
+  const GoalBoxes& g = singleGoal_;
+  const During d = leastMeeting(row, x, g, g.endForm ? endYears(g.years) : cellValue(g.yearsDuring));
+  o.met = d.verdict.met;
+  o.sizes = d.sizes;
+  o.diversities = d.diversities;
+  o.caption2 = d.verdict.line2;
+  if (o.met) {
+    single_[row] = roundedText(d.value, kSolveDecimals[row]);
+    o.caption = neededCaption(row);
+  } else {
     // Where the search stopped is no answer: the row keeps its own value.
-    single_[row] = before;
+    o.caption = d.verdict.line1.empty() ? "Goal Not Possible" : d.verdict.line1;
     unanswered_ = row;
   }
   return o;
@@ -443,116 +420,96 @@ void GoalsModel::projectAt(SizeSolver::Value value, double x, double t, std::vec
   // over the series' last year, which is then dropped.
   solver_.set(SizeSolver::Value::t, t + 1);
   solver_.capsolver(kGoalCode);
-  sizes = seriesOf(solver_.capacityN());
-  diversities = seriesOf(solver_.capacityGD());
+  sizes = seriesOf(solver_.capacityNExact());
+  diversities = seriesOf(solver_.capacityGDExact());
   if (!sizes.empty()) sizes.pop_back();
   if (!diversities.empty()) diversities.pop_back();
   solver_.set(SizeSolver::Value::t, t);
 }
 
-// The figure shown for an end goal is the answer rounded at the row's
-// decimals, unless that rounding takes it below what meets the goal (0.3
-// founders shown as 0): then the least figure above it that meets the goal.
-// The series and verdict are those of a figure moved up.
-GoalsModel::During GoalsModel::shownAtEnd(int row, double rounded, const GoalBoxes& goalBoxes, double years) {
-  During d;
-  d.value = rounded;
-  const SizeSolver::Value value = valueOfRow(row);
-  const double step = std::pow(10.0, -kSolveDecimals[row]);
-  // Every value solved for raises gene diversity, and the solver's answer
-  // itself meets the goal, so one step up from a rounding down is enough;
-  // a few more steps cover a search that stopped just short.
-  for (int k = 0; k < 20; ++k) {
-    projectAt(value, d.value, years, d.sizes, d.diversities);
-    d.verdict = endVerdict(d.diversities, goalBoxes.gd, static_cast<int>(years));
-    if (d.verdict.met || d.diversities.empty()) break;
-    d.value = roundTo(d.value + step, kSolveDecimals[row]);
-  }
-  return d;
+Verdict GoalsModel::judge(const GoalBoxes& g, const std::vector<double>& diversities, double years) {
+  return g.endForm ? endVerdict(diversities, g.gd, static_cast<int>(years))
+                   : duringVerdict(diversities, g.gdDuring, g.yearsDuring);
 }
 
-// A during goal holds in every year of the span. The solver's search meets
-// the goal in the span's last year only, so the value found is tried over
-// the whole span, and a year that falls below there is lifted to the goal
-// by a search of its own, up to the farthest value the solver's search
-// reaches. Every value solved for raises gene diversity in every year, so
-// the years met stay met and the value only grows. The value shown is the
-// least figure (at the row's decimals) that holds, and the series and
-// verdict are those of the value shown. The solver holds the model as
-// pushed; `first` is its search's answer over the whole span.
-GoalsModel::During GoalsModel::searchDuring(int row, double first, const GoalBoxes& goalBoxes) {
-  During d;
+// The figure shown for a row is the least at the row's decimals whose own
+// projection meets the goal (at the end of the years, or in every year of a
+// during goal), judged on the solver's numbers. Every value solved for
+// raises gene diversity in every year, so "meets" holds from some figure
+// upward and a bisection over the figures finds the least one. It is
+// sought from the field's own lower limit, below the solver's search range
+// where the goal is met there too (a declining population may keep it), up
+// to the farthest value the solver's search reaches. `hint` is the solver's
+// answer (negative for none), which narrows the search. The solver holds
+// the model as pushed; the series and verdict are those of the figure
+// shown, or of the farthest value when no figure meets the goal.
+GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxes& g, double years) {
   const SizeSolver::Value value = valueOfRow(row);
-  const double years = cellValue(goalBoxes.yearsDuring);
-  const double goal = cellValue(goalBoxes.gdDuring) / 100.0;
   const int decimals = kSolveDecimals[row];
   const double step = std::pow(10.0, -decimals);
-  const auto shownOf = [&](double v) {
-    const double r = roundTo(v, decimals);
-    return r < v ? roundTo(r + step, decimals) : r;
+  const auto at = [&](double v) {
+    During d;
+    d.value = v;
+    projectAt(value, v, years, d.sizes, d.diversities);
+    d.verdict = judge(g, d.diversities, years);
+    return d;
   };
-  const auto judge = [&](const During& at) {
-    return duringVerdict(at.diversities, goalBoxes.gdDuring, goalBoxes.yearsDuring);
-  };
-  const auto holds = [&](const std::vector<double>& gd, std::size_t year) {
-    return year < gd.size() && !(gd[year] < goal - kSeriesPrecision);
-  };
-  // The farthest value the solver's search reaches over the whole span: its
-  // search for a goal that no projection meets stops there.
+  // Figures are counted in steps; a figure index k stands for k x step.
+  const auto figure = [&](long long k) { return roundTo(static_cast<double>(k) * step, decimals); };
+  // The farthest value of the solver's search: its search for a goal no
+  // projection meets stops there.
   solver_.set(SizeSolver::Value::Het_g, 1.0);
   solver_.set(SizeSolver::Value::t, years);
   double far = solver_.capsolver(sendChar(kSingleLabels[row]));
   if (far >= 0 && row == 5) far /= 100.0;
-  solver_.set(SizeSolver::Value::Het_g, goal);
-
-  double x = first;
-  // Each round meets one more year for good, so the span's years bound the rounds.
-  const long rounds = static_cast<long>(std::clamp(years, 0.0, 1000.0)) + 2;
-  for (long round = 0;; ++round) {
-    d.value = shownOf(x);
-    projectAt(value, d.value, years, d.sizes, d.diversities);
-    d.verdict = judge(d);
+  solver_.set(SizeSolver::Value::Het_g, cellValue(g.endForm ? g.gd : g.gdDuring) / 100.0);
+  if (!(far >= 0) || far > kMaxSize) {
+    During none;
+    none.verdict = judge(g, {}, years);
+    none.verdict.met = false;
+    return none;
+  }
+  // Index lo: the largest figure below the field (taken as failing); top:
+  // the largest figure within the search's reach.
+  const Domain& domain = cellDomain(row);
+  long long lo = static_cast<long long>(std::floor(domain.lo / step + 1e-9)) - (domain.aboveLo ? 0 : 1);
+  const long long top = static_cast<long long>(std::floor(far / step + 1e-9));
+  if (top <= lo) {
+    During d = at(far);
+    d.verdict.met = false;
+    return d;
+  }
+  long long hi = top;
+  During best;
+  bool known = false;
+  if (hint >= 0 && std::isfinite(hint)) {
+    const long long k = std::clamp(std::llround(hint / step), lo + 1, top);
+    During d = at(figure(k));
     if (d.verdict.met) {
-      // The solver's search stops within its own precision, which may be
-      // coarser than the figure shown: the least figure that holds is shown.
-      During less = d;
-      for (int k = 0; k < 20 && less.value - step >= 0; ++k) {
-        less.value = roundTo(less.value - step, decimals);
-        projectAt(value, less.value, years, less.sizes, less.diversities);
-        less.verdict = judge(less);
-        if (!less.verdict.met) break;
-        d = less;
-      }
+      hi = k, best = std::move(d), known = true;
+    } else {
+      lo = k;
+    }
+  }
+  if (!known) {
+    best = at(figure(top));
+    if (!best.verdict.met) {
+      // Nothing within reach meets the goal: the verdict of the farthest value.
+      During d = figure(top) == far ? std::move(best) : at(far);
+      d.verdict.met = false;
       return d;
     }
-    if (d.diversities.empty() || !(far >= 0) || round >= rounds) break;
-    // The worst year of the span, lifted alone.
-    std::size_t worst = 0;
-    for (std::size_t y = 1; y < d.diversities.size(); ++y)
-      if (d.diversities[y] < d.diversities[worst]) worst = y;
-    During reach;
-    projectAt(value, far, years, reach.sizes, reach.diversities);
-    if (!holds(reach.diversities, worst) || !(far > d.value)) {
-      // Out of the search's reach: the years below are those at its far end.
-      if (!reach.diversities.empty()) {
-        d.value = far;
-        d.sizes = std::move(reach.sizes);
-        d.diversities = std::move(reach.diversities);
-      }
-      break;
-    }
-    double lo = d.value, hi = far;
-    std::vector<double> sizes, gd;
-    while (hi - lo > step / 2) {
-      const double mid = (lo + hi) / 2;
-      projectAt(value, mid, years, sizes, gd);
-      (holds(gd, worst) ? hi : lo) = mid;
-    }
-    x = std::max(hi, d.value + step);
   }
-  d.verdict = judge(d);
-  d.verdict.met = false;
-  return d;
+  while (hi - lo > 1) {
+    const long long mid = lo + (hi - lo) / 2;
+    During d = at(figure(mid));
+    if (d.verdict.met) {
+      hi = mid, best = std::move(d);
+    } else {
+      lo = mid;
+    }
+  }
+  return best;
 }
 
 Grid GoalsModel::singleShown() const {
@@ -620,8 +577,12 @@ void GoalsModel::fillAxis(const std::string& name, bool columns) {
     const double s = h <= 0.8 ? 0.05 : h <= 0.95 ? 0.02 : 0.01;
     v = {h - 2 * s, h - s, h, h + s, h + 2 * s};
     decimals = 4;
-  } else if (name == "Max. Allowable Pop Size" || name == "N Needed to Meet Goals") {
-    scaled(whole(name == "N Needed to Meet Goals" ? 7 : 6));
+  } else if (name == "Max. Allowable Pop Size") {
+    scaled(whole(6));
+    thirdDecimals = 2;
+  } else if (name == "N Needed to Meet Goals") {
+    // The size in force, never an "NA" read as 0: five columns of size 0 compare nothing.
+    scaled(std::clamp(kw::roundHalfEven(cellValue(neededInForce())), -32768.0, 32767.0));
     thirdDecimals = 2;
   } else if (name == "Founders per Add. Event") {
     v = {0, 2, 4, 6, 8};
@@ -667,7 +628,14 @@ void GoalsModel::pushMulti() {
   solver_.setcombo(2, sendCharMulti(rowVarName), rows);
 }
 
+std::string GoalsModel::neededInForce() const {
+  if (numberIn(multi_[kNeededRow])) return multi_[kNeededRow];
+  if (numberIn(neededKept_)) return neededKept_;
+  return multi_[kCeilingRow];
+}
+
 std::string GoalsModel::solveMulti() {
+  const std::string before = multi_[kNeededRow];
   multi_[kNeededRow] = multi_[kCeilingRow];
   const std::vector<double> cells = seriesOf(solver_.capsolverMulti(sendChar(kSingleLabels[kNeededRow])));
   const std::string failure = solver_.failure();
@@ -675,33 +643,37 @@ std::string GoalsModel::solveMulti() {
   const int colRow = axisRow(colVarName), rowRow = axisRow(rowVarName);
   for (int k = 0; k < 25; ++k) {
     // A combination without solution, or one the solver could not take, has no size.
-    bool none = k >= static_cast<int>(cells.size()) || !(cells[k] >= 0);
-    double size = none ? 0 : cells[k];
-    if (!none && failure.empty() && colRow >= 0 && rowRow >= 0) {
+    const bool answered = k < static_cast<int>(cells.size()) && cells[k] >= 0;
+    bool none = !answered;
+    double size = answered ? cells[k] : 0;
+    if (failure.empty() && colRow >= 0 && rowRow >= 0) {
+      // Each combination is solved on as the single panel solves: the axis
+      // values set, the size needed searched until the least that meets the
+      // goal (in every year of a during goal) is found. The solver's answer,
+      // where it gave one, narrows the search; where it gave none (it takes
+      // no size needed as an axis) the whole range is searched, so that NA
+      // is left only where no size meets the goal.
       solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
       solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
-      if (!g.endForm) {
-        // The search met a during goal in the span's last year only: the size
-        // is searched on as the single panel does, and a combination whose
-        // years cannot all be kept at the goal has none.
-        const During d = searchDuring(kNeededRow, size, g);
-        none = !d.verdict.met;
-        size = d.value;
-      } else {
-        // The search may stop a size short of the goal: the cell shows one that meets it.
-        const During d = shownAtEnd(kNeededRow, roundTo(size, 0), g, cellValue(g.years));
-        if (d.verdict.met) size = d.value;
-      }
+      const During d = leastMeeting(kNeededRow, answered ? size : -1, g, cellValue(g.endForm ? g.years : g.yearsDuring));
+      none = !d.verdict.met;
+      size = d.value;
     }
     table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(size, 0);
   }
-  // The grid's row solved for shows the middle result whenever the table is filled.
+  // The grid's row solved for shows the middle result whenever the table is
+  // filled; under an "NA" the size it held stays in force, as the single
+  // panel's row keeps its value after a goal not met.
   multi_[kNeededRow] = table_[3][3];
+  if (!numberIn(multi_[kNeededRow]) && numberIn(before)) neededKept_ = before;
   return failure;
 }
 
 std::string GoalsModel::prepMulti() {
   for (int r = 0; r < kRows; ++r) multi_[r] = roundedText(cellValue(single_[r]), 6);
+  // A size needed the single panel never had (its row empty) starts at the ceiling.
+  if (!numberIn(single_[kNeededRow])) multi_[kNeededRow] = multi_[kCeilingRow];
+  neededKept_.clear();
   // The boxes' texts, not the form: the multiple panel keeps its own choice.
   const bool endForm = multiGoal_.endForm;
   multiGoal_ = singleGoal_;
@@ -722,6 +694,8 @@ void GoalsModel::backToSingle() {
   // An empty row reaches the multiple panel as 0, which a growth rate cannot
   // be: such a row keeps the single panel's own text.
   for (int r = 0; r < kRows; ++r) {
+    // "NA" is no figure: the single panel's row keeps its own.
+    if (!numberIn(multi_[r])) continue;
     std::string text = roundedText(cellValue(multi_[r]), 6);
     if (admits(cellDomain(r), text)) single_[r] = std::move(text);
   }

@@ -186,9 +186,10 @@ class GoalsModel {
   void fillColumnValues();
   void fillRowValues();
   void pushMulti();
-  // Solves the 25 combinations for the population size needed; grid row 7
-  // takes the middle result. A during goal leaves "NA" in every cell whose
-  // yearly series falls below the goal in some year.
+  // Solves the 25 combinations for the population size needed, each cell
+  // the least size that meets the goal as the single panel would show it
+  // ("NA" where none within the ceiling does); grid row 7 takes the middle
+  // result.
   std::string solveMulti();  // the library's failure, empty when it answered
   // The single panel's values into the multiple panel, the axes laid out, solved.
   std::string prepMulti();
@@ -206,14 +207,20 @@ class GoalsModel {
   GoalBoxes singleGoal_, multiGoal_;
   std::array<std::array<std::string, 6>, 6> table_{};
   int unanswered_ = -1;  // the single row whose solve found no answer
+  // The multiple grid's size needed in force while its row shows "NA".
+  std::string neededKept_;
+  // The multiple panel's size needed in force: the row's number, else the
+  // one it held before an "NA", else the ceiling.
+  std::string neededInForce() const;
   void fillAxis(const std::string& name, bool columns);
+  // A value tried for a row, with its projection and verdict.
   struct During {
-    double value = 0;  // the value shown (rounded up)
+    double value = 0;
     Verdict verdict;
     std::vector<double> sizes, diversities;  // the series at that value
   };
-  During searchDuring(int row, double first, const GoalBoxes& goalBoxes);
-  During shownAtEnd(int row, double rounded, const GoalBoxes& goalBoxes, double years);
+  static Verdict judge(const GoalBoxes& g, const std::vector<double>& diversities, double years);
+  During leastMeeting(int row, double hint, const GoalBoxes& g, double years);
   std::string neededCaption(int row) const;
   // The yearly series of the model as last pushed, with `value` set to x,
   // over the years 0 to t.

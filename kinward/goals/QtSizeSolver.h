@@ -20,6 +20,8 @@ class QtSizeSolver : public SizeSolver {
   void setcombo(int axis, char code, const std::array<double, 5>& values) override;
   std::string capacityN() override;
   std::string capacityGD() override;
+  std::string capacityNExact() override;
+  std::string capacityGDExact() override;
   std::string failure() const override { return failure_; }
 
  private:

@@ -25,6 +25,10 @@ class SizeSolver {
   // The yearly series of the last capsolver call.
   virtual std::string capacityN() = 0;
   virtual std::string capacityGD() = 0;
+  // The same series with every number as the solver computed it (17
+  // significant digits): what a year is judged on against the goal.
+  virtual std::string capacityNExact() = 0;
+  virtual std::string capacityGDExact() = 0;
   // Why the library could not be used (empty while it answers).
   virtual std::string failure() const { return {}; }
 };

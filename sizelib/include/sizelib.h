@@ -12,7 +12,8 @@
  * Every letter but K may name an axis of the combination table.
  *
  * Result texts are NUL-terminated, begin "Results: " and hold numbers with
- * four decimals and '.' as the decimal separator, separated by "; ". They are
+ * four decimals (the _exact series: 17 significant digits) and '.' as the
+ * decimal separator, separated by "; ". They are
  * owned by the library; each stays valid until the next call of the function
  * that returned it (or the library is unloaded).
  *
@@ -93,6 +94,13 @@ SIZELIB_API void setcombo2(char code, const double* values);
  * (negative t), the text is "Results: " alone. */
 SIZELIB_API const char* getcapacity_n(void);
 SIZELIB_API const char* getcapacity_GD(void);
+
+/* The same two series, each number written with 17 significant digits (and
+ * '.') so that it reads back as the very value the solver computed: a caller
+ * that judges a year against the goal within the solver's own tolerance
+ * (0.000001) needs more than four decimals. Same lifetime as above. */
+SIZELIB_API const char* getcapacity_n_exact(void);
+SIZELIB_API const char* getcapacity_GD_exact(void);
 
 #ifdef __cplusplus
 }

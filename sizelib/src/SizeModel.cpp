@@ -151,11 +151,11 @@ bool solvable(const Model& md, double Model::*solved) {
   return true;
 }
 
-std::string resultsText(const double* values, size_t count) {
+std::string resultsText(const double* values, size_t count, bool exact) {
   std::string s = "Results: ";
   for (size_t i = 0; i < count; ++i) {
     if (i > 0) s += "; ";
-    s += textio::format("%.4lf", values[i]);
+    s += exact ? textio::format("%.17g", values[i]) : textio::format("%.4lf", values[i]);
   }
   return s;
 }
@@ -216,14 +216,16 @@ void Solver::setCombo2(char code, const double* values) {
   for (size_t i = 0; i < 5; ++i) axis2_.values[i] = values[i];
 }
 
-const std::string& Solver::capacityN() {
-  nText_ = resultsText(series_.n.data(), series_.n.size());
-  return nText_;
+const std::string& Solver::capacityN(bool exact) {
+  std::string& text = exact ? nExactText_ : nText_;
+  text = resultsText(series_.n.data(), series_.n.size(), exact);
+  return text;
 }
 
-const std::string& Solver::capacityGD() {
-  gdText_ = resultsText(series_.gd.data(), series_.gd.size());
-  return gdText_;
+const std::string& Solver::capacityGD(bool exact) {
+  std::string& text = exact ? gdExactText_ : gdText_;
+  text = resultsText(series_.gd.data(), series_.gd.size(), exact);
+  return text;
 }
 
 }  // namespace sizelib

@@ -69,8 +69,9 @@ struct SearchResult {
 SearchResult bisect(Model& model, const SolveEntry& entry, double a, double b,
                     std::vector<double>* projected = nullptr);
 
-// "Results: v0; v1; ..." with four decimals and '.'.
-std::string resultsText(const double* values, size_t count);
+// "Results: v0; v1; ..." with four decimals and '.'; exact: with 17
+// significant digits, which read back as the same doubles.
+std::string resultsText(const double* values, size_t count, bool exact = false);
 
 constexpr double kNoSolution = -1.0;
 constexpr double kUnknownCode = -99.0;
@@ -97,8 +98,8 @@ class Solver {
   const std::string& capsolverMulti(char code);
   void setCombo1(char code, const double* values);
   void setCombo2(char code, const double* values);
-  const std::string& capacityN();
-  const std::string& capacityGD();
+  const std::string& capacityN(bool exact = false);
+  const std::string& capacityGD(bool exact = false);
   const Series& series() const { return series_; }
 
  private:
@@ -109,7 +110,7 @@ class Solver {
   Axis axis1_, axis2_;
   std::array<double, 25> cells_{};
   Series series_;
-  std::string multiText_, nText_, gdText_;
+  std::string multiText_, nText_, gdText_, nExactText_, gdExactText_;
 };
 
 }  // namespace sizelib

@@ -78,3 +78,11 @@ extern "C" SIZELIB_API const char* getcapacity_n(void) {
 extern "C" SIZELIB_API const char* getcapacity_GD(void) {
   return guarded<const char*>(kNoSeries, [] { return solver().capacityGD().c_str(); });
 }
+
+extern "C" SIZELIB_API const char* getcapacity_n_exact(void) {
+  return guarded<const char*>(kNoSeries, [] { return solver().capacityN(true).c_str(); });
+}
+
+extern "C" SIZELIB_API const char* getcapacity_GD_exact(void) {
+  return guarded<const char*>(kNoSeries, [] { return solver().capacityGD(true).c_str(); });
+}

@@ -147,6 +147,43 @@ TEST(SizelibApi, SeriesTextsFollowTheYears) {
   }
 }
 
+// The series with all their digits: the same years as the four-decimal
+// texts, each number the solver's own (read back, it rounds to the text's).
+TEST(SizelibApi, ExactSeriesAreTheSolversOwnNumbers) {
+  setTraceModel();
+  capsolver('K');
+  const std::string fourN = getcapacity_n(), fourGD = getcapacity_GD();
+  const std::string exactN = getcapacity_n_exact(), exactGD = getcapacity_GD_exact();
+  const auto values = [](const std::string& text) {
+    EXPECT_EQ(text.rfind("Results: ", 0), 0u);
+    std::vector<double> out;
+    for (size_t pos = 9; pos < text.size();) {
+      size_t end = text.find("; ", pos);
+      if (end == std::string::npos) end = text.size();
+      out.push_back(std::stod(text.substr(pos, end - pos)));
+      pos = end + 2;
+    }
+    return out;
+  };
+  const std::vector<std::string> nText = numbers(fourN), gdText = numbers(fourGD);
+  const std::vector<double> n = values(exactN), gd = values(exactGD);
+  ASSERT_EQ(n.size(), 101u);
+  ASSERT_EQ(gd.size(), 101u);
+  for (size_t y = 0; y < gd.size(); ++y) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4lf", gd[y]);
+    EXPECT_EQ(buf, gdText[y]) << y;
+    std::snprintf(buf, sizeof buf, "%.4lf", n[y]);
+    EXPECT_EQ(buf, nText[y]) << y;
+  }
+  // Year 0: one year's loss at Ne = 0.3 x 100, generation 5 years.
+  EXPECT_DOUBLE_EQ(gd[0], 0.95 * std::pow(1 - 1 / 60.0, 1 / 5.0));
+  EXPECT_NE(gd[0], std::stod(gdText[0]));
+  // The search met the goal: the last year stands for the goal, as in the text.
+  EXPECT_EQ(gd.back(), 0.9);
+  EXPECT_EQ(exactGD.find(','), std::string::npos);
+}
+
 TEST(SizelibApi, EachTextLivesUntilItsOwnNextCall) {
   setTraceModel();
   capsolver('K');

@@ -32,7 +32,9 @@ class GoalsForm : public ::testing::Test {
  protected:
   void SetUp() override {
     solver.answer = 250;
-    solver.diversities = "Results: 0.9500; 0.9000";
+    // (Each series carries a year more than the goal's, which the screen drops.)
+    solver.diversities = "Results: 0.9500; 0.9000; 0.9";
+    solver.belowAnswer = "Results: 0.9500; 0.5000; 0.5";
     goals::GoalsHost host;
     host.messages = [this]() -> kw::Messages& { return messages; };
     host.inputs = [this] {
@@ -371,7 +373,7 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
 
 TEST_F(GoalsForm, AGoalMissedShowsNoSizeInTheRowSolved) {
   solver.answer = 120;  // the ceiling, where the search stopped
-  solver.diversities = "Results: 0.9500; 0.8500";
+  solver.diversities = "Results: 0.9500; 0.8500; 0.85";
   enter(form->txtCapGD, "90");
   EXPECT_EQ(form->lblSingleSolve->text(), "Goal Not Possible - Can Only Maintain 85%");
   EXPECT_EQ(cell(form->VSCapSingle, 7), "");
@@ -407,6 +409,14 @@ TEST_F(GoalsForm, TheMultiplePanelShowsItsMiddleResultAndLeavesCombinationsWitho
   std::string answer = "Results: ";
   for (int k = 0; k < 25; ++k) answer += (k ? "; " : "") + std::to_string(k == 3 || k == 12 ? -1 : 100 + k) + ".0000";
   solver.multiAnswer = answer;
+  // Each combination meets the goal from the size the solver answered.
+  solver.far = 1000;
+  solver.gdFor = [](const goalstest::RecordingSolver& r) {
+    using V = goals::SizeSolver::Value;
+    const long k = std::lround((r.value(V::G) - 7) / 0.5) * 5 + std::lround((r.value(V::lambda) - 1.01) / 0.02);
+    const bool met = k != 3 && k != 12 && r.value(V::K) >= 100 + k;
+    return std::string(met ? "Results: 0.95; 0.9; 0.9" : "Results: 0.95; 0.85; 0.85");
+  };
   QTest::mouseClick(form->ssMulti, Qt::LeftButton);
   // Filled on opening: the grid's row solved for shows the table's middle cell.
   EXPECT_EQ(form->VSCapacity->item(3, 3)->text(), "NA");

@@ -21,6 +21,15 @@ void fillGrid(GoalsModel& m) {
   m.single() = {"8.5", "1.05", "40", "12", "0.3", "0.9612", "120", "", "2", "5", "30", "10", "0.4"};
 }
 
+// A solver whose projections meet a goal of 90 % at the end exactly when
+// `value` is at least `from`. (The screen projects one year more than the
+// goal's and drops it, so each series carries a last year of its own.)
+void meetsFrom(RecordingSolver& s, goals::SizeSolver::Value value, double from) {
+  s.gdFor = [value, from](const RecordingSolver& r) {
+    return r.value(value) >= from - 1e-9 ? std::string("Results: 0.9500; 0.9000; 0.9") : std::string("Results: 0.9500; 0.8500; 0.85");
+  };
+}
+
 goals::GoalsInputs inputs() {
   goals::GoalsInputs in;
   in.demogDone = in.genesDone = true;
@@ -193,24 +202,35 @@ TEST(GoalsVerdict, EndFormTexts) {
   }
 }
 
-TEST(GoalsRowSolve, WritesTheRoundedAnswerAndNamesTheRowSolved) {
+TEST(GoalsRowSolve, WritesTheLeastFigureThatMeetsTheGoalAndNamesTheRowSolved) {
+  using V = goals::SizeSolver::Value;
   struct Case {
     int row;
-    double answer;
+    double answer;  // the solver's (gene diversity in percent)
+    V value;
+    double from;  // the least value whose projection meets the goal
     const char* cell;
     const char* caption;
   } cases[] = {
-      {4, 0.31467, "0.31", "Ratio of Ne/N Needed = 0.31"},
-      {5, 91.2345, "0.9123", "Current Gene Diversity Needed = 0.9123"},
-      {7, 245, "245", "Population Size Needed to Meet Goals Needed = 245"},
-      {7, 244.5, "244", "Population Size Needed to Meet Goals Needed = 244"},
-      {1, 1.0625, "1.062", "Maximum Potential Population Growth Rate Needed = 1.062"},
-      {0, 7.25, "7.2", "Generation Length Needed = 7.2"},
+      {4, 0.31467, V::Ne_N, 0.31, "0.31", "Ratio of Ne/N Needed = 0.31"},
+      // Rounded to the row's decimals the answer would fall short: the figure above.
+      {4, 0.31467, V::Ne_N, 0.31467, "0.32", "Ratio of Ne/N Needed = 0.32"},
+      {5, 91.2345, V::Het_now, 0.9123, "0.9123", "Current Gene Diversity Needed = 0.9123"},
+      {7, 245, V::K, 245, "245", "Population Size Needed to Meet Goals Needed = 245"},
+      {7, 244.5, V::K, 244, "244", "Population Size Needed to Meet Goals Needed = 244"},
+      {7, 244.5, V::K, 201, "201", "Population Size Needed to Meet Goals Needed = 201"},
+      {1, 1.0625, V::lambda, 1.062, "1.062", "Maximum Potential Population Growth Rate Needed = 1.062"},
+      {0, 7.25, V::G, 7.2, "7.2", "Generation Length Needed = 7.2"},
+      // Below the solver's range of growth rates (1 to 5), down to the field's (above 0).
+      {1, 1.0005, V::lambda, 0.749, "0.749", "Maximum Potential Population Growth Rate Needed = 0.749"},
+      {1, 1.0005, V::lambda, -1, "0.001", "Maximum Potential Population Growth Rate Needed = 0.001"},
+      {8, 0, V::m, 0, "0", "New Founders per Addition Event Needed = 0"},
   };
   for (const Case& c : cases) {
     RecordingSolver s;
     s.answer = c.answer;
-    s.diversities = "Results: 0.9500; 0.9000";
+    s.far = 500;
+    meetsFrom(s, c.value, c.from);
     GoalsModel m(s);
     fillGrid(m);
     const goals::SingleOutcome o = m.solveRow(c.row);
@@ -230,7 +250,8 @@ TEST(GoalsRowSolve, OnlyTheRowSolvedForIsSearched) {
     m.solveRow(row);
     // Every other row starts the size needed at the ceiling.
     EXPECT_EQ(s.calls[6], row == 7 ? "setK 999" : "setK 120") << row;
-    EXPECT_EQ(s.calls.back(), std::string("capsolver ") + GoalsModel::sendChar(goals::kSingleLabels[row]));
+    ASSERT_GE(s.calls.size(), 15u);
+    EXPECT_EQ(s.calls[14], std::string("capsolver ") + GoalsModel::sendChar(goals::kSingleLabels[row]));
   }
   for (int row : {3, 6, 9, 12}) {
     RecordingSolver s;
@@ -261,8 +282,8 @@ TEST(GoalsRowSolve, AnAnswerWithoutValueIsNeverShownOrMet) {
 TEST(GoalsRowSolve, TheVerdictNamesTheYearsSolved) {
   RecordingSolver s;
   s.answer = 250;
-  s.sizes = "Results: 40.0000; 42.0000";
-  s.diversities = "Results: 0.9500; 0.9000";
+  s.sizes = "Results: 40.0000; 42.0000; 44";
+  meetsFrom(s, goals::SizeSolver::Value::K, 250);
   GoalsModel m(s);
   fillGrid(m);
   m.singleGoal().years = "95";
@@ -270,12 +291,13 @@ TEST(GoalsRowSolve, TheVerdictNamesTheYearsSolved) {
   EXPECT_TRUE(o.met);
   EXPECT_EQ(o.caption2, "GD at end of 100 years = 90");
   EXPECT_EQ(o.sizes, (std::vector<double>{40, 42}));
+  EXPECT_NE(std::find(s.calls.begin(), s.calls.end(), "sett 100"), s.calls.end());
 }
 
 TEST(GoalsRowSolve, AGoalMissedShowsNoValueInTheRowSolved) {
   RecordingSolver s;
   s.answer = 120;  // the ceiling, where the search stopped
-  s.diversities = "Results: 0.9500; 0.8500";
+  s.diversities = "Results: 0.9500; 0.8500; 0.85";
   GoalsModel m(s);
   fillGrid(m);
   m.single()[7] = "300";
@@ -285,7 +307,7 @@ TEST(GoalsRowSolve, AGoalMissedShowsNoValueInTheRowSolved) {
   EXPECT_EQ(m.singleShown()[7], "");
   EXPECT_EQ(m.single()[7], "300");
   // An answer found shows again.
-  s.diversities = "Results: 0.9500; 0.9000";
+  meetsFrom(s, goals::SizeSolver::Value::K, 120);
   m.solveRow(7);
   EXPECT_EQ(m.singleShown()[7], "120");
 }
@@ -401,6 +423,14 @@ TEST(GoalsMulti, SendsTheAxesAndLaysOutTheAnswersByColumn) {
   std::string answer = "Results: ";
   for (int k = 0; k < 25; ++k) answer += (k ? "; " : "") + std::to_string(k == 3 ? -1 : k == 7 ? -99 : 100 + k) + ".0000";
   s.multiAnswer = answer;
+  // Each combination meets the goal from the size the solver answered.
+  s.far = 1000;
+  s.gdFor = [](const RecordingSolver& r) {
+    using V = goals::SizeSolver::Value;
+    const long k = std::lround((r.value(V::G) - 7.5) / 0.5) * 5 + std::lround((r.value(V::lambda) - 1.01) / 0.02);
+    const bool met = k != 3 && k != 7 && r.value(V::K) >= 100 + k;
+    return std::string(met ? "Results: 0.95; 0.9; 0.9" : "Results: 0.95; 0.85; 0.85");
+  };
   GoalsModel m(s);
   fillGrid(m);
   m.singleGoal().years = "95";

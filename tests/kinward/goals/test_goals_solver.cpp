@@ -8,6 +8,7 @@
 #include "goals/QtSizeSolver.h"
 #include "SizeModel.h"
 #include "testsupport.h"
+#include "textio.h"
 
 using goals::GoalsModel;
 
@@ -55,20 +56,34 @@ std::vector<double> projected(const goals::Grid& g, double t) {
   return s.gd;
 }
 
-// Years below the goal, counted as the verdict counts them.
+// How far below the goal the solver still counts a year as meeting it.
+constexpr double kAllowance = 0.000001;
+bool below(double h, double goal) { return h < goal - kAllowance; }
+
+// Years below the goal, counted on the solver's own numbers.
 int yearsBelow(const std::vector<double>& gd, double goal) {
   int n = 0;
-  for (double h : gd) n += h < goal - 0.00005;
+  for (double h : gd) n += below(h, goal);
   return n;
 }
 
+// A goal met by a yearly series: in its last year (end form) or in every year.
+bool meets(const std::vector<double>& gd, double goal, bool endForm) {
+  return !gd.empty() && (endForm ? !below(gd.back(), goal) : yearsBelow(gd, goal) == 0);
+}
+
+// The step of a row's figures: one unit of its last decimal.
+constexpr double kStep[] = {0.1, 0.001, 1, 0, 0.01, 0.0001, 0, 1, 1};
+
 // An answer the grid shows: the grid as the answer leaves it (a row other
 // than the size taking the ceiling as the size) and the yearly gene
-// diversity that grid projects over 100 years.
+// diversity that grid projects over the goal's years.
 struct ShownAnswer {
   goals::SingleOutcome outcome;
   std::string label;
   double goal = 0;
+  double years = 100;
+  bool endForm = true;
   goals::Grid grid;
   std::vector<double> gd;
 };
@@ -80,13 +95,29 @@ void solveShown(GoalsModel& m, void (*setUp)(GoalsModel&, const char*), const ch
   setUp(m, goal);
   m.single()[8] = founders;
   a.outcome = m.solveRow(row);
-  a.label = std::string(goal) + " % row " + std::to_string(row);
+  const goals::GoalBoxes& g = m.singleGoal();
+  a.endForm = g.endForm;
+  a.years = a.endForm ? goals::endYears(g.years) : goals::cellValue(g.yearsDuring);
+  a.label = std::string(goal) + " % over " + goals::roundedText(a.years, 1) + (a.endForm ? " (end)" : " (during)") +
+            " row " + std::to_string(row);
   ASSERT_TRUE(a.outcome.met) << a.label << ": " << a.outcome.caption;
   a.goal = goals::cellValue(goal) / 100.0;
   a.grid = m.single();
   if (row != 7) a.grid[7] = a.grid[6];
-  a.gd = projected(a.grid, 100);
-  ASSERT_EQ(a.gd.size(), 101u) << a.label;
+  a.gd = projected(a.grid, a.years);
+  ASSERT_EQ(a.gd.size(), static_cast<std::size_t>(a.years) + 1) << a.label;
+}
+
+// The answer shown meets its goal, projected exactly, and one step less at
+// the row's decimals does not (unless that step leaves the field).
+void expectLeastThatMeets(const ShownAnswer& a, int row) {
+  EXPECT_TRUE(meets(a.gd, a.goal, a.endForm)) << a.label << " at " << a.grid[row];
+  goals::Grid less = a.grid;
+  const double v = goals::cellValue(a.grid[row]) - kStep[row];
+  if (!goals::within(goals::cellDomain(row), v)) return;
+  less[row] = goals::roundedText(v, 6);
+  if (row == 7 || row == 6) less[7] = less[row];
+  EXPECT_FALSE(meets(projected(less, a.years), a.goal, a.endForm)) << a.label << " at " << less[row];
 }
 
 }  // namespace
@@ -99,13 +130,15 @@ TEST(GoalsSolver, SingleSolutionMetAndMissed) {
   ASSERT_EQ(o.failure, "");
   EXPECT_TRUE(o.solved);
   EXPECT_TRUE(o.met);
-  EXPECT_EQ(m.single()[7], "1231");
-  EXPECT_EQ(o.caption, "Population Size Needed to Meet Goals Needed = 1231");
+  // The solver's search stops at 1231, whose own projection falls short of
+  // 90 % by more than the solver's allowance: 1232 is the least that meets it.
+  EXPECT_EQ(m.single()[7], "1232");
+  EXPECT_EQ(o.caption, "Population Size Needed to Meet Goals Needed = 1232");
   EXPECT_EQ(o.caption2, "GD at end of 100 years = 90");
   ASSERT_EQ(o.diversities.size(), 101u);
   ASSERT_GE(o.sizes.size(), 3u);
-  EXPECT_EQ(o.sizes[1], 110);
-  EXPECT_EQ(o.sizes[2], 121);
+  EXPECT_DOUBLE_EQ(o.sizes[1], 110);
+  EXPECT_DOUBLE_EQ(o.sizes[2], 121);
 
   workedCase(m, "500");
   m.single()[7] = "480";
@@ -118,36 +151,69 @@ TEST(GoalsSolver, SingleSolutionMetAndMissed) {
   EXPECT_EQ(o.caption.rfind("Goal Not Possible - Can Only Maintain 87.2", 0), 0u) << o.caption;
 }
 
+// Each cell of the multiple table is the size the single panel shows for
+// that combination: the least that meets the goal, or NA where even the
+// ceiling misses it. The size needed as an axis is solved the same way (its
+// value set, the size needed searched): the solver takes no such axis, and
+// the cells must not read NA where a size meets the goal.
 TEST(GoalsSolver, MultipleTableMatchesTheSingleSolves) {
   goals::QtSizeSolver solver(kwtest::programDir());
+  struct Case {
+    const char* columns;
+    const char* rows;
+    const char* goal;
+  } cases[] = {
+      {"Generation Length", "Max. Potential Lambda", "90"},
+      {"N Needed to Meet Goals", "Max. Potential Lambda", "90"},
+      {"Max. Potential Lambda", "N Needed to Meet Goals", "90"},
+      {"N Needed to Meet Goals", "Ratio of Ne/N", "92"},
+  };
+  for (const Case& k : cases) {
+    const std::string name = std::string(k.columns) + " x " + k.rows;
+    GoalsModel m(solver);
+    workedCase(m, "2000");
+    m.singleGoal().gd = k.goal;
+    m.colVarName = k.columns;
+    m.rowVarName = k.rows;
+    ASSERT_EQ(m.prepMulti(), "");
+    const int colRow = GoalsModel::axisRow(k.columns), rowRow = GoalsModel::axisRow(k.rows);
+    const double goal = goals::cellValue(k.goal) / 100.0;
+    int solved = 0, none = 0;
+    for (int c = 1; c <= 5; ++c)
+      for (int r = 1; r <= 5; ++r) {
+        const std::string at = name + " row " + std::to_string(r) + " column " + std::to_string(c);
+        // The same combination solved alone.
+        GoalsModel one(solver);
+        workedCase(one, "2000");
+        one.singleGoal().gd = k.goal;
+        one.single()[colRow] = m.table()[0][c];
+        one.single()[rowRow] = m.table()[r][0];
+        const goals::SingleOutcome o = one.solveRow(goals::kNeededRow);
+        const std::string& cell = m.table()[r][c];
+        goals::Grid g = one.single();
+        if (o.met) {
+          ++solved;
+          EXPECT_EQ(cell, one.single()[7]) << at;
+          if (!goals::numberIn(cell)) continue;
+          // The size shown is the least that meets the goal.
+          g[7] = cell;
+          EXPECT_FALSE(below(projected(g, 100).back(), goal)) << at << " at " << cell;
+          g[7] = std::to_string(std::stoi(cell) - 1);
+          EXPECT_TRUE(below(projected(g, 100).back(), goal)) << at << " at " << g[7];
+        } else {
+          ++none;
+          EXPECT_EQ(cell, "NA") << at;
+          // Not even the ceiling meets the goal.
+          g[7] = g[6];
+          EXPECT_TRUE(below(projected(g, 100).back(), goal)) << at;
+        }
+      }
+    EXPECT_GT(solved, 0) << name;
+    EXPECT_GT(none, 0) << name;
+  }
   GoalsModel m(solver);
   workedCase(m, "2000");
   ASSERT_EQ(m.prepMulti(), "");
-  int solved = 0, none = 0;
-  for (int c = 1; c <= 5; ++c)
-    for (int r = 1; r <= 5; ++r) {
-      // The same combination solved alone.
-      GoalsModel one(solver);
-      workedCase(one, "2000");
-      one.single()[0] = m.table()[0][c];
-      one.single()[1] = m.table()[r][0];
-      const goals::SingleOutcome o = one.solveRow(goals::kNeededRow);
-      const std::string& cell = m.table()[r][c];
-      if (o.met) {
-        ++solved;
-        EXPECT_EQ(cell, one.single()[7]) << "row " << r << " column " << c;
-        // The size shown is the least that meets the goal.
-        goals::Grid g = one.single();
-        EXPECT_GE(projected(g, 100).back(), 0.9 - 0.00005) << "row " << r << " column " << c;
-        g[7] = std::to_string(std::stoi(cell) - 1);
-        EXPECT_LT(projected(g, 100).back(), 0.9) << "row " << r << " column " << c;
-      } else {
-        ++none;
-        EXPECT_EQ(cell, "NA") << "row " << r << " column " << c;
-      }
-    }
-  EXPECT_GT(solved, 0);
-  EXPECT_GT(none, 0);
   EXPECT_EQ(m.table()[0][1], "4.0");
   EXPECT_EQ(m.table()[1][0], "1.060");
 }
@@ -180,18 +246,14 @@ TEST(GoalsSolver, ADuringGoalHoldsInEveryYearOfItsSpan) {
   for (const Case& c : cases) {
     ShownAnswer a;
     ASSERT_NO_FATAL_FAILURE(solveShown(m, okapiCase, c.goal, c.row, c.founders, a));
-    auto& [o, label, goal, g, gd] = a;
+    const auto& [o, label, goal, years, endForm, g, gd] = a;
     // The value shown keeps every year at the goal, and the series drawn is its own.
-    EXPECT_EQ(yearsBelow(gd, goal), 0) << label << " at " << g[c.row];
     ASSERT_EQ(o.diversities.size(), gd.size()) << label;
-    for (std::size_t y = 0; y < gd.size(); ++y) EXPECT_NEAR(o.diversities[y], gd[y], 0.00005) << label << " year " << y;
+    for (std::size_t y = 0; y < gd.size(); ++y) EXPECT_DOUBLE_EQ(o.diversities[y], gd[y]) << label << " year " << y;
     EXPECT_EQ(o.caption.rfind(std::string(goals::kSingleLabels[c.row]) + " Needed = ", 0), 0u) << o.caption;
     EXPECT_EQ(o.caption2.rfind("Lowest GD during 100 years = ", 0), 0u) << o.caption2;
     // One step less falls short in some year: the value is the least that holds.
-    static constexpr double kStep[] = {0.1, 0.001, 1, 0, 0.01, 0.0001, 0, 1};
-    g[c.row] = goals::roundedText(goals::cellValue(g[c.row]) - kStep[c.row], 6);
-    const std::vector<double> less = projected(g, 100);
-    EXPECT_LT(*std::min_element(less.begin(), less.end()), goal) << label << " at " << g[c.row];
+    expectLeastThatMeets(a, c.row);
   }
 }
 
@@ -268,12 +330,10 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
       {"90", 8, "0"}, {"93", 8, "0"}, {"85", 0, "0"}, {"85", 1, "0"}, {"85", 2, "0"},
       {"85", 4, "0"}, {"85", 5, "0"}, {"85", 7, "0"}, {"91", 0, "1"}, {"90", 4, "1"},
   };
-  static constexpr double kStep[] = {0.1, 0.001, 1, 0, 0.01, 0.0001, 0, 1, 1};
   for (const Case& c : cases) {
     ShownAnswer a;
     ASSERT_NO_FATAL_FAILURE(solveShown(m, okapiEndCase, c.goal, c.row, c.founders, a));
-    auto& [o, label, goal, g, gd] = a;
-    EXPECT_GE(gd.back(), goal - 0.00005) << label << " at " << g[c.row];
+    const auto& [o, label, goal, years, endForm, g, gd] = a;
     // The caption gives the figure as the grid shows it.
     EXPECT_EQ(o.caption, std::string(goals::kSingleLabels[c.row]) + " Needed = " + g[c.row]) << label;
     // The second line claims no more than the figure shown reaches.
@@ -281,10 +341,9 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
     ASSERT_EQ(o.caption2.rfind(prefix, 0), 0u) << o.caption2;
     const double end = goals::cellValue(o.caption2.substr(prefix.size()));
     EXPECT_GE(end, goal * 100) << label;
-    EXPECT_LE(end, gd.back() * 100 + 0.0005) << label << " at " << g[c.row];
+    EXPECT_NEAR(end, gd.back() * 100, 0.0005) << label << " at " << g[c.row];
     // One step less misses the goal: the figure shown is the least that meets it.
-    g[c.row] = goals::roundedText(goals::cellValue(g[c.row]) - kStep[c.row], 6);
-    EXPECT_LT(projected(g, 100).back(), goal) << label << " at " << g[c.row];
+    expectLeastThatMeets(a, c.row);
   }
   // The multiple table's sizes meet the goal too.
   okapiEndCase(m, "85");
@@ -301,9 +360,9 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
       g[1] = m.table()[r][0];
       g[7] = cell;
       const std::string at = "row " + std::to_string(r) + " column " + std::to_string(c);
-      EXPECT_GE(projected(g, 100).back(), 0.85 - 0.00005) << at << " at " << cell;
+      EXPECT_FALSE(below(projected(g, 100).back(), 0.85)) << at << " at " << cell;
       g[7] = std::to_string(std::stoi(cell) - 1);
-      EXPECT_LT(projected(g, 100).back(), 0.85) << at << " at " << cell;
+      EXPECT_TRUE(below(projected(g, 100).back(), 0.85)) << at << " at " << cell;
     }
   EXPECT_GT(cells, 0);
 
@@ -311,5 +370,180 @@ TEST(GoalsSolver, AnEndGoalsAnswerShownMeetsTheGoal) {
   okapiEndCase(m, "90");
   const goals::SingleOutcome one = m.solveRow(8);
   EXPECT_EQ(one.caption, "New Founders per Addition Event Needed = 1");
-  EXPECT_EQ(one.caption2, "GD at end of 100 years = 93.93");
+  EXPECT_EQ(one.caption2, "GD at end of 100 years = 93.935");
+}
+
+// Every answer the single panel shows, in either goal form, meets its goal
+// on the solver's own numbers and is the least figure at its row's decimals
+// that does; a goal not met names the years below as the solver's numbers
+// put them. A growth rate below the solver's range (1 to 5) is sought too:
+// a population in decline can keep a low goal, and the keeper is not told
+// to raise a rate that already suffices.
+TEST(GoalsSolver, EveryAnswerShownMeetsItsGoalAndIsTheLeastThatDoes) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  int met = 0, missed = 0, ratesBelowOne = 0;
+  for (const bool endForm : {true, false})
+    for (const char* years : {"20", "50", "100"})
+      for (const char* goal : {"30", "60", "80", "90", "93"})
+        for (const int row : {0, 1, 2, 4, 5, 7, 8}) {
+          const auto setUp = [&](GoalsModel& gm) {
+            okapiEndCase(gm, goal);
+            gm.singleGoal().endForm = endForm;
+            gm.singleGoal().years = gm.singleGoal().yearsDuring = years;
+          };
+          setUp(m);
+          const goals::SingleOutcome o = m.solveRow(row);
+          const std::string label = std::string(goal) + " % over " + years + (endForm ? " (end)" : " (during)") +
+                                    " row " + std::to_string(row);
+          ASSERT_TRUE(o.solved) << label;
+          const double g = goals::cellValue(goal) / 100.0;
+          if (!o.met) {
+            ++missed;
+            EXPECT_EQ(o.caption.rfind("Goal Not Possible", 0), 0u) << label << ": " << o.caption;
+            EXPECT_FALSE(meets(o.diversities, g, endForm)) << label;
+            if (!endForm) {
+              const std::string count = "Goal Not Possible - GD below " + std::string(goal) + "% in " +
+                                        std::to_string(yearsBelow(o.diversities, g)) + " of ";
+              EXPECT_EQ(o.caption.rfind(count, 0), 0u) << label << ": " << o.caption;
+            }
+            continue;
+          }
+          ++met;
+          ShownAnswer a;
+          a.label = label;
+          a.goal = g;
+          a.endForm = endForm;
+          a.years = goals::cellValue(years);
+          a.grid = m.single();
+          if (row != 7) a.grid[7] = a.grid[6];
+          a.gd = projected(a.grid, a.years);
+          // The series drawn is the answer's own.
+          ASSERT_EQ(o.diversities.size(), a.gd.size()) << label;
+          EXPECT_DOUBLE_EQ(o.diversities.back(), a.gd.back()) << label;
+          expectLeastThatMeets(a, row);
+          if (row == 1 && goals::cellValue(a.grid[1]) < 1) ++ratesBelowOne;
+        }
+  EXPECT_GT(met, 100);
+  EXPECT_GT(missed, 10);
+  EXPECT_GT(ratesBelowOne, 5);
+}
+
+// A year that falls short of the goal by more than the solver's allowance
+// but less than the series texts' last decimal is a year below: counted in
+// a during goal's verdict and ending an end goal's span.
+TEST(GoalsSolver, AYearJustBelowTheGoalIsCountedBelow) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  okapiCase(m, "90");
+  // Current gene diversity such that at the ceiling year 40 ends 0.00001
+  // below 90 %; gene diversity declines every year without new founders.
+  goals::Grid g = m.single();
+  g[7] = g[6];
+  g[5] = "1";
+  const std::vector<double> perUnit = projected(g, 100);
+  ASSERT_EQ(perUnit.size(), 101u);
+  m.single()[5] = textio::format("%.17g", (0.9 - 0.00001) / perUnit[40]);
+  g[5] = m.single()[5];
+  const std::vector<double> gd = projected(g, 100);
+  ASSERT_LT(gd[40], 0.9 - kAllowance);
+  ASSERT_GT(gd[40], 0.9 - 0.00005);
+  ASSERT_FALSE(below(gd[39], 0.9));
+
+  goals::SingleOutcome o = m.solveRow(goals::kNeededRow);
+  EXPECT_FALSE(o.met);
+  EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in 61 of 101 years");
+  EXPECT_EQ(o.caption2, "Below 90% in years 40-100");
+
+  m.singleGoal().endForm = true;
+  m.singleGoal().gd = "90";
+  m.singleGoal().years = "100";
+  o = m.solveRow(goals::kNeededRow);
+  EXPECT_FALSE(o.met);
+  EXPECT_EQ(o.caption.rfind("Goal Not Possible - Can Only Maintain ", 0), 0u) << o.caption;
+  EXPECT_EQ(o.caption2, "Can maintain 90% GD for 39 years");
+}
+
+// With the single panel's size needed empty after "Goal Not Possible", the
+// size needed as an axis of the multiple comparisons takes the size in
+// force (the ceiling), never the "NA" of the middle cell read as 0; and the
+// way back to the single panel writes no 0 from that "NA" into its row.
+TEST(GoalsSolver, TheSizeNeededAxisAndTheWayBackTakeTheSizeInForce) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  // The worked case with a ceiling of 46 animals: no size keeps 90 %.
+  workedCase(m, "46");
+  m.single()[7] = "";
+  ASSERT_FALSE(m.solveRow(goals::kNeededRow).met);
+  ASSERT_EQ(m.singleShown()[7], "");
+  ASSERT_EQ(m.prepMulti(), "");
+  ASSERT_EQ(m.table()[3][3], "NA");
+  EXPECT_EQ(m.multi()[7], "NA");
+  const std::vector<std::string> columns = {"23", "34", "46.00", "58", "69"};
+  const std::vector<std::string> rows = {"23", "34", "46", "58", "69"};
+  m.colVarName = "N Needed to Meet Goals";
+  m.fillColumnValues();
+  m.rowVarName = "N Needed to Meet Goals";
+  m.fillRowValues();
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(m.table()[0][k + 1], columns[k]) << k;
+    EXPECT_EQ(m.table()[k + 1][0], rows[k]) << k;
+  }
+  // Solved with the size needed on both axes, the size in force stays.
+  m.resolveMulti();
+  m.fillColumnValues();
+  EXPECT_EQ(m.table()[0][3], "46.00");
+
+  // Back to the single panel: the row keeps its own (empty) text.
+  m.backToSingle();
+  EXPECT_EQ(m.single()[7], "");
+  const goals::SingleOutcome o = m.solveRow(goals::kNeededRow);
+  EXPECT_FALSE(o.met);
+  EXPECT_EQ(m.single()[7], "");
+
+  // A size the single panel kept after its goal was missed is the one in force.
+  m.single()[7] = "30";
+  ASSERT_FALSE(m.solveRow(goals::kNeededRow).met);
+  ASSERT_EQ(m.prepMulti(), "");
+  ASSERT_EQ(m.multi()[7], "NA");
+  m.fillColumnValues();
+  EXPECT_EQ(m.table()[0][3], "30.00");
+  m.backToSingle();
+  EXPECT_EQ(m.single()[7], "30");
+}
+
+// The figures of a fresh loris project's goals screen: a declining
+// population (lambda 0.96) of 46 animals under a ceiling of 46.
+namespace {
+void lorisCase(GoalsModel& m, const char* goal) {
+  m.single() = {"7.9", "0.96", "46", "21.2", "0.46", "0.9178", "46", "", "0", "1", "1", "1", "0.4"};
+  m.singleGoal() = goals::GoalBoxes{};
+  m.singleGoal().gd = m.singleGoal().gdDuring = goal;
+}
+}  // namespace
+
+TEST(GoalsSolver, TheLorisProjectsAnswersAreShownWhereTheGoalCanBeMet) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  // A goal of 1 % at the end of 100 years with the size needed as the
+  // column axis: at lambda 0.980, 12 animals keep it, and no fewer.
+  lorisCase(m, "1");
+  m.colVarName = "N Needed to Meet Goals";
+  ASSERT_EQ(m.prepMulti(), "");
+  ASSERT_EQ(m.table()[4][0], "0.980");
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(m.table()[4][c], "12") << c;
+  goals::Grid g = m.multi();
+  g[1] = "0.98";
+  g[7] = "12";
+  EXPECT_FALSE(below(projected(g, 100).back(), 0.01));
+  g[7] = "11";
+  EXPECT_TRUE(below(projected(g, 100).back(), 0.01));
+
+  // 30 % during 20 years: a growth rate well below today's suffices.
+  lorisCase(m, "30");
+  m.singleGoal().endForm = false;
+  m.singleGoal().yearsDuring = "20";
+  const goals::SingleOutcome o = m.solveRow(1);
+  ASSERT_TRUE(o.met) << o.caption;
+  EXPECT_EQ(m.single()[1], "0.749");
 }

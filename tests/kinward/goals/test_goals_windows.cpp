@@ -101,6 +101,38 @@ TEST(GoalsWindows, LorisGoalsSolvedHandedToPlanningSavedAndReadBack) {
   // reproductive plan keep what they held.
   EXPECT_EQ(main->project().labels[kw::OverviewLabel::lblPopObj].caption, objectiveBefore);
   EXPECT_EQ(demog->model().state().plan.txtPlanNewPopSize, planBefore);
+  // The size needed as an axis of the multiple comparisons: its values come
+  // from the size in force, the ceiling, never from an "NA" read as 0; its
+  // cells are solved, so a goal within reach reads no NA; and the way back
+  // writes no 0 into the single panel's row.
+  {
+    const std::string ceiling = cell(cap->VSCapSingle, 6, 2);
+    const int n = std::stoi(ceiling);
+    QTest::mouseClick(cap->ssMulti, Qt::LeftButton);
+    ASSERT_TRUE(cap->picMultiple->isVisible());
+    EXPECT_EQ(cell(cap->VSCapacity, 3, 3), "NA");
+    cap->comboCols->setCurrentText("N Needed to Meet Goals");
+    const std::vector<std::string> sizes = {
+        goals::fixedText(n * 0.5, 0), goals::fixedText(n * 0.75, 0), goals::fixedText(n, 2),
+        goals::fixedText(n * 1.25, 0), goals::fixedText(n * 1.5, 0)};
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(cell(cap->VSCapacity, 0, c), sizes[c - 1]) << "column " << c;
+    // A goal of 1 % is kept by a few animals, whatever the decline.
+    cap->txtMultiGD->setText("1");
+    QTest::keyClick(cap->txtMultiGD, Qt::Key_Return);
+    int answered = 0;
+    for (int r = 1; r <= 5; ++r)
+      for (int c = 1; c <= 5; ++c) answered += cell(cap->VSCapacity, r, c) != "NA";
+    EXPECT_GT(answered, 0);
+    cap->txtMultiGD->setText("90");
+    QTest::keyClick(cap->txtMultiGD, Qt::Key_Return);
+    cap->comboCols->setCurrentText("Generation Length");
+    EXPECT_EQ(cell(cap->VSCapMulti1, 7, 2), "NA");
+    QTest::mouseClick(cap->ssSingle, Qt::LeftButton);
+    ASSERT_TRUE(cap->picSingle->isVisible());
+    EXPECT_EQ(cell(cap->VSCapSingle, 7, 2), "");
+    EXPECT_EQ(goalsWs->model().single()[7], "");
+    EXPECT_TRUE(cap->lblSingleSolve->text().startsWith("Goal Not Possible")) << cap->lblSingleSolve->text().toStdString();
+  }
   // Grid edits solve again: a growing population under a higher ceiling.
   cap->VSCapSingle->item(1, 2)->setText("1.05");
   cap->VSCapSingle->item(6, 2)->setText("5000");

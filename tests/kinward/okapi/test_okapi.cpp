@@ -630,7 +630,7 @@ TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) 
       {"demography: female life table", "\"Age (x)\"  \t\"Qx\"  \t\"Px\"  \t\"lx\"  \t\"Mx\""},
       {"demography: the plan", "New Population Size: 171\n"},
       {"goals: single comparisons", "Population Size Needed to Meet Goals Needed = 171\n"},
-      {"goals: multiple comparisons", "1.039  \t163  \t153  \t144  \t136  \t129  \n"},
+      {"goals: multiple comparisons", "1.039  \t164  \t153  \t144  \t136  \t130  \n"},
   };
   for (const auto& sent : kSent) EXPECT_TRUE(text.contains(QString::fromUtf8(sent.line))) << sent.workspace;
   // The census graph, the age pyramid, a projection, the two single-goal
