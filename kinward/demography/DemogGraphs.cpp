@@ -1,5 +1,7 @@
 #include "demography/DemogGraphs.h"
 
+#include <limits>
+
 #include "demography/DemogModel.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/Graphs.h"
@@ -12,6 +14,20 @@ namespace {
 std::vector<float> classes(const Table& t, int n) {
   std::vector<float> v(size_t(n) + 1, 0.0f);
   for (int i = 0; i <= n && i < int(t.size()); ++i) v[size_t(i)] = t[size_t(i)];
+  return v;
+}
+
+// A projected total at the years 0 to T, one point each, and the spare
+// element after them. A year the series does not reach (the other sex's tab
+// still projects fewer years) is a gap, not an empty population; entries past
+// T (a tab narrowed since, or the trailing entry of a series read from the
+// project file) are not the projection's. A series never projected stays
+// empty.
+std::vector<float> projectedYears(const std::vector<float>& series, int T) {
+  if (series.empty() || T < 0) return {};
+  std::vector<float> v(size_t(T) + 2, std::numeric_limits<float>::quiet_NaN());
+  for (size_t t = 0; t <= size_t(T) && t < series.size(); ++t) v[t] = series[t];
+  v.back() = 0.0f;
   return v;
 }
 
@@ -53,26 +69,33 @@ void registerDemogGraphs(graphs::Graphs& graphs, DemogModel& model) {
   });
   graphs.setProducer("plotProjection", [&graphs, &model](int which) {
     const DemogState& s = model.state();
+    const int T = model.numYears();
+    const std::vector<float> male = projectedYears(s.male.Proj, T), female = projectedYears(s.female.Proj, T);
     std::vector<graphs::GraphSet> sets;
     QString title;
     switch (which) {
       case 0:
         title = "Projections";
-        sets = {{s.male.Proj, "males"}, {s.female.Proj, "females"}};
+        sets = {{male, "males"}, {female, "females"}};
         break;
       case 1:
         title = "Male Projections";
-        sets = {{s.male.Proj, QString()}};
+        sets = {{male, QString()}};
         break;
       case 2:
         title = "Female Projections";
-        sets = {{s.female.Proj, QString()}};
+        sets = {{female, QString()}};
         break;
       default:
         return;
     }
+    // Each point stands at its own year, as on the demography window's
+    // projection tabs: the present at 0, the last projected year at T.
+    std::vector<QString> labels;
+    for (int t = 0; t <= T + 1; ++t) labels.push_back(t <= T ? QString::number(t) : QString());
+    graphs.store().graphLabels = std::move(labels);
     graphs.store().useXValues = false;
-    graphs.plotGraph(graphs::kLine, title, "Population Size", "Years", false, std::move(sets));
+    graphs.plotGraph(graphs::kLine, title, "Population Size", "Years", true, std::move(sets));
   });
 }
 
@@ -81,8 +104,8 @@ std::vector<std::vector<float>> customGraphTables(const DemogModel& model) {
   if (n <= 0) return {};
   const DemogState& s = model.state();
   std::vector<std::vector<float>> t;
-  t.push_back(s.male.Proj);
-  t.push_back(s.female.Proj);
+  t.push_back(projectedYears(s.male.Proj, model.numYears()));
+  t.push_back(projectedYears(s.female.Proj, model.numYears()));
   for (const Table* table : {&s.ages.AxMale, &s.ages.AxFemale, &s.male.StableAge, &s.female.StableAge,
                              &s.male.LxActual, &s.female.LxActual, &s.male.LxSmooth, &s.female.LxSmooth,
                              &s.male.Vx, &s.female.Vx, &s.male.Ex, &s.female.Ex, &s.male.MxActual,

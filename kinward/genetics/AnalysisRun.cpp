@@ -252,7 +252,12 @@ bool AnalysisRun::loadResults(std::string* why) {
   }
   std::string note;
   if (r) {
-    r = readDatFile(p.file(".dat"), fokeN, individuals);
+    // The table shows the analysis's own figures, FOKE with them: its
+    // population, not the one the decisions left, which the lists' FOKE
+    // takes once they are booked (a project opened again keeps that figure
+    // in fokeN, and would otherwise show other FOKE values than before it
+    // was saved).
+    r = readDatFile(p.file(".dat"), summary.livingDesc, individuals);
     note = r.message;
   }
   if (r) r = readInbFile(p.file(".inb"), inbreeding);

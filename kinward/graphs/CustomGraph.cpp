@@ -135,8 +135,8 @@ std::optional<std::vector<float>> customValues(int set, const CustomSources& s) 
     return v;
   }
   if (set >= 0 && set < kFirstTally) {
-    // Every entry but the last: the tables end with the class (or year)
-    // the standard graphs keep as their spare.
+    // Every entry but the last: the tables end with the spare entry the
+    // standard graphs keep after their last class or year.
     if (static_cast<size_t>(set) >= s.demography.size()) return std::nullopt;
     const std::vector<float>& table = s.demography[static_cast<size_t>(set)];
     if (table.size() < 2) return std::nullopt;

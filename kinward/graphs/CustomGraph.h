@@ -38,8 +38,8 @@ struct CustomSources {
   const genetics::HistoryRec* history = nullptr;
   const std::vector<genetics::FounderRec>* founders = nullptr;      // record 0 empty
   const std::vector<genetics::IndividualRec>* individuals = nullptr;  // records 0 and last empty
-  // The demography's sets 0 to 17 in list order, each its table as the
-  // workspace holds it (the last entry included); empty while the
+  // The demography's sets 0 to 17 in list order, each its age classes or
+  // projected years and the spare entry after them; empty while the
   // workspace has no demographic data.
   std::vector<std::vector<float>> demography;
 };

@@ -413,7 +413,7 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
       const bool whole = made && !made->empty() && (kind != Offspring::Exactly || int(made->size()) == per);
       if (!booked(answer, alerts) || answerValues(answer).size() < 7 || !whole) {
         takeBack(ids);
-        host_.showMessage(kAcceptErrorMessage);
+        host_.showMessage(answer == kTableFullAnswer ? kNoRoomForOffspringMessage : kAcceptErrorMessage);
         return false;
       }
     }

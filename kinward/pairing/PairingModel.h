@@ -46,6 +46,15 @@ inline constexpr const char* kTrynErrorMessage =
 inline constexpr const char* kCull1ErrorMessage =
     "There is a strange error! Function cull1() in kinlib returned an error.";
 inline constexpr const char* kAcceptErrorMessage = "There is a strange error!!";
+// The library's answer when its table has no row left for an offspring: it
+// holds the analysed animals and a fixed number of offspring more, and an
+// offspring keeps its row after it is withdrawn, until the session closes.
+inline constexpr const char* kTableFullAnswer = "Error: Cannot select any more pairs.";
+inline constexpr const char* kNoRoomForOffspringMessage =
+    "No more trial offspring fit in this analysis: each offspring created since the analysis was run "
+    "keeps its place, also after it is withdrawn. Save the project and open it again to free those "
+    "places; your pairs and removals are then booked again. Data > Genetics > Reset Data also frees "
+    "them, but runs the analysis afresh without any pairs or removals.";
 inline constexpr const char* kCulledTooManyMessage = "You have culled too many animals!";
 inline constexpr const char* kNoRecordMessage = "There is no animal with the identifier ";
 

@@ -160,8 +160,8 @@ TEST_F(DemogRoad, TheKeepersPathThroughTheDemographyWindow) {
   const GraphCase graphCases[] = {{"menuMxMale", "Mx - Actual vs Model - Males", 2, n},
                                   {"menuLxFemale", "Lx - Actual vs Model - Females", 2, n},
                                   {"menuVx", "Vx - Males vs Females", 2, n},
-                                  {"menuNProject", "Projections", 2, years},
-                                  {"menuNProjectFemale", "Female Projections", 1, years}};
+                                  {"menuNProject", "Projections", 2, years + 1},
+                                  {"menuNProjectFemale", "Female Projections", 1, years + 1}};
   for (const GraphCase& c : graphCases) {
     SCOPED_TRACE(c.item);
     QAction* a = main_->menuItem(c.item);

@@ -1,6 +1,7 @@
-// Saves whole-screen pictures of each genetics graph of the Graph menu and
-// of the custom builder over a copy of the sample project, among them the
-// tally over time sorted, for a look by eye (run it on a display of its own).
+// Saves whole-screen pictures of each genetics graph of the Graph menu, its
+// projections, and of the custom builder over a copy of the sample project,
+// among them the tally over time sorted and the projections, for a look by
+// eye (run it on a display of its own).
 // Usage: kinward_graphs_menu_shots <program folder> <picture folder>.
 #include <QAction>
 #include <QApplication>
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
     screen(item);
     if (auto* d = main->findChild<frmGraphSetup*>("frmGraphSetup")) d->cmdCancel->click();
   }
+  // The projections: years 0 to T, each at its own year.
+  for (const char* item : {"menuNProject", "menuNProjectMale", "menuNProjectFemale"}) {
+    main->menuItem(item)->trigger();
+    screen(item);
+    if (auto* d = main->findChild<frmGraphSetup*>("frmGraphSetup")) d->cmdCancel->click();
+  }
   main->menuItem("menuCustom")->trigger();
   auto* custom = qobject_cast<frmGraphCustom*>(main->window("frmGraphCustom", false));
   if (!custom) return 1;
@@ -84,6 +91,13 @@ int main(int argc, char** argv) {
   custom->List1->item(21)->setSelected(true);
   custom->cmdNext->click();
   screen("custom_tally_sorted");
+  if (auto* d = main->findChild<frmGraphSetup*>("frmGraphSetup")) d->cmdBack->click();
+  settle();
+  custom->List1->clearSelection();
+  custom->List1->item(0)->setSelected(true);
+  custom->List1->item(1)->setSelected(true);
+  custom->cmdNext->click();
+  screen("custom_projections");
   delete main;
   return 0;
 }

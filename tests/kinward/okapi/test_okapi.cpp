@@ -642,6 +642,68 @@ TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) 
   EXPECT_EQ(pictures, 6);
 }
 
+// The Individual Statistics grid shows the analysis's figures, FOKE with
+// them: each animal's mean kinship x 4 x the analysis's living animals, also
+// with the sample's decisions replayed at opening (which leave the lists'
+// FOKE another population). A mating booked in this session leaves the
+// grid as it is, and so do saving the project and opening it again.
+TEST_F(OkapiSampleProject, IndividualStatisticsShowTheAnalysisFokeWhateverTheDecisions) {
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  expectDecisionsReplayed();
+  auto grid = [&] {
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    auto* g = qobject_cast<genetics::frmGenes*>(main_->window("frmGenes", false));
+    std::vector<std::vector<std::string>> rows;
+    if (!g) return rows;
+    const QTableWidget* t = g->vsIndividual;
+    for (int r = 0; r < t->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < t->columnCount(); ++c)
+        rows.back().push_back(t->item(r, c) ? t->item(r, c)->text().toStdString() : std::string());
+    }
+    return rows;
+  };
+  const auto opened = grid();
+
+  // The analysis's own figures, from its files.
+  genetics::GenSummaryRec summary;
+  ASSERT_TRUE(genetics::readGenFile(folder() + "/okapi.gen", summary));
+  std::vector<genetics::IndividualRec> analysed;
+  ASSERT_TRUE(genetics::readDatFile(folder() + "/okapi.dat", 1.0, analysed));
+  std::map<std::string, float> mk;
+  for (const genetics::IndividualRec& a : analysed)
+    if (!a.ID.empty()) mk[a.ID] = a.MK;
+  ASSERT_GT(opened.size(), 10u);
+  ASSERT_EQ(opened[0].size(), 18u);
+  int checked = 0;
+  for (const auto& row : opened) {
+    ASSERT_EQ(mk.count(row[0]), 1u) << row[0];
+    if (row[14] == "---") continue;
+    EXPECT_NEAR(kw::ToDouble(row[14]), mk[row[0]] * 4.0 * summary.livingDesc, 0.0051) << row[0] << " FOKE";
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+
+  // A mating booked now, then the project saved and opened again.
+  auto* g = qobject_cast<genetics::frmGenes*>(main_->window("frmGenes", false));
+  ASSERT_TRUE(g);
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  page->VSMate1->setCurrentCell(0, 0);
+  page->VSMate2->setCurrentCell(0, 0);
+  QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
+  ASSERT_EQ(genes().window().numPairs, 3);
+  EXPECT_EQ(grid(), opened) << "a decision in this session";
+  main_->menuItem("menuSave")->trigger();
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  main_->session().closeProject();
+  ASSERT_EQ(main_->session().openProject(folder() + "/okapi.kwf"), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  ASSERT_EQ(genes().window().numPairs, 3);
+  EXPECT_EQ(grid(), opened) << "the decisions replayed at opening";
+}
+
 // The same studbook made into the sample twice, in two program folders of
 // other names and at other times, gives the build's sample byte for byte:
 // the gene drop's seed is fixed, and no file names the day or the folder it

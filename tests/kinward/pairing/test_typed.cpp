@@ -244,9 +244,10 @@ std::vector<double> figures(const std::string& answer) {
 }
 
 // A mating the session can hold only in part (600 offspring per mating, room
-// for 500) is refused whole: the offspring made before the refusal leave the
-// session again, so its figures, the lists and the culling file are those
-// before the attempt, and the next mating's preview is measured against them.
+// for 500) is refused whole, with the message that no more offspring fit:
+// the offspring made before the refusal leave the session again, so its
+// figures, the lists and the culling file are those before the attempt, and
+// the next mating's preview is measured against them.
 TEST(Booking, AMatingRefusedPartWayLeavesTheSessionAsItWas) {
   Rig r;
   ASSERT_TRUE(r.analyse(pedigreeOf("parents"), "L=600"));
@@ -260,7 +261,7 @@ TEST(Booking, AMatingRefusedPartWayLeavesTheSessionAsItWas) {
 
   m.VSMate1.current = m.VSMate2.current = 0;
   m.cmdAcceptMating_Click();
-  EXPECT_EQ(r.host.messages, std::vector<std::string>{kAcceptErrorMessage});
+  EXPECT_EQ(r.host.messages, std::vector<std::string>{kNoRoomForOffspringMessage});
   EXPECT_TRUE(m.listOffspring.empty());
   EXPECT_EQ(g.lists.pairIDs, TextList{""});
   EXPECT_EQ(r.ws->window().numOffspring, 0);

@@ -676,3 +676,50 @@ TEST(UndoLabels, ClickingThemWithdrawsAndResets) {
   culls.showModel();
   if (const char* dir = std::getenv("KW_SHOTS")) culls.grab().save(QString(dir) + "/removal-reset.png");
 }
+
+// Every trial offspring keeps its row in the library's table, withdrawn or
+// not, and the table holds the analysed animals and 500 more (the program
+// never asks the library for fewer). Once no row is left, Create offspring
+// says so plainly with the way on, and books nothing; saving the project
+// and opening it again frees the rows, books the kept decisions again, and
+// the next mating is booked.
+TEST(Withdrawal, OnceNoMoreOffspringFitTheKeeperIsToldHowToGoOn) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingModel& m = *r.model;
+  // A mating and a removal that stand throughout.
+  m.VSMate1.current = m.VSMate2.current = 1;
+  m.cmdAcceptMating_Click();
+  m.cmdCull_Click({rowOf(m.VSCullCurrent, ofSex(m, "F").at(0))});
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  ASSERT_EQ(m.listOffspring.size(), 1u);
+  const std::vector<std::string> kept = m.listOffspring;
+  const TextList pairs = r.ws->model().lists.pairIDs;
+  const auto shown = summary(m);
+
+  int withdrawn = 0;
+  for (; withdrawn < 700; ++withdrawn) {
+    m.VSMate1.current = m.VSMate2.current = 0;
+    m.cmdAcceptMating_Click();
+    if (!r.host.messages.empty()) break;
+    ASSERT_EQ(m.listOffspring.size(), 2u) << withdrawn;
+    m.lblRemovePairing_Click(1);
+  }
+  EXPECT_EQ(withdrawn, 499) << "the kept offspring holds one row";
+  EXPECT_EQ(r.host.messages, std::vector<std::string>{kNoRoomForOffspringMessage});
+  EXPECT_EQ(m.listOffspring, kept) << "nothing booked";
+  EXPECT_EQ(r.ws->model().lists.pairIDs, pairs);
+  EXPECT_EQ(r.ws->window().numPairs, 1);
+  EXPECT_EQ(r.ws->window().numOffspring, 1);
+  EXPECT_EQ(summary(m), shown);
+
+  r.host.messages.clear();
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(r)) << (r.messages.shown.empty() ? "" : r.messages.shown[0]);
+  EXPECT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  EXPECT_EQ(m.listOffspring, kept);
+  EXPECT_EQ(m.listCulled.size(), 1u);
+  m.VSMate1.current = m.VSMate2.current = 0;
+  m.cmdAcceptMating_Click();
+  EXPECT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  EXPECT_EQ(m.listOffspring.size(), 2u);
+}
