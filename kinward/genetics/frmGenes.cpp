@@ -144,6 +144,9 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   HoverHelp::attachBackground(this);
   buildPanels();
   connect(tabs, &QTabBar::tabBarClicked, this, [this](int index) { TabStrip1_Click(index + 1); });
+  // A tab chosen by the arrow keys (or the wheel) shows its panel as a click
+  // does; the window's own changes of tab are made with the signals blocked.
+  connect(tabs, &QTabBar::currentChanged, this, [this](int index) { TabStrip1_Click(index + 1); });
   resize(twips(14000), twips(9000));
   clearResults();
   showResults();
@@ -583,9 +586,10 @@ void frmGenes::showTabbed() {
 }
 
 void frmGenes::TabStrip1_Click(int k) {
+  // A click beside the tabs comes as tab 0.
+  if (k < 1 || k > tabs->count()) return;
   if (k == ws_.window().currentTab && Picture1[size_t(k <= 6 ? k - 1 : kExtraTabs[k - 7].panel)]->isVisible())
     return;
-  if (k < 1 || k > tabs->count()) return;
   host_.setBusy(true);
   showPanel(k <= 6 ? k - 1 : kExtraTabs[k - 7].panel);
   host_.setBusy(false);
