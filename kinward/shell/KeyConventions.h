@@ -8,7 +8,8 @@
 // - Escape, when the control that has the focus does not use it, presses the
 //   window's "Cancel" button, or else closes the window as its close box
 //   does (with whatever the window asks on closing). Dialogs cancel
-//   themselves; the main window and a window without a close box stay.
+//   themselves; the main window, the windows of its views and a window
+//   without a close box stay.
 #pragma once
 
 namespace kw {

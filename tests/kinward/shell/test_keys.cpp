@@ -495,3 +495,30 @@ INSTANTIATE_TEST_SUITE_P(Windows, KeysEscape, ::testing::ValuesIn(kClosing),
                          [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The windows of the client area's views stay on Escape, which has nothing
+// there to cancel: closed, a view would leave the client area empty.
+TEST(KeysEscapeInViews, LeavesTheViewsOnShow) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  const Page views[] = {{"frmGenes", "tabs", "Pairings", nullptr},
+                        {"frmGenes", "tabs", "Culling", nullptr},
+                        {"frmSelection", "", "", nullptr},
+                        {"frmDemog", "", "", nullptr},
+                        {"frmCapacity", "", "", nullptr},
+                        {"frmMeta", "", "", nullptr},
+                        {"frmViewer", "", "", nullptr}};
+  for (const Page& p : views) {
+    SCOPED_TRACE(p.window + " " + p.tab.toStdString());
+    QPointer<QWidget> w = bringUp(program, p);
+    ASSERT_TRUE(w);
+    const std::vector<QAbstractItemView*> tables = tablesOnShow(w);
+    if (!tables.empty())
+      focusTable(tables.front());
+    else
+      give(w);
+    ASSERT_TRUE(within(focused(), w));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(w && w->isVisible());
+  }
+}
