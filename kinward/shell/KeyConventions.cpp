@@ -83,8 +83,9 @@ QPushButton* cancelButton(QWidget* root) {
   return nullptr;
 }
 
-// Escape has come up to w unused. w is a window's root when it is a window of
-// its own or the window inside a frame of the main window's client area.
+// Escape has come up to w unused by the controls inside it. w is a window's
+// root when it is a window of its own or the window inside a frame of the
+// main window's client area.
 bool cancelOrClose(QWidget* w) {
   if (qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)) return false;
   QWidget* frame = nullptr;

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "composed_program.h"
+#include "create/MainWindowHost.h"
+#include "create/frmDemogFileOpen.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
 #include "graphs/Graphs.h"
@@ -387,6 +389,14 @@ QWidget* openWindow(Program& p) {
   return w;
 }
 
+// A file dialog of its own whose buttons leave Return to the boxes.
+QWidget* demogFileWindow(Program& p) {
+  auto* w = new frmDemogFileOpen(creation::dialogHostOf(*p.main), p.main);
+  w->show();
+  (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
 const Button kButtons[] = {
     {"CreatePair", [](Program& p) { return genesPage(p, "Pairings"); }, "cmdAcceptPairing"},
     {"CreateOffspring", [](Program& p) { return genesPage(p, "Pairings"); }, "cmdAcceptMating"},
@@ -398,6 +408,7 @@ const Button kButtons[] = {
     {"GraphClose", graphWindow, "SSClose"},
     {"SaveAsCancel", saveWindow, "cmdCancel"},
     {"OpenProjectCancel", openWindow, "cmdCancel"},
+    {"DemogFileCancel", demogFileWindow, "cmdCancel"},
 };
 
 class KeysReturn : public ::testing::TestWithParam<Button> {};
