@@ -586,10 +586,9 @@ void frmGenes::showTabbed() {
 }
 
 void frmGenes::TabStrip1_Click(int k) {
-  // A click beside the tabs comes as tab 0.
-  if (k < 1 || k > tabs->count()) return;
   if (k == ws_.window().currentTab && Picture1[size_t(k <= 6 ? k - 1 : kExtraTabs[k - 7].panel)]->isVisible())
     return;
+  if (k < 1 || k > tabs->count()) return;
   host_.setBusy(true);
   showPanel(k <= 6 ? k - 1 : kExtraTabs[k - 7].panel);
   host_.setBusy(false);
