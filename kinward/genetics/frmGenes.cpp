@@ -144,6 +144,9 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   HoverHelp::attachBackground(this);
   buildPanels();
   connect(tabs, &QTabBar::tabBarClicked, this, [this](int index) { TabStrip1_Click(index + 1); });
+  // A tab chosen by the arrow keys (or the wheel) shows its panel as a click
+  // does; the window's own changes of tab are made with the signals blocked.
+  connect(tabs, &QTabBar::currentChanged, this, [this](int index) { TabStrip1_Click(index + 1); });
   resize(twips(14000), twips(9000));
   clearResults();
   showResults();

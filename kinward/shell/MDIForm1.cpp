@@ -28,6 +28,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmPVW.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/QtMessages.h"
 #include "shell/ScreenFit.h"
 #include "shell/ShellActions.h"
@@ -267,6 +268,8 @@ MDIForm1::MDIForm1(QWidget* parent)
   // position at the screen's corner, over the menu and tool bar, and at its
   // design size below the edge of a small screen.
   qApp->installEventFilter(this);
+  // The keys of every window and dialog behave alike, whichever part made it.
+  kw::keepKeyConventions();
 
   registerWindow("frmAbout", [this] { return new frmAbout(this); }, false);
   registerWindow("frmPVW", [this] {

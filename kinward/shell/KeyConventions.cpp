@@ -1,0 +1,148 @@
+#include "KeyConventions.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "shell/Views.h"
+
+namespace kw {
+
+namespace {
+
+const char* const kName = "kwKeyConventions";
+
+// The table that w is, or whose cell editor w is, in w's own window: the
+// list of a combo box's pop-up is a table of its own window and keeps its
+// keys.
+QAbstractItemView* tableOf(QWidget* w, bool& inCell) {
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(p)) {
+      if (view->window()->windowType() == Qt::Popup) return nullptr;
+      inCell = p != w;
+      return view;
+    }
+    if (p->isWindow()) break;
+  }
+  return nullptr;
+}
+
+bool leaveTable(QWidget* w, bool back) {
+  bool inCell = false;
+  QAbstractItemView* table = tableOf(w, inCell);
+  if (!table) return false;
+  // A table's own Tab goes from cell to cell and round again, so that the
+  // focus never leaves it.
+  table->setTabKeyNavigation(false);
+  if (!inCell) return false;  // the table now passes the focus on itself
+  // The cell's editor keeps its edit on losing the focus to the table, as
+  // when the keeper clicks elsewhere; the focus then leaves as from the table.
+  table->setFocus(Qt::TabFocusReason);
+  QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+  QApplication::sendEvent(table, &tab);
+  return true;
+}
+
+bool pressButton(QWidget* w) {
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button || !button->isEnabled() || !button->isVisible()) return false;
+  if (auto* push = qobject_cast<QPushButton*>(button)) {
+    // A dialog's buttons take Return by themselves.
+    if (push->autoDefault() || push->isDefault()) return false;
+  } else if (!qobject_cast<QToolButton*>(button) || button->isCheckable()) {
+    return false;
+  }
+  button->click();
+  return true;
+}
+
+bool hasCloseBox(const QWidget* frame) {
+  const Qt::WindowFlags flags = frame->windowFlags();
+  if (flags.testFlag(Qt::FramelessWindowHint)) return false;
+  return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+}
+
+bool isViewWindow(const QWidget* w) {
+  const std::string name = w->objectName().toStdString();
+  for (const std::string& view : {views::kReport, views::kGenes, views::kDemog, views::kCapacity, views::kMeta})
+    for (const std::string& window : views::windowsOf(view))
+      if (window == name) return true;
+  return false;
+}
+
+QPushButton* cancelButton(QWidget* root) {
+  for (QPushButton* b : root->findChildren<QPushButton*>())
+    if (b->window() == root->window() && b->isVisible() && b->isEnabled() &&
+        b->text().remove('&') == QLatin1String("Cancel"))
+      return b;
+  return nullptr;
+}
+
+// Escape has come up to w unused by the controls inside it. w is a window's
+// root when it is a window of its own or the window inside a frame of the
+// main window's client area.
+bool cancelOrClose(QWidget* w) {
+  if (qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)) return false;
+  QWidget* frame = nullptr;
+  if (w->isWindow()) {
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return false;
+    frame = w;
+  } else if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) {
+    // The tool bar switches between the views; closed by a stray Escape, a
+    // view would leave the client area empty.
+    if (isViewWindow(w)) return false;
+    frame = sub;
+  } else {
+    return false;
+  }
+  if (QPushButton* cancel = cancelButton(w)) {
+    cancel->click();
+    return true;
+  }
+  if (!hasCloseBox(frame)) return false;
+  frame->close();
+  return true;
+}
+
+class KeyConventions : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        return leaveTable(w, key->key() == Qt::Key_Backtab || mods.testFlag(Qt::ShiftModifier));
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return mods == Qt::NoModifier && pressButton(w);
+      case Qt::Key_Escape:
+        return mods == Qt::NoModifier && cancelOrClose(w);
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void keepKeyConventions() {
+  if (!qApp || qApp->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* conventions = new KeyConventions(qApp);
+  conventions->setObjectName(kName);
+  qApp->installEventFilter(conventions);
+}
+
+}  // namespace kw

@@ -1,0 +1,535 @@
+// The keys of a keeper who works by keyboard alone, sent to the real windows
+// of the program as main() composes it, over the okapi sample: a tab chosen
+// by the arrow keys shows its page as a click does; Tab and Shift+Tab leave
+// every table, the arrow keys move within it; Return presses the focused
+// button and Escape cancels or closes, in the windows outside the dialogs
+// too, while Return and Escape in a cell being edited and Return in the
+// report keep their meaning.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "composed_program.h"
+#include "create/MainWindowHost.h"
+#include "create/frmDemogFileOpen.h"
+#include "genetics/GenesWorkspace.h"
+#include "genetics/frmGenes.h"
+#include "graphs/Graphs.h"
+#include "graphs/frmGraph.h"
+#include "reports/FileCommands.h"
+#include "reports/frmProjectFileOpen.h"
+#include "reports/frmSaveFileAs.h"
+#include "shell/MDIForm1.h"
+#include "shell/frmIntro.h"
+#include "testsupport.h"
+
+namespace {
+
+struct Recorder : kw::Messages {
+  std::vector<std::string> shown;
+  void show(const std::string& text, Icon) override { shown.push_back(text); }
+  Answer ask(const std::string& text, Buttons, Icon) override {
+    shown.push_back(text);
+    return Answer::No;
+  }
+};
+
+// The program over a copy of the built program folder, with the okapi
+// sample open unless asked otherwise.
+struct Program {
+  Recorder messages;
+  kwtest::TempDir root;
+  QPointer<MDIForm1> main;
+  bool opened = false;
+  explicit Program(bool open = true) {
+    main = kwtest::startComposedProgram(messages);
+    kwtest::copyOfSample(root);
+    reports::fileCommands(*main)->programFolder = root.path();
+    main->activateWindow();
+    (void)QTest::qWaitForWindowActive(main);
+    if (open)
+      opened = main->session().openProject(root.path() + "/Projects/okapi/okapi.kwf") ==
+                   kw::ProjectSession::OpenResult::Opened &&
+               reloaded();
+    QApplication::processEvents();
+  }
+  ~Program() {
+    delete main.data();
+    QApplication::processEvents();
+  }
+  bool reloaded() {
+    auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+    return genes && QTest::qWaitFor([&] { return !genes->run().pending(); }, 30000);
+  }
+  // A window of the program, loaded and shown as its command shows it, and
+  // made the active one.
+  QWidget* show(const char* name) {
+    QWidget* w = main->window(name);
+    if (!w) return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      w->show();
+      main->mdiArea()->setActiveSubWindow(sub);
+    } else {
+      w->show();
+      w->activateWindow();
+      (void)QTest::qWaitForWindowActive(w);
+    }
+    QApplication::processEvents();
+    return w;
+  }
+};
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+bool within(const QWidget* w, const QWidget* box) { return w && box && (w == box || box->isAncestorOf(w)); }
+
+// A key as the keyboard sends it: to the control that has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* f = focused();
+  ASSERT_TRUE(f) << "nothing has the focus";
+  QTest::keyClick(f, key, mods);
+  QApplication::processEvents();
+}
+void pressTab() { press(Qt::Key_Tab); }
+void pressShiftTab() { press(Qt::Key_Backtab, Qt::ShiftModifier); }
+
+void give(QWidget* w) {
+  w->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+}
+
+// The Tab presses, at most `most`, that take the focus to target.
+bool reachedByTab(QWidget* target, int most = 30) {
+  for (int i = 0; i < most; ++i) {
+    pressTab();
+    if (within(focused(), target)) return true;
+  }
+  return false;
+}
+
+void clickTab(QTabBar* bar, int index) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+int tabIndex(QTabBar* bar, const QString& caption) {
+  for (int t = 0; t < bar->count(); ++t)
+    if (bar->tabText(t) == caption) return t;
+  return -1;
+}
+
+// The named control that is on show (a window may hold hidden namesakes).
+template <class W>
+W* onShow(QWidget* w, const char* name) {
+  for (W* c : w->findChildren<W*>(name))
+    if (c->isVisible()) return c;
+  return nullptr;
+}
+
+// ------------------------------------------------------------ tab strips
+
+// The panels of the window's panel array on show.
+std::vector<std::string> panelsShown(QWidget* w) {
+  static const QRegularExpression panel("^Picture1\\(\\d+\\)$");
+  std::vector<std::string> names;
+  for (QWidget* p : w->findChildren<QWidget*>(panel))
+    if (p->isVisible()) names.push_back(p->objectName().toStdString());
+  return names;
+}
+
+struct Strip {
+  const char* window;
+  const char* bar;
+};
+const Strip kStrips[] = {{"frmGenes", "tabs"}, {"frmDemog", "TabStrip1"}};
+
+TEST(KeysTabStrips, ATabChosenByTheArrowKeysShowsItsPageAsAClickDoes) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  for (const Strip& s : kStrips) {
+    SCOPED_TRACE(s.window);
+    QWidget* w = program.show(s.window);
+    ASSERT_TRUE(w);
+    auto* bar = w->findChild<QTabBar*>(s.bar);
+    ASSERT_TRUE(bar);
+    for (int t = 1; t < bar->count(); ++t) {
+      SCOPED_TRACE(bar->tabText(t).toStdString());
+      clickTab(bar, t);
+      const std::vector<std::string> byClick = panelsShown(w);
+      EXPECT_EQ(byClick.size(), 1u);
+      // From the tab before it, by the keyboard, and back by the keyboard.
+      clickTab(bar, t - 1);
+      const std::vector<std::string> before = panelsShown(w);
+      give(bar);
+      press(Qt::Key_Right);
+      EXPECT_EQ(bar->currentIndex(), t);
+      EXPECT_EQ(panelsShown(w), byClick);
+      press(Qt::Key_Left);
+      EXPECT_EQ(bar->currentIndex(), t - 1);
+      EXPECT_EQ(panelsShown(w), before);
+    }
+  }
+}
+
+// ------------------------------------------------------------ tables
+
+// A page of a window: the window, with the tab of its strip (or the button)
+// that brings the page up.
+struct Page {
+  std::string window;
+  std::string bar;     // empty: no tab to choose
+  QString tab;
+  const char* button;  // clicked first, or null
+};
+
+std::vector<Page> pagesWithTables(Program& program) {
+  std::vector<Page> pages;
+  for (const Strip& s : kStrips) {
+    QWidget* w = program.show(s.window);
+    auto* bar = w ? w->findChild<QTabBar*>(s.bar) : nullptr;
+    if (!bar) continue;
+    for (int t = 0; t < bar->count(); ++t) pages.push_back({s.window, s.bar, bar->tabText(t), nullptr});
+  }
+  for (const char* w : {"frmSelection", "frmCapacity", "frmMeta", "frmCreateIndividual"})
+    pages.push_back({w, "", "", nullptr});
+  pages.push_back({"frmCapacity", "", "", "ssMulti"});
+  return pages;
+}
+
+QWidget* bringUp(Program& program, const Page& p) {
+  QWidget* w = program.show(p.window.c_str());
+  if (!w) return nullptr;
+  if (!p.bar.empty()) {
+    auto* bar = w->findChild<QTabBar*>(QString::fromStdString(p.bar));
+    if (!bar) return nullptr;
+    clickTab(bar, tabIndex(bar, p.tab));
+  }
+  if (p.button) {
+    auto* b = onShow<QPushButton>(w, p.button);
+    if (!b) return nullptr;
+    b->click();
+    QApplication::processEvents();
+  }
+  return w;
+}
+
+// The tables on show that take the focus by Tab.
+std::vector<QAbstractItemView*> tablesOnShow(QWidget* w) {
+  std::vector<QAbstractItemView*> tables;
+  for (QAbstractItemView* t : w->findChildren<QAbstractItemView*>())
+    if (t->isVisible() && t->isEnabled() && (t->focusPolicy() & Qt::TabFocus) && t->window() == w->window())
+      tables.push_back(t);
+  return tables;
+}
+
+void focusTable(QAbstractItemView* t) {
+  give(t);
+  QAbstractItemModel* m = t->model();
+  if (!t->currentIndex().isValid() && m && m->rowCount(t->rootIndex()) > 0)
+    t->setCurrentIndex(m->index(0, 0, t->rootIndex()));
+}
+
+TEST(KeysTables, TabAndShiftTabLeaveEveryTableAndTheArrowKeysMoveWithinIt) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  int tried = 0;
+  for (const Page& p : pagesWithTables(program)) {
+    SCOPED_TRACE(p.window + " " + p.tab.toStdString() + (p.button ? p.button : ""));
+    QWidget* w = bringUp(program, p);
+    ASSERT_TRUE(w);
+    for (QAbstractItemView* t : tablesOnShow(w)) {
+      SCOPED_TRACE(t->objectName().toStdString());
+      ++tried;
+      focusTable(t);
+      ASSERT_TRUE(within(focused(), t));
+      pressTab();
+      EXPECT_FALSE(within(focused(), t)) << "Tab stays in the table";
+      focusTable(t);
+      pressShiftTab();
+      EXPECT_FALSE(within(focused(), t)) << "Shift+Tab stays in the table";
+      QAbstractItemModel* m = t->model();
+      if (m && m->rowCount(t->rootIndex()) >= 2) {
+        focusTable(t);
+        t->setCurrentIndex(m->index(0, t->currentIndex().column(), t->rootIndex()));
+        press(Qt::Key_Down);
+        EXPECT_TRUE(within(focused(), t));
+        EXPECT_EQ(t->currentIndex().row(), 1);
+      }
+    }
+  }
+  // The pairing page's two tables, the selection's, the demography's grids
+  // and the goals' at least.
+  EXPECT_GE(tried, 12);
+}
+
+// The controls that the keeper could not reach: the dam table and
+// Create Pair from the sire table, the goal boxes from the goals grid.
+TEST(KeysTables, TabReachesTheControlsBeyondATable) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* genes = bringUp(program, {"frmGenes", "tabs", "Pairings", nullptr});
+  ASSERT_TRUE(genes);
+  auto* sires = onShow<QTableWidget>(genes, "VSMate1");
+  auto* dams = onShow<QTableWidget>(genes, "VSMate2");
+  auto* createPair = onShow<QPushButton>(genes, "cmdAcceptPairing");
+  ASSERT_TRUE(sires && dams && createPair);
+  focusTable(sires);
+  EXPECT_TRUE(reachedByTab(dams));
+  EXPECT_TRUE(reachedByTab(createPair));
+  focusTable(dams);
+  pressShiftTab();
+  EXPECT_TRUE(within(focused(), sires));
+
+  QWidget* goals = program.show("frmCapacity");
+  ASSERT_TRUE(goals);
+  auto* grid = onShow<QTableWidget>(goals, "VSCapSingle");
+  auto* goal = onShow<QLineEdit>(goals, "txtCapGD");
+  ASSERT_TRUE(grid && goal);
+  focusTable(grid);
+  EXPECT_TRUE(reachedByTab(goal));
+}
+
+// A cell being edited keeps its meaning for Return and Escape; Tab keeps the
+// edit, as a click elsewhere does, and leaves the table.
+TEST(KeysTables, ACellBeingEditedKeepsItsEditOnTabAndItsReturnAndEscape) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* w = program.show("frmCapacity");
+  ASSERT_TRUE(w);
+  auto* t = onShow<QTableWidget>(w, "VSCapSingle");
+  ASSERT_TRUE(t);
+  const auto target = t->findItems("Target Population Size", Qt::MatchExactly);
+  ASSERT_EQ(target.size(), 1);
+  const int row = target.front()->row();
+  const auto value = [&] { return t->item(row, 2)->text(); };
+  const QString before = value();
+  const auto edit = [&](const char* text) {
+    give(t);
+    t->setCurrentCell(row, 2);
+    t->editItem(t->item(row, 2));
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    ASSERT_TRUE(editor && within(editor, t)) << "no editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+  };
+
+  // Escape drops the edit and nothing else.
+  ASSERT_NO_FATAL_FAILURE(edit("999"));
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(w->isVisible()) << "Escape in a cell closed the window";
+  EXPECT_EQ(value(), before);
+  EXPECT_TRUE(within(focused(), t));
+  // Return takes it and stays in the table.
+  ASSERT_NO_FATAL_FAILURE(edit("220"));
+  press(Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(value(), "220");
+  EXPECT_TRUE(within(focused(), t));
+  EXPECT_TRUE(w->isVisible());
+  // Tab takes it and leaves.
+  ASSERT_NO_FATAL_FAILURE(edit("230"));
+  pressTab();
+  EXPECT_EQ(value(), "230");
+  EXPECT_FALSE(within(focused(), t));
+  EXPECT_TRUE(program.messages.shown.empty()) << program.messages.shown.front();
+}
+
+// ------------------------------------------------------------ Return
+
+// A window with its page on show, and a button on it.
+struct Button {
+  const char* name;
+  std::function<QWidget*(Program&)> open;
+  const char* button;
+};
+
+QWidget* genesPage(Program& p, const char* tab) { return bringUp(p, {"frmGenes", "tabs", tab, nullptr}); }
+
+QWidget* graphWindow(Program& p) {
+  auto* graphs = p.main->findChild<graphs::Graphs*>();
+  if (!graphs) return nullptr;
+  QWidget* w = graphs->graphWindow();
+  w->show();
+  w->activateWindow();
+  (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
+QWidget* saveWindow(Program& p) {
+  QWidget* w = frmSaveFileAs::ShowFileSave(*p.main, "Kinward File", "*.kwf", "okapi",
+                                           QString::fromStdString(p.root.path()), false, {});
+  (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
+QWidget* openWindow(Program& p) {
+  QWidget* w = frmProjectFileOpen::ShowFileChoose(*p.main, p.root.path());
+  (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
+// A file dialog of its own whose buttons leave Return to the boxes.
+QWidget* demogFileWindow(Program& p) {
+  auto* w = new frmDemogFileOpen(creation::dialogHostOf(*p.main), p.main);
+  w->show();
+  (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
+const Button kButtons[] = {
+    {"CreatePair", [](Program& p) { return genesPage(p, "Pairings"); }, "cmdAcceptPairing"},
+    {"CreateOffspring", [](Program& p) { return genesPage(p, "Pairings"); }, "cmdAcceptMating"},
+    {"Cull", [](Program& p) { return genesPage(p, "Culling"); }, "cmdCull"},
+    {"SendPopStats", [](Program& p) { return genesPage(p, "Population Statistics"); }, "btnPopStats"},
+    {"AcceptSelection", [](Program& p) { return p.show("frmSelection"); }, "cmdAcceptSelect"},
+    {"GoalsSendToReport", [](Program& p) { return p.show("frmCapacity"); }, "btnCapSingle"},
+    {"GraphOptions", graphWindow, "ssOptions"},
+    {"GraphClose", graphWindow, "SSClose"},
+    {"SaveAsCancel", saveWindow, "cmdCancel"},
+    {"OpenProjectCancel", openWindow, "cmdCancel"},
+    {"DemogFileCancel", demogFileWindow, "cmdCancel"},
+};
+
+class KeysReturn : public ::testing::TestWithParam<Button> {};
+
+TEST_P(KeysReturn, PressesTheFocusedButton) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* w = GetParam().open(program);
+  ASSERT_TRUE(w);
+  auto* button = onShow<QAbstractButton>(w, GetParam().button);
+  ASSERT_TRUE(button);
+  give(button);
+  ASSERT_EQ(focused(), button);
+  QSignalSpy pressed(button, &QAbstractButton::clicked);
+  press(Qt::Key_Return);
+  EXPECT_EQ(pressed.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysReturn, ::testing::ValuesIn(kButtons),
+                         [](const ::testing::TestParamInfo<Button>& info) { return std::string(info.param.name); });
+
+// The start screen, before any project: Return on "Open Okapi Project" opens
+// the sample, and Escape leaves the screen (which has no close box) alone.
+TEST(KeysStartScreen, ReturnOpensTheSampleAndEscapeLeavesTheScreen) {
+  Program program(false);
+  auto* intro = qobject_cast<frmIntro*>(program.main->window("frmIntro", false));
+  ASSERT_TRUE(intro);
+  give(intro->ssOpen);
+  ASSERT_EQ(focused(), intro->ssOpen);
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(program.main->window("frmIntro", false));
+  EXPECT_TRUE(program.main->isVisible());
+  give(intro->ssOpen);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(program.reloaded());
+  EXPECT_EQ(program.main->windowTitle(), "Kinward - okapi");
+}
+
+// Return in the report is a new paragraph, as ever.
+TEST(KeysReturnInText, MakesANewParagraphInTheReport) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* viewer = program.show("frmViewer");
+  ASSERT_TRUE(viewer);
+  auto* report = viewer->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(report);
+  give(report);
+  const int blocks = report->document()->blockCount();
+  press(Qt::Key_Return);
+  EXPECT_EQ(report->document()->blockCount(), blocks + 1);
+  EXPECT_TRUE(viewer->isVisible());
+}
+
+// ------------------------------------------------------------ Escape
+
+struct Closing {
+  const char* name;
+  std::function<QWidget*(Program&)> open;
+};
+
+const Closing kClosing[] = {
+    {"GraphWindow", graphWindow},
+    {"SaveFileAs", saveWindow},
+    {"OpenProjectFile", openWindow},
+    {"CreateIndividual", [](Program& p) { return p.show("frmCreateIndividual"); }},
+    {"GraphBuilder", [](Program& p) { return p.show("frmGraphCustom"); }},
+    {"Help", [](Program& p) { return p.show("frmHelp"); }},
+};
+
+class KeysEscape : public ::testing::TestWithParam<Closing> {};
+
+TEST_P(KeysEscape, ClosesOrCancelsTheWindow) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QPointer<QWidget> w = GetParam().open(program);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->isVisible());
+  // The focus where the window puts it, else on its first control.
+  if (!within(focused(), w))
+    for (QWidget* c : w->findChildren<QWidget*>())
+      if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+        give(c);
+        break;
+      }
+  ASSERT_TRUE(within(focused(), w));
+  press(Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(!w || !w->isVisible());
+  // A window that behaves as a modal one leaves the dialog stack.
+  EXPECT_EQ(program.main->dialogStack().top(), -1);
+  EXPECT_TRUE(program.main->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysEscape, ::testing::ValuesIn(kClosing),
+                         [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// The windows of the client area's views stay on Escape, which has nothing
+// there to cancel: closed, a view would leave the client area empty.
+TEST(KeysEscapeInViews, LeavesTheViewsOnShow) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  const Page views[] = {{"frmGenes", "tabs", "Pairings", nullptr},
+                        {"frmGenes", "tabs", "Culling", nullptr},
+                        {"frmSelection", "", "", nullptr},
+                        {"frmDemog", "", "", nullptr},
+                        {"frmCapacity", "", "", nullptr},
+                        {"frmMeta", "", "", nullptr},
+                        {"frmViewer", "", "", nullptr}};
+  for (const Page& p : views) {
+    SCOPED_TRACE(p.window + " " + p.tab.toStdString());
+    QPointer<QWidget> w = bringUp(program, p);
+    ASSERT_TRUE(w);
+    const std::vector<QAbstractItemView*> tables = tablesOnShow(w);
+    if (!tables.empty())
+      focusTable(tables.front());
+    else
+      give(w);
+    ASSERT_TRUE(within(focused(), w));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(w && w->isVisible());
+  }
+}
