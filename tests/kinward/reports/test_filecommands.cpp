@@ -514,7 +514,6 @@ TEST(SaveAsWindow, ReturnOnAFolderInTheListOpensIt) {
   s.trigger("menuSaveAs");
   frmSaveFileAs* w = s.saveAs();
   ASSERT_NE(w, nullptr);
-  s.data.write("sub/inner/there.kwf", "a project file");
   struct Step {
     const char* keys;  // typed before Return; "" for the line ".." by the arrows
     const char* opened;
