@@ -163,6 +163,9 @@ void Graphs::plot() {
   w->Graph1->setDrawMode(graph::kDraw);
   w->show();
   w->raise();
+  // The window the keeper goes on in takes the keyboard, also where no
+  // window manager hands it over.
+  w->activateWindow();
   d->hide();
 }
 
@@ -170,6 +173,7 @@ void Graphs::showOptions() {
   frmGraphSetup* d = setupDialog();
   d->show();
   d->raise();
+  d->activateWindow();
   if (window_) window_->hide();
 }
 
@@ -230,6 +234,7 @@ void Graphs::largerVersion() {
   w->Graph1->setDrawMode(graph::kDraw);
   w->show();
   w->raise();
+  w->activateWindow();
   popUp_ = nullptr;
   p->close();
 }

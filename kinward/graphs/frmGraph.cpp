@@ -11,13 +11,15 @@
 #include <algorithm>
 
 #include "GraphView.h"
+#include "shell/KeyboardUse.h"
 
 frmGraph::frmGraph(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("frmGraph");
   setWindowTitle("Graph");
 
   menuBar = new QMenuBar(this);
-  menuGraph = menuBar->addMenu("Graph");
+  QString taken;
+  menuGraph = menuBar->addMenu(kw::withMnemonic("Graph", taken));
   menuGraph->setObjectName("menuGraph");
   menuOptions = menuGraph->addAction("Options");
   menuOptions->setObjectName("menuOptions");
@@ -27,6 +29,7 @@ frmGraph::frmGraph(QWidget* parent) : QWidget(parent, Qt::Window) {
   menuPrint->setObjectName("menuPrint");
   menuClose = menuGraph->addAction("Close");
   menuClose->setObjectName("menuClose");
+  kw::openFirstMenuOnF10(menuBar, this);
 
   picGraph1 = new QFrame(this);
   picGraph1->setObjectName("picGraph1");

@@ -9,6 +9,7 @@
 #include "reports/FolderLists.h"
 #include "shell/HoverHelp.h"
 #include "shell/MDIForm1.h"
+#include "shell/PseudoModal.h"
 #include "shell/Project.h"
 #include "textio.h"
 
@@ -119,7 +120,8 @@ void frmProjectFileOpen::showInFront() {
 }
 
 void frmProjectFileOpen::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible())
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible() &&
+      !lostToAWindowAbove(this))
     main_.dialogStack().reshow(this);
   QWidget::changeEvent(e);
 }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -13,20 +14,25 @@
 
 #include "reports/FolderLists.h"
 #include "shell/Helpers.h"
+#include "shell/KeyboardUse.h"
 #include "shell/MDIForm1.h"
+#include "shell/PseudoModal.h"
 #include "textio.h"
 
 namespace {
 
 QString lastFour(const QString& s) { return s.right(4); }
 
+bool hasControlCharacter(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+  return false;
+}
+
 // A typed name is one file name in the chosen folder: nothing that reaches
 // another folder, no control character.
 bool isPlainFileName(const QString& name) {
-  if (name == "." || name == "..") return false;
-  for (QChar c : name)
-    if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-  return true;
+  return name != "." && name != ".." && !name.contains(u'/') && !hasControlCharacter(name);
 }
 
 QString plainNameBox(QWidget* parent, const QString& below) {
@@ -84,6 +90,7 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
   grid->setColumnStretch(0, 2);
   grid->setColumnStretch(1, 3);
   resize(600, 340);
+  kw::markFocusPlainly(this);
 
   connect(Drive1, &kw::DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
   connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);
@@ -136,21 +143,41 @@ frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& descri
   w->File1->setPattern(pattern);
   w->txtFileName->setText(defaultName + lastFour(pattern));
   w->txtFileType->setText(description + " (" + lastFour(pattern) + ")");
-  w->show();
-  w->raise();
+  // In front with the keyboard, also where no window manager hands it over.
+  w->showInFront();
   return w;
 }
 
 void frmSaveFileAs::saveClick() {
   kw::Messages& messages = main_.messages();
-  const QString typed = txtFileName->text();
+  QString typed = txtFileName->text();
   if (typed.isEmpty()) {
     messages.show("Please select a file or click Cancel!");
     return;
   }
+  // A name typed with its folder, whole or from the folder shown, as in any
+  // file box: saved there under the rules for a name, the folder list then
+  // showing that folder and the box the name alone. Only a folder that is
+  // there counts; a folder alone is opened for the keeper to name the file.
+  QString folder = Dir1->path();
+  if (const qsizetype cut = typed.lastIndexOf(u'/'); cut >= 0) {
+    const QString typedFolder = QDir::cleanPath(QDir(folder).absoluteFilePath(typed.left(cut + 1)));
+    const bool control = hasControlCharacter(typed.left(cut + 1));
+    typed = typed.mid(cut + 1);
+    if (control || !QFileInfo(typedFolder).isDir()) {
+      messages.show("Please enter a valid file name or click Cancel!");
+      return;
+    }
+    folder = typedFolder;
+    if (typed.isEmpty()) {
+      Dir1->setPath(folder);
+      txtFileName->clear();
+      return;
+    }
+  }
   const QString pattern = File1->pattern();
   const QString ext = lastFour(pattern);
-  QString target = Dir1->path() + "/" + typed;
+  QString target = folder + "/" + typed;
   QString name;
   if (lastFour(target) != ext) {
     target += ext;
@@ -164,6 +191,10 @@ void frmSaveFileAs::saveClick() {
       (!name.isEmpty() && !textio::isValidProjectName(name.toStdString()))) {
     messages.show("Please enter a valid file name or click Cancel!");
     return;
+  }
+  if (folder != Dir1->path()) {
+    Dir1->setPath(folder);
+    txtFileName->setText(typed);
   }
 
   const std::string path = target.toStdString();
@@ -201,7 +232,11 @@ void frmSaveFileAs::unload() {
     main_.dialogStack().pop();
     stacked_ = false;
   }
+  const bool hadKeyboard = isActiveWindow();
   hide();
+  // The keyboard goes back to the main window, as a window manager hands it
+  // back; without one it was left with no window at all.
+  if (hadKeyboard) main_.activateWindow();
   std::function<void(bool)> closed = std::move(onClosed_);
   onClosed_ = nullptr;
   const bool end = endFlag_;
@@ -228,7 +263,8 @@ void frmSaveFileAs::showInFront() {
 }
 
 void frmSaveFileAs::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible())
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible() &&
+      !lostToAWindowAbove(this))
     main_.dialogStack().reshow(this);
   QWidget::changeEvent(e);
 }

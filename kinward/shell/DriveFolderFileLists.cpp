@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,6 +116,17 @@ void FolderList::refresh() {
   // A folder opens at the top of its list, where it names itself and offers
   // the way up, not at the scroll position of the folder shown before.
   if (layout_ == Layout::UpEntry) scrollToTop();
+}
+
+void FolderList::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      currentItem()) {
+    // Taken here: passed on, a dialog would press its default button too.
+    e->accept();
+    setPath(currentItem()->data(kPathRole).toString());
+    return;
+  }
+  QListWidget::keyPressEvent(e);
 }
 
 void FolderList::keyboardSearch(const QString& search) {

@@ -75,6 +75,10 @@ class FolderList : public QListWidget {
  signals:
   void pathChanged(const QString& folder);
 
+ protected:
+  // Return opens the highlighted line's folder, as a double click does.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   Layout layout_;
   QString path_;

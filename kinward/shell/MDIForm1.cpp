@@ -1,5 +1,6 @@
 #include "MDIForm1.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,10 +12,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -29,6 +32,8 @@
 #include "shell/frmPVW.h"
 #include "shell/HoverHelp.h"
 #include "shell/KeyConventions.h"
+#include "shell/KeyboardUse.h"
+#include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
 #include "shell/ScreenFit.h"
 #include "shell/ShellActions.h"
@@ -195,6 +200,64 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
   kw::ProjectSession& s_;
 };
 
+// A window's frame in the client area. Tab from its last control (Shift+Tab
+// from its first) goes on round the main window, where Qt's frame wraps round
+// to its own first control: the tool bar and the other windows on show could
+// not be reached from the keyboard.
+class MDIForm1::ChildFrame : public QMdiSubWindow {
+ public:
+  ChildFrame(MDIForm1* main, QWidget* viewport, Qt::WindowFlags flags)
+      : QMdiSubWindow(viewport, flags), main_(main) {}
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    if (main_ && main_->tabOn(this, next, false)) return true;
+    return QMdiSubWindow::focusNextPrevChild(next);
+  }
+
+ private:
+  QPointer<MDIForm1> main_;
+};
+
+namespace {
+
+// The controls inside box that Tab stops at, in the window's Tab order (the
+// tests Qt makes for Tab).
+QList<QWidget*> tabStops(QWidget* box) {
+  QList<QWidget*> stops;
+  for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain())
+    if (box->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+        w->isEnabled() && w->isVisibleTo(box))
+      stops.push_back(w);
+  return stops;
+}
+
+// A text box where Tab types a tab; Ctrl+Tab moves on from it, as it does on
+// this desktop.
+bool typesTabs(QObject* o) {
+  if (auto* t = qobject_cast<QTextEdit*>(o)) return !t->isReadOnly() && !t->tabChangesFocus();
+  if (auto* t = qobject_cast<QPlainTextEdit*>(o)) return !t->isReadOnly() && !t->tabChangesFocus();
+  return false;
+}
+
+// A window of the client area that holds the keyboard as a modal dialog does.
+bool keepsFocus(QWidget* box) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(box);
+  const auto* dialog =
+      sub && sub->widget() ? sub->widget()->findChild<MdiPseudoModal*>(QString(), Qt::FindDirectChildrenOnly)
+                           : nullptr;
+  return dialog && dialog->onStack();
+}
+
+// The frame in area of the window that holds w.
+QMdiSubWindow* frameIn(const QMdiArea* area, QObject* w) {
+  for (QObject* p = w ? w->parent() : nullptr; p; p = p->parent())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub->mdiArea() == area ? sub : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------ the window
 
 MDIForm1::MDIForm1(QWidget* parent)
@@ -351,7 +414,6 @@ void MDIForm1::buildToolBar() {
     btn->setObjectName(b.name);
     btn->setVisible(b.visible);
     btn->setMinimumWidth(130);
-    btn->setFocusPolicy(Qt::NoFocus);
     if (b.help)
       HoverHelp::attach(btn, b.help);
     else
@@ -365,6 +427,8 @@ void MDIForm1::buildToolBar() {
   // before the panel is shown, so they stay hidden when the bar appears.
   row->addStretch(1);
   bar->addWidget(ssPanelNormal);
+  // The buttons take the focus in turn like every other control.
+  kw::markFocusPlainly(ssPanelNormal);
 
   ssPanelWizard = new QFrame;
   ssPanelWizard->setObjectName("ssPanelWizard");
@@ -408,22 +472,6 @@ void MDIForm1::buildStatus() {
   SuperPanel2->hide();
 }
 
-namespace {
-
-// The caption with a keyboard mnemonic: its first letter that no menu before
-// it on the bar has taken. The captions' words stay as they are.
-QString withMnemonic(const QString& caption, QString& taken) {
-  for (int i = 0; i < caption.size(); ++i) {
-    const QChar c = caption.at(i).toLower();
-    if (!c.isLetter() || taken.contains(c)) continue;
-    taken += c;
-    return caption.left(i) + '&' + caption.mid(i);
-  }
-  return caption;
-}
-
-}  // namespace
-
 void MDIForm1::buildMenus() {
   QMenuBar* bar = menuBar();
   QString mnemonics;
@@ -435,7 +483,7 @@ void MDIForm1::buildMenus() {
     if (item.kind == menus::Kind::Parent) {
       // The menus on the bar open with Alt and their letter.
       const QString title = item.parent == menus::kMenuBar
-                                ? withMnemonic(q(item.caption), mnemonics)
+                                ? kw::withMnemonic(q(item.caption), mnemonics)
                                 : q(item.caption);
       QMenu* m = new QMenu(title, parentMenu ? static_cast<QWidget*>(parentMenu) : this);
       m->setObjectName(q(item.name));
@@ -457,17 +505,7 @@ void MDIForm1::buildMenus() {
     actions_[item.name] = action;
   }
   syncMenus();
-  // F10 opens the first menu of the bar that can be used, as in other
-  // desktop programs.
-  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-  f10->setObjectName("menuBarKey");
-  connect(f10, &QShortcut::activated, this, [this, bar] {
-    for (QAction* a : bar->actions())
-      if (a->isVisible() && a->isEnabled() && a->menu()) {
-        bar->setActiveAction(a);
-        return;
-      }
-  });
+  kw::openFirstMenuOnF10(bar, this);
 }
 
 QAction* MDIForm1::menuItem(const std::string& name) const {
@@ -634,7 +672,9 @@ void MDIForm1::fitReportViewer() {
 // ------------------------------------------------------------ windows
 
 QMdiSubWindow* MDIForm1::addChild(QWidget* w, Qt::WindowFlags flags) {
-  QMdiSubWindow* sub = mdi_->addSubWindow(w, flags);
+  auto* frame = new ChildFrame(this, mdi_->viewport(), flags);
+  frame->setWidget(w);
+  QMdiSubWindow* sub = mdi_->addSubWindow(frame);
   // The client area cuts a new window down to its own size at once, before
   // the window is shown: the size it asked for is kept, so that it grows
   // back to it once the keeper makes the main window larger.
@@ -806,6 +846,15 @@ void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && typesTabs(watched)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && (key->modifiers() & Qt::ControlModifier))
+      if (QMdiSubWindow* sub = frameIn(mdi_, watched)) {
+        tabOn(sub, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier), true);
+        return true;
+      }
+  }
   if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->mdiArea() == mdi_ && !scrollRangePending_) {
       scrollRangePending_ = true;
@@ -1001,6 +1050,53 @@ void MDIForm1::toolbarClick(const std::string& button) {
 void MDIForm1::shutDown() {
   Closing host(this);
   closing::shutDown(host, textio::joinPath(programFolder_, "extras"));
+}
+
+// ------------------------------------------------------------ the keyboard
+
+std::vector<QWidget*> MDIForm1::focusRound() const {
+  std::vector<QWidget*> round;
+  if (picToolBar->isVisible()) round.push_back(picToolBar);
+  QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+  std::stable_sort(subs.begin(), subs.end(), [](const QMdiSubWindow* a, const QMdiSubWindow* b) {
+    return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+  });
+  for (QMdiSubWindow* sub : subs)
+    if (sub->isVisible()) round.push_back(sub);
+  return round;
+}
+
+bool MDIForm1::tabOn(QWidget* box, bool next, bool inBox) {
+  const auto reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  const QList<QWidget*> stops = tabStops(box);
+  const qsizetype at = stops.indexOf(QApplication::focusWidget());
+  if (at < 0 && !stops.isEmpty()) return false;
+  if (at >= 0 && at != (next ? stops.size() - 1 : 0)) {
+    if (!inBox) return false;
+    stops[at + (next ? 1 : -1)]->setFocus(reason);
+    return true;
+  }
+  // A dialog of the client area keeps the focus, as a modal one does.
+  const std::vector<QWidget*> round = keepsFocus(box) ? std::vector<QWidget*>{box} : focusRound();
+  const auto here = std::find(round.begin(), round.end(), box);
+  if (here == round.end()) return false;
+  const int n = static_cast<int>(round.size());
+  const int from = static_cast<int>(here - round.begin());
+  for (int step = 1; step <= n; ++step) {
+    QWidget* other = round[static_cast<size_t>(((from + (next ? step : -step)) % n + n) % n)];
+    const QList<QWidget*> there = tabStops(other);
+    if (there.isEmpty()) continue;
+    (next ? there.first() : there.last())->setFocus(reason);
+    return true;
+  }
+  return false;
+}
+
+bool MDIForm1::focusNextPrevChild(bool next) {
+  // Qt's own move from the tool bar would run through the window's whole
+  // focus chain, the windows of the client area included.
+  if (picToolBar->isAncestorOf(QApplication::focusWidget()) && tabOn(picToolBar, next, true)) return true;
+  return QMainWindow::focusNextPrevChild(next);
 }
 
 void MDIForm1::closeEvent(QCloseEvent* e) {

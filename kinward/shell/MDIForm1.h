@@ -164,6 +164,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
 
@@ -196,8 +197,17 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   // The overview panel stands beside the report viewer once a project is open.
   bool overviewBesideViewer() const;
   void unloadAllExcept(const std::vector<std::string>& keep);
+  // The keyboard's round of the window: the tool bar, then the windows on
+  // show in the client area from the top left, each a box of controls that
+  // Tab goes through in its own order. From the focus in box, as Tab (next)
+  // or Shift+Tab: to the next box's first control (the previous box's last)
+  // when the focus is at the end of box, or when inBox also to the next
+  // control within box. False when it leaves the move to Qt.
+  bool tabOn(QWidget* box, bool next, bool inBox);
+  std::vector<QWidget*> focusRound() const;
 
   class Actions;
+  class ChildFrame;
   class Closing;
   class MessagesProxy;
 

@@ -1,8 +1,18 @@
 #include "PseudoModal.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+bool lostToAWindowAbove(const QWidget* dialog) {
+  const QWidget* now = QApplication::activeWindow();
+  if (!now || now == dialog) return false;
+  if (now == QApplication::activeModalWidget()) return true;
+  for (const QWidget* p = now->parentWidget(); p; p = p->parentWidget())
+    if (p == dialog) return true;
+  return false;
+}
 
 PseudoModal::PseudoModal(QWidget* dialog, DialogStack& stack)
     : QObject(dialog), dialog_(dialog), stack_(stack) {
@@ -56,7 +66,7 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::WindowDeactivate && onStack_) {
       if (browsing_)
         browsing_ = false;
-      else
+      else if (!lostToAWindowAbove(dialog_))
         stack_.reshow(this);
     }
   }

@@ -10,6 +10,12 @@
 
 #include "shell/DialogStack.h"
 
+// A stacked dialog that loses the activation to a window that belongs above
+// it (a message box or window it opened, or any modal window the keeper must
+// answer first) leaves the stack as it is: brought back to the front, the
+// dialog would stand over the box it raised and take the keyboard from it.
+bool lostToAWindowAbove(const QWidget* dialog);
+
 class PseudoModal : public QObject, public StackedWindow {
   Q_OBJECT
  public:

@@ -21,6 +21,9 @@ MDIForm1* StartUp(const Installer& install) {
   main->syncMenus();
   main->picToolBar->hide();
   main->show();
+  // The keyboard comes to the program as it starts, also where no window
+  // manager hands it over.
+  main->activateWindow();
 
   auto* intro = new frmIntro(main);
   QMdiSubWindow* sub = main->addChild(intro, Qt::FramelessWindowHint);

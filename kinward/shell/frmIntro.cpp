@@ -9,6 +9,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyboardUse.h"
 #include "shell/MDIForm1.h"
 
 namespace {
@@ -89,11 +90,15 @@ frmIntro::frmIntro(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(mai
   SSCommand1 = new QPushButton("SSCommand1", SSPanel4);
   SSCommand1->setObjectName("SSCommand1");
   SSCommand1->setGeometry(px(12200), px(840), px(1092), px(252));
+  // It lies beyond the panel's edge, never seen: no Tab stop either.
+  SSCommand1->setFocusPolicy(Qt::NoFocus);
 
   // Load: the version and one centred column of buttons.
   lblVersion->setText("Version 1.201 (Teaching)");
   const int left = static_cast<int>((width() - ssCreateNew->width()) * 0.5);
   for (QPushButton* b : {ssCreateNew, ssAbout, ssOpen, ssQuit, ssWizard}) b->move(left, b->y());
+
+  kw::markFocusPlainly(SSPanel3);
 
   HoverHelp::attachBackground(this);
   HoverHelp::attachBackground(SSPanel1);
@@ -130,6 +135,16 @@ frmIntro::frmIntro(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(mai
     if (main && main->guidedModeCalls().startGuidedMode) main->guidedModeCalls().startGuidedMode(0);
     unload();
   });
+}
+
+void frmIntro::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The keeper starts at the first button of the column.
+  for (QPushButton* b : {ssCreateNew, ssOpen, ssAbout, ssWizard, ssQuit})
+    if (b->isVisibleTo(this)) {
+      b->setFocus(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 void frmIntro::unload() {

@@ -32,6 +32,9 @@ class frmIntro : public QWidget {
   QLabel* Label7;
   QPushButton* SSCommand1;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   QPointer<MDIForm1> main_;
   void unload();

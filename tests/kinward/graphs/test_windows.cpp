@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -400,6 +402,37 @@ TEST(GraphWindow, CloseButtonUnloadsAllThreeAndTheMenuOnlyTheWindow) {
   EXPECT_EQ(s.window(), nullptr);
   EXPECT_EQ(s.dialog(), nullptr);
   EXPECT_EQ(s.builderUnloaded, 1);
+}
+
+// The graph window's menu opens from the keyboard as the main window's do:
+// with Alt and its letter, and with F10; the arrows and Return then choose
+// an item (here Close, the last).
+TEST(GraphWindow, ItsMenuOpensWithAltAndItsLetterAndWithF10) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {{"Alt+G", Qt::Key_G, Qt::AltModifier}, {"F10", Qt::Key_F10, Qt::NoModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Side s;
+    s.plotCensus();
+    s.dialog()->cmdPlot->click();
+    frmGraph* w = s.window();
+    ASSERT_TRUE(w && w->isVisible());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SSClose->setFocus();
+    QTest::keyClick(w->SSClose, c.key, c.mods);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->menuGraph->isVisible(); }, 2000));
+    EXPECT_EQ(w->menuBar->activeAction(), w->menuGraph->menuAction());
+    QTest::keyClick(w->menuGraph, Qt::Key_Up);
+    EXPECT_EQ(w->menuGraph->activeAction(), w->menuClose);
+    QTest::keyClick(w->menuGraph, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(s.window(), nullptr) << "Close was chosen";
+    ASSERT_TRUE(s.dialog());
+  }
 }
 
 void clickLabel(QLabel* label) {

@@ -7,11 +7,13 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 #include "seam_doubles.h"
+#include "focus_marks.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -449,6 +452,7 @@ TEST(SaveAsWindow, AFailedSaveTakesBackAllItWroteThere) {
 TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
   Started s;
   s.openProjectInData();
+  s.data.write("okapi.kwf", "a file, not a folder");
   frmSaveFileAs* w = frmSaveFileAs::ShowFileSave(*s.main, "Kinward File", "*.kwf", "okapi",
                                                  QString::fromStdString(s.data.path()), false);
   struct Refused {
@@ -456,8 +460,11 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
     const char* message;
   } refused[] = {
       {"", "Please select a file or click Cancel!"},
-      {"../outside", "Please enter a valid file name or click Cancel!"},
-      {"a/b", "Please enter a valid file name or click Cancel!"},
+      {"no such folder/b", "Please enter a valid file name or click Cancel!"},
+      {"../no such folder/b", "Please enter a valid file name or click Cancel!"},
+      {"okapi.kwf/b", "Please enter a valid file name or click Cancel!"},
+      {"a\tb/c", "Please enter a valid file name or click Cancel!"},
+      {"/..", "Please enter a valid file name or click Cancel!"},
       {"..", "Please enter a valid file name or click Cancel!"},
   };
   for (const Refused& r : refused) {
@@ -468,6 +475,7 @@ TEST(SaveAsWindow, RefusalsAndTheOverwriteQuestion) {
     EXPECT_EQ(s.messages.shown, std::vector<std::string>{r.message});
     EXPECT_EQ(s.project().state.projectName, "okapi");
     EXPECT_EQ(s.saveAs(), w);
+    EXPECT_EQ(w->Dir1->path().toStdString(), s.data.path());
   }
 
   // An empty file is overwritten without a question.
@@ -562,6 +570,156 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
     s.main->session().workspaces().pairing = nullptr;
   }
+}
+
+// The save window by keyboard alone: a name typed with its folder (whole, or
+// from the folder shown) saves in that folder, as in any file box; the name
+// still obeys the rules for a name (RefusalsAndTheOverwriteQuestion).
+TEST(SaveAsWindow, ATypedPathSavesInItsFolder) {
+  struct Case {
+    const char* what;
+    std::string typed;       // {other} and {otherName} stand for the other folder
+    const char* folder;      // where the window's list stands afterwards: "data", "other", "data/sub"
+    const char* projectName; // "" when nothing is saved
+  } cases[] = {
+      {"a whole path", "{other}/calf.kwf", "other", "calf"},
+      {"a folder inside the one shown", "sub/calf", "data/sub", "calf"},
+      {"up and into another", "../{otherName}/calf", "other", "calf"},
+      {"a folder alone is opened", "{other}/", "other", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Started s;
+    s.openProjectInData();
+    kwtest::TempDir other;
+    std::filesystem::create_directories(s.data.file("sub"));
+    std::string typed = c.typed;
+    const std::string otherName = std::filesystem::path(other.path()).filename().string();
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>("{otherName}", otherName),
+                                      std::pair<std::string, std::string>("{other}", other.path())})
+      if (auto at = typed.find(mark); at != std::string::npos) typed.replace(at, mark.size(), value);
+    const std::string folder = std::string(c.folder) == "other"    ? other.path()
+                               : std::string(c.folder) == "data" ? s.data.path()
+                                                                  : s.data.file("sub");
+
+    s.trigger("menuSaveAs");
+    frmSaveFileAs* w = s.saveAs();
+    ASSERT_NE(w, nullptr);
+    w->txtFileName->setFocus();
+    w->txtFileName->selectAll();
+    QTest::keyClicks(w->txtFileName, QString::fromStdString(typed));
+    w->cmdSave->setFocus();
+    QTest::keyClick(w->cmdSave, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    if (*c.projectName) {
+      EXPECT_EQ(s.saveAs(), nullptr);
+      EXPECT_EQ(kwtest::readBytes(textio::joinPath(folder, "calf.kwf")).rfind("calf\r\n1.201", 0), 0u);
+      EXPECT_EQ(s.project().state.projectName, c.projectName);
+      EXPECT_EQ(s.project().state.projectFolder, folder);
+      EXPECT_EQ(s.main->windowTitle().toStdString(), std::string("Kinward - ") + c.projectName);
+    } else {
+      ASSERT_EQ(s.saveAs(), w);
+      EXPECT_EQ(w->Dir1->path().toStdString(), folder);
+      EXPECT_EQ(w->File1->folder().toStdString(), folder);
+      EXPECT_EQ(w->txtFileName->text(), "");
+      EXPECT_EQ(s.project().state.projectName, "okapi");
+      EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+      w->cmdCancel->click();
+    }
+  }
+}
+
+// Return on a folder of the folder list opens it, and on ".." the folder
+// above, as a double click does; typing a name's first letters finds its line.
+// The focused button is plainly marked.
+TEST(SaveAsWindow, ReturnOnAFolderInTheListOpensIt) {
+  Started s;
+  s.openProjectInData();
+  std::filesystem::create_directories(s.data.file("sub/inner"));
+  s.trigger("menuSaveAs");
+  frmSaveFileAs* w = s.saveAs();
+  ASSERT_NE(w, nullptr);
+  struct Step {
+    const char* keys;  // typed before Return; "" for the line ".." by the arrows
+    const char* opened;
+  } steps[] = {{"su", "sub"}, {"in", "sub/inner"}, {"", "sub"}, {"", ""}};
+  w->Dir1->setFocus();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.opened);
+    if (*step.keys) {
+      QTest::keyClicks(w->Dir1, step.keys);
+    } else {
+      QTest::keyClick(w->Dir1, Qt::Key_Home);
+      QTest::keyClick(w->Dir1, Qt::Key_Down);
+      ASSERT_EQ(w->Dir1->currentItem()->text(), "..");
+    }
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    const std::string opened = *step.opened ? s.data.file(step.opened) : s.data.path();
+    EXPECT_EQ(w->Dir1->path().toStdString(), opened);
+    EXPECT_EQ(w->File1->folder().toStdString(), opened);
+    EXPECT_EQ(s.saveAs(), w) << "the window stays open";
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  }
+  EXPECT_TRUE(s.messages.shown.empty());
+
+  // The button the keys reach is plainly marked.
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->cmdSave->setFocus(Qt::TabFocusReason);
+  const QImage focused = w->cmdSave->grab().toImage();
+  w->txtFileName->setFocus(Qt::TabFocusReason);
+  const QImage plain = w->cmdSave->grab().toImage();
+  EXPECT_GE(kwtest::plainlyChanged(focused, plain), 2 * (w->cmdSave->width() + w->cmdSave->height()));
+  w->cmdCancel->click();
+}
+
+// A message the save window raises is the keeper's to answer: it stays in
+// front, with the keyboard, and the window does not come back over it.
+TEST(SaveAsWindow, AMessageOpensAboveTheWindowThatRaisedIt) {
+  Started s;
+  s.openProjectInData();
+  int beeps = 0;
+  s.main->dialogStack().setBeep([&] { ++beeps; });
+  s.trigger("menuSaveAs");
+  frmSaveFileAs* w = s.saveAs();
+  ASSERT_NE(w, nullptr);
+  QTest::qWait(100);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::qWait(100);
+  s.main->setMessages(nullptr);  // the program's own message boxes
+  w->txtFileName->clear();
+  w->cmdSave->setFocus();
+  // What the box showed, who owned it and which window had the keyboard
+  // while it waited.
+  QString text;
+  const QWidget *owner = nullptr, *active = nullptr;
+  bool activeIsTheBox = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    watch.stop();
+    text = box->text();
+    owner = box->parentWidget();
+    QTest::qWait(200);
+    if (!box) return;
+    active = QApplication::activeWindow();
+    activeIsTheBox = active == box;
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  watch.start();
+  QTest::keyClick(w->cmdSave, Qt::Key_Space);
+  s.main->setMessages(&s.messages);
+  EXPECT_EQ(text, "Please select a file or click Cancel!");
+  EXPECT_EQ(owner, w);
+  EXPECT_TRUE(activeIsTheBox) << (active ? active->objectName().toStdString() : "(none)");
+  EXPECT_EQ(beeps, 0);
+  EXPECT_EQ(s.saveAs(), w);
+  EXPECT_TRUE(w->isVisible());
+  w->cmdCancel->click();
 }
 
 TEST(SaveAsWindow, TheEndFlagEndsTheProgramWhenTheWindowCloses) {

@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
@@ -294,6 +296,49 @@ TEST(Viewer, TheOverviewPanelStandsBesideItOnceAProjectIsOpen) {
   m.main.switchView("genes");
   EXPECT_FALSE(m.main.window("frmPVW", false)->isVisibleTo(&m.main));
   EXPECT_FALSE(m.viewer()->isVisibleTo(&m.main));
+}
+
+// Tab types a tab into the report, as into any text; Ctrl+Tab hands the
+// focus on from it, as from a text on this desktop, round the windows on
+// show and the tool bar (the overview panel beside it has no control that
+// takes the focus), and Ctrl+Shift+Tab hands it back.
+TEST(Viewer, CtrlTabLeavesTheReportForTheToolBarAndTabComesBack) {
+  Main m;
+  m.main.project().state.projectName = "loris";
+  m.main.showProjectCommands();
+  m.main.toolbarClick("ssClipboard");
+  QApplication::processEvents();
+  m.main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m.main));
+  QTextEdit* report = m.viewer()->rtfReport;
+  report->setFocus();
+  const QString before = report->toPlainText();
+  QTest::keyClick(report, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), report);
+  const QString typed = report->toPlainText();
+  EXPECT_EQ(typed.count('\t'), before.count('\t') + 1);
+
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QWidget* reached;
+  } steps[] = {
+      {Qt::Key_Tab, Qt::ControlModifier, m.main.ssClipboard},
+      {Qt::Key_Tab, {}, m.main.ssGenetics},
+      {Qt::Key_Tab, {}, m.main.ssGoals},
+      {Qt::Key_Tab, {}, report},
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, m.main.ssGoals},
+      {Qt::Key_Backtab, {}, m.main.ssGenetics},
+      {Qt::Key_Tab, {}, m.main.ssGoals},
+      {Qt::Key_Tab, {}, report},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, m.main.ssGoals},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(QApplication::focusWidget(), step.key, step.mods);
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_EQ(now, step.reached) << (now ? now->objectName().toStdString() : "(none)");
+  }
+  EXPECT_EQ(report->toPlainText(), typed);
 }
 
 TEST(Viewer, HoverHelp) {

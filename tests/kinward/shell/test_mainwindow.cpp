@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 #include <set>
 #include <deque>
@@ -36,6 +38,7 @@
 #include "shell/frmIntro.h"
 #include "shell/frmLoading.h"
 #include "shell/frmPVW.h"
+#include "focus_marks.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -105,6 +108,14 @@ void moveMouseOver(QWidget* w) {
                 Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
+
+// The widget with the keyboard focus after key went to it.
+QWidget* afterKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), key, mods);
+  return QApplication::focusWidget();
+}
+
+QString nameOf(const QWidget* w) { return w ? w->objectName() : QString("(none)"); }
 
 // ------------------------------------------------------------ start-up
 
@@ -512,6 +523,73 @@ TEST(ToolBar, GoalsNeedsBothAnalysesThenOpensTheGoalsWindow) {
   EXPECT_FALSE(s.main->menuItem("menuClip")->isVisible());
 }
 
+// The tool bar's buttons take the focus in turn with the controls of the
+// windows on show: Tab goes from a window's last control to the next
+// window, from the last window to the tool bar and from the tool bar back to
+// the first window (Shift+Tab the other way), and Space on a button opens
+// its view. The focused button is plainly marked. A dialog of the client
+// area keeps the focus to itself.
+TEST(ToolBar, TabGoesRoundTheButtonsAndTheWindowsOnShowAndSpaceOpensAView) {
+  Started s;
+  s.main->unloadWindow("frmIntro");
+  s.main->showProjectCommands();
+  auto window = [&](const char* name, std::vector<const char*> controls, QPoint at) {
+    auto* w = new QWidget;
+    w->setObjectName(name);
+    auto* column = new QVBoxLayout(w);
+    for (const char* c : controls) {
+      QWidget* control = std::string(c).rfind("txt", 0) == 0 ? static_cast<QWidget*>(new QLineEdit)
+                                                             : new QPushButton(c);
+      control->setObjectName(c);
+      column->addWidget(control);
+    }
+    QMdiSubWindow* sub = s.main->addChild(w);
+    sub->show();
+    sub->move(at);
+    return w;
+  };
+  window("right", {"cmdC"}, {300, 0});
+  QWidget* left = window("left", {"txtA", "cmdB"}, {0, 0});
+  QApplication::processEvents();
+  s.main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.main));
+  left->findChild<QWidget*>("txtA")->setFocus();
+  const std::vector<QString> forward = {"cmdB", "cmdC", "ssClipboard", "ssGenetics", "ssGoals", "txtA"};
+  const std::vector<QString> back = {"ssGoals", "ssGenetics", "ssClipboard", "cmdC", "cmdB", "txtA"};
+  for (const auto& [key, expected] : {std::pair(Qt::Key_Tab, forward), std::pair(Qt::Key_Backtab, back)}) {
+    std::vector<QString> reached;
+    for (size_t i = 0; i < expected.size(); ++i) reached.push_back(nameOf(afterKey(key)));
+    EXPECT_EQ(reached, expected) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+  }
+  // The button with the focus is plainly marked.
+  s.main->ssGenetics->setFocus(Qt::TabFocusReason);
+  const QImage focused = s.main->ssGenetics->grab().toImage();
+  s.main->ssGoals->setFocus(Qt::TabFocusReason);
+  const QImage plain = s.main->ssGenetics->grab().toImage();
+  EXPECT_GE(kwtest::plainlyChanged(focused, plain), 2 * (s.main->ssGenetics->width() + s.main->ssGenetics->height()));
+
+  s.main->registerWindow("frmCapacity", [] { return new QWidget; }, true);
+  s.main->project().flags.genesDone = s.main->project().flags.demogDone = true;
+  s.main->ssGoals->setFocus();
+  QTest::keyClick(s.main->ssGoals, Qt::Key_Space);
+  EXPECT_EQ(s.main->currentView(), "capacity");
+  QWidget* capacity = s.main->window("frmCapacity", false);
+  ASSERT_NE(capacity, nullptr);
+  EXPECT_TRUE(capacity->isVisible());
+  EXPECT_TRUE(s.messages.shown.empty());
+
+  // A pseudo-modal window of the client area: Tab stays in it.
+  auto* dialog = window("dialog", {"txtD", "cmdE"}, {0, 200});
+  dialog->setWindowTitle("A Dialog");
+  new MdiPseudoModal(dialog, s.main->dialogStack());
+  dialog->findChild<QWidget*>("txtD")->setFocus();
+  EXPECT_EQ(nameOf(afterKey(Qt::Key_Tab)), "cmdE");
+  EXPECT_EQ(nameOf(afterKey(Qt::Key_Tab)), "txtD");
+  EXPECT_EQ(nameOf(afterKey(Qt::Key_Backtab)), "cmdE");
+  s.main->unloadWindow("dialog");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(ProjectClose, UnloadsTheProjectsWindowsButKeepsTheHelpWindow) {
   Started s;
   s.main->registerWindow("frmHelp", [] { return new QWidget; }, false);
@@ -751,6 +829,40 @@ TEST(StartScreen, QuitUnloadsTheStartScreenAndClosesTheProgram) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(s.intro(), nullptr);
   EXPECT_EQ(s.ended, 1);
+}
+
+// The keeper starts at the first button, Tab and Shift+Tab go round the
+// buttons the keeper sees and nothing else (the button that lies beyond the
+// panel's edge was a Tab stop no one could see), and the button with the
+// focus is plainly marked.
+TEST(StartScreen, TheFirstButtonHasTheFocusAndTabGoesRoundTheVisibleButtons) {
+  Started s;
+  frmIntro* intro = s.intro();
+  ASSERT_NE(intro, nullptr);
+  s.main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.main));
+  ASSERT_EQ(QApplication::focusWidget(), intro->ssOpen) << nameOf(QApplication::focusWidget()).toStdString();
+  struct Step {
+    Qt::Key key;
+    QPushButton* reached;
+  } steps[] = {
+      {Qt::Key_Tab, intro->ssAbout}, {Qt::Key_Tab, intro->ssQuit},     {Qt::Key_Tab, intro->ssOpen},
+      {Qt::Key_Tab, intro->ssAbout}, {Qt::Key_Backtab, intro->ssOpen}, {Qt::Key_Backtab, intro->ssQuit},
+      {Qt::Key_Backtab, intro->ssAbout},
+  };
+  for (const Step& step : steps) {
+    QWidget* now = afterKey(step.key);
+    EXPECT_EQ(now, step.reached) << nameOf(now).toStdString();
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(now->visibleRegion().isEmpty()) << nameOf(now).toStdString();
+  }
+
+  // The mark: a frame round the caption, not a faint line.
+  const QImage focused = intro->ssAbout->grab().toImage();
+  afterKey(Qt::Key_Tab);
+  const QImage plain = intro->ssAbout->grab().toImage();
+  const int frame = 2 * (intro->ssAbout->width() + intro->ssAbout->height());
+  EXPECT_GE(kwtest::plainlyChanged(focused, plain), frame);
 }
 
 // ------------------------------------------------------------ message boxes
