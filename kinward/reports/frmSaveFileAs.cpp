@@ -204,11 +204,11 @@ void frmSaveFileAs::saveClick() {
       return;
     }
   kw::ProjectSession& session = main_.session();
-  const std::string folder = Dir1->path().toStdString();
+  const std::string dir = folder.toStdString();
   // Every file the save would write over is named before a byte is written.
   const std::vector<std::string> replaced =
       ext == ".rtf" ? (kw::NonEmptyFileExists(path) ? std::vector<std::string>{path} : std::vector<std::string>{})
-                    : session.filesSaveAsReplaces(folder, name.toStdString(), filesFolder_, filesName_);
+                    : session.filesSaveAsReplaces(dir, name.toStdString(), filesFolder_, filesName_);
   if (!replaced.empty() &&
       messages.ask(kw::overwriteQuestion(replaced), kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
     return;
@@ -220,7 +220,7 @@ void frmSaveFileAs::saveClick() {
     unload();
     return;
   }
-  saved_ = session.saveProjectAs(folder, name.toStdString(), filesFolder_, filesName_);
+  saved_ = session.saveProjectAs(dir, name.toStdString(), filesFolder_, filesName_);
   main_.setWindowTitle(QString::fromStdString(session.caption()));
   unload();
 }
