@@ -360,14 +360,6 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   if (x < 0 || x >= s_.numAgeClasses || (column != 1 && column != 2 && column != 4)) return Edit::Cancelled;
   std::optional<double> v = numeric(text);
   if (!v) return Edit::Cancelled;
-  if (*v > kAnySingle.highest) {
-    showMessage(tooLargeMessage(kAnySingle));
-    return Edit::Refused;
-  }
-  if (!kAnySingle.holds(*v) || !kAnySingle.holds(column == 1 ? 1.0 - *v : *v)) {
-    showMessage(kNumberMessage);
-    return Edit::Refused;
-  }
   const auto with = [&](double typed) {
     const double value = column == 1 ? 1.0 - typed : typed;
     SexState& t = s_.sex(isMale);
@@ -389,6 +381,12 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   const SexState& sex = s_.sex(isMale);
   const double current =
       column == 4 ? sex.MxSmooth[at(x)] : column == 2 ? sex.PxSmooth[at(x)] : 1.0 - sex.PxSmooth[at(x)];
+  if (*v > kAnySingle.highest)
+    return refuseTooLarge(kAnySingle, {kAnySingle.highest, current, with, false, "a number"});
+  if (!kAnySingle.holds(*v) || !kAnySingle.holds(column == 1 ? 1.0 - *v : *v)) {
+    showMessage(kNumberMessage);
+    return Edit::Refused;
+  }
   return tryEdit(kNumberMessage, [&] { return with(*v); }, {*v, current, with, false, "a number"});
 }
 
@@ -462,14 +460,6 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
   // Only an empty text cancels quietly; blanks are no number.
   if (text.empty()) return Edit::Cancelled;
   const double v = textio::leadingDouble(text);
-  if (numeric(text) && v > kAgeCountDomain.highest) {
-    showMessage(tooLargeMessage(kAgeCountDomain));
-    return Edit::Refused;
-  }
-  if (!numeric(text) || !kAgeCountDomain.holds(v)) {
-    showMessage(kAgeCountMessage);
-    return Edit::Refused;
-  }
   const auto with = [&](double typed) {
     const bool isMale = column == 1;
     Table& change = isMale ? s_.ages.AxMaleChange : s_.ages.AxFemaleChange;
@@ -480,6 +470,13 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
     ageDistChanged();
     return Edit::Accepted;
   };
+  if (numeric(text) && v > kAgeCountDomain.highest)
+    return refuseTooLarge(kAgeCountDomain,
+                          {kAgeCountDomain.highest, s_.Ax(column == 1)[at(x)], with, false, "a number"});
+  if (!numeric(text) || !kAgeCountDomain.holds(v)) {
+    showMessage(kAgeCountMessage);
+    return Edit::Refused;
+  }
   // Counts that each fit can still add up to a total that does not.
   return tryEdit(kAgeCountMessage, [&] { return with(v); }, {v, s_.Ax(column == 1)[at(x)], with, false, "a number"});
 }
@@ -626,11 +623,7 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   if (column < 2 || column > edited.years() + 1) return Edit::Cancelled;
   if (trimmed(text).empty()) return Edit::Cancelled;
   std::optional<double> e = numeric(text);
-  if (e && *e > kAnySingle.highest) {
-    showMessage(tooLargeMessage(kAnySingle));
-    return Edit::Refused;
-  }
-  if (!e || !kAnySingle.holds(*e)) {
+  if (!e) {
     showMessage(kNumberMessage);
     return Edit::Refused;
   }
@@ -640,6 +633,12 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   // The births the cell shows: row 0 of its table, column c for year c - 1.
   const Matrix& shown = edited.grid;
   const double current = !shown.empty() && at(column - 1) < shown[0].size() ? shown[0][at(column - 1)] : 0.0;
+  if (*e > kAnySingle.highest)
+    return refuseTooLarge(kAnySingle, {kAnySingle.highest, current, with, false, "a number"});
+  if (!kAnySingle.holds(*e)) {
+    showMessage(kNumberMessage);
+    return Edit::Refused;
+  }
   return tryEdit(kNumberMessage, [&] { return with(*e); }, {*e, current, with, false, "a number"});
 }
 
@@ -807,6 +806,22 @@ const char* planMessage(PlanBox box) {
   return kNumberMessage;
 }
 
+// The domain of a planning box that refuses a value for being too large.
+const Domain* planDomain(PlanBox box) {
+  switch (box) {
+    case PlanBox::txtPlanPopSize:
+    case PlanBox::txtPlanNewPopSize: return &kPlanSizeDomain;
+    case PlanBox::txtPlanGrowthRate: return &kPlanLambdaDomain;
+    case PlanBox::txtPlanYears: return &kPlanYearsDomain;
+    case PlanBox::txtLitSize: return &kLitterDomain;
+    case PlanBox::txtBirthdsNeeded: return &kAnySingle;
+    case PlanBox::txtRatioMale:
+    case PlanBox::txtRatioFemale:
+    case PlanBox::txtProbPairBreeds: break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const std::string& DemogModel::planText(PlanBox box) const { return s_.plan.*kPlanTexts[static_cast<int>(box)]; }
@@ -835,8 +850,11 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
     };
     const auto with = [&](double value) { return take(shortestText(value)); };
     const char* what = box == PlanBox::txtPlanYears ? "a number of years" : "a number";
-    e = tryEdit(planMessage(box), [&] { return take(typed); },
-                {now.value_or(0.0), shown.value_or(0.0), with, whole, what});
+    if (const Domain* d = planDomain(box); d && now && *now > d->highest)
+      e = refuseTooLarge(*d, {d->highest, shown.value_or(0.0), with, whole, what});
+    else
+      e = tryEdit(planMessage(box), [&] { return take(typed); },
+                  {now.value_or(0.0), shown.value_or(0.0), with, whole, what});
   }
   // The note goes once the keeper has used either box with a text in it.
   if ((box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) && !typed.empty())
@@ -1110,6 +1128,14 @@ Edit DemogModel::tryEdit(const char* message, const std::function<Edit()>& apply
     if (const auto top = largestTaken(larger)) messages = {tooLargeMessage(*top, larger.what)};
   for (const std::string& m : messages) messages_.show(m);
   return e;
+}
+
+Edit DemogModel::refuseTooLarge(const Domain& d, const Retry& larger) {
+  // The figures worked out from a value may not take the largest value the
+  // box holds: the message names the largest this box takes.
+  const std::optional<double> top = takes(larger, d.highest) ? std::nullopt : largestTaken(larger);
+  showMessage(top ? tooLargeMessage(*top, larger.what) : tooLargeMessage(d, larger.what));
+  return Edit::Refused;
 }
 
 bool DemogModel::takes(const Retry& larger, double x) {

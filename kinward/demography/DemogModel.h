@@ -253,6 +253,9 @@ class DemogModel : public genetics::DemographyLink {
   // is taken with finite figures; none when the value typed is not above
   // the one in force, which then is not too large.
   std::optional<double> largestTaken(const Retry& larger);
+  // Refuses a value beyond d for being too large, the message naming the
+  // largest value the box takes (larger.typed: d's largest).
+  Edit refuseTooLarge(const Domain& d, const Retry& larger);
   // Whether the edit with value x is taken, every figure finite; nothing of
   // it is kept and no message is shown.
   bool takes(const Retry& larger, double x);

@@ -164,10 +164,11 @@ kw::Workspace::WorkingFiles GenesWorkspace::workingFiles() const {
   // The batch input and its vx files, the engine's results and the files it
   // hands the library, the library's export and culling ledger; and the
   // baseline kinships the engine may read. The pairing file is not among
-  // them: the genetics block's save writes it.
+  // them: the genetics block's save writes it, once the analysis is done.
   return {{".tmp", ".fvx", ".mvx", ".txt", ".xin", ".rep", ".bin", ".din", ".gen", ".dat", ".his", ".inb",
            ".fdr", ".kin", ".kwp", ".cul"},
-          {"kinships.txt", "relateds.txt"}};
+          {"kinships.txt", "relateds.txt"},
+          live_.flags.genesDone ? std::vector<std::string>{".prs"} : std::vector<std::string>{}};
 }
 
 void GenesWorkspace::close() {

@@ -457,6 +457,13 @@ std::vector<ProjectSession::FileCopy> ProjectSession::workingCopies(const std::s
   return copies;
 }
 
+std::vector<std::string> ProjectSession::filesSaveWrites(const std::string& folder, const std::string& name) const {
+  std::vector<std::string> files;
+  for (Workspace* w : workspaces_.all())
+    for (const std::string& end : w->workingFiles().written) files.push_back(textio::joinPath(folder, name + end));
+  return files;
+}
+
 bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std::string& fromName) {
   const ProjectState& s = project_.state;
   for (const FileCopy& c : workingCopies(fromFolder, fromName, s.projectFolder, s.projectName)) {
@@ -483,6 +490,7 @@ std::vector<std::string> ProjectSession::filesSaveAsReplaces(const std::string& 
   add(textio::joinPath(folder, name + ".rtf"));
   for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
     if (textio::fileExists(c.from)) add(c.to);
+  for (const std::string& file : filesSaveWrites(folder, name)) add(file);
   return files;
 }
 
@@ -511,7 +519,12 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
   SaveAsUndo undo;
   SaveOutcome outcome;
   std::string why;
-  if (!undo.before(canonicalFile(path), why))
+  // The save writes some files beside the project file itself: they are
+  // taken back with it.
+  bool kept = undo.before(canonicalFile(path), why);
+  for (const std::string& file : filesSaveWrites(folder, name))
+    if (kept) kept = undo.before(file, why);
+  if (!kept)
     outcome = {false, "There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical};
   else
     outcome = trySave(path, SaveTarget::ProjectFile);

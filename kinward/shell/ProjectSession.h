@@ -93,7 +93,8 @@ class ProjectSession {
   // those that are there with content: the project file, the copy's own
   // report <folder>/<name>.rtf (its next Save All writes there), and each
   // working file of the new name that is copied (carryWorkingFiles) from
-  // fromFolder and fromName. Saved over its own file, only the project file.
+  // fromFolder and fromName or that the project file's save writes beside
+  // it. Saved over its own file, only the project file.
   std::vector<std::string> filesSaveAsReplaces(const std::string& folder, const std::string& name,
                                                const std::string& fromFolder, const std::string& fromName) const;
 
@@ -193,6 +194,9 @@ class ProjectSession {
   // not it is there.
   std::vector<FileCopy> workingCopies(const std::string& fromFolder, const std::string& fromName,
                                       const std::string& folder, const std::string& name) const;
+  // The files the project file's save writes or clears beside it at folder
+  // under name (Workspace::WorkingFiles::written).
+  std::vector<std::string> filesSaveWrites(const std::string& folder, const std::string& name) const;
 
   // Reads the file's bytes into staged through the workspaces' staging. On
   // failure the staging is discarded, the message shown, and the result

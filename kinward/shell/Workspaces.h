@@ -43,10 +43,12 @@ class Workspace {
   // that follows the project's name (".tmp" for <project>.tmp) or by a name
   // of their own. They go with the project when it is saved into another
   // folder or under another name (ProjectSession::carryWorkingFiles); files
-  // that the project file's save writes itself are not among them.
+  // that the project file's save writes itself are not among them, but in
+  // `written`, by ending, where that save writes (or clears) them now.
   struct WorkingFiles {
     std::vector<std::string> endings;
     std::vector<std::string> names;
+    std::vector<std::string> written = {};
   };
   virtual WorkingFiles workingFiles() const { return {}; }
 };

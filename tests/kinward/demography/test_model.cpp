@@ -447,7 +447,6 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
   const EditWith years = [](DemogModel& m, const std::string& t) {
     return m.changeNumYears(ProjectionTab::Total, t, false);
   };
-  const char* const singleMax = "Please enter a number no greater than 3.402823e+38!";
   struct Case {
     const char* name;
     EditWith edit;
@@ -456,15 +455,15 @@ TEST(Model, EditsWhoseFiguresWouldNotBeFiniteAreRefused) {
     std::function<Edit(DemogModel&)> first;   // an edit taken before, if any
   };
   const Case cases[] = {
-      {"model Mx 1e39", mx, "1e39", singleMax, {}},
-      {"model Qx 1e39", qx, "1e39", singleMax, {}},
+      {"model Mx 1e39", mx, "1e39", nullptr, {}},
+      {"model Qx 1e39", qx, "1e39", nullptr, {}},
       {"model Mx 1e30", mx, "1e30", nullptr, {}},
       {"model Px 1e30", px, "1e30", nullptr, {}},
-      {"age count 1e39", count, "1e39", singleMax, {}},
+      {"age count 1e39", count, "1e39", nullptr, {}},
       {"age count 3e38", count, "3e38", nullptr, {}},
       {"two age counts of 1.5e38", count3, "1.5e38", nullptr,
        [](DemogModel& m) { return m.editAgeCount(2, 1, "1.5e38"); }},
-      {"births 1e39", births, "1e39", singleMax, {}},
+      {"births 1e39", births, "1e39", nullptr, {}},
       {"50 years of a population that grows fast from 1e35", years, "50", nullptr,
        [](DemogModel& m) {
          for (bool isMale : {true, false})

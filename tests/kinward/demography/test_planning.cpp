@@ -217,10 +217,10 @@ TEST(Planning, RefusedInputsChangeNothing) {
       {PlanBox::txtProbPairBreeds, "1.5", kProbabilityMessage},
       {PlanBox::txtProbPairBreeds, "-0.5", kProbabilityMessage},
       // Numbers beyond single precision, and numbers whose figures would be.
-      {PlanBox::txtPlanPopSize, "1e39", singleMax},
-      {PlanBox::txtPlanNewPopSize, "1e39", singleMax},
+      {PlanBox::txtPlanPopSize, "1e39", nullptr, true},   // the plan's sizes grow beyond
+      {PlanBox::txtPlanNewPopSize, "1e39", nullptr, true},
       {PlanBox::txtPlanNewPopSize, "3e38", nullptr, true},   // the plan's sizes grow beyond
-      {PlanBox::txtPlanGrowthRate, "1e39", singleMax},
+      {PlanBox::txtPlanGrowthRate, "1e39", nullptr, true},
       {PlanBox::txtPlanGrowthRate, "3e38", nullptr, true},   // the target, 60 times that
       {PlanBox::txtLitSize, "1e39", singleMax},
       {PlanBox::txtLitSize, "1e-39", kNumberMessage},          // the pairs, births over that

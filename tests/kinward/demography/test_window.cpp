@@ -201,9 +201,11 @@ TEST(DemogWindow, AgeCountEditsAsTheKeeperMakesThem) {
       {"-1", false, kAgeCountMessage},
       {"abc", false, kAgeCountMessage},
       {"", false, nullptr},
-      // Too large for a count, or for the figures worked out from it.
-      {"1e39", false, kSingleMaxMessage},
+      // Too large for a count, or for the figures worked out from it: either
+      // way the message names the largest count the cell takes.
+      {"1e39", false, "Please enter a number no greater than 1.846479e+38!"},
       {"3e38", false, "Please enter a number no greater than 1.846479e+38!"},
+      {"1.846479e+38", true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -486,10 +488,12 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
       {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "17O", false, kNumberMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "", true, kNumberMessage, nullptr},
-      // Too large: the message names the largest value the box takes.
-      {&frmDemog::txtPlanPopSize, "1e39", false, kSingleMaxMessage, nullptr},
-      {&frmDemog::txtPlanNewPopSize, "1e39", false, kSingleMaxMessage, nullptr},
-      {&frmDemog::txtPlanGrowthRate, "1e39", true, kSingleMaxMessage, nullptr},
+      // Too large: the message names the largest value the box takes, for
+      // the sizes and the growth rate the largest the plan's figures take.
+      {&frmDemog::txtPlanPopSize, "1e39", false, "Please enter a number no greater than 1.276058e+38!", nullptr},
+      {&frmDemog::txtPlanNewPopSize, "1e39", false, "Please enter a number no greater than 1.276058e+38!", nullptr},
+      {&frmDemog::txtPlanGrowthRate, "1e39", true, "Please enter a number no greater than 2.126764e+36!", nullptr},
+      {&frmDemog::txtPlanGrowthRate, "2.126764e+36", true, nullptr, "2.126764e+36"},
       {&frmDemog::txtLitSize, "1e39", true, kSingleMaxMessage, nullptr},
       {&frmDemog::txtPlanYears, "40000", false, "Please enter a number of years no greater than 32767!", nullptr},
       {&frmDemog::txtLitSize, "", true, kNumberMessage, nullptr},

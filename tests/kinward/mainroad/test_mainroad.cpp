@@ -58,10 +58,11 @@ using kwtest::rowOf;
 struct Recorder : kw::Messages {
   std::vector<std::string> shown;
   Answer yesNo = Answer::Yes;   // the answer to every question but OK/Cancel
+  Answer okCancel = Answer::Ok;
   void show(const std::string& text, Icon) override { shown.push_back(text); }
   Answer ask(const std::string& text, Buttons buttons, Icon) override {
     shown.push_back(text);
-    return buttons == Buttons::OkCancel ? Answer::Ok : yesNo;
+    return buttons == Buttons::OkCancel ? okCancel : yesNo;
   }
 };
 
@@ -423,6 +424,85 @@ TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) 
     }
 }
 
+
+// Save Project As writes the pairing file of the new name along with the
+// project file, not as a copy: a keeper's file of that name is named in the
+// question before a byte is written, and a save that fails part way takes
+// it back as it takes back the rest, the folder typed with the name.
+TEST_F(MainRoad, SavedAsOverAKeepersPairingFileAsksFirstAndAFailedSaveTakesItBack) {
+  ASSERT_NO_FATAL_FAILURE(createLorisAndAnalyse());
+  genetics::frmGenes* g = genesOnTab(6);
+  ASSERT_TRUE(g);
+  auto* page = g->Picture1[5]->findChild<pairing::PairingPage*>();
+  ASSERT_TRUE(page);
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate1, 1));
+  ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 1));
+  QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
+  ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
+  main_->menuItem("menuSave")->trigger();
+  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
+  ASSERT_TRUE(save);
+  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+  QApplication::processEvents();
+  const std::string first = main_->project().state.projectFolder;
+  ASSERT_TRUE(fs::is_regular_file(first + "/loris.prs")) << ::testing::PrintToString(messages_.shown);
+  const std::string held = main_->session().lockedFile();
+
+  // Both folders lie beside the projects' folder; a folder holding the
+  // batch input's name stops the save after the project file is written.
+  const std::string keeper = root_.path() + "/keeper", bare = root_.path() + "/bare";
+  for (const std::string& folder : {keeper, bare}) fs::create_directories(folder + "/notes.tmp");
+  ASSERT_TRUE(textio::atomicReplace(keeper + "/notes.prs", "the keeper's pairs"));
+  struct Step {
+    const char* what;
+    const std::string& folder;
+    kw::Messages::Answer answer;
+    bool asked;    // the question names notes.prs
+    bool failed;   // the save went ahead and failed
+  } steps[] = {
+      {"the keeper's file, Cancel", keeper, kw::Messages::Answer::Cancel, true, false},
+      {"the keeper's file, OK", keeper, kw::Messages::Answer::Ok, true, true},
+      {"no file of the name", bare, kw::Messages::Answer::Ok, false, true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(st.folder))
+      before[e.path().filename().string()] = e.is_regular_file() ? bytes(e.path().string()) : "(folder)";
+    messages_.shown.clear();
+    messages_.okCancel = st.answer;
+    main_->menuItem("menuSaveAs")->trigger();
+    save = win<frmSaveFileAs>("frmSaveFileAs");
+    ASSERT_TRUE(save);
+    save->txtFileName->setFocus();
+    save->txtFileName->selectAll();
+    QTest::keyClicks(save->txtFileName, q("../../" + fs::path(st.folder).filename().string() + "/notes"));
+    QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+    QApplication::processEvents();
+
+    std::vector<std::string> expected;
+    if (st.asked) expected.push_back("Overwrite existing file?\n" + st.folder + "/notes.prs");
+    if (st.failed) {
+      ASSERT_EQ(messages_.shown.size(), expected.size() + 1) << ::testing::PrintToString(messages_.shown);
+      const std::string& message = messages_.shown.back();
+      const std::string nothing = " Nothing was saved in " + st.folder + ".";
+      EXPECT_EQ(message.substr(message.size() - std::min(message.size(), nothing.size())), nothing) << message;
+      messages_.shown.pop_back();
+    }
+    EXPECT_EQ(messages_.shown, expected);
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator(st.folder))
+      after[e.path().filename().string()] = e.is_regular_file() ? bytes(e.path().string()) : "(folder)";
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(main_->project().state.projectName, "loris");
+    EXPECT_EQ(main_->project().state.projectFolder, first);
+    EXPECT_EQ(main_->windowTitle(), "Kinward - loris");
+    EXPECT_EQ(main_->session().lockedFile(), held);
+    if (auto* open = win<frmSaveFileAs>("frmSaveFileAs"); open && open->isVisible()) open->cmdCancel->click();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(fs::is_regular_file(first + "/loris.prs"));
+}
 
 // The two boxes that carry the decisions into the age structure, ticked on
 // the pairing and removal screens before a mating and a removal: saved,
