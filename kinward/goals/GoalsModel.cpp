@@ -439,10 +439,12 @@ Verdict GoalsModel::judge(const GoalBoxes& g, const std::vector<double>& diversi
 // upward and a bisection over the figures finds the least one. It is
 // sought from the field's own lower limit, below the solver's search range
 // where the goal is met there too (a declining population may keep it), up
-// to the farthest value the solver's search reaches. `hint` is the solver's
-// answer (negative for none), which narrows the search. The solver holds
-// the model as pushed; the series and verdict are those of the figure
-// shown, or of the farthest value when no figure meets the goal.
+// to the farthest value the solver's search reaches, and on to the field's
+// own upper limit where nothing within that reach meets the goal. `hint` is
+// the solver's answer (negative for none), which narrows the search. The
+// solver holds the model as pushed; the series and verdict are those of the
+// figure shown, or of the solver's farthest value when no figure meets the
+// goal.
 GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxes& g, double years) {
   const SizeSolver::Value value = valueOfRow(row);
   const int decimals = kSolveDecimals[row];
@@ -474,15 +476,24 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
   const Domain& domain = cellDomain(row);
   long long lo = static_cast<long long>(std::floor(domain.lo / step + 1e-9)) - (domain.aboveLo ? 0 : 1);
   const long long top = static_cast<long long>(std::floor(far / step + 1e-9));
-  if (top <= lo) {
-    During d = at(far);
+  // Beyond the solver's reach the field may still hold a figure that meets
+  // the goal (a generation longer than the span, more founders than its
+  // search tries): "Goal Not Possible" is said only where none does. The
+  // sizes stay under the ceiling, which bounds them.
+  const bool underCeiling = row == 2 || row == kNeededRow;
+  const long long fieldTop =
+      underCeiling ? top : std::max(top, static_cast<long long>(std::floor(domain.hi / step + 1e-9)));
+  // Nothing within reach meets the goal: the verdict of the solver's farthest value.
+  const auto unmet = [&](During reached) {
+    During d = !reached.diversities.empty() && reached.value == far ? std::move(reached) : at(far);
     d.verdict.met = false;
     return d;
-  }
+  };
+  if (fieldTop <= lo) return unmet(at(far));
   long long hi = top;
   During best;
   bool known = false;
-  if (hint >= 0 && std::isfinite(hint)) {
+  if (top > lo && hint >= 0 && std::isfinite(hint)) {
     const long long k = std::clamp(std::llround(hint / step), lo + 1, top);
     During d = at(figure(k));
     if (d.verdict.met) {
@@ -491,14 +502,16 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
       lo = k;
     }
   }
-  if (!known) {
+  if (!known && top > lo) {
     best = at(figure(top));
-    if (!best.verdict.met) {
-      // Nothing within reach meets the goal: the verdict of the farthest value.
-      During d = figure(top) == far ? std::move(best) : at(far);
-      d.verdict.met = false;
-      return d;
-    }
+    known = best.verdict.met;
+    if (!known) lo = top;
+  }
+  if (!known) {
+    if (fieldTop <= top) return unmet(std::move(best));
+    During beyond = at(figure(fieldTop));
+    if (!beyond.verdict.met) return unmet(std::move(best));
+    hi = fieldTop, best = std::move(beyond);
   }
   while (hi - lo > 1) {
     const long long mid = lo + (hi - lo) / 2;

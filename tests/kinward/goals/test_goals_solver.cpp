@@ -547,3 +547,56 @@ TEST(GoalsSolver, TheLorisProjectsAnswersAreShownWhereTheGoalCanBeMet) {
   ASSERT_TRUE(o.met) << o.caption;
   EXPECT_EQ(m.single()[1], "0.749");
 }
+
+// Beyond the solver's search range (a generation up to the span's years,
+// up to 100 new founders) the field may still hold a figure that keeps the
+// goal: the least such figure is shown, never "Goal Not Possible". The
+// loris project in both unknown-ancestry modes (counted as wilds: Ne/N 0.45
+// and gene diversity 0.9238).
+TEST(GoalsSolver, AFigureBeyondTheSolversRangeThatMeetsTheGoalIsShown) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  GoalsModel m(solver);
+  struct Case {
+    bool wilds;
+    const char* goal;
+    const char* years;
+    int row;
+    const char* least;
+  } cases[] = {
+      {false, "90", "20", 0, "40.1"}, {false, "90", "20", 8, "106"}, {true, "90", "20", 0, "30.8"},
+      {true, "90", "20", 8, "119"},   {true, "90", "50", 0, "165.1"}, {true, "60", "50", 8, "129"},
+  };
+  for (const Case& c : cases) {
+    lorisCase(m, c.goal);
+    if (c.wilds) m.single()[3] = "20.7", m.single()[4] = "0.45", m.single()[5] = "0.9238";
+    m.singleGoal().endForm = false;
+    m.singleGoal().yearsDuring = c.years;
+    const std::string label = std::string(c.goal) + " % during " + c.years + " years row " + std::to_string(c.row) +
+                              (c.wilds ? " (wilds)" : "");
+    const goals::SingleOutcome o = m.solveRow(c.row);
+    ASSERT_TRUE(o.met) << label << ": " << o.caption;
+    EXPECT_EQ(m.singleShown()[c.row], c.least) << label;
+    ShownAnswer a;
+    a.label = label;
+    a.goal = goals::cellValue(c.goal) / 100.0;
+    a.endForm = false;
+    a.years = goals::cellValue(c.years);
+    a.grid = m.single();
+    a.grid[7] = a.grid[6];
+    a.gd = projected(a.grid, a.years);
+    expectLeastThatMeets(a, c.row);
+  }
+  // Where no figure of the field meets the goal, the verdict is still that
+  // of the solver's farthest value (100 founders).
+  lorisCase(m, "90");
+  m.singleGoal().endForm = false;
+  m.singleGoal().yearsDuring = "50";
+  const goals::SingleOutcome o = m.solveRow(8);
+  EXPECT_FALSE(o.met);
+  goals::Grid g = m.single();
+  g[7] = g[6];
+  g[8] = "100";
+  const std::vector<double> gd = projected(g, 50);
+  EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in " + std::to_string(yearsBelow(gd, 0.9)) + " of 51 years");
+  EXPECT_EQ(m.singleShown()[8], "");
+}
