@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QCloseEvent>
 #include <algorithm>
 
 #include "GraphView.h"
@@ -80,6 +81,11 @@ void frmGraph::print() {
   Graph1->setPrinter(&printer);
   Graph1->setDrawMode(graph::kDrawPrint);
   Graph1->setPrinter(nullptr);
+}
+
+void frmGraph::closeEvent(QCloseEvent* e) {
+  kw::handKeyboardOn(this);
+  QWidget::closeEvent(e);
 }
 
 void frmGraph::resizeEvent(QResizeEvent* e) {

@@ -90,4 +90,10 @@ void markFocusPlainly(QWidget* w) {
     if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractItemView*>(c)) c->setStyle(plainFocusStyle());
 }
 
+void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
+  if (!leaving || !leaving->isActiveWindow()) return;
+  if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
+  if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+}
+
 }  // namespace kw

@@ -1,6 +1,7 @@
 // What every window of the program does for a keeper who works by keyboard:
-// its menu bar opens with Alt and a menu's letter and with F10, and the
-// control that has the focus is plainly marked.
+// its menu bar opens with Alt and a menu's letter and with F10, the control
+// that has the focus is plainly marked, and a window that goes away hands
+// the keyboard back.
 #pragma once
 
 #include <QString>
@@ -25,5 +26,10 @@ void openFirstMenuOnF10(QMenuBar* bar, QWidget* window);
 // only once a key has moved the focus): w and every button and list inside
 // it.
 void markFocusPlainly(QWidget* w);
+
+// Where leaving has the keyboard, heir takes it (by default the window that
+// owns leaving), as a window manager hands it back; without one it was left
+// with no window at all. Called as leaving closes, before it is hidden.
+void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
 
 }  // namespace kw
