@@ -9,7 +9,7 @@
 #include "graphs/frmGraphSetup.h"
 #include "graphs/frmRightClick.h"
 #include "reports/ReportInserter.h"
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 #include "shell/Messages.h"
 #include "shell/ScreenFit.h"
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "GraphView.h"
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 
 frmGraph::frmGraph(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("frmGraph");

@@ -14,7 +14,7 @@
 
 #include "reports/FolderLists.h"
 #include "shell/Helpers.h"
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "textio.h"

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
