@@ -521,9 +521,22 @@ struct Leaving {
 
 QWidget* aboutBox(Program& p) { return p.show("frmAbout"); }
 
+// The graph's options, as a producer shows them.
+QWidget* graphOptions(Program& p) {
+  auto* graphs = p.main->findChild<graphs::Graphs*>();
+  if (!graphs) return nullptr;
+  graphs->store().graphLabels = {"1995", "1996", "1997", ""};
+  graphs->plotGraph(graphs::kLine, "Census", "Animals", "Year", true,
+                    {graphs::GraphSet{{10, 12, 15, 0}, "Males"}});
+  QWidget* w = graphs->setupDialog(false);
+  if (w) (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
 const Leaving kLeaving[] = {
     {"GraphWindowByEscape", graphWindow, nullptr},
     {"GraphWindowByClose", graphWindow, "SSClose"},
+    {"GraphOptionsByCancel", graphOptions, "cmdCancel"},
     {"AboutByEscape", aboutBox, nullptr},
     {"AboutByClose", aboutBox, "SSCommand1"},
     {"SaveFileAsByCancel", saveWindow, "cmdCancel"},
