@@ -9,6 +9,7 @@
 #include "graphs/frmGraphSetup.h"
 #include "graphs/frmRightClick.h"
 #include "reports/ReportInserter.h"
+#include "shell/KeyConventions.h"
 #include "shell/Messages.h"
 #include "shell/ScreenFit.h"
 
@@ -65,6 +66,7 @@ void Graphs::unloadSetup() {
   if (!d) return;
   setup_ = nullptr;
   disconnect(d, &QObject::destroyed, this, nullptr);
+  kw::handKeyboardOn(d);
   d->hide();
   d->setObjectName(QString());
   d->deleteLater();
@@ -84,6 +86,7 @@ void Graphs::unloadGraphWindow() {
   frmGraph* w = window_;
   if (!w) return;
   window_ = nullptr;
+  kw::handKeyboardOn(w);
   w->hide();
   w->setObjectName(QString());
   w->deleteLater();

@@ -8,10 +8,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QCloseEvent>
 #include <algorithm>
 
 #include "GraphView.h"
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 
 frmGraph::frmGraph(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("frmGraph");
@@ -80,6 +81,11 @@ void frmGraph::print() {
   Graph1->setPrinter(&printer);
   Graph1->setDrawMode(graph::kDrawPrint);
   Graph1->setPrinter(nullptr);
+}
+
+void frmGraph::closeEvent(QCloseEvent* e) {
+  kw::handKeyboardOn(this);
+  QWidget::closeEvent(e);
 }
 
 void frmGraph::resizeEvent(QResizeEvent* e) {

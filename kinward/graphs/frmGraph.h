@@ -47,6 +47,7 @@ class frmGraph : public QWidget {
   QAction* menuClose;
 
  protected:
+  void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

@@ -14,7 +14,7 @@
 
 #include "reports/FolderLists.h"
 #include "shell/Helpers.h"
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "textio.h"
@@ -232,11 +232,8 @@ void frmSaveFileAs::unload() {
     main_.dialogStack().pop();
     stacked_ = false;
   }
-  const bool hadKeyboard = isActiveWindow();
+  kw::handKeyboardOn(this, &main_);
   hide();
-  // The keyboard goes back to the main window, as a window manager hands it
-  // back; without one it was left with no window at all.
-  if (hadKeyboard) main_.activateWindow();
   std::function<void(bool)> closed = std::move(onClosed_);
   onClosed_ = nullptr;
   const bool end = endFlag_;

@@ -1,5 +1,7 @@
-// The keys a keeper's hands expect on this desktop, the same in every window
-// of the program rather than form by form:
+// What a keeper who works by keyboard meets in every window of the program,
+// the same everywhere rather than form by form.
+//
+// The keys a keeper's hands expect on this desktop:
 // - Tab and Shift+Tab leave a table (also from a cell being edited, whose
 //   edit is kept as when the keeper clicks elsewhere); the arrow keys move
 //   within it.
@@ -10,12 +12,41 @@
 //   does (with whatever the window asks on closing). Dialogs cancel
 //   themselves; the main window, the windows of its views and a window
 //   without a close box stay.
+// - A menu bar opens with Alt and a menu's letter and with F10.
+// The control that has the focus is plainly marked, and a window that goes
+// away hands the keyboard back.
 #pragma once
+
+#include <QString>
+
+class QMenuBar;
+class QWidget;
 
 namespace kw {
 
 // Puts the conventions over the whole application, once however often it is
 // called (each main window calls it as it is made).
 void keepKeyConventions();
+
+// The caption with a keyboard mnemonic: its first letter that no menu before
+// it on the bar has taken (noted in `taken`). The caption's words stay as
+// they are.
+QString withMnemonic(const QString& caption, QString& taken);
+
+// F10 in window opens the first menu of the bar that can be used, as in
+// other desktop programs. The shortcut is a child of the window named
+// "menuBarKey".
+void openFirstMenuOnF10(QMenuBar* bar, QWidget* window);
+
+// A button or list with the focus wears a frame the keeper sees at a glance
+// (round a list's current line; the style's own mark is a faint line, and
+// only once a key has moved the focus): w and every button and list inside
+// it.
+void markFocusPlainly(QWidget* w);
+
+// Where leaving has the keyboard, heir takes it (by default the window that
+// owns leaving), as a window manager hands it back; without one it was left
+// with no window at all. Called as leaving closes, before it is hidden.
+void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
 
 }  // namespace kw

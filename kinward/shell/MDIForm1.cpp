@@ -32,7 +32,6 @@
 #include "shell/frmPVW.h"
 #include "shell/HoverHelp.h"
 #include "shell/KeyConventions.h"
-#include "shell/KeyboardUse.h"
 #include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
 #include "shell/ScreenFit.h"

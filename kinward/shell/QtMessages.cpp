@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -46,7 +47,12 @@ kw::Messages::Answer QtMessages::ask(const std::string& text, Buttons buttons, I
   }
   box.setStandardButtons(set);
   box.setDefaultButton(first);
-  switch (box.exec()) {
+  const QPointer<QWidget> keeper = box.parentWidget();
+  const int answer = box.exec();
+  // Answered, the box hands the keyboard back to the window it belongs to,
+  // as a window manager does; without one it was left with no window at all.
+  if (keeper && keeper->isVisible()) keeper->window()->activateWindow();
+  switch (answer) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Ok: return Answer::Ok;

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "shell/KeyConventions.h"
+
 namespace {
 constexpr int px(int twips) { return twips / 15; }
 const QString kVersion = "1.201";
@@ -64,4 +66,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
       " (Teaching edition). Software for studbook keepers: kinship, mean kinship, gene "
       "diversity, founder statistics, life tables, pairing and removal recommendations and "
       "population-size goals.");
+}
+
+void frmAbout::done(int result) {
+  kw::handKeyboardOn(this);
+  QDialog::done(result);
 }

@@ -18,4 +18,7 @@ class frmAbout : public QDialog {
   QLabel* Label2;
   QPlainTextEdit* txtCite;
   QPushButton* SSCommand1;
+
+  // However the box goes (Close, Escape, its close box).
+  void done(int result) override;
 };

@@ -9,7 +9,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/HoverHelp.h"
-#include "shell/KeyboardUse.h"
+#include "shell/KeyConventions.h"
 #include "shell/MDIForm1.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -38,6 +40,7 @@
 #include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
+#include "shell/QtMessages.h"
 #include "shell/frmIntro.h"
 #include "testsupport.h"
 
@@ -504,6 +507,82 @@ TEST_P(KeysEscape, ClosesOrCancelsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeysEscape, ::testing::ValuesIn(kClosing),
                          [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ the keyboard handed back
+
+// A window that goes away hands the keyboard back to the window it belongs
+// to, as a window manager does: without one the keeper was left with no
+// window to type into.
+struct Leaving {
+  const char* name;
+  std::function<QWidget*(Program&)> open;
+  const char* button;  // the button pressed with Return, or null for Escape
+};
+
+QWidget* aboutBox(Program& p) { return p.show("frmAbout"); }
+
+// The graph's options, as a producer shows them.
+QWidget* graphOptions(Program& p) {
+  auto* graphs = p.main->findChild<graphs::Graphs*>();
+  if (!graphs) return nullptr;
+  graphs->store().graphLabels = {"1995", "1996", "1997", ""};
+  graphs->plotGraph(graphs::kLine, "Census", "Animals", "Year", true,
+                    {graphs::GraphSet{{10, 12, 15, 0}, "Males"}});
+  QWidget* w = graphs->setupDialog(false);
+  if (w) (void)QTest::qWaitForWindowActive(w);
+  return w;
+}
+
+const Leaving kLeaving[] = {
+    {"GraphWindowByEscape", graphWindow, nullptr},
+    {"GraphWindowByClose", graphWindow, "SSClose"},
+    {"GraphOptionsByCancel", graphOptions, "cmdCancel"},
+    {"AboutByEscape", aboutBox, nullptr},
+    {"AboutByClose", aboutBox, "SSCommand1"},
+    {"SaveFileAsByCancel", saveWindow, "cmdCancel"},
+};
+
+class KeysHandBack : public ::testing::TestWithParam<Leaving> {};
+
+TEST_P(KeysHandBack, TheMainWindowHasTheKeyboardOnceTheWindowHasGone) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QPointer<QWidget> w = GetParam().open(program);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  if (GetParam().button) {
+    auto* button = onShow<QAbstractButton>(w, GetParam().button);
+    ASSERT_TRUE(button);
+    give(button);
+    press(Qt::Key_Return);
+  } else {
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.data(), Qt::Key_Escape);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == program.main; }, 2000))
+      << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysHandBack, ::testing::ValuesIn(kLeaving),
+                         [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
+
+// A message that Save File As raises, answered, hands the keyboard back to
+// Save File As, where the keeper goes on.
+TEST(KeysHandBack, AMessageAnsweredHandsTheKeyboardBackToTheWindowThatRaisedIt) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* save = saveWindow(program);
+  ASSERT_TRUE(save && QTest::qWaitForWindowActive(save));
+  QtMessages boxes(program.main);
+  QTimer::singleShot(0, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (qobject_cast<QMessageBox*>(box)) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+  });
+  boxes.show("Please enter a valid file name or click Cancel!");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == save; }, 2000))
+      << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
+  EXPECT_TRUE(save->isVisible());
+}
 
 }  // namespace
 
