@@ -110,6 +110,8 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
       made(plainNameBox(this, Dir1->path()));
   });
   connect(cmdSave, &QPushButton::clicked, this, &frmSaveFileAs::saveClick);
+  // Return where the name was typed saves, as in any file box.
+  connect(txtFileName, &QLineEdit::returnPressed, this, &frmSaveFileAs::saveClick);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSaveFileAs::cancelClick);
 
   // The load: on the stack, the folder list at the project's folder.
@@ -143,8 +145,12 @@ frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& descri
   w->File1->setPattern(pattern);
   w->txtFileName->setText(defaultName + lastFour(pattern));
   w->txtFileType->setText(description + " (" + lastFour(pattern) + ")");
-  // In front with the keyboard, also where no window manager hands it over.
+  // In front with the keyboard, also where no window manager hands it over,
+  // in the name box with the offered name selected, so that what the keeper
+  // types takes its place.
   w->showInFront();
+  w->txtFileName->setFocus(Qt::OtherFocusReason);
+  w->txtFileName->selectAll();
   return w;
 }
 

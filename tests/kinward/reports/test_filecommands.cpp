@@ -581,11 +581,14 @@ TEST(SaveAsWindow, ATypedPathSavesInItsFolder) {
     std::string typed;       // {other} and {otherName} stand for the other folder
     const char* folder;      // where the window's list stands afterwards: "data", "other", "data/sub"
     const char* projectName; // "" when nothing is saved
+    bool returnInNameBox;    // Return where the name was typed, else Save pressed
   } cases[] = {
-      {"a whole path", "{other}/calf.kwf", "other", "calf"},
-      {"a folder inside the one shown", "sub/calf", "data/sub", "calf"},
-      {"up and into another", "../{otherName}/calf", "other", "calf"},
-      {"a folder alone is opened", "{other}/", "other", ""},
+      {"a whole path", "{other}/calf.kwf", "other", "calf", false},
+      {"a folder inside the one shown", "sub/calf", "data/sub", "calf", false},
+      {"up and into another", "../{otherName}/calf", "other", "calf", false},
+      {"a folder alone is opened", "{other}/", "other", "", false},
+      {"a whole path, then Return", "{other}/calf.kwf", "other", "calf", true},
+      {"a folder alone, then Return", "{other}/", "other", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -605,11 +608,21 @@ TEST(SaveAsWindow, ATypedPathSavesInItsFolder) {
     s.trigger("menuSaveAs");
     frmSaveFileAs* w = s.saveAs();
     ASSERT_NE(w, nullptr);
-    w->txtFileName->setFocus();
-    w->txtFileName->selectAll();
+    if (c.returnInNameBox) {
+      // The window opens with the keyboard in the name box and the offered
+      // name selected, so what the keeper types takes its place.
+      EXPECT_EQ(w->focusWidget(), w->txtFileName);
+    } else {
+      w->txtFileName->setFocus();
+      w->txtFileName->selectAll();
+    }
     QTest::keyClicks(w->txtFileName, QString::fromStdString(typed));
-    w->cmdSave->setFocus();
-    QTest::keyClick(w->cmdSave, Qt::Key_Space);
+    if (c.returnInNameBox) {
+      QTest::keyClick(w->txtFileName, Qt::Key_Return);
+    } else {
+      w->cmdSave->setFocus();
+      QTest::keyClick(w->cmdSave, Qt::Key_Space);
+    }
     QApplication::processEvents();
     EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
     if (*c.projectName) {
