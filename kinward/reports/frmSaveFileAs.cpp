@@ -212,9 +212,11 @@ void frmSaveFileAs::saveClick() {
   kw::ProjectSession& session = main_.session();
   const std::string dir = folder.toStdString();
   // Every file the save would write over is named before a byte is written.
-  const std::vector<std::string> replaced =
-      ext == ".rtf" ? (kw::NonEmptyFileExists(path) ? std::vector<std::string>{path} : std::vector<std::string>{})
-                    : session.filesSaveAsReplaces(dir, name.toStdString(), filesFolder_, filesName_);
+  std::vector<std::string> replaced;
+  if (ext != ".rtf")
+    replaced = session.filesSaveAsReplaces(dir, name.toStdString(), filesFolder_, filesName_);
+  else if (kw::NonEmptyFileExists(path))
+    replaced = {path};
   if (!replaced.empty() &&
       messages.ask(kw::overwriteQuestion(replaced), kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
     return;

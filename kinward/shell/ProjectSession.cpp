@@ -181,6 +181,13 @@ std::string folderOfFile(const std::string& path) {
   return (ec ? std::filesystem::path(path) : whole).parent_path().lexically_normal().string();
 }
 
+// Whether a Save Project As into folder under name is a copy with files of
+// its own: saved over itself, or under a name no save takes, it copies nothing.
+bool savesACopy(const std::string& folder, const std::string& name, const std::string& fromFolder,
+                const std::string& fromName) {
+  return !(sameFolder(folder, fromFolder) && name == fromName) && textio::isValidProjectName(name);
+}
+
 // Copies from to to, replacing to atomically; false with why when it failed.
 bool copyFile(const std::string& from, const std::string& to, std::string& why) {
   std::FILE* in = std::fopen(from.c_str(), "rb");
@@ -485,8 +492,7 @@ std::vector<std::string> ProjectSession::filesSaveAsReplaces(const std::string& 
       files.push_back(path);
   };
   add(textio::joinPath(folder, name + std::string(kProjectFileExtension)));
-  // Saved over itself, or under a name no save takes, it copies nothing.
-  if ((sameFolder(folder, fromFolder) && name == fromName) || !textio::isValidProjectName(name)) return files;
+  if (!savesACopy(folder, name, fromFolder, fromName)) return files;
   add(textio::joinPath(folder, name + ".rtf"));
   for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
     if (textio::fileExists(c.from)) add(c.to);
@@ -505,8 +511,7 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
   // it stands on disk, recorded in the file about to be written: sharing
   // the original's, either project's next save would write over the other's.
   std::vector<FileCopy> copies;
-  const bool copy = !(sameFolder(folder, fromFolder) && name == fromName) && textio::isValidProjectName(name);
-  if (copy) {
+  if (savesACopy(folder, name, fromFolder, fromName)) {
     const std::string own = project_.projectPath(".rtf");
     if (isRichText(s.reportFile) && canonicalFile(s.reportFile) != canonicalFile(own))
       copies.push_back({s.reportFile, own});
@@ -522,8 +527,7 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
   // The save writes some files beside the project file itself: they are
   // taken back with it.
   bool kept = undo.before(canonicalFile(path), why);
-  for (const std::string& file : filesSaveWrites(folder, name))
-    if (kept) kept = undo.before(file, why);
+  for (const std::string& file : filesSaveWrites(folder, name)) kept = kept && undo.before(file, why);
   if (!kept)
     outcome = {false, "There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical};
   else

@@ -172,6 +172,16 @@ class MainRoad : public ::testing::Test {
     return g->Picture1[size_t(k - 1)]->isVisible() ? g : nullptr;
   }
 
+  // Save All on a project never saved: the save window offers its own
+  // place, and Save takes it.
+  void saveAllThroughTheWindow() {
+    main_->menuItem("menuSave")->trigger();
+    auto* save = win<frmSaveFileAs>("frmSaveFileAs");
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save->cmdSave, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+
   // ---- a new project from the studbook table and the demographic reports,
   // then the selection as it stands, accepted, and the engine's analysis
   void createLorisAndAnalyse() {
@@ -336,11 +346,7 @@ TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) 
   ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 2));
   QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
   ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
-  main_->menuItem("menuSave")->trigger();
-  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
-  ASSERT_TRUE(save);
-  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(saveAllThroughTheWindow());
   const std::string first = main_->project().state.projectFolder;
   ASSERT_TRUE(fs::is_regular_file(first + "/loris.kwf")) << ::testing::PrintToString(messages_.shown);
   ASSERT_TRUE(fs::is_regular_file(first + "/loris.rtf"));
@@ -366,7 +372,7 @@ TEST_F(MainRoad, SavedAsElsewhereUnderAnotherNameOpensThroughTheWindowAsBefore) 
   const std::string kept = root_.path() + "/kept";
   fs::create_directories(kept);
   main_->menuItem("menuSaveAs")->trigger();
-  save = win<frmSaveFileAs>("frmSaveFileAs");
+  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
   ASSERT_TRUE(save);
   ASSERT_TRUE(save->Dir1->setPath(q(kept)));
   save->txtFileName->setText("loris2");
@@ -439,11 +445,7 @@ TEST_F(MainRoad, SavedAsOverAKeepersPairingFileAsksFirstAndAFailedSaveTakesItBac
   ASSERT_NO_FATAL_FAILURE(clickRow(g->VSMate2, 1));
   QTest::mouseClick(page->cmdAcceptMating, Qt::LeftButton);
   ASSERT_EQ(g->listOffspring->count(), 1) << ::testing::PrintToString(messages_.shown);
-  main_->menuItem("menuSave")->trigger();
-  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
-  ASSERT_TRUE(save);
-  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(saveAllThroughTheWindow());
   const std::string first = main_->project().state.projectFolder;
   ASSERT_TRUE(fs::is_regular_file(first + "/loris.prs")) << ::testing::PrintToString(messages_.shown);
   const std::string held = main_->session().lockedFile();
@@ -472,7 +474,7 @@ TEST_F(MainRoad, SavedAsOverAKeepersPairingFileAsksFirstAndAFailedSaveTakesItBac
     messages_.shown.clear();
     messages_.okCancel = st.answer;
     main_->menuItem("menuSaveAs")->trigger();
-    save = win<frmSaveFileAs>("frmSaveFileAs");
+    auto* save = win<frmSaveFileAs>("frmSaveFileAs");
     ASSERT_TRUE(save);
     save->txtFileName->setFocus();
     save->txtFileName->selectAll();
@@ -541,11 +543,7 @@ TEST_F(MainRoad, AgeStructureBoxesAndTheirAgeTablesComeBackWithTheProject) {
   const genetics::AgeStructure decided = demog->model().state().ages;
   const Shown shown = capture(*main_, *g);
 
-  main_->menuItem("menuSave")->trigger();
-  auto* save = win<frmSaveFileAs>("frmSaveFileAs");
-  ASSERT_TRUE(save);
-  QTest::mouseClick(save->cmdSave, Qt::LeftButton);
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(saveAllThroughTheWindow());
   const std::string path = file(".kwf");
   ASSERT_TRUE(fs::is_regular_file(path)) << ::testing::PrintToString(messages_.shown);
   const std::string kwf = bytes(path);
