@@ -381,13 +381,13 @@ Edit DemogModel::editModelTable(bool isMale, int row, int column, const std::str
   const SexState& sex = s_.sex(isMale);
   const double current =
       column == 4 ? sex.MxSmooth[at(x)] : column == 2 ? sex.PxSmooth[at(x)] : 1.0 - sex.PxSmooth[at(x)];
-  if (*v > kAnySingle.highest)
-    return refuseTooLarge(kAnySingle, {kAnySingle.highest, current, with, false, "a number"});
+  const Retry edit{*v, current, with, false, "a number"};
+  if (*v > kAnySingle.highest) return refuseTooLarge(kAnySingle, edit);
   if (!kAnySingle.holds(*v) || !kAnySingle.holds(column == 1 ? 1.0 - *v : *v)) {
     showMessage(kNumberMessage);
     return Edit::Refused;
   }
-  return tryEdit(kNumberMessage, [&] { return with(*v); }, {*v, current, with, false, "a number"});
+  return tryEdit(kNumberMessage, edit);
 }
 
 std::vector<std::vector<std::string>> DemogModel::lifeTableCells(bool isMale, bool model) const {
@@ -470,15 +470,14 @@ Edit DemogModel::editAgeCount(int row, int column, const std::string& text) {
     ageDistChanged();
     return Edit::Accepted;
   };
-  if (numeric(text) && v > kAgeCountDomain.highest)
-    return refuseTooLarge(kAgeCountDomain,
-                          {kAgeCountDomain.highest, s_.Ax(column == 1)[at(x)], with, false, "a number"});
+  const Retry edit{v, s_.Ax(column == 1)[at(x)], with, false, "a number"};
+  if (numeric(text) && v > kAgeCountDomain.highest) return refuseTooLarge(kAgeCountDomain, edit);
   if (!numeric(text) || !kAgeCountDomain.holds(v)) {
     showMessage(kAgeCountMessage);
     return Edit::Refused;
   }
   // Counts that each fit can still add up to a total that does not.
-  return tryEdit(kAgeCountMessage, [&] { return with(v); }, {v, s_.Ax(column == 1)[at(x)], with, false, "a number"});
+  return tryEdit(kAgeCountMessage, edit);
 }
 
 void DemogModel::resetAgeDist() {
@@ -580,7 +579,7 @@ Edit DemogModel::changeNumYears(ProjectionTab tab, const std::string& text, bool
   // Figures that grow too fast for more years are refused, naming the most
   // years whose figures are finite.
   const auto with = [&](double more) { return projectYears(tab, static_cast<int>(more), extend); };
-  return tryEdit(kYearsMessage, [&] { return with(years); }, {v, double(s_.numYears), with, true, "a number of years"});
+  return tryEdit(kYearsMessage, {v, double(s_.numYears), with, true, "a number of years"});
 }
 
 Edit DemogModel::projectYears(ProjectionTab tab, int years, bool extend) {
@@ -633,13 +632,13 @@ Edit DemogModel::editBirths(ProjectionTab tab, int column, const std::string& te
   // The births the cell shows: row 0 of its table, column c for year c - 1.
   const Matrix& shown = edited.grid;
   const double current = !shown.empty() && at(column - 1) < shown[0].size() ? shown[0][at(column - 1)] : 0.0;
-  if (*e > kAnySingle.highest)
-    return refuseTooLarge(kAnySingle, {kAnySingle.highest, current, with, false, "a number"});
+  const Retry edit{*e, current, with, false, "a number"};
+  if (*e > kAnySingle.highest) return refuseTooLarge(kAnySingle, edit);
   if (!kAnySingle.holds(*e)) {
     showMessage(kNumberMessage);
     return Edit::Refused;
   }
-  return tryEdit(kNumberMessage, [&] { return with(*e); }, {*e, current, with, false, "a number"});
+  return tryEdit(kNumberMessage, edit);
 }
 
 Edit DemogModel::takeBirths(ProjectionTab tab, int column, const std::string& text, float e) {
@@ -850,11 +849,11 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
     };
     const auto with = [&](double value) { return take(shortestText(value)); };
     const char* what = box == PlanBox::txtPlanYears ? "a number of years" : "a number";
+    const Retry edit{now.value_or(0.0), shown.value_or(0.0), with, whole, what};
     if (const Domain* d = planDomain(box); d && now && *now > d->highest)
-      e = refuseTooLarge(*d, {d->highest, shown.value_or(0.0), with, whole, what});
+      e = refuseTooLarge(*d, edit);
     else
-      e = tryEdit(planMessage(box), [&] { return take(typed); },
-                  {now.value_or(0.0), shown.value_or(0.0), with, whole, what});
+      e = tryEdit(planMessage(box), [&] { return take(typed); }, edit);
   }
   // The note goes once the keeper has used either box with a text in it.
   if ((box == PlanBox::txtLitSize || box == PlanBox::txtProbPairBreeds) && !typed.empty())
@@ -1124,15 +1123,16 @@ Edit DemogModel::tryEdit(const char* message, const std::function<Edit()>& apply
     e = Edit::Refused;
   }
   if (e == Edit::Refused) restore(before);
-  if (notFinite && larger.with)
+  if (notFinite)
     if (const auto top = largestTaken(larger)) messages = {tooLargeMessage(*top, larger.what)};
   for (const std::string& m : messages) messages_.show(m);
   return e;
 }
 
-Edit DemogModel::refuseTooLarge(const Domain& d, const Retry& larger) {
+Edit DemogModel::refuseTooLarge(const Domain& d, Retry larger) {
   // The figures worked out from a value may not take the largest value the
   // box holds: the message names the largest this box takes.
+  larger.typed = d.highest;
   const std::optional<double> top = takes(larger, d.highest) ? std::nullopt : largestTaken(larger);
   showMessage(top ? tooLargeMessage(*top, larger.what) : tooLargeMessage(d, larger.what));
   return Edit::Refused;

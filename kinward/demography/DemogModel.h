@@ -232,7 +232,8 @@ class DemogModel : public genetics::DemographyLink {
   void overviewGrowth();
   bool planValue(PlanBox box, const std::string& text, PlanTrigger trigger);
   PlanInputs planInputs() const;
-  // The same edit with another value than the one typed.
+  // An edit of one value, which can be made with another value than the
+  // one typed.
   struct Retry {
     double typed;
     double current;  // the value in force, whose figures are finite
@@ -246,16 +247,17 @@ class DemogModel : public genetics::DemographyLink {
   // takes; a refused one changes nothing. The messages the edit raises are
   // shown once it is over.
   Edit tryEdit(const char* message, const std::function<Edit()>& apply, const Retry& larger);
-  Edit tryEdit(const char* message, const std::function<Edit()>& apply) {
-    return tryEdit(message, apply, Retry{0, 0, {}, false, ""});
+  // The edit made with the value typed.
+  Edit tryEdit(const char* message, const Retry& edit) {
+    return tryEdit(message, [&] { return edit.with(edit.typed); }, edit);
   }
   // The largest value from the one in force up to the one typed whose edit
   // is taken with finite figures; none when the value typed is not above
   // the one in force, which then is not too large.
   std::optional<double> largestTaken(const Retry& larger);
   // Refuses a value beyond d for being too large, the message naming the
-  // largest value the box takes (larger.typed: d's largest).
-  Edit refuseTooLarge(const Domain& d, const Retry& larger);
+  // largest value the box takes, at most d's largest.
+  Edit refuseTooLarge(const Domain& d, Retry larger);
   // Whether the edit with value x is taken, every figure finite; nothing of
   // it is kept and no message is shown.
   bool takes(const Retry& larger, double x);
