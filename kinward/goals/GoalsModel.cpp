@@ -489,7 +489,7 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
     d.verdict.met = false;
     return d;
   };
-  if (fieldTop <= lo) return unmet(at(far));
+  if (fieldTop <= lo) return unmet({});
   long long hi = top;
   During best;
   bool known = false;

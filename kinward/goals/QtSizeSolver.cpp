@@ -49,8 +49,6 @@ std::string QtSizeSolver::text(const char* name) {
   return "";
 }
 
-std::string QtSizeSolver::capacityN() { return text("getcapacity_n"); }
-std::string QtSizeSolver::capacityGD() { return text("getcapacity_GD"); }
 std::string QtSizeSolver::capacityNExact() { return text("getcapacity_n_exact"); }
 std::string QtSizeSolver::capacityGDExact() { return text("getcapacity_GD_exact"); }
 

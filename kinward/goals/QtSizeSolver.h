@@ -18,8 +18,6 @@ class QtSizeSolver : public SizeSolver {
   double capsolver(char code) override;
   std::string capsolverMulti(char code) override;
   void setcombo(int axis, char code, const std::array<double, 5>& values) override;
-  std::string capacityN() override;
-  std::string capacityGD() override;
   std::string capacityNExact() override;
   std::string capacityGDExact() override;
   std::string failure() const override { return failure_; }

@@ -22,11 +22,9 @@ class SizeSolver {
   virtual std::string capsolverMulti(char code) = 0;
   // axis 1 or 2.
   virtual void setcombo(int axis, char code, const std::array<double, 5>& values) = 0;
-  // The yearly series of the last capsolver call.
-  virtual std::string capacityN() = 0;
-  virtual std::string capacityGD() = 0;
-  // The same series with every number as the solver computed it (17
-  // significant digits): what a year is judged on against the goal.
+  // The yearly series of the last capsolver call, every number as the
+  // solver computed it (17 significant digits): what a year is judged on
+  // against the goal.
   virtual std::string capacityNExact() = 0;
   virtual std::string capacityGDExact() = 0;
   // Why the library could not be used (empty while it answers).

@@ -30,20 +30,26 @@ void setTraceModel() {
   setHet_g(0.9);
 }
 
-// The numbers of a result text; fails the test when its form is wrong.
-std::vector<std::string> numbers(const std::string& text) {
+// The fields of a result text after "Results: ", whatever their form.
+std::vector<std::string> fields(const std::string& text) {
   EXPECT_EQ(text.rfind("Results: ", 0), 0u) << text.substr(0, 40);
   std::vector<std::string> out;
   if (text.size() <= 9) return out;
-  static const std::regex number("-?[0-9]+\\.[0-9]{4}");
   size_t pos = 9;
   for (;;) {
     const size_t end = text.find("; ", pos);
     out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    EXPECT_TRUE(std::regex_match(out.back(), number)) << "'" << out.back() << "'";
     if (end == std::string::npos) break;
     pos = end + 2;
   }
+  return out;
+}
+
+// The numbers of a result text; fails the test when its form is wrong.
+std::vector<std::string> numbers(const std::string& text) {
+  static const std::regex number("-?[0-9]+\\.[0-9]{4}");
+  const std::vector<std::string> out = fields(text);
+  for (const std::string& n : out) EXPECT_TRUE(std::regex_match(n, number)) << "'" << n << "'";
   return out;
 }
 
@@ -155,14 +161,8 @@ TEST(SizelibApi, ExactSeriesAreTheSolversOwnNumbers) {
   const std::string fourN = getcapacity_n(), fourGD = getcapacity_GD();
   const std::string exactN = getcapacity_n_exact(), exactGD = getcapacity_GD_exact();
   const auto values = [](const std::string& text) {
-    EXPECT_EQ(text.rfind("Results: ", 0), 0u);
     std::vector<double> out;
-    for (size_t pos = 9; pos < text.size();) {
-      size_t end = text.find("; ", pos);
-      if (end == std::string::npos) end = text.size();
-      out.push_back(std::stod(text.substr(pos, end - pos)));
-      pos = end + 2;
-    }
+    for (const std::string& f : fields(text)) out.push_back(std::stod(f));
     return out;
   };
   const std::vector<std::string> nText = numbers(fourN), gdText = numbers(fourGD);

@@ -32,13 +32,11 @@ class RecordingSolver : public goals::SizeSolver {
   void setcombo(int axis, char code, const std::array<double, 5>& v) override {
     calls.push_back(textio::format("setcombo%d %c %g %g %g %g %g", axis, code ? code : '-', v[0], v[1], v[2], v[3], v[4]));
   }
-  std::string capacityN() override { return sizes; }
-  std::string capacityGD() override {
+  std::string capacityNExact() override { return sizes; }
+  std::string capacityGDExact() override {
     if (gdFor) return gdFor(*this);
     return !belowAnswer.empty() && varied < answer - 1e-9 ? belowAnswer : diversities;
   }
-  std::string capacityNExact() override { return sizes; }
-  std::string capacityGDExact() override { return capacityGD(); }
 
   // The value last set, for each model value.
   double value(Value v) const {

@@ -88,23 +88,34 @@ struct ShownAnswer {
   std::vector<double> gd;
 };
 
+// The answer the model's grid shows for the row, under its single goal.
+ShownAnswer shownAnswer(const GoalsModel& m, int row, std::string label) {
+  ShownAnswer a;
+  const goals::GoalBoxes& g = m.singleGoal();
+  a.label = std::move(label);
+  a.endForm = g.endForm;
+  a.years = a.endForm ? goals::endYears(g.years) : goals::cellValue(g.yearsDuring);
+  a.goal = goals::cellValue(a.endForm ? g.gd : g.gdDuring) / 100.0;
+  a.grid = m.single();
+  if (row != 7) a.grid[7] = a.grid[6];
+  a.gd = projected(a.grid, a.years);
+  return a;
+}
+
 // The grid `setUp` makes for the goal, with the founders per event given,
 // solved for the row; the answer must meet the goal.
 void solveShown(GoalsModel& m, void (*setUp)(GoalsModel&, const char*), const char* goal, int row,
                 const char* founders, ShownAnswer& a) {
   setUp(m, goal);
   m.single()[8] = founders;
-  a.outcome = m.solveRow(row);
+  const goals::SingleOutcome o = m.solveRow(row);
   const goals::GoalBoxes& g = m.singleGoal();
-  a.endForm = g.endForm;
-  a.years = a.endForm ? goals::endYears(g.years) : goals::cellValue(g.yearsDuring);
-  a.label = std::string(goal) + " % over " + goals::roundedText(a.years, 1) + (a.endForm ? " (end)" : " (during)") +
-            " row " + std::to_string(row);
-  ASSERT_TRUE(a.outcome.met) << a.label << ": " << a.outcome.caption;
-  a.goal = goals::cellValue(goal) / 100.0;
-  a.grid = m.single();
-  if (row != 7) a.grid[7] = a.grid[6];
-  a.gd = projected(a.grid, a.years);
+  const double years = g.endForm ? goals::endYears(g.years) : goals::cellValue(g.yearsDuring);
+  const std::string label = std::string(goal) + " % over " + goals::roundedText(years, 1) +
+                            (g.endForm ? " (end)" : " (during)") + " row " + std::to_string(row);
+  ASSERT_TRUE(o.met) << label << ": " << o.caption;
+  a = shownAnswer(m, row, label);
+  a.outcome = o;
   ASSERT_EQ(a.gd.size(), static_cast<std::size_t>(a.years) + 1) << a.label;
 }
 
@@ -387,12 +398,9 @@ TEST(GoalsSolver, EveryAnswerShownMeetsItsGoalAndIsTheLeastThatDoes) {
     for (const char* years : {"20", "50", "100"})
       for (const char* goal : {"30", "60", "80", "90", "93"})
         for (const int row : {0, 1, 2, 4, 5, 7, 8}) {
-          const auto setUp = [&](GoalsModel& gm) {
-            okapiEndCase(gm, goal);
-            gm.singleGoal().endForm = endForm;
-            gm.singleGoal().years = gm.singleGoal().yearsDuring = years;
-          };
-          setUp(m);
+          okapiEndCase(m, goal);
+          m.singleGoal().endForm = endForm;
+          m.singleGoal().years = m.singleGoal().yearsDuring = years;
           const goals::SingleOutcome o = m.solveRow(row);
           const std::string label = std::string(goal) + " % over " + years + (endForm ? " (end)" : " (during)") +
                                     " row " + std::to_string(row);
@@ -410,14 +418,7 @@ TEST(GoalsSolver, EveryAnswerShownMeetsItsGoalAndIsTheLeastThatDoes) {
             continue;
           }
           ++met;
-          ShownAnswer a;
-          a.label = label;
-          a.goal = g;
-          a.endForm = endForm;
-          a.years = goals::cellValue(years);
-          a.grid = m.single();
-          if (row != 7) a.grid[7] = a.grid[6];
-          a.gd = projected(a.grid, a.years);
+          const ShownAnswer a = shownAnswer(m, row, label);
           // The series drawn is the answer's own.
           ASSERT_EQ(o.diversities.size(), a.gd.size()) << label;
           EXPECT_DOUBLE_EQ(o.diversities.back(), a.gd.back()) << label;
@@ -576,15 +577,7 @@ TEST(GoalsSolver, AFigureBeyondTheSolversRangeThatMeetsTheGoalIsShown) {
     const goals::SingleOutcome o = m.solveRow(c.row);
     ASSERT_TRUE(o.met) << label << ": " << o.caption;
     EXPECT_EQ(m.singleShown()[c.row], c.least) << label;
-    ShownAnswer a;
-    a.label = label;
-    a.goal = goals::cellValue(c.goal) / 100.0;
-    a.endForm = false;
-    a.years = goals::cellValue(c.years);
-    a.grid = m.single();
-    a.grid[7] = a.grid[6];
-    a.gd = projected(a.grid, a.years);
-    expectLeastThatMeets(a, c.row);
+    expectLeastThatMeets(shownAnswer(m, c.row, label), c.row);
   }
   // Where no figure of the field meets the goal, the verdict is still that
   // of the solver's farthest value (100 founders).
