@@ -75,14 +75,6 @@ bool hasCloseBox(const QWidget* frame) {
   return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
 }
 
-bool isViewWindow(const QWidget* w) {
-  const std::string name = w->objectName().toStdString();
-  for (const std::string& view : {views::kReport, views::kGenes, views::kDemog, views::kCapacity, views::kMeta})
-    for (const std::string& window : views::windowsOf(view))
-      if (window == name) return true;
-  return false;
-}
-
 QPushButton* cancelButton(QWidget* root) {
   for (QPushButton* b : root->findChildren<QPushButton*>())
     if (b->window() == root->window() && b->isVisible() && b->isEnabled() &&
@@ -104,7 +96,7 @@ bool cancelOrClose(QWidget* w) {
   } else if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) {
     // The tool bar switches between the views; closed by a stray Escape, a
     // view would leave the client area empty.
-    if (isViewWindow(w)) return false;
+    if (views::isViewWindow(w->objectName().toStdString())) return false;
     frame = sub;
   } else {
     return false;

@@ -845,10 +845,12 @@ void MDIForm1::keepInsideClientArea(QWidget* window, bool centre) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && typesTabs(watched)) {
+  if (event->type() == QEvent::KeyPress) {
+    // Every key press of the program passes here: the key first, the
+    // control only for Ctrl+Tab.
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-    if (tab && (key->modifiers() & Qt::ControlModifier))
+    if (tab && (key->modifiers() & Qt::ControlModifier) && typesTabs(watched))
       if (QMdiSubWindow* sub = frameIn(mdi_, watched)) {
         tabOn(sub, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier), true);
         return true;

@@ -4,7 +4,9 @@
 
 namespace views {
 
-const std::vector<std::string>& windowsOf(const std::string& view) {
+namespace {
+
+const std::map<std::string, std::vector<std::string>>& viewWindows() {
   static const std::map<std::string, std::vector<std::string>> table = {
       {kReport, {"frmViewer", "frmPVW"}},
       {kGenes, {"frmGenes", "frmSelection"}},
@@ -12,9 +14,22 @@ const std::vector<std::string>& windowsOf(const std::string& view) {
       {kCapacity, {"frmCapacity"}},
       {kMeta, {"frmMeta"}},
   };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& windowsOf(const std::string& view) {
   static const std::vector<std::string> none;
-  auto it = table.find(view);
-  return it == table.end() ? none : it->second;
+  auto it = viewWindows().find(view);
+  return it == viewWindows().end() ? none : it->second;
+}
+
+bool isViewWindow(const std::string& objectName) {
+  for (const auto& [view, windows] : viewWindows())
+    for (const std::string& w : windows)
+      if (w == objectName) return true;
+  return false;
 }
 
 void ViewState::switchView(const std::string& view, ViewHost& host) {

@@ -18,6 +18,9 @@ inline const std::string kMeta = "meta";
 // name that is no view.
 const std::vector<std::string>& windowsOf(const std::string& view);
 
+// Whether the window (by object name) is one of some view's windows.
+bool isViewWindow(const std::string& objectName);
+
 // What the switch acts on: the windows and the report view's Clipboard menu.
 class ViewHost {
  public:
