@@ -225,7 +225,7 @@ void GenesWorkspace::genesSave(kw::ProjectFileWriter& w, const kw::Project& proj
   writeGenesBlock(w, s);
   std::string error;
   const std::string prs = project.projectPath(".prs");
-  if (!writePairs(prs, s.pairIDs, s.pairOffspring, &error))
+  if (!writePairs(w.besidePath(prs), s.pairIDs, s.pairOffspring, &error))
     messages_.show("The pairing file " + prs + " could not be written: " + error + ".",
                    kw::Messages::Icon::Exclamation);
 }

@@ -213,10 +213,16 @@ void frmSaveFileAs::saveClick() {
   const std::string dir = folder.toStdString();
   // Every file the save would write over is named before a byte is written.
   std::vector<std::string> replaced;
-  if (ext != ".rtf")
-    replaced = session.filesSaveAsReplaces(dir, name.toStdString(), filesFolder_, filesName_);
-  else if (kw::NonEmptyFileExists(path))
+  if (ext != ".rtf") {
+    kw::ProjectSession::SaveAsQuestion q = session.beforeSaveAs(dir, name.toStdString(), filesFolder_, filesName_);
+    if (!q.refusal.empty()) {
+      messages.show(q.refusal);
+      return;
+    }
+    replaced = std::move(q.replaced);
+  } else if (kw::NonEmptyFileExists(path)) {
     replaced = {path};
+  }
   if (!replaced.empty() &&
       messages.ask(kw::overwriteQuestion(replaced), kw::Messages::Buttons::OkCancel) != kw::Messages::Answer::Ok)
     return;

@@ -39,7 +39,8 @@ std::string visibleName(const std::string& name) {
 
 }  // namespace
 
-std::string writeProjectFile(Project& p, const Workspaces& ws, const std::string& fileFolder) {
+std::string writeProjectFile(Project& p, const Workspaces& ws, const std::string& fileFolder,
+                             const std::string& besideFolder) {
   const ProjectFlags& f = p.flags;
   // The reader refuses such a name; a file it refuses must not be written.
   if (!textio::isValidProjectName(p.state.projectName))
@@ -56,6 +57,7 @@ std::string writeProjectFile(Project& p, const Workspaces& ws, const std::string
   const ProjectState& s = p.state;
   if (!fileFolder.empty() && !s.projectFolder.empty() && sameFolder(fileFolder, s.projectFolder))
     w.pathBase = s.projectFolder;
+  w.besideFolder = besideFolder;
   auto path = [&w](const std::string& whole) { w.line(recordedPath(whole, w.pathBase)); };
   w.line(s.projectName);
   w.line(kProgramVersion);

@@ -37,7 +37,10 @@ inline constexpr std::int32_t kMaxSavedIndividuals = 32000;
 // fileFolder is the folder the file goes to: when it is the project's
 // folder, the paths inside that folder are recorded relative to it
 // (ProjectPaths.h); empty, every path is recorded whole.
-std::string writeProjectFile(Project& project, const Workspaces& workspaces, const std::string& fileFolder = {});
+// besideFolder, when given, is where the blocks write the files they keep
+// beside the project file (ProjectFileWriter::besidePath).
+std::string writeProjectFile(Project& project, const Workspaces& workspaces, const std::string& fileFolder = {},
+                             const std::string& besideFolder = {});
 
 enum class FrameRead { Read, VersionRefused };
 

@@ -68,6 +68,10 @@ std::string ProjectFileWriter::singleText(float v) {
   return textio::format("%.7g", static_cast<double>(v));
 }
 
+std::string ProjectFileWriter::besidePath(const std::string& path) const {
+  return besideFolder.empty() ? path : textio::joinPath(besideFolder, textio::baseName(path));
+}
+
 std::string ProjectFileWriter::doubleText(double v) {
   if (v == 0.0 || !std::isfinite(v)) v = 0.0;
   return textio::format("%.15g", v);

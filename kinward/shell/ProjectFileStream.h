@@ -127,6 +127,13 @@ class ProjectFileWriter {
   // (ProjectPaths.h); readers resolve it against the project's folder.
   std::string pathBase;
 
+  // Where a block writes a file it keeps beside the project file, named
+  // path (the pairing file): there, or, while a Save Project As writes the
+  // copy's files whole before putting them in place, in the folder it
+  // writes them in.
+  std::string besidePath(const std::string& path) const;
+  std::string besideFolder;
+
  private:
   void endLine() { out_ += "\r\n"; }
   std::string out_;

@@ -21,6 +21,7 @@
 #include "shell/Helpers.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectPaths.h"
+#include "shell/StagedSave.h"
 #include "textio.h"
 
 namespace kw {
@@ -56,37 +57,48 @@ std::string canonicalFile(const std::string& path) {
   return canonical.toStdString();
 }
 
+// What stands at a lock file's name.
+enum class LockName {
+  Free,     // nothing, or a lock nobody holds any more (now removed)
+  Lock,     // a lock's record that QLockFile judges: held, or of another machine
+  Keepers,  // a file that is no lock: the keeper's, left as it is
+  Stuck,    // a dead lock that cannot be removed (a read-only folder)
+};
+
 // A lock file that no living program holds but that QLockFile would wait on
-// for good: a link, a file without a lock's record (empty or garbage), or a
-// record of this machine that no process holds (a project folder copied
-// while it was open carries its lock file along, naming a process that is
-// still running). Such a file is removed. A living holder keeps an
-// exclusive lock on its lock file from the moment it made it, so a file
-// that can be locked here is nobody's, also while its holder has not yet
-// written its record. A record of another machine is left to QLockFile.
-// False when such a file is there and cannot be removed (a read-only
-// folder): no lock can be made beside it, but it holds nothing either.
-bool removeDeadLockFile(const std::string& lockPath, ProjectFolderAccess& access) {
+// for good is removed: an empty file (a holder stopped before it wrote its
+// record), or a record of this machine that no process holds (a project
+// folder copied while it was open carries its lock file along, naming a
+// process that is still running). A living holder keeps an exclusive lock
+// on its lock file from the moment it made it, so a file that can be locked
+// here is nobody's, also while its holder has not yet written its record.
+// A record of another machine is left to QLockFile. Anything else at the
+// name (a link, a folder, a file with no lock's record) is not a lock at
+// all but a file of the keeper's: never removed, never written.
+LockName examineLockFile(const std::string& lockPath, ProjectFolderAccess& access) {
   struct stat st {};
-  if (::lstat(lockPath.c_str(), &st) != 0) return true;
-  if (S_ISLNK(st.st_mode)) return access.removeLockFile(lockPath);
-  if (!S_ISREG(st.st_mode)) return true;
+  if (::lstat(lockPath.c_str(), &st) != 0) return LockName::Free;
+  if (!S_ISREG(st.st_mode)) return LockName::Keepers;
   const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return true;
-  bool gone = true;
+  if (fd < 0) return LockName::Keepers;
+  LockName found = LockName::Lock;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     qint64 pid = 0;
     QString hostName, appName;
     struct stat opened {}, now {};
-    // Removed only if the name still names the file examined.
     const bool record = QLockFile(QString::fromStdString(lockPath)).getLockInfo(&pid, &hostName, &appName);
-    if ((!record || hostName == QSysInfo::machineHostName()) && ::fstat(fd, &opened) == 0 &&
-        ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
-        opened.st_ino == now.st_ino)
-      gone = access.removeLockFile(lockPath);
+    const bool empty = ::fstat(fd, &opened) == 0 && opened.st_size == 0;
+    if (!record && !empty) {
+      found = LockName::Keepers;
+    } else if (!record || hostName == QSysInfo::machineHostName()) {
+      // Removed only if the name still names the file examined.
+      const bool same = ::lstat(lockPath.c_str(), &now) == 0 && opened.st_dev == now.st_dev &&
+                        opened.st_ino == now.st_ino;
+      found = !same ? LockName::Lock : access.removeLockFile(lockPath) ? LockName::Free : LockName::Stuck;
+    }
   }
   ::close(fd);
-  return gone;
+  return found;
 }
 
 enum class Lock { Taken, HeldElsewhere, Unavailable };
@@ -97,7 +109,8 @@ Lock lockProjectFile(const std::string& file, std::unique_ptr<QLockFile>& lock, 
                      ProjectFolderAccess& access) {
   const std::string lockPath = file + ".lock";
   lock.reset();
-  if (!removeDeadLockFile(lockPath, access)) return Lock::Unavailable;
+  if (const LockName at = examineLockFile(lockPath, access); at == LockName::Keepers || at == LockName::Stuck)
+    return Lock::Unavailable;
   lock = std::make_unique<QLockFile>(QString::fromStdString(lockPath));
   // Only a holder that is gone makes a lock stale, never its age: a
   // project stays open for hours.
@@ -185,7 +198,33 @@ std::string folderOfFile(const std::string& path) {
 // its own: saved over itself, or under a name no save takes, it copies nothing.
 bool savesACopy(const std::string& folder, const std::string& name, const std::string& fromFolder,
                 const std::string& fromName) {
-  return !(sameFolder(folder, fromFolder) && name == fromName) && textio::isValidProjectName(name);
+  // A folder reached through a link is the folder it leads to.
+  const bool same = sameFolder(folder, fromFolder) || canonicalFile(folder) == canonicalFile(fromFolder);
+  return !(same && name == fromName) && textio::isValidProjectName(name);
+}
+
+// A file a save puts at path replaces whatever stands there, a link
+// included, and never writes through it: the file is named by its folder's
+// real path and its own name.
+std::string canonicalTarget(const std::string& path) {
+  return textio::joinPath(canonicalFile(textio::dirName(path)), textio::baseName(path));
+}
+
+// How the overwrite question names what stands at path, or "" where
+// nothing there is lost (nothing, an empty file; a folder, which no save
+// replaces, fails the save instead).
+std::string replacedEntry(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+  if (S_ISREG(st.st_mode)) return st.st_size > 0 ? path : std::string();
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const std::string to = std::filesystem::read_symlink(path, ec).string();
+    return path + " (a link to " + (ec ? std::string("another file") : to) +
+           ", which stays as it is: the link itself is replaced)";
+  }
+  const char* kind = S_ISFIFO(st.st_mode) ? "a named pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+  return path + " (" + kind + ", not a file: it is replaced, and nothing is read from it)";
 }
 
 // Copies from to to, replacing to atomically; false with why when it failed.
@@ -207,91 +246,6 @@ bool copyFile(const std::string& from, const std::string& to, std::string& why) 
   return ok;
 }
 
-// What one Save Project As writes, so that a failed one can be taken back
-// whole: each file it makes is removed again, and each file it writes over
-// is put back. A file written over is first given a second name beside it
-// (a hard link: it needs no room on a full disk); where the folder takes no
-// links, its bytes are kept instead.
-class SaveAsUndo {
- public:
-  SaveAsUndo() = default;
-  SaveAsUndo(const SaveAsUndo&) = delete;
-  SaveAsUndo& operator=(const SaveAsUndo&) = delete;
-  // The save gave up, or went through: the second names go either way.
-  ~SaveAsUndo() {
-    for (const Kept& k : kept_)
-      if (!k.aside.empty()) ::unlink(k.aside.c_str());
-  }
-
-  // Called before path is written; false, with why, when the file there
-  // cannot be kept until the save is done.
-  bool before(const std::string& path, std::string& why) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-      made_.push_back(path);
-      return true;
-    }
-    // A folder of that name fails the write itself; nothing is made there.
-    if (S_ISDIR(st.st_mode)) return true;
-    Kept k{path, {}, {}};
-    const std::string base = textio::joinPath(textio::dirName(path), "." + textio::baseName(path) + ".before-save");
-    for (int n = 1; n < 100; ++n) {
-      const std::string aside = n == 1 ? base : base + std::to_string(n);
-      if (::link(path.c_str(), aside.c_str()) == 0) {
-        k.aside = aside;
-        break;
-      }
-      if (errno != EEXIST) break;
-    }
-    if (k.aside.empty()) {
-      std::optional<std::string> bytes = textio::readFile(path);
-      if (!bytes) {
-        why = "the file " + path + " there cannot be read, so it could not be kept until the save is done";
-        return false;
-      }
-      k.bytes = std::move(*bytes);
-    }
-    kept_.push_back(std::move(k));
-    return true;
-  }
-
-  // Removes what the save made and puts back what it wrote over; the
-  // files that could not be, in a sentence, or "" when all was taken back.
-  std::string undo() {
-    std::vector<std::string> left;
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-      struct stat st {};
-      if (::lstat(it->c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(it->c_str()) != 0)
-        left.push_back(*it + " could not be removed");
-    }
-    for (Kept& k : kept_) {
-      if (!k.aside.empty()) {
-        // A second name that could not be put back stays: it is the file.
-        if (std::rename(k.aside.c_str(), k.path.c_str()) != 0)
-          left.push_back(k.path + " could not be put back; it is kept as " + k.aside);
-        k.aside.clear();
-      } else if (!textio::atomicReplace(k.path, k.bytes)) {
-        left.push_back(k.path + " could not be put back as it was");
-      }
-    }
-    made_.clear();
-    kept_.clear();
-    if (left.empty()) return {};
-    std::string text = "Not all that was saved there could be taken back: ";
-    for (std::size_t i = 0; i < left.size(); ++i) text += (i ? "; " : "") + left[i];
-    return text + ".";
-  }
-
- private:
-  struct Kept {
-    std::string path;
-    std::string aside;  // the second name, or empty
-    std::string bytes;  // where it has none
-  };
-  std::vector<std::string> made_;
-  std::vector<Kept> kept_;
-};
-
 }  // namespace
 
 bool ProjectFolderAccess::removeLockFile(const std::string& lockPath) {
@@ -305,6 +259,10 @@ ProjectFolderAccess::LockAttempt ProjectFolderAccess::tryLock(QLockFile& lock) {
 
 bool ProjectFolderAccess::canWriteIn(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool ProjectFolderAccess::rename(const std::string& from, const std::string& to, unsigned flags) {
+  return renameFile(from, to, flags);
 }
 
 ProjectSession::ProjectSession(Messages& messages, ShellHost& host)
@@ -388,6 +346,7 @@ ProjectSession::SaveOutcome ProjectSession::trySave(const std::string& path, Sav
       error = saved.message;
     }
   } else {
+    recoverSaves(folderOfFile(path));
     const std::string file = canonicalFile(path);
     std::unique_ptr<QLockFile> lock;
     std::string holder;
@@ -483,76 +442,198 @@ bool ProjectSession::carryWorkingFiles(const std::string& fromFolder, const std:
   return true;
 }
 
-std::vector<std::string> ProjectSession::filesSaveAsReplaces(const std::string& folder, const std::string& name,
-                                                             const std::string& fromFolder,
-                                                             const std::string& fromName) const {
-  std::vector<std::string> files;
-  auto add = [&files](const std::string& path) {
-    if (NonEmptyFileExists(path) && std::find(files.begin(), files.end(), path) == files.end())
-      files.push_back(path);
-  };
-  add(textio::joinPath(folder, name + std::string(kProjectFileExtension)));
-  if (!savesACopy(folder, name, fromFolder, fromName)) return files;
-  add(textio::joinPath(folder, name + ".rtf"));
+std::vector<ProjectSession::SaveAsFile> ProjectSession::saveAsFiles(const std::string& folder,
+                                                                     const std::string& name,
+                                                                     const std::string& fromFolder,
+                                                                     const std::string& fromName) const {
+  const ProjectState& s = project_.state;
+  std::vector<SaveAsFile> files;
+  files.push_back({name + std::string(kProjectFileExtension), {}, SaveAsFile::Kind::ProjectFile, true});
+  // The copy's report goes beside it: the report as it stands on disk now,
+  // or the report its next Save All writes there.
+  const std::string own = textio::joinPath(folder, name + ".rtf");
+  const bool copied = isRichText(s.reportFile) && canonicalFile(s.reportFile) != canonicalFile(own);
+  files.push_back({name + ".rtf", copied ? s.reportFile : std::string(), SaveAsFile::Kind::Report, copied});
   for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
-    if (textio::fileExists(c.from)) add(c.to);
-  for (const std::string& file : filesSaveWrites(folder, name)) add(file);
+    files.push_back({textio::baseName(c.to), c.from, SaveAsFile::Kind::Working, textio::fileExists(c.from)});
+  for (const std::string& file : filesSaveWrites(folder, name))
+    files.push_back({textio::baseName(file), {}, SaveAsFile::Kind::Written, true});
   return files;
+}
+
+namespace {
+
+std::string describe(const ProjectSession::SaveAsFile& f) {
+  switch (f.kind) {
+    case ProjectSession::SaveAsFile::Kind::ProjectFile: return "its project file";
+    case ProjectSession::SaveAsFile::Kind::Report: return "its report";
+    case ProjectSession::SaveAsFile::Kind::Working: return "its working file copied from " + f.from;
+    case ProjectSession::SaveAsFile::Kind::Written: return "its file " + f.name + " written with the project file";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ProjectSession::saveAsClash(const std::vector<SaveAsFile>& files, const std::string& folder,
+                                        const std::string& name, const std::string& fromFolder,
+                                        const std::string& fromName) const {
+  const std::string refused = "The project cannot be saved as " + name + " in " + folder + ": ";
+  const std::string again = " Please choose another name.";
+  // Two of the copy's files at one name: one would be lost, and the copy
+  // would miss it for good.
+  const std::string lockName = name + std::string(kProjectFileExtension) + ".lock";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].name == lockName)
+      return refused + describe(files[i]) + " would be " + textio::joinPath(folder, lockName) +
+             ", where the project file's lock goes." + again;
+    for (std::size_t j = 0; j < i; ++j)
+      if (files[j].name == files[i].name)
+        return refused + describe(files[j]) + " and " + describe(files[i]) + " would both be " +
+               textio::joinPath(folder, files[i].name) + "." + again;
+  }
+  // Nor may the copy take the place of a file of the open project, which
+  // then would have lost it: only the report chosen where the copy's own
+  // goes is the copy's from then on.
+  const ProjectState& s = project_.state;
+  std::vector<std::string> open = {lockedFile_.empty()
+                                       ? canonicalFile(textio::joinPath(fromFolder, fromName + std::string(
+                                                                                        kProjectFileExtension)))
+                                       : lockedFile_};
+  for (Workspace* w : workspaces_.all()) {
+    const Workspace::WorkingFiles working = w->workingFiles();
+    for (const std::string& end : working.endings) open.push_back(textio::joinPath(fromFolder, fromName + end));
+    for (const std::string& file : working.names) open.push_back(textio::joinPath(fromFolder, file));
+  }
+  for (const std::string& file : filesSaveWrites(fromFolder, fromName)) open.push_back(file);
+  for (std::string& file : open) file = canonicalFile(file);
+  const std::string report = s.reportFile.empty() ? std::string() : canonicalFile(s.reportFile);
+  for (const SaveAsFile& f : files) {
+    const std::string target = canonicalTarget(textio::joinPath(folder, f.name));
+    const bool isReport = !report.empty() && target == report && f.kind != SaveAsFile::Kind::Report;
+    if (isReport || std::find(open.begin(), open.end(), target) != open.end())
+      return refused + describe(f) + " would take the place of " + textio::joinPath(folder, f.name) +
+             ", a file of the open project." + again;
+  }
+  // The lock file's name holds a file of the keeper's: the copy could not be
+  // locked there, and its lock must never write over that file.
+  const std::string lock = textio::joinPath(folder, lockName);
+  if (examineLockFile(lock, *access_) == LockName::Keepers)
+    return refused + lock + ", where the project file's lock goes, holds a file that is not a lock." +
+           " Please choose another name, or move that file away.";
+  return {};
+}
+
+ProjectSession::SaveAsQuestion ProjectSession::beforeSaveAs(const std::string& folder, const std::string& name,
+                                                            const std::string& fromFolder,
+                                                            const std::string& fromName) {
+  recoverSaves(folder);
+  SaveAsQuestion q;
+  const std::string path = textio::joinPath(folder, name + std::string(kProjectFileExtension));
+  if (!savesACopy(folder, name, fromFolder, fromName)) {
+    if (NonEmptyFileExists(path)) q.replaced.push_back(path);
+    return q;
+  }
+  const std::vector<SaveAsFile> files = saveAsFiles(folder, name, fromFolder, fromName);
+  q.refusal = saveAsClash(files, folder, name, fromFolder, fromName);
+  if (!q.refusal.empty()) return q;
+  for (const SaveAsFile& f : files) {
+    // The report's name is asked about even when nothing is copied there:
+    // the copy's next Save All writes it.
+    if (!f.written && f.kind != SaveAsFile::Kind::Report) continue;
+    const std::string entry = replacedEntry(textio::joinPath(folder, f.name));
+    if (!entry.empty()) q.replaced.push_back(entry);
+  }
+  return q;
+}
+
+void ProjectSession::recoverSaves(const std::string& folder) {
+  for (const std::string& told : recoverCutShortSaves(folder, [this](const std::string& lock) {
+         examineLockFile(lock, *access_);
+       }))
+    messages_.show(told, Messages::Icon::Exclamation);
 }
 
 bool ProjectSession::saveProjectAs(const std::string& folder, const std::string& name,
                                    const std::string& fromFolder, const std::string& fromName) {
   ProjectState& s = project_.state;
   const ProjectState before = s;
-  const std::string heldBefore = lockedFile_;
+  const std::string path = textio::joinPath(folder, name + std::string(kProjectFileExtension));
+  auto failed = [&](const std::string& message, Messages::Icon icon, const std::string& left) {
+    s.projectFolder = before.projectFolder;
+    s.projectName = before.projectName;
+    s.reportFile = before.reportFile;
+    messages_.show(message + " " + (left.empty() ? "Nothing was saved in " + folder + "." : left), icon);
+    return false;
+  };
+  if (!savesACopy(folder, name, fromFolder, fromName)) {
+    // Saved over itself: the plain save of its own file.
+    s.projectFolder = folder;
+    s.projectName = name;
+    const SaveOutcome outcome = trySave(path, SaveTarget::ProjectFile);
+    return outcome.ok || failed(outcome.message, outcome.icon, {});
+  }
+  recoverSaves(folder);
+  const std::vector<SaveAsFile> files = saveAsFiles(folder, name, fromFolder, fromName);
+  if (const std::string clash = saveAsClash(files, folder, name, fromFolder, fromName); !clash.empty())
+    return failed(clash, Messages::Icon::Exclamation, {});
+
+  // The copy is locked as an opened project is before anything is written.
+  const std::string file = canonicalTarget(path);
+  std::unique_ptr<QLockFile> lock;
+  std::string holder;
+  if (lockProjectFile(file, lock, holder, *access_) == Lock::HeldElsewhere)
+    return failed("The project file " + path + " is open in " + holder + ". The project was not saved.",
+                  Messages::Icon::Exclamation, {});
+
+  StagedSave staged(folder, [this](const std::string& from, const std::string& to, unsigned flags) {
+    return access_->rename(from, to, flags);
+  });
+  std::string why;
+  if (!staged.begin(lock ? textio::baseName(file) + ".lock" : std::string(), why))
+    return failed("There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical, {});
+
+  // Every file of the copy is written whole beside the others first.
   s.projectFolder = folder;
   s.projectName = name;
-  // A copy elsewhere or under another name takes its own report along, as
-  // it stands on disk, recorded in the file about to be written: sharing
-  // the original's, either project's next save would write over the other's.
-  std::vector<FileCopy> copies;
-  if (savesACopy(folder, name, fromFolder, fromName)) {
-    const std::string own = project_.projectPath(".rtf");
-    if (isRichText(s.reportFile) && canonicalFile(s.reportFile) != canonicalFile(own))
-      copies.push_back({s.reportFile, own});
-    s.reportFile = own;
-    for (const FileCopy& c : workingCopies(fromFolder, fromName, folder, name))
-      if (textio::fileExists(c.from)) copies.push_back(c);
+  s.reportFile = textio::joinPath(folder, name + ".rtf");
+  std::vector<std::string> names;
+  try {
+    const std::string bytes = writeProjectFile(project_, workspaces_, folderOfFile(path), staged.stagingFolder());
+    if (!textio::atomicReplace(staged.stagedPath(textio::baseName(path)), bytes, &why)) throw std::runtime_error(why);
+  } catch (const std::exception& e) {
+    return failed("There was an error saving " + path + ": " + sentence(e.what()), Messages::Icon::Critical,
+                  staged.undo());
   }
-
-  const std::string path = project_.projectPath(kProjectFileExtension);
-  SaveAsUndo undo;
-  SaveOutcome outcome;
-  std::string why;
-  // The save writes some files beside the project file itself: they are
-  // taken back with it.
-  bool kept = undo.before(canonicalFile(path), why);
-  for (const std::string& file : filesSaveWrites(folder, name)) kept = kept && undo.before(file, why);
-  if (!kept)
-    outcome = {false, "There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical};
-  else
-    outcome = trySave(path, SaveTarget::ProjectFile);
-  // Without its working files and report the copy is not the project.
-  for (const FileCopy& c : copies) {
-    if (!outcome.ok) break;
+  for (const SaveAsFile& f : files) {
+    if (!f.written) continue;
+    names.push_back(f.name);
+    if (f.from.empty()) continue;
     why.clear();
-    if (undo.before(c.to, why) && copyFile(c.from, c.to, why)) continue;
-    outcome = {false,
-               (c.to == s.reportFile ? "The project's report " : "The project's working file ") + c.from +
-                   " could not be copied to " + c.to + ": " + sentence(why),
-               Messages::Icon::Exclamation};
+    if (copyFile(f.from, staged.stagedPath(f.name), why)) continue;
+    return failed((f.kind == SaveAsFile::Kind::Report ? "The project's report " : "The project's working file ") +
+                      f.from + " could not be copied to " + textio::joinPath(folder, f.name) + ": " + sentence(why),
+                  Messages::Icon::Exclamation, staged.undo());
   }
-  if (outcome.ok) return true;
 
-  // The project stays in its own file, held as before, and the attempt's
-  // files go: the lock of the file written there is given up first.
-  holdAgain(heldBefore);
-  s.projectFolder = before.projectFolder;
-  s.projectName = before.projectName;
-  s.reportFile = before.reportFile;
-  const std::string left = undo.undo();
-  messages_.show(outcome.message + " " + (left.empty() ? "Nothing was saved in " + folder + "." : left), outcome.icon);
-  return false;
+  // Then each takes its place.
+  std::string failedName;
+  if (!staged.commit(names, why, &failedName)) {
+    const std::string left = staged.undo();
+    auto f = std::find_if(files.begin(), files.end(), [&](const SaveAsFile& x) { return x.name == failedName; });
+    if (f == files.end() || f->kind == SaveAsFile::Kind::ProjectFile || f->kind == SaveAsFile::Kind::Written)
+      return failed("There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical, left);
+    return failed((f->kind == SaveAsFile::Kind::Report ? "The project's report " : "The project's working file ") +
+                      f->from + " could not be copied to " + textio::joinPath(folder, f->name) + ": " +
+                      sentence(why),
+                  Messages::Icon::Exclamation, left);
+  }
+  // The open project lives in the file just written now.
+  lock_ = std::move(lock);
+  lockedFile_ = lock_ ? file : std::string();
+  unreadFile_ = {};
+  if (lock_) removeLeftoverSaves(file);
+  return true;
 }
 
 ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, const std::string& bytes,
@@ -609,6 +690,9 @@ ProjectSession::OpenResult ProjectSession::readStaged(const std::string& path, c
 }
 
 ProjectSession::OpenResult ProjectSession::openProject(const std::string& path, bool closeFirst) {
+  // What a save cut short left in the folder is settled first: the file to
+  // open may be one it was writing.
+  if (endsWith(path, kProjectFileExtension)) recoverSaves(folderOfFile(path));
   if (!endsWith(path, kProjectFileExtension) || !NonEmptyFileExists(path)) {
     messages_.show(path + " is not a valid Kinward project file!");
     return OpenResult::Refused;

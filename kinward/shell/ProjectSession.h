@@ -35,6 +35,11 @@ class ProjectFolderAccess {
   // Whether a file can be made in folder: a save writes the project file
   // as a new file beside the old one and renames it.
   virtual bool canWriteIn(const std::string& folder);
+  // Puts a file written under another name in its place, as renameat2
+  // does with flags: never replacing anything at to, or changing places
+  // with it (a Save Project As puts each of its files in place so); false
+  // with errno set.
+  virtual bool rename(const std::string& from, const std::string& to, unsigned flags);
 };
 
 class ProjectSession {
@@ -89,25 +94,35 @@ class ProjectSession {
   // file as it was first (openProject); a copy that cannot be made stops it.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
-  // The files a Save Project As into folder under name would write over,
-  // those that are there with content: the project file, the copy's own
-  // report <folder>/<name>.rtf (its next Save All writes there), and each
-  // working file of the new name that is copied (carryWorkingFiles) from
-  // fromFolder and fromName or that the project file's save writes beside
-  // it. Saved over its own file, only the project file.
-  std::vector<std::string> filesSaveAsReplaces(const std::string& folder, const std::string& name,
-                                               const std::string& fromFolder, const std::string& fromName) const;
+  // Before a Save Project As into folder under name, of the project whose
+  // files are in fromFolder under fromName: what a save cut short left in
+  // folder is settled (and the keeper told), then either the save is
+  // refused, for a name at which two of the copy's files, or one of its
+  // files and one of the open project's, would be one file, or at whose
+  // lock file a file of the keeper's stands; or the question names what
+  // the save would replace, each as it is: a file with content, a link
+  // (the link is replaced, never what it leads to), a pipe or the like
+  // (replaced, never read). Saved over its own file, only the project file.
+  struct SaveAsQuestion {
+    std::string refusal;                // the message, when the save is refused
+    std::vector<std::string> replaced;  // the question's lines
+  };
+  SaveAsQuestion beforeSaveAs(const std::string& folder, const std::string& name, const std::string& fromFolder,
+                              const std::string& fromName);
 
   // Save Project As: the project, whose files are in fromFolder under
   // fromName, saved as <folder>/<name>.kwf. Saved into another folder or
   // under another name it is a copy with files of its own: its report is
   // <folder>/<name>.rtf, where the report file as it stands on disk is
-  // copied, and its working files are copied there (carryWorkingFiles), so
-  // that neither the copy nor the original ever writes the other's files.
-  // The project lives there only once all of it is written. A save that
-  // fails on the way leaves the project as it was, removes every file it
-  // made, puts back every file it wrote over, and its message says that
-  // nothing was saved there.
+  // copied, and its working files are copied there, so that neither the
+  // copy nor the original ever writes the other's files. Every file is
+  // written whole first and only then put in place (StagedSave), replacing
+  // what stands at its name, links included, never writing through one.
+  // The project lives there only once all of it is in place. A save that
+  // fails on the way (or is refused, beforeSaveAs) leaves the project as it
+  // was, takes back everything it did there, and its message says that
+  // nothing was saved there, or names each file that is not back and where
+  // its earlier content is.
   bool saveProjectAs(const std::string& folder, const std::string& name, const std::string& fromFolder,
                      const std::string& fromName);
 
@@ -197,6 +212,25 @@ class ProjectSession {
   // The files the project file's save writes or clears beside it at folder
   // under name (Workspace::WorkingFiles::written).
   std::vector<std::string> filesSaveWrites(const std::string& folder, const std::string& name) const;
+
+ public:
+  // One file of a Save Project As copy, by its name in the target folder.
+  struct SaveAsFile {
+    enum class Kind { ProjectFile, Report, Working, Written };
+    std::string name;
+    std::string from;     // the file copied there, if one
+    Kind kind;
+    bool written;         // whether this save puts a file there
+  };
+
+ private:
+  std::vector<SaveAsFile> saveAsFiles(const std::string& folder, const std::string& name,
+                                      const std::string& fromFolder, const std::string& fromName) const;
+  // Why the copy cannot be saved at folder under name, or "".
+  std::string saveAsClash(const std::vector<SaveAsFile>& files, const std::string& folder, const std::string& name,
+                          const std::string& fromFolder, const std::string& fromName) const;
+  // Settles what saves cut short left in folder, telling the keeper.
+  void recoverSaves(const std::string& folder);
 
   // Reads the file's bytes into staged through the workspaces' staging. On
   // failure the staging is discarded, the message shown, and the result

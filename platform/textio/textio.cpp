@@ -253,11 +253,19 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
 
 // ---------------------------------------------------------------- files
 
+namespace {
+
+// Marks the temporaries as this program's own: a keeper's hidden file
+// (".okapi.kwf.backup") never looks like one.
+constexpr const char* kTempMark = ".kinward-tmp-";
+
+}  // namespace
+
 namespace detail {
 
 bool openTemp(const std::string& path, TempFile& t, std::string* error) {
   std::string dir = dirName(path);
-  std::string tmpl = joinPath(dir.empty() ? "." : dir, "." + baseName(path) + ".XXXXXX");
+  std::string tmpl = joinPath(dir.empty() ? "." : dir, "." + baseName(path) + kTempMark + "XXXXXX");
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   int fd = mkstemp(buf.data());
@@ -318,7 +326,7 @@ bool atomicReplace(const std::string& path, std::string_view content, std::strin
 int removeLeftoverTemps(const std::string& path) {
   const std::string dir = dirName(path);
   const std::string folder = dir.empty() ? "." : dir;
-  const std::string prefix = "." + baseName(path) + ".";
+  const std::string prefix = "." + baseName(path) + kTempMark;
   // mkstemp's six characters.
   auto isTempSuffix = [](std::string_view s) {
     if (s.size() != 6) return false;

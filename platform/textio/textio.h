@@ -107,8 +107,8 @@ bool atomicReplace(const std::string& path, std::string_view content,
                    std::string* error = nullptr);
 
 // Removes what replacements of path that were cut short (a killed program)
-// left beside it: regular files named "." + path's name + "." + six letters
-// or digits, the temporary files atomicReplace makes. Nothing else in the
+// left beside it: regular files named "." + path's name + ".kinward-tmp-" +
+// six letters or digits, the temporary files atomicReplace makes. Nothing else in the
 // folder is touched. Call it only while no other program may be replacing
 // path (the caller holds the file's lock). Returns how many were removed.
 int removeLeftoverTemps(const std::string& path);

@@ -18,7 +18,15 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <filesystem>
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "reports/FileCommands.h"
 #include "reports/FolderLists.h"
@@ -569,6 +577,328 @@ TEST(SaveAsWindow, AFailedSaveLeavesTheProjectAndARetryCarriesItsFiles) {
     EXPECT_EQ(kwtest::readBytes(other.file("calf.rtf")), "{\\rtf1 the project's own}");
     EXPECT_EQ(s.project().state.reportFile, other.file("calf.rtf"));
     s.main->session().workspaces().pairing = nullptr;
+  }
+}
+
+// ------------------------------------------------ a folder that is hostile
+
+// Each entry of a folder as it stands, hidden ones included: its name, its
+// kind, and its bytes or where it links to.
+std::vector<std::string> snapshot(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const std::string& name : entriesOf(folder)) {
+    const std::string path = textio::joinPath(folder, name);
+    const auto status = std::filesystem::symlink_status(path);
+    if (std::filesystem::is_symlink(status))
+      entries.push_back(name + " -> " + std::filesystem::read_symlink(path).string());
+    else if (std::filesystem::is_regular_file(status))
+      entries.push_back(name + ": " + kwtest::readBytes(path));
+    else
+      entries.push_back(name + (std::filesystem::is_directory(status) ? " (folder)" : " (other)"));
+  }
+  return entries;
+}
+
+// The open project "okapi" saved once in data/, with a report and a working
+// file of each ending and name working gives.
+void saveOkapiWithItsFiles(Started& s, WorkingFilesOf& working) {
+  s.main->session().workspaces().pairing = &working;
+  s.openProjectInData();
+  s.main->setWindowTitle("Kinward - okapi");
+  for (const std::string& end : working.files.endings) s.data.write("okapi" + end, "the project's okapi" + end);
+  for (const std::string& name : working.files.names) s.data.write(name, "the project's " + name);
+  s.data.write("okapi.rtf", "{\\rtf1 the project's own}");
+  ASSERT_TRUE(s.main->session().saveProject(s.data.file("okapi.kwf")));
+}
+
+bool isProjectFileOf(const std::string& name, const std::string& bytes) {
+  return bytes.rfind(name + "\r\n1.201", 0) == 0;
+}
+
+// A name at which two of the copy's files, or one of its files and one of
+// the open project's, would be one file is refused in the window before a
+// byte is written, and so is a name whose lock file's name holds a file of
+// the keeper's: the message names the clash; the project, the window and
+// the folder stay as they were.
+TEST(SaveAsWindow, ANameWhoseFilesWouldLandOnEachOtherIsRefused) {
+  struct Case {
+    const char* what;
+    bool sameFolder;
+    const char* name;
+    const char* message;  // with <other>, <data> for the folders
+  } cases[] = {
+      {"the working file and the baseline kinships", false, "kinships",
+       "The project cannot be saved as kinships in <other>: its working file copied from <data>/okapi.txt and its "
+       "working file copied from <data>/kinships.txt would both be <other>/kinships.txt. Please choose another "
+       "name."},
+      {"the working file and the other baseline", false, "relateds",
+       "The project cannot be saved as relateds in <other>: its working file copied from <data>/okapi.txt and its "
+       "working file copied from <data>/relateds.txt would both be <other>/relateds.txt. Please choose another "
+       "name."},
+      {"beside the open project", true, "kinships",
+       "The project cannot be saved as kinships in <data>: its working file copied from <data>/okapi.txt would "
+       "take the place of <data>/kinships.txt, a file of the open project. Please choose another name."},
+      {"a keeper's file at the lock's name", false, "calf",
+       "The project cannot be saved as calf in <other>: <other>/calf.kwf.lock, where the project file's lock goes, "
+       "holds a file that is not a lock. Please choose another name, or move that file away."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkingFilesOf working({{".tmp", ".txt"}, {"kinships.txt", "relateds.txt"}});
+    Started s;
+    ASSERT_NO_FATAL_FAILURE(saveOkapiWithItsFiles(s, working));
+    kwtest::TempDir other;
+    const std::string folder = c.sameFolder ? s.data.path() : other.path();
+    other.write("kinships.txt", "the keeper's baseline kinships");
+    other.write("relateds.txt", "the keeper's relateds");
+    other.write("calf.kwf.lock", "the keeper's notes on the lock");
+    const std::vector<std::string> before = snapshot(folder);
+
+    s.messages.answers = {Answer::Ok};
+    ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuSaveAs", folder, c.name));
+    std::string message = c.message;
+    for (const auto& [mark, path] : {std::pair{std::string("<other>"), other.path()}, {"<data>", s.data.path()}})
+      for (std::size_t at; (at = message.find(mark)) != std::string::npos;) message.replace(at, mark.size(), path);
+    EXPECT_EQ(s.messages.shown, std::vector<std::string>{message});
+    EXPECT_TRUE(s.messages.asked.empty()) << s.messages.asked.front();
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.projectFolder, s.data.path());
+    EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+    ASSERT_NE(s.saveAs(), nullptr);
+    EXPECT_TRUE(s.saveAs()->isVisible());
+    s.main->session().workspaces().pairing = nullptr;
+  }
+}
+
+// Whatever stands at one of the copy's names that is not a file (a link,
+// wherever it leads, a named pipe) is named in the question as it is, and
+// the save replaces it itself: it never writes through a link (not into
+// the open project's own file, not outside the folder, not into the
+// keeper's notes beside it), never reads a pipe, and never makes a lock
+// file elsewhere. Each new file gets the mode the project's files get, and
+// the keeper's hidden files there stay.
+TEST(SaveAsWindow, WhatStandsAtTheCopysNamesIsReplacedNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    const char* at;  // the copy's name that is no file
+    std::function<void(const std::string& path, const std::string& openProject, const kwtest::TempDir& other,
+                       const kwtest::TempDir& outside)>
+        make;
+    std::function<std::string(const std::string& path, const std::string& openProject,
+                              const kwtest::TempDir& other, const kwtest::TempDir& outside)>
+        named;  // its line in the question
+  } cases[] = {
+      {"a link to the open project's own file", "calf.kwf",
+       [](const std::string& path, const std::string& own, auto&, auto&) {
+         std::filesystem::create_symlink(own, path);
+       },
+       [](const std::string& path, const std::string& own, auto&, auto&) {
+         return path + " (a link to " + own + ", which stays as it is: the link itself is replaced)";
+       }},
+      {"a link to a file outside the folder", "calf.kwf",
+       [](const std::string& path, auto&, auto&, const kwtest::TempDir& outside) {
+         std::filesystem::create_symlink(outside.file("letter.doc"), path);
+       },
+       [](const std::string& path, auto&, auto&, const kwtest::TempDir& outside) {
+         return path + " (a link to " + outside.file("letter.doc") + ", which stays as it is: the link itself is "
+                       "replaced)";
+       }},
+      {"a link to the keeper's notes beside it", "calf.kwf",
+       [](const std::string& path, auto&, auto&, auto&) { std::filesystem::create_symlink("notes.txt", path); },
+       [](const std::string& path, auto&, auto&, auto&) {
+         return path + " (a link to notes.txt, which stays as it is: the link itself is replaced)";
+       }},
+      {"a link to a folder", "calf.txt",
+       [](const std::string& path, auto&, auto&, const kwtest::TempDir& outside) {
+         std::filesystem::create_symlink(outside.path(), path);
+       },
+       [](const std::string& path, auto&, auto&, const kwtest::TempDir& outside) {
+         return path + " (a link to " + outside.path() + ", which stays as it is: the link itself is replaced)";
+       }},
+      {"a named pipe", "calf.txt",
+       [](const std::string& path, auto&, auto&, auto&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+       [](const std::string& path, auto&, auto&, auto&) {
+         return path + " (a named pipe, not a file: it is replaced, and nothing is read from it)";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkingFilesOf working({{".tmp", ".txt"}, {}});
+    Started s;
+    ASSERT_NO_FATAL_FAILURE(saveOkapiWithItsFiles(s, working));
+    const std::string own = s.data.file("okapi.kwf");
+    const std::string ownBytes = kwtest::readBytes(own);
+    kwtest::TempDir other, outside;
+    outside.write("letter.doc", "the keeper's letter");
+    other.write("notes.txt", "the keeper's notes");
+    other.write(".calf.kwf.backup", "the keeper's backup");
+    other.write(".calf.kwf.AbC123", "the keeper's other backup");
+    const std::string at = other.file(c.at);
+    c.make(at, own, other, outside);
+    const std::vector<std::string> outsideBefore = snapshot(outside.path());
+
+    s.messages.answers = {Answer::Ok};
+    ASSERT_NO_FATAL_FAILURE(s.saveThrough("menuSaveAs", other.path(), "calf"));
+    EXPECT_EQ(s.messages.asked,
+              std::vector<std::string>{"Overwrite existing file?\n" + c.named(at, own, other, outside)});
+    EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    EXPECT_EQ(s.project().state.projectName, "calf");
+    // Each of the copy's names holds a file of its own now, made as every
+    // file of the project is.
+    for (const char* name : {"calf.kwf", "calf.rtf", "calf.tmp", "calf.txt"}) {
+      const auto status = std::filesystem::symlink_status(other.file(name));
+      EXPECT_TRUE(std::filesystem::is_regular_file(status)) << name;
+      EXPECT_EQ(status.permissions() & std::filesystem::perms::all,
+                std::filesystem::perms(0644))
+          << name;
+    }
+    EXPECT_TRUE(isProjectFileOf("calf", kwtest::readBytes(other.file("calf.kwf"))));
+    EXPECT_EQ(kwtest::readBytes(other.file("calf.txt")), "the project's okapi.txt");
+    // What the link led to is as it was, and nothing of the save is there.
+    EXPECT_EQ(kwtest::readBytes(own), ownBytes);
+    EXPECT_EQ(snapshot(outside.path()), outsideBefore);
+    EXPECT_EQ(kwtest::readBytes(other.file("notes.txt")), "the keeper's notes");
+    EXPECT_EQ(kwtest::readBytes(other.file(".calf.kwf.backup")), "the keeper's backup");
+    EXPECT_EQ(kwtest::readBytes(other.file(".calf.kwf.AbC123")), "the keeper's other backup");
+    EXPECT_EQ(entriesOf(other.path()),
+              (std::vector<std::string>{".calf.kwf.AbC123", ".calf.kwf.backup", "calf.kwf", "calf.kwf.lock",
+                                        "calf.rtf", "calf.tmp", "calf.txt", "notes.txt"}));
+    // The original reopens as itself.
+    ASSERT_EQ(s.main->session().openProject(own, true), kw::ProjectSession::OpenResult::Opened);
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.project().state.reportFile, s.data.file("okapi.rtf"));
+    s.main->session().workspaces().pairing = nullptr;
+  }
+}
+
+// A Save Project As that fails before all its files are in place (the
+// name open in another program, a disk that is full for the project file
+// or for its last working file) leaves every file of the folder as it was,
+// keeps nothing of its own there, and its message says just that: nothing
+// was saved, with no file named as not put back that never changed.
+TEST(SaveAsWindow, AFailedSaveLeavesEveryFileAndNothingOfItsOwn) {
+  struct Case {
+    const char* what;
+    bool heldElsewhere;
+    rlim_t room;  // the largest file the save may write; 0: no limit
+    const char* message;
+  } cases[] = {
+      {"the target open in another program", true, 0, "The project file "},
+      {"no room for the project file", false, 64, "There was an error saving "},
+      {"no room for the last working file", false, 100000, "The project's working file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkingFilesOf working({{".tmp", ".txt", ".fvx"}, {}});
+    Started s;
+    ASSERT_NO_FATAL_FAILURE(saveOkapiWithItsFiles(s, working));
+    s.data.write("okapi.fvx", std::string(200000, 'x'));
+    const std::string held = s.main->session().lockedFile();
+    kwtest::TempDir other;
+    other.write("calf.kwf", "the keeper's calf project");
+    other.write("calf.txt", "the keeper's notes");
+    other.write(".calf.kwf.backup", "the keeper's backup");
+    std::optional<QLockFile> elsewhere;
+    if (c.heldElsewhere) {
+      elsewhere.emplace(QString::fromStdString(other.file("calf.kwf.lock")));
+      ASSERT_TRUE(elsewhere->tryLock(0));
+    }
+    const std::vector<std::string> before = snapshot(other.path());
+
+    rlimit was {};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    const auto sigxfsz = ::signal(SIGXFSZ, SIG_IGN);
+    if (c.room) {
+      const rlimit room{c.room, was.rlim_max};
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &room), 0);
+    }
+    s.messages.answers = {Answer::Ok};
+    s.saveThrough("menuSaveAs", other.path(), "calf");
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::signal(SIGXFSZ, sigxfsz);
+
+    EXPECT_EQ(s.messages.asked, std::vector<std::string>{"Overwrite existing files?\n" + other.file("calf.kwf") +
+                                                         "\n" + other.file("calf.txt")});
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    const std::string& message = s.messages.shown[0];
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    const std::string nothing = " Nothing was saved in " + other.path() + ".";
+    EXPECT_EQ(message.substr(message.size() - std::min(message.size(), nothing.size())), nothing) << message;
+    EXPECT_EQ(message.find("put back"), std::string::npos) << message;
+    EXPECT_EQ(snapshot(other.path()), before);
+    if (elsewhere) elsewhere->unlock();
+    EXPECT_EQ(s.project().state.projectName, "okapi");
+    EXPECT_EQ(s.main->session().lockedFile(), held);
+    s.main->session().workspaces().pairing = nullptr;
+  }
+}
+
+// Puts files in place as the file system does, and kills the program right
+// after the given number of such steps (0: at the first).
+struct KilledAfterMoves : kw::ProjectFolderAccess {
+  explicit KilledAfterMoves(int moves) : killAt(moves) {}
+  bool rename(const std::string& from, const std::string& to, unsigned flags) override {
+    if (killAt == 0) ::raise(SIGKILL);
+    const bool moved = kw::ProjectFolderAccess::rename(from, to, flags);
+    if (++made == killAt) ::raise(SIGKILL);
+    return moved;
+  }
+  int killAt, made = 0;
+};
+
+// A Save Project As killed at any point leaves the keeper's files whole and
+// findable, and the next open of a project in that folder, or the next save
+// into it, takes it back and says so: every file there before is back with
+// its bytes, and nothing of the program's own (a staged copy, a file moved
+// aside, the dead program's lock) stays.
+TEST(SaveAsWindow, ASaveKilledOnTheWayIsTakenBackByTheNextLookAtItsFolder) {
+  WorkingFilesOf working({{".tmp", ".txt"}, {}});
+  // The copy's four files, each put in place in one step: two change places
+  // with the keeper's files, two go to free names.
+  for (int killAt = 0; killAt <= 4; ++killAt) {
+    for (bool byOpening : {true, false}) {
+      SCOPED_TRACE(std::to_string(killAt) + (byOpening ? " moves, then opening there" : " moves, then saving there"));
+      Started s;
+      ASSERT_NO_FATAL_FAILURE(saveOkapiWithItsFiles(s, working));
+      kwtest::TempDir other;
+      std::filesystem::copy_file(s.data.file("okapi.kwf"), other.file("calf.kwf"));
+      const std::string keepersProject = kwtest::readBytes(other.file("calf.kwf"));
+      other.write("calf.tmp", "the keeper's batch input");
+      other.write(".calf.kwf.backup", "the keeper's backup");
+      const std::vector<std::string> before = snapshot(other.path());
+
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        KilledAfterMoves killed(killAt);
+        s.main->session().setFolderAccess(&killed);
+        s.main->session().saveProjectAs(other.path(), "calf", s.data.path(), "okapi");
+        ::_exit(3);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      ASSERT_NE(snapshot(other.path()), before);
+
+      const std::string told = "A Save Project As into " + other.path() + " was cut short, and it was taken back";
+      if (byOpening) {
+        s.messages.answers = {Answer::No};  // the open project is not saved first
+        s.trigger("menuOpenProject");
+        s.openChosen(other.path(), "calf.kwf");
+        // The keeper's own project is what opened.
+        EXPECT_EQ(s.project().state.projectFolder, other.path());
+        EXPECT_EQ(kwtest::readBytes(other.file("calf.kwf")), keepersProject);
+        s.main->session().closeProject();
+      } else {
+        s.messages.answers = {Answer::Cancel};
+        s.saveThrough("menuSaveAs", other.path(), "calf");
+      }
+      ASSERT_FALSE(s.messages.shown.empty());
+      EXPECT_EQ(s.messages.shown[0].rfind(told, 0), 0u) << s.messages.shown[0];
+      EXPECT_EQ(snapshot(other.path()), before);
+      s.main->session().workspaces().pairing = nullptr;
+    }
   }
 }
 

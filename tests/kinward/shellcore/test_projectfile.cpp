@@ -1001,9 +1001,12 @@ TEST(ProjectLock, SavesLockTheirFileAndKeepOutOfAProjectHeldElsewhere) {
   EXPECT_EQ(other.session.openProject(renamed), ProjectSession::OpenResult::InUse);
 }
 
-// A lock file that no running program can have left does not keep the
-// project shut for good: an empty one, one of garbage, a link (even to the
-// lock of a project that is open) are taken over, by opening and by saving.
+// An empty lock file, which a program stopped before it wrote its record
+// leaves, does not keep the project shut for good: it is taken over, by
+// opening and by saving. Anything else at the lock's name that is no lock
+// (a file of garbage, a link, even to the lock of a project that is open)
+// is the keeper's: left as it is, and the project opens and saves without
+// a lock.
 TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
   TempDir held;
   const std::string heldProject = held.write("held.kwf", golden("bare.kwf"));
@@ -1012,12 +1015,15 @@ TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
   struct Case {
     const char* name;
     std::function<void(const std::string& lock)> make;
+    bool keepers;
   } cases[] = {
-      {"empty", [](const std::string& lock) { std::ofstream(lock, std::ios::binary).flush(); }},
-      {"garbage", [](const std::string& lock) { std::ofstream(lock, std::ios::binary) << "garbage\n\x01\x02"; }},
+      {"empty", [](const std::string& lock) { std::ofstream(lock, std::ios::binary).flush(); }, false},
+      {"garbage", [](const std::string& lock) { std::ofstream(lock, std::ios::binary) << "garbage\n\x01\x02"; },
+       true},
       {"link to a held lock",
-       [&](const std::string& lock) { std::filesystem::create_symlink(heldProject + ".lock", lock); }},
-      {"link to nothing", [](const std::string& lock) { std::filesystem::create_symlink("/nonexistent/x", lock); }},
+       [&](const std::string& lock) { std::filesystem::create_symlink(heldProject + ".lock", lock); }, true},
+      {"link to nothing", [](const std::string& lock) { std::filesystem::create_symlink("/nonexistent/x", lock); },
+       true},
   };
   for (const auto& c : cases) {
     for (bool byOpening : {true, false}) {
@@ -1025,6 +1031,8 @@ TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
       TempDir dir;
       const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
       c.make(path + ".lock");
+      TempDir shape;
+      c.make(shape.file("lock"));
       Rig rig;
       if (byOpening) {
         EXPECT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
@@ -1033,6 +1041,15 @@ TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
         EXPECT_TRUE(rig.session.saveProject(path));
       }
       EXPECT_TRUE(rig.messages.shown.empty()) << rig.messages.shown[0];
+      if (c.keepers) {
+        EXPECT_TRUE(rig.session.lockedFile().empty());
+        EXPECT_EQ(std::filesystem::is_symlink(path + ".lock"), std::filesystem::is_symlink(shape.file("lock")));
+        if (std::filesystem::is_symlink(path + ".lock"))
+          EXPECT_EQ(std::filesystem::read_symlink(path + ".lock"), std::filesystem::read_symlink(shape.file("lock")));
+        else
+          EXPECT_EQ(kwtest::readBytes(path + ".lock"), kwtest::readBytes(shape.file("lock")));
+        continue;
+      }
       EXPECT_EQ(rig.session.lockedFile(), std::filesystem::canonical(path).string());
       EXPECT_FALSE(std::filesystem::is_symlink(path + ".lock"));
       Rig second;
@@ -1046,11 +1063,15 @@ TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
 
 // Temporary files that a save cut short left beside the project's files
 // (its project file, report and pairing file) are removed when the project
-// is next opened or saved; other files of that folder are not touched.
+// is next opened or saved; other files of that folder are not touched, the
+// keeper's hidden files with six letters after the name among them.
 TEST(ProjectFileSave, LeftoversOfASaveCutShortAreRemovedOnOpenAndSave) {
-  const std::vector<std::string> leftovers = {".okapi.kwf.AbC123", ".okapi.rtf.x1Y2z3", ".okapi.prs.QQQQQQ"};
-  const std::vector<std::string> others = {".other.kwf.AbC123", ".okapi.kwf.AbC12", "okapi.kwf.AbC123",
-                                           ".okapi.ped.AbC123", ".okapi.kwf.Ab-123"};
+  const std::vector<std::string> leftovers = {".okapi.kwf.kinward-tmp-AbC123", ".okapi.rtf.kinward-tmp-x1Y2z3",
+                                              ".okapi.prs.kinward-tmp-QQQQQQ"};
+  const std::vector<std::string> others = {".other.kwf.kinward-tmp-AbC123", ".okapi.kwf.kinward-tmp-AbC12",
+                                           "okapi.kwf.kinward-tmp-AbC123",  ".okapi.ped.kinward-tmp-AbC123",
+                                           ".okapi.kwf.kinward-tmp-Ab-123", ".okapi.kwf.backup",
+                                           ".okapi.rtf.AbC123",             ".okapi.prs.before"};
   for (bool byOpening : {true, false}) {
     SCOPED_TRACE(byOpening ? "opening" : "saving");
     TempDir dir;

@@ -160,7 +160,8 @@ TEST(AtomicReplace, ReplacesWholeOrLeavesOldFileIntact) {
 
 // What a replacement cut short leaves (the program killed between making
 // its temporary file and renaming it) is found by the temporary's name and
-// removed; nothing else in the folder, not even a look-alike, is touched.
+// removed; nothing else in the folder, not even a look-alike, is touched:
+// a keeper's hidden ".work.kwf.backup" has six letters after the name too.
 TEST(AtomicReplace, LeftoversOfACutShortReplacementAreRemoved) {
   TempDir dir;
   const std::string p = dir.write("work.kwf", "old content\r\n");
@@ -168,20 +169,27 @@ TEST(AtomicReplace, LeftoversOfACutShortReplacementAreRemoved) {
   ASSERT_TRUE(textio::detail::openTemp(p, cut, nullptr));
   std::fputs("half", cut.f);
   std::fclose(cut.f);
-  dir.write(".work.kwf.AbC123", "half");
-  const std::vector<std::string> kept = {"work.kwf", ".work.kwf.AbC12", ".work.kwf.AbC1234", "work.kwf.AbC123",
-                                         ".other.kwf.AbC123", ".work.kwf.Ab-123", ".work.kwfx.AbC123"};
+  dir.write(".work.kwf.kinward-tmp-AbC123", "half");
+  const std::vector<std::string> kept = {"work.kwf",
+                                         ".work.kwf.AbC123",
+                                         ".work.kwf.backup",
+                                         ".work.kwf.kinward-tmp-AbC12",
+                                         ".work.kwf.kinward-tmp-AbC1234",
+                                         "work.kwf.kinward-tmp-AbC123",
+                                         ".other.kwf.kinward-tmp-AbC123",
+                                         ".work.kwf.kinward-tmp-Ab-123",
+                                         ".work.kwfx.kinward-tmp-AbC123"};
   for (const auto& name : kept)
     if (name != "work.kwf") dir.write(name, "kept");
-  std::filesystem::create_directory(dir.file(".work.kwf.Folder"));
-  std::filesystem::create_symlink(p, dir.file(".work.kwf.Link12"));
+  std::filesystem::create_directory(dir.file(".work.kwf.kinward-tmp-Folder"));
+  std::filesystem::create_symlink(p, dir.file(".work.kwf.kinward-tmp-Link12"));
 
   EXPECT_EQ(textio::removeLeftoverTemps(p), 2);
   EXPECT_FALSE(std::filesystem::exists(cut.tempPath));
-  EXPECT_FALSE(std::filesystem::exists(dir.file(".work.kwf.AbC123")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".work.kwf.kinward-tmp-AbC123")));
   for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file(".work.kwf.Folder")));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".work.kwf.Link12")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file(".work.kwf.kinward-tmp-Folder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".work.kwf.kinward-tmp-Link12")));
   EXPECT_EQ(kwtest::readBytes(p), "old content\r\n");
   EXPECT_EQ(textio::removeLeftoverTemps(dir.file("missing/work.kwf")), 0);
 }

@@ -1,0 +1,91 @@
+// A save that puts several files into a folder at once (Save Project As)
+// and that neither a failure nor a killed program can leave half done.
+//
+// Every new file is first written whole into a staging folder of the save's
+// own, made inside the target folder (so that moving a file from one to the
+// other is a rename: it needs no room and cannot half happen). Only then is
+// each file put in its place: what stood at its name (a file, a link, a
+// pipe: never a folder) changes places with it in one rename (or, where the
+// file system cannot, is moved into the staging folder first), never read
+// and never written through; where nothing stood, the rename never replaces
+// anything that came since. A journal in the staging folder, written before
+// the first file is moved, lists what was there; once every file is in
+// place a mark says the save is done. So whatever stops the program, the
+// next look at the folder (recoverCutShortSaves) can take the save back or
+// finish it, and the staging folder goes either way.
+//
+// The staging folder is named ".kinward-save-" and six letters or digits,
+// and is known as the program's own only by its journal's first line; the
+// saving program holds an exclusive lock on the folder while it works, so
+// that no other program takes a save in progress for one cut short.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+class StagedSave {
+ public:
+  // Renames from to to as renameat2 does with flags (RENAME_NOREPLACE or
+  // RENAME_EXCHANGE); false with errno set.
+  using Rename = std::function<bool(const std::string& from, const std::string& to, unsigned flags)>;
+
+  // folder: where the files go. rename: the step that puts a file in its
+  // place (renameFile; tests cut it short).
+  StagedSave(std::string folder, Rename rename);
+  // A save neither committed nor taken back is taken back.
+  ~StagedSave();
+  StagedSave(const StagedSave&) = delete;
+  StagedSave& operator=(const StagedSave&) = delete;
+
+  // Makes the staging folder and its journal; false with why. lockName: the
+  // lock file (a name in the folder) the saving program holds for the new
+  // project file, removed by a recovery if it is left dead.
+  bool begin(const std::string& lockName, std::string& why);
+  // Where the new file for name (a name in the folder) is written.
+  std::string stagedPath(const std::string& name) const;
+
+  // Puts each name's staged file in its place, in order; a name without a
+  // staged file is cleared (what stands there is moved away). On failure
+  // everything done is taken back, and why set; undo() tells what could not
+  // be put back.
+  // failed names the name that could not be put in place, if one.
+  bool commit(const std::vector<std::string>& names, std::string& why, std::string* failed = nullptr);
+
+  // Takes back all the save did: removes what it made and puts back what it
+  // moved away. Returns a sentence naming each file that is not back as it
+  // was and where its earlier content is now, or "" when all is back.
+  std::string undo();
+
+  const std::string& folder() const { return folder_; }
+  // The staging folder, once begun.
+  const std::string& stagingFolder() const { return staging_; }
+
+ private:
+  void release();
+
+  std::string folder_;
+  Rename rename_;
+  std::string staging_;
+  std::string lockName_;
+  int lockFd_ = -1;
+  bool done_ = false;
+};
+
+// renameat2 with flags; RENAME_NOREPLACE works also where the file system
+// knows no flags (short of a race).
+bool renameFile(const std::string& from, const std::string& to, unsigned flags);
+// Moves from to to unless something is at to (rename without replacing).
+bool moveWithoutReplacing(const std::string& from, const std::string& to);
+
+// Takes back, or finishes where all its files were already in place, each
+// save into folder that a killed program left there (and that no running
+// program is still doing). One sentence for each, saying what was done,
+// for the keeper. dropLock is given the path of the lock file such a save
+// made, to remove it if no program holds it.
+std::vector<std::string> recoverCutShortSaves(const std::string& folder,
+                                              const std::function<void(const std::string&)>& dropLock = {});
+
+}  // namespace kw
