@@ -92,6 +92,8 @@ class ProjectSession {
   // files that saves cut short left beside the project's files are removed.
   // The first save over a file opened with a block passed over keeps the
   // file as it was first (openProject); a copy that cannot be made stops it.
+  // A Save Project As that a killed program left half done in the folder is
+  // settled first (recoverCutShortSaves), and the keeper told.
   bool saveProject(const std::string& path, SaveTarget target = SaveTarget::ProjectFile);
 
   // Before a Save Project As into folder under name, of the project whose
@@ -160,9 +162,12 @@ class ProjectSession {
   // it with ".lock" added) until the project is closed or replaced, so that a
   // second running program cannot open it and later save over this one's
   // edits. A lock left by a program that is gone is taken over, and so is a
-  // lock file that no program can have left (a link, or one without a
-  // lock's record); a folder where no lock file can be made, or where such
-  // a lock file cannot be removed, opens without one. When nothing can be
+  // lock file that no program can have left (an empty one); a folder where
+  // no lock file can be made, or where such a lock file cannot be removed,
+  // opens without one, and so does a file whose lock's name holds something
+  // that is no lock (a link, a file without a lock's record), which is the
+  // keeper's and left as it is. A Save Project As that a killed program left
+  // half done in the file's folder is settled before the file is read. When nothing can be
   // written there either, the keeper is told that the project cannot be
   // saved where it is and offered Save Project As (ShellHost). A file whose
   // end (the metapopulation block) could not be read opens with a message
