@@ -109,14 +109,11 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   info->addWidget(lblGD);
   info->addWidget(lblfge);
   info->addStretch();
-  auto* left = new QVBoxLayout;
-  left->addWidget(SSPanel1);
-  left->addWidget(tvwPop, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(SSPanelPopTitle);
   right->addWidget(vsPop, 1);
   auto* panes = new QHBoxLayout;
-  panes->addLayout(left, 1);
+  panes->addWidget(tvwPop, 1);
   panes->addLayout(right, 1);
   auto* buttons = new QGridLayout;
   QPushButton* all[] = {ssCreateSubpop, ssAutoCreateLocation, SSInfoIndividual,
@@ -126,6 +123,9 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   l->setContentsMargins(4, 4, 4, 4);
   l->addWidget(lblBar);
   l->addLayout(info);
+  // Both title panels run the whole width of the window, over the tree and
+  // the grid alike.
+  l->addWidget(SSPanel1);
   l->addLayout(panes, 1);
   l->addLayout(buttons);
   l->addWidget(SSPanel2);

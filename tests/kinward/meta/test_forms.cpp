@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -182,6 +183,22 @@ TEST_F(MetaForm, TheFiguresFollowTheGeneticResults) {
   EXPECT_EQ(f->vsPop->rowCount(), 4);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_NE(msg.shown[0].find("made for 5 individuals"), std::string::npos);
+}
+
+// Both title panels run the window's inner width, over the tree and the
+// grid alike, at whatever width the window is given.
+TEST_F(MetaForm, TheTitlePanelsTakeTheInnerWidth) {
+  for (int width : {720, 780, 1100}) {
+    SCOPED_TRACE(width);
+    f->resize(width, 520);
+    QApplication::processEvents();
+    const QRect inner = f->layout()->contentsRect();
+    for (QLabel* panel : {f->SSPanel1, f->SSPanel2}) {
+      SCOPED_TRACE(panel->objectName().toStdString());
+      EXPECT_EQ(panel->x(), inner.x());
+      EXPECT_EQ(panel->width(), inner.width());
+    }
+  }
 }
 
 TEST_F(MetaForm, OnePerLocationInTheGridsOrder) {
