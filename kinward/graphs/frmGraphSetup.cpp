@@ -168,9 +168,14 @@ bool frmGraphSetup::eventFilter(QObject* watched, QEvent* event) {
   if (box && (box == txtTitle || box == txtLeftTitle || box == txtBottomTitle)) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      // The title so far: the typed blank or Enter itself still goes on.
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->text() == " ")
+      // Enter shows the title so far and does nothing more: a keeper who
+      // presses it to see the title keeps the dialog. A blank shows it too
+      // and still goes into the box.
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         applyTitle(box);
+        return true;
+      }
+      if (key->text() == " ") applyTitle(box);
     } else if (event->type() == QEvent::FocusOut) {
       applyTitle(box);
     }
@@ -185,7 +190,7 @@ void frmGraphSetup::changeEvent(QEvent* event) {
 
 void frmGraphSetup::keyPressEvent(QKeyEvent* event) {
   // The keys of a dialog: Escape cancels; Return presses the button that has
-  // the focus, else Plot (a title box has taken its title by then).
+  // the focus, else Plot (a title box keeps its Return for its title).
   QPushButton* pressed = nullptr;
   if (event->key() == Qt::Key_Escape) {
     pressed = cmdCancel;

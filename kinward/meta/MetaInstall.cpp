@@ -52,6 +52,9 @@ MetaWorkspace& installMetapopulation(MDIForm1& main, genetics::GenesWorkspace& g
     }
   };
   main.registerWindow("frmMeta", [s] { return new frmMeta(s); }, true);
+  // Like the other workspaces' windows, it comes to the middle of the client
+  // area each time it is activated.
+  main.centreOnActivation("frmMeta");
   // The view's figures follow the genetic results; a view not yet loaded
   // takes them when it is first shown.
   genes.onResultsChanged([m](bool loaded) {

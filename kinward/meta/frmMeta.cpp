@@ -7,10 +7,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -109,14 +111,11 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   info->addWidget(lblGD);
   info->addWidget(lblfge);
   info->addStretch();
-  auto* left = new QVBoxLayout;
-  left->addWidget(SSPanel1);
-  left->addWidget(tvwPop, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(SSPanelPopTitle);
   right->addWidget(vsPop, 1);
   auto* panes = new QHBoxLayout;
-  panes->addLayout(left, 1);
+  panes->addWidget(tvwPop, 1);
   panes->addLayout(right, 1);
   auto* buttons = new QGridLayout;
   QPushButton* all[] = {ssCreateSubpop, ssAutoCreateLocation, SSInfoIndividual,
@@ -126,6 +125,9 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   l->setContentsMargins(4, 4, 4, 4);
   l->addWidget(lblBar);
   l->addLayout(info);
+  // Both title panels run the whole width of the window, over the tree and
+  // the grid alike.
+  l->addWidget(SSPanel1);
   l->addLayout(panes, 1);
   l->addLayout(buttons);
   l->addWidget(SSPanel2);
@@ -238,7 +240,7 @@ void frmMeta::showTree(int select) {
 }
 
 void frmMeta::refreshGrid() {
-  if (!model().loaded()) return;
+  if (autoCreating_ || !model().loaded()) return;
   const int i = selectedPop();
   const std::vector<genetics::IndividualRec>* ind = services_.individuals ? services_.individuals() : nullptr;
   const std::vector<int> members = model().memberList(i);
@@ -299,8 +301,25 @@ void frmMeta::autoCreate() {
     if (k && loc) rows.push_back({k->text().toInt(), bytes(loc->text())});
   }
   const int start = selectedPop();
-  model().createPerLocation(start, rows);
-  showTree(start);
+  const std::vector<int> made = model().createPerLocation(start, rows);
+  if (made.empty()) return;
+  // Only the tree shows the new subpopulations: the grid goes on listing the
+  // starting population in the order it stands, with the rows of the last
+  // location still selected as they were when its subpopulation was made.
+  {
+    const QScopedValueRollback<bool> keep(autoCreating_, true);
+    showTree(start);
+  }
+  const std::vector<bool>& last = model().pop(made.back()).members;
+  QItemSelection rowsOfLast;
+  for (int r = 0; r < vsPop->rowCount(); ++r) {
+    QTableWidgetItem* k = vsPop->item(r, 0);
+    const int i = k ? k->text().toInt() : 0;
+    if (i > 0 && static_cast<std::size_t>(i) < last.size() && last[static_cast<std::size_t>(i)])
+      rowsOfLast.select(vsPop->model()->index(r, 0), vsPop->model()->index(r, vsPop->columnCount() - 1));
+  }
+  vsPop->selectionModel()->select(rowsOfLast, QItemSelectionModel::ClearAndSelect);
+  updateButtons();
 }
 
 void frmMeta::removeSelected() {

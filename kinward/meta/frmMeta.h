@@ -111,6 +111,8 @@ class frmMeta : public QWidget {
 
   MetaServices services_;
   bool filling_ = false;
+  // While the subpopulations of each location are made, the grid stays as it is.
+  bool autoCreating_ = false;
   int dragSource_ = 0;
   int dropTarget_ = -1;
   std::vector<int> dragged_;

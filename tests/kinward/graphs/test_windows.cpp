@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <functional>
 #include <set>
 
 #include "GraphView.h"
@@ -86,12 +87,29 @@ struct Side {
     settle();
   }
   frmGraphSetup* dialog() { return graphs->setupDialog(false); }
+  // The dialog on show as the active window, for the keys.
+  frmGraphSetup* activeDialog() {
+    frmGraphSetup* d = dialog();
+    if (!d) return nullptr;
+    d->show();
+    d->activateWindow();
+    return QTest::qWaitForWindowActive(d) ? d : nullptr;
+  }
   frmGraph* window() { return graphs->graphWindow(false); }
   // Two named sets of five values (a spare sixth each) over five years.
   void plotCensus(int type = graphs::kLine) {
     graphs->store().graphLabels = {"1995", "1996", "1997", "1998", "1999", ""};
     graphs->plotGraph(type, "Census", "Animals", "Year", true,
                       {GraphSet{{10, 12, 15, 14, 18, 0}, "Males"}, GraphSet{{9, 11, 13, 16, 17, 0}, "Females"}});
+  }
+
+  // A custom graph of one set plotted against x positions.
+  void plotSquares() {
+    graphs->store().graphSeries = {GraphSet{{1, 4, 9, 0}, "Squares"}};
+    graphs->store().graphXValues = {1, 2, 3, 0};
+    graphs->store().useXValues = true;
+    graphs->plotCustom("Custom", "y", "x", false);
+    graphs->store().useXValues = false;
   }
 
   Recorded messages;
@@ -237,36 +255,91 @@ TEST(OptionsDialog, CancelDiscardsTheGraphAndTheNextOneStartsAfresh) {
   EXPECT_EQ(d->legendNames(), (std::vector<QString>{"Actual", "Model"}));
 }
 
+// Enter in a title box shows the title typed so far, as a blank does, and
+// nothing more: it used to press Plot too, and the keeper who pressed it to
+// see a title lost the dialog.
+TEST(OptionsDialog, EnterInATitleBoxShowsTheTitleAndKeepsTheDialog) {
+  const struct {
+    QLineEdit* frmGraphSetup::*box;
+    QString graph::Graph::*title;
+  } cases[] = {
+      {&frmGraphSetup::txtTitle, &graph::Graph::graphTitle},
+      {&frmGraphSetup::txtLeftTitle, &graph::Graph::leftTitle},
+      {&frmGraphSetup::txtBottomTitle, &graph::Graph::bottomTitle},
+  };
+  for (const auto& c : cases) {
+    Side s;
+    s.plotCensus();
+    frmGraphSetup* d = s.activeDialog();
+    ASSERT_TRUE(d);
+    QLineEdit* box = d->*c.box;
+    SCOPED_TRACE(box->objectName().toStdString());
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, "Okapi");
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(d->Graph1->drawn().*c.title, "Okapi");
+    EXPECT_EQ(box->text(), "Okapi");
+    EXPECT_TRUE(d->isVisible()) << "the dialog stays";
+    EXPECT_EQ(s.window(), nullptr) << "nothing plotted";
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    // The keypad's Enter the same; the title typed on goes on from there.
+    QTest::keyClicks(box, " births");
+    EXPECT_EQ(d->Graph1->drawn().*c.title, "Okapi") << "the blank shows the title before it";
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    settle();
+    EXPECT_EQ(d->Graph1->drawn().*c.title, "Okapi births");
+    EXPECT_EQ(box->text(), "Okapi births");
+    EXPECT_EQ(s.window(), nullptr);
+  }
+}
+
 // The keeper who cannot reach the buttons with the mouse reaches them with
-// the keys of a dialog: Tab gets to Plot and Cancel, Return plots (a title
-// typed just before it counts), and Escape cancels.
-TEST(OptionsDialog, ReturnPlotsEscapeCancelsAndTabReachesTheButtons) {
+// the keys of a dialog: Tab gets to Plot and Cancel, Return presses the
+// button that has the focus, and Escape cancels.
+TEST(OptionsDialog, ReturnPressesTheFocusedButtonEscapeCancelsAndTabReachesTheButtons) {
+  const struct {
+    const char* what;
+    bool custom;  // << Back shows only for a custom graph
+    QPushButton* frmGraphSetup::*button;
+    std::function<bool(Side&)> pressed;
+  } cases[] = {
+      {"Plot", false, &frmGraphSetup::cmdPlot,
+       [](Side& s) { return s.window() && s.window()->isVisible() && !s.dialog()->isVisible(); }},
+      {"Cancel", false, &frmGraphSetup::cmdCancel,
+       [](Side& s) { return !s.dialog() && s.builderShown == 0; }},
+      {"Back", true, &frmGraphSetup::cmdBack, [](Side& s) { return !s.dialog() && s.builderShown == 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Side s;
+    if (c.custom)
+      s.plotSquares();
+    else
+      s.plotCensus();
+    frmGraphSetup* d = s.activeDialog();
+    ASSERT_TRUE(d);
+    QPushButton* button = d->*c.button;
+    ASSERT_TRUE(button->isVisible());
+    d->txtTitle->setFocus();
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 20; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached.insert(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(reached.count(button));
+
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(c.pressed(s));
+  }
+
   Side s;
   s.plotCensus();
-  frmGraphSetup* d = s.dialog();
-  d->show();
-  d->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-  d->txtTitle->setFocus();
-  std::set<QWidget*> reached;
-  for (int i = 0; i < 20; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    reached.insert(QApplication::focusWidget());
-  }
-  EXPECT_TRUE(reached.count(d->cmdPlot));
-  EXPECT_TRUE(reached.count(d->cmdCancel));
-
-  d->txtTitle->setFocus();
-  d->txtTitle->clear();
-  QTest::keyClicks(d->txtTitle, "Okapi");
-  QTest::keyClick(d->txtTitle, Qt::Key_Return);
-  frmGraph* w = s.window();
-  ASSERT_TRUE(w && w->isVisible()) << "Return plots";
-  EXPECT_FALSE(d->isVisible());
-  EXPECT_EQ(w->Graph1->drawn().graphTitle, "Okapi");
-
-  w->ssOptions->click();
-  ASSERT_TRUE(d->isVisible());
+  frmGraphSetup* d = s.activeDialog();
+  ASSERT_TRUE(d);
   d->optLegend[0]->setFocus();
   QTest::keyClick(d->optLegend[0], Qt::Key_Escape);
   settle();
@@ -315,11 +388,7 @@ TEST(OptionsDialog, AHistogramIsASingleSetOfClassBarsInOneColour) {
 
 TEST(OptionsDialog, ACustomGraphShowsBackAndPlotsItsXPositions) {
   Side s;
-  s.graphs->store().graphSeries = {GraphSet{{1, 4, 9, 0}, "Squares"}};
-  s.graphs->store().graphXValues = {1, 2, 3, 0};
-  s.graphs->store().useXValues = true;
-  s.graphs->plotCustom("Custom", "y", "x", false);
-  s.graphs->store().useXValues = false;
+  s.plotSquares();
   frmGraphSetup* d = s.dialog();
   ASSERT_TRUE(d && d->isVisible());
   EXPECT_TRUE(d->cmdBack->isVisible());

@@ -3,7 +3,9 @@
 // tree and the grid, and the drop's menu on a node and on no node.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -184,15 +186,67 @@ TEST_F(MetaForm, TheFiguresFollowTheGeneticResults) {
   EXPECT_NE(msg.shown[0].find("made for 5 individuals"), std::string::npos);
 }
 
-TEST_F(MetaForm, OnePerLocationInTheGridsOrder) {
-  QTest::mouseClick(f->ssAutoCreateLocation, Qt::LeftButton);
-  ASSERT_EQ(ws.model().numSubPops(), 3);
-  EXPECT_EQ(ws.model().pop(1).name, "ZOO");
-  EXPECT_EQ(ws.model().pop(2).name, "PARK");
-  EXPECT_EQ(ws.model().pop(3).name, "zoo");
-  EXPECT_EQ(f->selectedPop(), 0);
-  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 3);
+// Both title panels run the window's inner width, over the tree and the
+// grid alike, at whatever width the window is given.
+TEST_F(MetaForm, TheTitlePanelsTakeTheInnerWidth) {
+  for (int width : {720, 780, 1100}) {
+    SCOPED_TRACE(width);
+    f->resize(width, 520);
+    QApplication::processEvents();
+    const QRect inner = f->layout()->contentsRect();
+    for (QLabel* panel : {f->SSPanel1, f->SSPanel2}) {
+      SCOPED_TRACE(panel->objectName().toStdString());
+      EXPECT_EQ(panel->x(), inner.x());
+      EXPECT_EQ(panel->width(), inner.width());
+    }
+  }
 }
+
+// One subpopulation per location, in the order the locations first appear
+// in the grid as it stands (here as loaded, and sorted by ID descending).
+// Afterwards the grid still lists the starting population in that order,
+// with the rows of the last location selected, ready for the next command.
+struct PerLocation {
+  const char* what;
+  int sortColumn;  // -1: as loaded
+  std::vector<std::string> names, grid, selected;
+};
+
+void PrintTo(const PerLocation& c, std::ostream* os) { *os << c.what; }
+
+class MetaFormPerLocation : public MetaForm, public ::testing::WithParamInterface<PerLocation> {};
+
+TEST_P(MetaFormPerLocation, MakesOneForEachAndKeepsTheGridWithTheLastLocationSelected) {
+  const PerLocation& c = GetParam();
+  QHeaderView* header = f->vsPop->horizontalHeader();
+  if (c.sortColumn >= 0)
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(c.sortColumn) + header->sectionSize(c.sortColumn) / 2,
+                             header->height() / 2));
+  selectRows({0});
+  QTest::mouseClick(f->ssAutoCreateLocation, Qt::LeftButton);
+  ASSERT_EQ(ws.model().numSubPops(), static_cast<int>(c.names.size()));
+  for (int i = 1; i <= ws.model().numSubPops(); ++i)
+    EXPECT_EQ(ws.model().pop(i).name, c.names[static_cast<std::size_t>(i - 1)]);
+  EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 3);
+  EXPECT_EQ(f->selectedPop(), 0);
+  EXPECT_EQ(f->SSPanelPopTitle->text(), " Okapi");
+  EXPECT_FALSE(f->ssDeletePopulation->isEnabled());
+  EXPECT_EQ(gridIds(), c.grid);
+  std::vector<std::string> selected;
+  for (int r = 0; r < f->vsPop->rowCount(); ++r)
+    if (f->vsPop->item(r, 1)->isSelected()) selected.push_back(f->vsPop->item(r, 1)->text().toStdString());
+  EXPECT_EQ(selected, c.selected);
+  EXPECT_TRUE(msg.shown.empty()) << ::testing::PrintToString(msg.shown);
+}
+
+const PerLocation kPerLocation[] = {
+    {"AsLoaded", -1, {"ZOO", "PARK", "zoo"}, {"A1", "A2", "A3", "A4", "A5"}, {"A4"}},
+    {"SortedByIdDescending", 1, {"PARK", "zoo", "ZOO"}, {"A5", "A4", "A3", "A2", "A1"}, {"A3", "A1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grids, MetaFormPerLocation, ::testing::ValuesIn(kPerLocation),
+                         [](const ::testing::TestParamInfo<PerLocation>& info) { return std::string(info.param.what); });
 
 TEST_F(MetaForm, CompareNeedsTwoSubpopulations) {
   names = {std::string("one"), std::string("two")};

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -72,6 +74,15 @@ class MetaWindows : public ::testing::Test {
     QTest::mouseClick(sel->cmdAcceptSelect, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
     messages_.shown.clear();
+  }
+  // The okapi sample opened from the start screen, its analysis done.
+  void openSample() {
+    kwtest::copyOfSample(root_);
+    reports::fileCommands(*main_)->programFolder = root_.path();
+    QWidget* intro = main_->window("frmIntro", false);
+    ASSERT_TRUE(intro);
+    QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->project().flags.genesDone && !genes().run().pending(); }, 60000));
   }
   // Rows r0 .. r1 of the grid selected.
   static void selectRows(QTableWidget* g, int r0, int r1) {
@@ -346,14 +357,34 @@ TEST_F(MetaWindows, AMoveOntoTheSubpopulationItComesFromSaysWhyNothingMoved) {
   }
 }
 
+// Like the other workspaces' windows, the metapopulation window comes to the
+// middle of the client area each time it becomes the active window: first
+// shown, and shown again after the main window changed size under another
+// view.
+TEST_F(MetaWindows, TheWindowComesToTheMiddleOfTheClientAreaOnActivation) {
+  ASSERT_NO_FATAL_FAILURE(openSample());
+  main_->ssMeta->setVisible(true);
+  for (QSize frame : {QSize(1600, 1000), QSize(1280, 900), QSize(1100, 760)}) {
+    SCOPED_TRACE(frame.width());
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    main_->resize(frame);
+    QApplication::processEvents();
+    QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+    ASSERT_TRUE(f && f->isVisibleTo(main_));
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(main_->mdiArea()->activeSubWindow(), sub);
+    const QRect area(QPoint(0, 0), main_->mdiArea()->viewport()->size());
+    ASSERT_TRUE(area.contains(sub->geometry()));
+    EXPECT_NEAR(sub->geometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(sub->geometry().center().y(), area.center().y(), 1);
+  }
+}
+
 TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
-  kwtest::TempDir root;
-  kwtest::copyOfSample(root);
-  reports::fileCommands(*main_)->programFolder = root.path();
-  QWidget* intro = main_->window("frmIntro", false);
-  ASSERT_TRUE(intro);
-  QTest::mouseClick(intro->findChild<QPushButton*>("ssOpen"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return main_->project().flags.genesDone && !genes().run().pending(); }, 60000));
+  ASSERT_NO_FATAL_FAILURE(openSample());
   main_->ssMeta->setVisible(true);
   QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
   auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
