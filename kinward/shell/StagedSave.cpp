@@ -29,9 +29,21 @@ constexpr const char* kBefore = "before";
 struct Entry {
   bool before = false;  // something (not a folder) stood at the name
   bool staged = false;  // the save puts a file of its own there
-  dev_t dev = 0;        // which file that is
+  // Which file that is, and that it is unchanged: a file the keeper wrote
+  // over in place since keeps its number, but not its time.
+  dev_t dev = 0;
   ino_t ino = 0;
+  long long size = 0;
+  long long mtimeNs = 0;
   std::string name;
+
+  bool isFile(const struct stat& st) const {
+    return staged && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino && st.st_size == size &&
+           timeOf(st) == mtimeNs;
+  }
+  static long long timeOf(const struct stat& st) {
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  }
 };
 
 bool isStagingName(std::string_view name) {
@@ -79,7 +91,7 @@ std::string journalText(const std::string& lockName, const std::vector<Entry>& e
   out << kJournalHead << "\n" << lockLine(lockName);
   for (const Entry& e : entries)
     out << (e.before ? 1 : 0) << ' ' << (e.staged ? 1 : 0) << ' ' << static_cast<unsigned long long>(e.dev) << ' '
-        << static_cast<unsigned long long>(e.ino) << ' ' << e.name << "\n";
+        << static_cast<unsigned long long>(e.ino) << ' ' << e.size << ' ' << e.mtimeNs << ' ' << e.name << "\n";
   out << "end\n";
   return out.str();
 }
@@ -117,7 +129,8 @@ std::optional<Journal> readJournal(const std::string& staging) {
     int before = 0, staged = 0;
     unsigned long long dev = 0, ino = 0;
     Entry e;
-    if (!(fields >> before >> staged >> dev >> ino) || fields.get() != ' ') return Journal{journal.lockName, {}};
+    if (!(fields >> before >> staged >> dev >> ino >> e.size >> e.mtimeNs) || fields.get() != ' ')
+      return Journal{journal.lockName, {}};
     std::getline(fields, e.name);
     // A name is one name in the folder; anything else is no journal of ours.
     if (!isOneName(e.name)) return Journal{journal.lockName, {}};
@@ -154,7 +167,7 @@ void takeBack(const std::string& folder, const std::string& staging, const std::
     const std::string staged = textio::joinPath(staging, it->name);
     auto isOurs = [&](const std::string& path) {
       struct stat st {};
-      return it->staged && exists(path, &st) && S_ISREG(st.st_mode) && st.st_dev == it->dev && st.st_ino == it->ino;
+      return exists(path, &st) && it->isFile(st);
     };
     const bool there = exists(target);
     const bool ours = isOurs(target);
@@ -284,6 +297,8 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
       e.staged = true;
       e.dev = st.st_dev;
       e.ino = st.st_ino;
+      e.size = st.st_size;
+      e.mtimeNs = Entry::timeOf(st);
     }
     entries.push_back(std::move(e));
   }
