@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   // Every one of 200 years is judged, and the additions lift the years
   // between them, so the least size that keeps them all may lie far from
   // the size that keeps the last year alone. At 80 % every combination has
-  // a size: the most cells to search.
+  // a size: the most cells to search. The other rows stay as the single
+  // solutions above leave them (a ratio of Ne/N of 0.07).
   model.single()[10] = "200";
   model.single()[11] = "5";
   model.singleGoal().gdDuring = "80";
