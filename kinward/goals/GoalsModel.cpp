@@ -737,10 +737,10 @@ std::string GoalsModel::solveMulti() {
     if (failure.empty() && colRow >= 0 && rowRow >= 0) {
       // Each combination is solved on as the single panel solves: the axis
       // values set, the size needed searched until the least that meets the
-      // goal (in every year of a during goal) is found. The solver's answer,
-      // where it gave one, narrows the search; where it gave none (it takes
-      // no size needed as an axis) the whole range is searched, so that NA
-      // is left only where no size meets the goal.
+      // goal (in every year of a during goal) is found. The search starts
+      // at the solver's answer where it gave one; where it gave none (it
+      // takes no size needed as an axis) the whole range is searched, so
+      // that NA is left only where no size meets the goal.
       solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
       solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
       const During d = leastMeeting(kNeededRow, answered ? size : -1, g,

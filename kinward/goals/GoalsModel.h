@@ -209,6 +209,8 @@ class GoalsModel {
   int unanswered_ = -1;  // the single row whose solve found no answer
   // The multiple grid's size needed in force while its row shows "NA".
   std::string neededKept_;
+  // The ceiling (the solver's K_max) as last pushed.
+  double ceiling_ = 0;
   // The multiple panel's size needed in force: the row's number, else the
   // one it held before an "NA", else the ceiling.
   std::string neededInForce() const;
@@ -230,8 +232,6 @@ class GoalsModel {
   // or 7 set to x, from two projections where projectAt makes a dozen;
   // false where the solver could not give it so.
   bool diversitiesAtCeiling(int row, double x, double t, std::vector<double>& diversities);
-  // The ceiling (the solver's K_max) as last pushed.
-  double ceiling_ = 0;
 };
 
 }  // namespace goals
