@@ -1,14 +1,17 @@
 // The goals screen over the real solver library, loaded by name from the
 // program folder: the time from a click on "Multiple Comparisons" to the
 // filled 5 x 5 table and its graph drawn, and from a choice under "Solve For"
-// to the verdict and the yearly series drawn. Prints the median, minimum
-// and maximum of each over the runs.
+// to the verdict and the yearly series drawn; then the heaviest table a
+// goal during the years asks for: founders added every five years up to
+// year 200 and the goal held in every one of 200 years. Prints the median,
+// minimum and maximum of each over the runs.
 // Usage: bench_goals [runs]
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <cstdio>
@@ -94,5 +97,32 @@ int main(int argc, char** argv) {
   std::printf("solved cells per table: %d of 25\n", solved / runs);
   report("multiple comparison, click to table and graph", multi);
   report("single solution, choice to verdict and series", single);
+
+  // Every one of 200 years is judged, and the additions lift the years
+  // between them, so the least size that keeps them all may lie far from
+  // the size that keeps the last year alone. At 80 % every combination has
+  // a size: the most cells to search. The other rows stay as the single
+  // solutions above leave them (a ratio of Ne/N of 0.07).
+  model.single()[10] = "200";
+  model.single()[11] = "5";
+  model.singleGoal().gdDuring = "80";
+  model.singleGoal().yearsDuring = "200";
+  form.refresh();
+  form.optCapMulti1->setChecked(true);
+  app.processEvents();
+  std::vector<double> during;
+  solved = 0;
+  for (int i = 0; i < runs; ++i) {
+    t.start();
+    form.ssMulti->click();
+    form.Graph1->repaint();
+    during.push_back(t.nsecsElapsed() / 1e6);
+    for (int r = 1; r <= 5; ++r)
+      for (int c = 1; c <= 5; ++c) solved += form.VSCapacity->item(r, c)->text() != "NA";
+    form.ssSingle->click();
+    app.processEvents();
+  }
+  std::printf("solved cells per during table: %d of 25\n", solved / runs);
+  report("multiple comparison during 200 years, click to table and graph", during);
   return 0;
 }

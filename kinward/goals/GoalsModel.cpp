@@ -70,16 +70,21 @@ constexpr Push kPushOrder[] = {
 // Decimals of the answer written into a solved row; -1: the row solves nothing.
 constexpr int kSolveDecimals[kRows] = {1, 3, 0, -1, 2, 4, -1, 0, 0, -1, -1, -1, -1};
 
-// A series text: "Results: " then numbers separated by "; ".
+// A series text: "Results: " then numbers separated by "; ". Read in place:
+// a search reads one series of up to 200 years for each figure it tries.
 std::vector<double> seriesOf(const std::string& text) {
   std::vector<double> out;
   if (text.rfind("Results:", 0) != 0) return out;
+  const std::string_view all(text);
   std::size_t pos = 8;
-  while (pos < text.size()) {
-    std::size_t end = text.find(';', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string part = text.substr(pos, end - pos);
-    if (part.find_first_not_of(' ') != std::string::npos) out.push_back(cellValue(part));
+  while (pos < all.size()) {
+    std::size_t end = all.find(';', pos);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view part = all.substr(pos, end - pos);
+    if (part.find_first_not_of(' ') != std::string_view::npos) {
+      const auto v = textio::parseDouble(part);
+      out.push_back(v && std::isfinite(*v) ? *v : 0.0);
+    }
     pos = end + 1;
   }
   return out;
@@ -347,6 +352,7 @@ void GoalsModel::prepSingle(const GoalsInputs& in) {
 
 void GoalsModel::pushSingle() {
   for (const Push& p : kPushOrder) solver_.set(p.value, cellValue(single_[p.row]));
+  ceiling_ = cellValue(single_[kCeilingRow]);
   if (singleGoal_.endForm) {
     solver_.set(SizeSolver::Value::t, endYears(singleGoal_.years));
     solver_.set(SizeSolver::Value::Het_g, cellValue(singleGoal_.gd) / 100.0);
@@ -397,7 +403,7 @@ SingleOutcome GoalsModel::solveRow(int row) {
   o.solved = true;
   const double x = row == 5 ? result / 100.0 : result;
   const GoalBoxes& g = singleGoal_;
-  const During d = leastMeeting(row, x, g, g.endForm ? endYears(g.years) : cellValue(g.yearsDuring));
+  const During d = leastMeeting(row, x, g, g.endForm ? endYears(g.years) : cellValue(g.yearsDuring), true);
   o.met = d.verdict.met;
   o.sizes = d.sizes;
   o.diversities = d.diversities;
@@ -413,16 +419,41 @@ SingleOutcome GoalsModel::solveRow(int row) {
   return o;
 }
 
-void GoalsModel::projectAt(SizeSolver::Value value, double x, double t, std::vector<double>& sizes,
+// The size's yearly gene diversity from the solver's own search for a goal
+// of 100 % with the ceiling set to that size: the search starts at the
+// ceiling and no projection meets such a goal, so it stops there at once,
+// after two projections where a search for the goal itself (projectAt)
+// bisects a dozen times. It names the size it stopped at, so a stop
+// elsewhere is seen. One year more than asked, as projectAt does: a
+// projection within the solver's allowance of 100 % meets that goal, and
+// its last year then reads the goal.
+bool GoalsModel::diversitiesAtCeiling(int row, double x, double t, std::vector<double>& diversities) {
+  solver_.set(valueOfRow(row), x);
+  solver_.set(SizeSolver::Value::Het_g, 1.0);
+  solver_.set(SizeSolver::Value::t, t + 1);
+  solver_.set(SizeSolver::Value::K_max, x);
+  const bool stopped = solver_.capsolver(sendChar(kSingleLabels[row])) == x;
+  if (stopped) {
+    diversities = seriesOf(solver_.capacityGDExact());
+    if (!diversities.empty()) diversities.pop_back();
+  }
+  solver_.set(SizeSolver::Value::K_max, ceiling_);
+  solver_.set(SizeSolver::Value::t, t);
+  return stopped;
+}
+
+void GoalsModel::projectAt(SizeSolver::Value value, double x, double t, std::vector<double>* sizes,
                            std::vector<double>& diversities) {
   solver_.set(value, x);
   // One year more than asked: the search for the goal writes its own value
   // over the series' last year, which is then dropped.
   solver_.set(SizeSolver::Value::t, t + 1);
   solver_.capsolver(kGoalCode);
-  sizes = seriesOf(solver_.capacityNExact());
+  if (sizes) {
+    *sizes = seriesOf(solver_.capacityNExact());
+    if (!sizes->empty()) sizes->pop_back();
+  }
   diversities = seriesOf(solver_.capacityGDExact());
-  if (!sizes.empty()) sizes.pop_back();
   if (!diversities.empty()) diversities.pop_back();
   solver_.set(SizeSolver::Value::t, t);
 }
@@ -436,24 +467,40 @@ Verdict GoalsModel::judge(const GoalBoxes& g, const std::vector<double>& diversi
 // projection meets the goal (at the end of the years, or in every year of a
 // during goal), judged on the solver's numbers. Every value solved for
 // raises gene diversity in every year, so "meets" holds from some figure
-// upward and a bisection over the figures finds the least one. It is
-// sought from the field's own lower limit, below the solver's search range
-// where the goal is met there too (a declining population may keep it), up
-// to the farthest value the solver's search reaches, and on to the field's
-// own upper limit where nothing within that reach meets the goal. `hint` is
-// the solver's answer (negative for none), which narrows the search. The
-// solver holds the model as pushed; the series and verdict are those of the
-// figure shown, or of the solver's farthest value when no figure meets the
-// goal.
-GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxes& g, double years) {
+// upward and any search that ends between a figure that misses and the one
+// above it that meets finds the same least figure. It is sought from the
+// field's own lower limit, below the solver's search range where the goal
+// is met there too (a declining population may keep it), up to the
+// farthest value the solver's search reaches, and on to the field's own
+// upper limit where nothing within that reach meets the goal. `hint` is the
+// solver's answer (negative for none). The solver holds the model as
+// pushed. Where `shown`, the series and verdict are those of the figure
+// shown, or of the solver's farthest value when no figure meets the goal;
+// a table cell needs only the figure and whether it meets, and a
+// projection's series texts cost more than the projection itself.
+GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxes& g, double years, bool shown) {
   const SizeSolver::Value value = valueOfRow(row);
   const int decimals = kSolveDecimals[row];
   const double step = std::pow(10.0, -decimals);
+  // The sizes under the ceiling, whose search starts at the ceiling.
+  const bool underCeiling = row == 2 || row == kNeededRow;
+  // The value whose series the solver holds.
+  double projected = std::nan("");
   const auto at = [&](double v) {
     During d;
     d.value = v;
-    projectAt(value, v, years, d.sizes, d.diversities);
+    if (shown || !underCeiling || !diversitiesAtCeiling(row, v, years, d.diversities))
+      projectAt(value, v, years, nullptr, d.diversities);
+    projected = v;
     d.verdict = judge(g, d.diversities, years);
+    return d;
+  };
+  // The sizes of the figure's series, read only for the one shown.
+  const auto withSizes = [&](During d) {
+    if (!shown || d.diversities.empty()) return d;
+    if (d.value != projected) d = at(d.value);
+    d.sizes = seriesOf(solver_.capacityNExact());
+    if (!d.sizes.empty()) d.sizes.pop_back();
     return d;
   };
   // Figures are counted in steps; a figure index k stands for k x step.
@@ -480,37 +527,64 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
   // the goal (a generation longer than the span, more founders than its
   // search tries): "Goal Not Possible" is said only where none does. The
   // sizes stay under the ceiling, which bounds them.
-  const bool underCeiling = row == 2 || row == kNeededRow;
   const long long fieldTop =
       underCeiling ? top : std::max(top, static_cast<long long>(std::floor(domain.hi / step + 1e-9)));
-  // Nothing within reach meets the goal: the verdict of the solver's farthest value.
+  // Nothing within reach meets the goal: the verdict of the solver's
+  // farthest value (`reached` when it was projected there).
   const auto unmet = [&](During reached) {
-    During d = !reached.diversities.empty() && reached.value == far ? std::move(reached) : at(far);
+    During d;
+    if (shown) d = withSizes(!reached.diversities.empty() && reached.value == far ? std::move(reached) : at(far));
     d.verdict.met = false;
     return d;
   };
   if (fieldTop <= lo) return unmet({});
+  // Index hi: the least figure known to meet the goal, `best` its projection.
   long long hi = top;
-  During best;
+  During best, atTop;
   bool known = false;
   if (top > lo && hint >= 0 && std::isfinite(hint)) {
     const long long k = std::clamp(std::llround(hint / step), lo + 1, top);
     During d = at(figure(k));
+    // From the solver's answer outward in doubling steps until the least
+    // figure is bracketed: its search stops within a step or two of that
+    // figure, so one or two figures decide, and where the least figure is
+    // far (a during goal whose lowest year is not the last, a growth rate
+    // below the search's range) the steps are as few as a bisection's.
     if (d.verdict.met) {
       hi = k, best = std::move(d), known = true;
+      for (long long s = 1; hi - lo > 1; s *= 2) {
+        const long long c = std::max(k - s, lo + 1);
+        During down = at(figure(c));
+        if (!down.verdict.met) {
+          lo = c;
+          break;
+        }
+        hi = c, best = std::move(down);
+      }
     } else {
       lo = k;
+      for (long long s = 1; lo < top; s *= 2) {
+        const long long c = std::min(k + s, top);
+        During up = at(figure(c));
+        if (up.verdict.met) {
+          hi = c, best = std::move(up), known = true;
+          break;
+        }
+        lo = c;
+        if (c == top) atTop = std::move(up);
+      }
     }
   }
   if (!known && top > lo) {
-    best = at(figure(top));
-    known = best.verdict.met;
-    if (!known) lo = top;
+    atTop = at(figure(top));
+    known = atTop.verdict.met;
+    if (known) best = std::move(atTop);
+    else lo = top;
   }
   if (!known) {
-    if (fieldTop <= top) return unmet(std::move(best));
+    if (fieldTop <= top) return unmet(std::move(atTop));
     During beyond = at(figure(fieldTop));
-    if (!beyond.verdict.met) return unmet(std::move(best));
+    if (!beyond.verdict.met) return unmet(std::move(atTop));
     hi = fieldTop, best = std::move(beyond);
   }
   while (hi - lo > 1) {
@@ -522,7 +596,7 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
       lo = mid;
     }
   }
-  return best;
+  return withSizes(std::move(best));
 }
 
 Grid GoalsModel::singleShown() const {
@@ -629,6 +703,7 @@ void GoalsModel::fillRowValues() { fillAxis(rowVarName, false); }
 
 void GoalsModel::pushMulti() {
   for (const Push& p : kPushOrder) solver_.set(p.value, cellValue(multi_[p.row]));
+  ceiling_ = cellValue(multi_[kCeilingRow]);
   const GoalBoxes& g = multiGoal_;
   solver_.set(SizeSolver::Value::t, cellValue(g.endForm ? g.years : g.yearsDuring));
   solver_.set(SizeSolver::Value::Het_g, cellValue(g.endForm ? g.gd : g.gdDuring) / 100.0);
@@ -662,13 +737,14 @@ std::string GoalsModel::solveMulti() {
     if (failure.empty() && colRow >= 0 && rowRow >= 0) {
       // Each combination is solved on as the single panel solves: the axis
       // values set, the size needed searched until the least that meets the
-      // goal (in every year of a during goal) is found. The solver's answer,
-      // where it gave one, narrows the search; where it gave none (it takes
-      // no size needed as an axis) the whole range is searched, so that NA
-      // is left only where no size meets the goal.
+      // goal (in every year of a during goal) is found. The search starts
+      // at the solver's answer where it gave one; where it gave none (it
+      // takes no size needed as an axis) the whole range is searched, so
+      // that NA is left only where no size meets the goal.
       solver_.set(valueOfRow(colRow), cellValue(table_[0][k / 5 + 1]));
       solver_.set(valueOfRow(rowRow), cellValue(table_[k % 5 + 1][0]));
-      const During d = leastMeeting(kNeededRow, answered ? size : -1, g, cellValue(g.endForm ? g.years : g.yearsDuring));
+      const During d = leastMeeting(kNeededRow, answered ? size : -1, g,
+                                    cellValue(g.endForm ? g.years : g.yearsDuring), false);
       none = !d.verdict.met;
       size = d.value;
     }

@@ -209,6 +209,8 @@ class GoalsModel {
   int unanswered_ = -1;  // the single row whose solve found no answer
   // The multiple grid's size needed in force while its row shows "NA".
   std::string neededKept_;
+  // The ceiling (the solver's K_max) as last pushed.
+  double ceiling_ = 0;
   // The multiple panel's size needed in force: the row's number, else the
   // one it held before an "NA", else the ceiling.
   std::string neededInForce() const;
@@ -220,12 +222,16 @@ class GoalsModel {
     std::vector<double> sizes, diversities;  // the series at that value
   };
   static Verdict judge(const GoalBoxes& g, const std::vector<double>& diversities, double years);
-  During leastMeeting(int row, double hint, const GoalBoxes& g, double years);
+  During leastMeeting(int row, double hint, const GoalBoxes& g, double years, bool shown);
   std::string neededCaption(int row) const;
   // The yearly series of the model as last pushed, with `value` set to x,
-  // over the years 0 to t.
-  void projectAt(SizeSolver::Value value, double x, double t, std::vector<double>& sizes,
+  // over the years 0 to t; the sizes only where asked for.
+  void projectAt(SizeSolver::Value value, double x, double t, std::vector<double>* sizes,
                  std::vector<double>& diversities);
+  // The yearly gene diversity over the years 0 to t with the size of row 2
+  // or 7 set to x, from two projections where projectAt makes a dozen;
+  // false where the solver could not give it so.
+  bool diversitiesAtCeiling(int row, double x, double t, std::vector<double>& diversities);
 };
 
 }  // namespace goals
