@@ -427,7 +427,7 @@ SingleOutcome GoalsModel::solveRow(int row) {
 // elsewhere is seen. One year more than asked, as projectAt does: a
 // projection within the solver's allowance of 100 % meets that goal, and
 // its last year then reads the goal.
-bool GoalsModel::diversitiesAtCeiling(int row, double x, double t, std::vector<double>& diversities) {
+bool GoalsModel::diversitiesAtCeiling(int row, double x, double t, double goal, std::vector<double>& diversities) {
   solver_.set(valueOfRow(row), x);
   solver_.set(SizeSolver::Value::Het_g, 1.0);
   solver_.set(SizeSolver::Value::t, t + 1);
@@ -437,7 +437,9 @@ bool GoalsModel::diversitiesAtCeiling(int row, double x, double t, std::vector<d
     diversities = seriesOf(solver_.capacityGDExact());
     if (!diversities.empty()) diversities.pop_back();
   }
+  // The solver is left holding the model as pushed.
   solver_.set(SizeSolver::Value::K_max, ceiling_);
+  solver_.set(SizeSolver::Value::Het_g, goal);
   solver_.set(SizeSolver::Value::t, t);
   return stopped;
 }
@@ -489,7 +491,8 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
   const auto at = [&](double v) {
     During d;
     d.value = v;
-    if (shown || !underCeiling || !diversitiesAtCeiling(row, v, years, d.diversities))
+    if (shown || !underCeiling ||
+        !diversitiesAtCeiling(row, v, years, cellValue(g.endForm ? g.gd : g.gdDuring) / 100.0, d.diversities))
       projectAt(value, v, years, nullptr, d.diversities);
     projected = v;
     d.verdict = judge(g, d.diversities, years);

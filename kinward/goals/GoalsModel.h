@@ -231,7 +231,7 @@ class GoalsModel {
   // The yearly gene diversity over the years 0 to t with the size of row 2
   // or 7 set to x, from two projections where projectAt makes a dozen;
   // false where the solver could not give it so.
-  bool diversitiesAtCeiling(int row, double x, double t, std::vector<double>& diversities);
+  bool diversitiesAtCeiling(int row, double x, double t, double goal, std::vector<double>& diversities);
 };
 
 }  // namespace goals
