@@ -73,15 +73,20 @@ int main(int argc, char** argv) {
   std::vector<double> multi, single;
   QElapsedTimer t;
   int solved = 0;
-  for (int i = 0; i < runs; ++i) {
+  // One click on "Multiple Comparisons" timed to its table and graph; the
+  // cells solved counted, then back to the single panel.
+  const auto tableClick = [&](std::vector<double>& times) {
     t.start();
     form.ssMulti->click();
     form.Graph1->repaint();
-    multi.push_back(t.nsecsElapsed() / 1e6);
+    times.push_back(t.nsecsElapsed() / 1e6);
     for (int r = 1; r <= 5; ++r)
       for (int c = 1; c <= 5; ++c) solved += form.VSCapacity->item(r, c)->text() != "NA";
     form.ssSingle->click();
     app.processEvents();
+  };
+  for (int i = 0; i < runs; ++i) {
+    tableClick(multi);
 
     form.comboSingle->setCurrentText("Ratio of Ne/N");
     app.processEvents();
@@ -112,16 +117,7 @@ int main(int argc, char** argv) {
   app.processEvents();
   std::vector<double> during;
   solved = 0;
-  for (int i = 0; i < runs; ++i) {
-    t.start();
-    form.ssMulti->click();
-    form.Graph1->repaint();
-    during.push_back(t.nsecsElapsed() / 1e6);
-    for (int r = 1; r <= 5; ++r)
-      for (int c = 1; c <= 5; ++c) solved += form.VSCapacity->item(r, c)->text() != "NA";
-    form.ssSingle->click();
-    app.processEvents();
-  }
+  for (int i = 0; i < runs; ++i) tableClick(during);
   std::printf("solved cells per during table: %d of 25\n", solved / runs);
   report("multiple comparison during 200 years, click to table and graph", during);
   return 0;

@@ -138,13 +138,7 @@ ProjectFolderAccess& fileSystemAccess() {
 // Where a project file opened with a block passed over is kept as it was:
 // beside it, its name with ".unreadable" added, or a number after that when
 // the name is taken.
-std::string unreadableCopyPath(const std::string& file) {
-  const std::string base = file + ".unreadable";
-  std::string name = base;
-  struct stat st {};
-  for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + std::to_string(n);
-  return name;
-}
+std::string unreadableCopyPath(const std::string& file) { return textio::unusedName(file + ".unreadable"); }
 
 // A reader's reason as part of a sentence.
 std::string clause(std::string text) {
@@ -381,16 +375,6 @@ ProjectSession::SaveOutcome ProjectSession::trySave(const std::string& path, Sav
   return {true, {}, {}};
 }
 
-void ProjectSession::holdAgain(const std::string& file) {
-  if (file == lockedFile_) return;
-  std::unique_ptr<QLockFile> lock;
-  std::string holder;
-  if (!file.empty()) lockProjectFile(file, lock, holder, *access_);
-  // The file held now is given up only once the other one is held again.
-  lock_ = std::move(lock);
-  lockedFile_ = lock_ ? file : std::string();
-}
-
 std::vector<std::string> ProjectSession::missingFolders() const {
   std::vector<std::string> missing;
   for (const std::string* folder : {&project_.state.projectFolder, &project_.state.geneticFolder,
@@ -461,19 +445,15 @@ std::vector<ProjectSession::SaveAsFile> ProjectSession::saveAsFiles(const std::s
   return files;
 }
 
-namespace {
-
-std::string describe(const ProjectSession::SaveAsFile& f) {
+std::string ProjectSession::describe(const SaveAsFile& f) {
   switch (f.kind) {
-    case ProjectSession::SaveAsFile::Kind::ProjectFile: return "its project file";
-    case ProjectSession::SaveAsFile::Kind::Report: return "its report";
-    case ProjectSession::SaveAsFile::Kind::Working: return "its working file copied from " + f.from;
-    case ProjectSession::SaveAsFile::Kind::Written: return "its file " + f.name + " written with the project file";
+    case SaveAsFile::Kind::ProjectFile: return "its project file";
+    case SaveAsFile::Kind::Report: return "its report";
+    case SaveAsFile::Kind::Working: return "its working file copied from " + f.from;
+    case SaveAsFile::Kind::Written: return "its file " + f.name + " written with the project file";
   }
   return {};
 }
-
-}  // namespace
 
 std::string ProjectSession::saveAsClash(const std::vector<SaveAsFile>& files, const std::string& folder,
                                         const std::string& name, const std::string& fromFolder,
@@ -605,15 +585,18 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
     return failed("There was an error saving " + path + ": " + sentence(e.what()), Messages::Icon::Critical,
                   staged.undo());
   }
+  // A file copied there that could not be written or put in its place.
+  auto notCopied = [&](const SaveAsFile& f, const std::string& left) {
+    return failed((f.kind == SaveAsFile::Kind::Report ? "The project's report " : "The project's working file ") +
+                      f.from + " could not be copied to " + textio::joinPath(folder, f.name) + ": " + sentence(why),
+                  Messages::Icon::Exclamation, left);
+  };
   for (const SaveAsFile& f : files) {
     if (!f.written) continue;
     names.push_back(f.name);
     if (f.from.empty()) continue;
     why.clear();
-    if (copyFile(f.from, staged.stagedPath(f.name), why)) continue;
-    return failed((f.kind == SaveAsFile::Kind::Report ? "The project's report " : "The project's working file ") +
-                      f.from + " could not be copied to " + textio::joinPath(folder, f.name) + ": " + sentence(why),
-                  Messages::Icon::Exclamation, staged.undo());
+    if (!copyFile(f.from, staged.stagedPath(f.name), why)) return notCopied(f, staged.undo());
   }
 
   // Then each takes its place.
@@ -621,12 +604,9 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
   if (!staged.commit(names, why, &failedName)) {
     const std::string left = staged.undo();
     auto f = std::find_if(files.begin(), files.end(), [&](const SaveAsFile& x) { return x.name == failedName; });
-    if (f == files.end() || f->kind == SaveAsFile::Kind::ProjectFile || f->kind == SaveAsFile::Kind::Written)
+    if (f == files.end() || f->from.empty())
       return failed("There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical, left);
-    return failed((f->kind == SaveAsFile::Kind::Report ? "The project's report " : "The project's working file ") +
-                      f->from + " could not be copied to " + textio::joinPath(folder, f->name) + ": " +
-                      sentence(why),
-                  Messages::Icon::Exclamation, left);
+    return notCopied(*f, left);
   }
   // The open project lives in the file just written now.
   lock_ = std::move(lock);

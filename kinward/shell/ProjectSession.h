@@ -188,11 +188,6 @@ class ProjectSession {
 
   // The project file this session holds locked, or empty.
   const std::string& lockedFile() const { return lockedFile_; }
-  // Holds `file` (a file lockedFile() named before; empty for none) in place
-  // of the file held now: a Save As that wrote its file but could not make
-  // the project the one there leaves the project in its own file, which
-  // no other program may then open.
-  void holdAgain(const std::string& file);
 
   // The file system steps of locking and saving; null puts the file
   // system's own back. The access must outlive its use here.
@@ -218,7 +213,6 @@ class ProjectSession {
   // under name (Workspace::WorkingFiles::written).
   std::vector<std::string> filesSaveWrites(const std::string& folder, const std::string& name) const;
 
- public:
   // One file of a Save Project As copy, by its name in the target folder.
   struct SaveAsFile {
     enum class Kind { ProjectFile, Report, Working, Written };
@@ -227,8 +221,8 @@ class ProjectSession {
     Kind kind;
     bool written;         // whether this save puts a file there
   };
-
- private:
+  // The file as a message names it: "its report".
+  static std::string describe(const SaveAsFile& f);
   std::vector<SaveAsFile> saveAsFiles(const std::string& folder, const std::string& name,
                                       const std::string& fromFolder, const std::string& fromName) const;
   // Why the copy cannot be saved at folder under name, or "".

@@ -144,14 +144,6 @@ std::optional<Journal> readJournal(const std::string& staging) {
   return Journal{journal.lockName, {}};
 }
 
-// A free name beside path for a file that cannot go back to path itself.
-std::string freeNameBeside(const std::string& path) {
-  const std::string base = path + ".kept";
-  std::string name = base;
-  for (int n = 2; exists(name); ++n) name = base + std::to_string(n);
-  return name;
-}
-
 // Takes the moves of entries back, the last first: each file moved away
 // returns to its name, and each file the save put where nothing stood is
 // removed. Only the save's own file (known by identity) is ever removed or
@@ -184,7 +176,7 @@ void takeBack(const std::string& folder, const std::string& staging, const std::
     }
     if (there && !ours) {
       // A file came to the name since: both are kept.
-      const std::string beside = freeNameBeside(target);
+      const std::string beside = textio::unusedName(target + ".kept");
       if (moveWithoutReplacing(earlier, beside)) {
         left.push_back(target + " was written since, so its earlier content was put beside it as " + beside);
         continue;
@@ -223,6 +215,11 @@ bool removeStaging(const std::string& staging, const std::vector<std::string>& k
   if (!kept.empty()) return false;
   ::unlink(textio::joinPath(staging, kJournal).c_str());
   return ::rmdir(staging.c_str()) == 0;
+}
+
+// Why the save cannot go on in folder, by the last call's errno.
+std::string noFileIn(const std::string& folder) {
+  return "no file can be made in " + folder + " (" + std::strerror(errno) + ")";
 }
 
 std::string listed(const std::vector<std::string>& items, const char* joint) {
@@ -266,14 +263,14 @@ bool StagedSave::begin(const std::string& lockName, std::string& why) {
   lockName_ = lockName;
   std::string tmpl = textio::joinPath(folder_, std::string(kStagingPrefix) + "XXXXXX");
   if (!::mkdtemp(tmpl.data())) {
-    why = "no file can be made in " + folder_ + " (" + std::strerror(errno) + ")";
+    why = noFileIn(folder_);
     return false;
   }
   staging_ = tmpl;
   lockFd_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 ||
       !writeWhole(textio::joinPath(staging_, kJournal), std::string(kJournalHead) + "\n" + lockLine(lockName_))) {
-    why = "no file can be made in " + folder_ + " (" + std::strerror(errno) + ")";
+    why = noFileIn(folder_);
     removeStaging(staging_);
     staging_.clear();
     release();
@@ -306,7 +303,7 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
   const std::string part = textio::joinPath(staging_, "journal.part");
   if (::mkdir(before.c_str(), 0700) != 0 || !writeWhole(part, journalText(lockName_, entries)) ||
       std::rename(part.c_str(), textio::joinPath(staging_, kJournal).c_str()) != 0) {
-    why = "no file can be made in " + folder_ + " (" + std::strerror(errno) + ")";
+    why = noFileIn(folder_);
     return false;
   }
   syncFolder(staging_);

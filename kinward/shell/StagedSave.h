@@ -59,7 +59,6 @@ class StagedSave {
   // was and where its earlier content is now, or "" when all is back.
   std::string undo();
 
-  const std::string& folder() const { return folder_; }
   // The staging folder, once begun.
   const std::string& stagingFolder() const { return staging_; }
 

@@ -426,6 +426,13 @@ bool isValidProjectName(std::string_view name) {
   return true;
 }
 
+std::string unusedName(const std::string& base) {
+  std::string name = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + std::to_string(n);
+  return name;
+}
+
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

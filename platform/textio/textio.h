@@ -169,6 +169,11 @@ std::optional<std::string> findNoCase(const std::string& folder, std::string_vie
 // '/', no control character, not "." or "..".
 bool isValidProjectName(std::string_view name);
 
+// base itself when nothing (not even a link) has that name, else base with
+// the first number from 2 on that makes a free name: where a file is kept
+// beside another without replacing anything.
+std::string unusedName(const std::string& base);
+
 bool fileExists(const std::string& path);      // a regular file (any size)
 bool folderExists(const std::string& path);    // a directory; no side effect
 

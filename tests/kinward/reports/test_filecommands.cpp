@@ -836,8 +836,8 @@ TEST(SaveAsWindow, AFailedSaveLeavesEveryFileAndNothingOfItsOwn) {
 
 // Puts files in place as the file system does, and kills the program right
 // after the given number of such steps (0: at the first).
-struct KilledAfterMoves : kw::ProjectFolderAccess {
-  explicit KilledAfterMoves(int moves) : killAt(moves) {}
+struct KilledAfterRenames : kw::ProjectFolderAccess {
+  explicit KilledAfterRenames(int moves) : killAt(moves) {}
   bool rename(const std::string& from, const std::string& to, unsigned flags) override {
     if (killAt == 0) ::raise(SIGKILL);
     const bool moved = kw::ProjectFolderAccess::rename(from, to, flags);
@@ -871,7 +871,7 @@ TEST(SaveAsWindow, ASaveKilledOnTheWayIsTakenBackByTheNextLookAtItsFolder) {
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        KilledAfterMoves killed(killAt);
+        KilledAfterRenames killed(killAt);
         s.main->session().setFolderAccess(&killed);
         s.main->session().saveProjectAs(other.path(), "calf", s.data.path(), "okapi");
         ::_exit(3);
