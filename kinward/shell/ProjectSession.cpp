@@ -449,7 +449,9 @@ std::string ProjectSession::describe(const SaveAsFile& f) {
   switch (f.kind) {
     case SaveAsFile::Kind::ProjectFile: return "its project file";
     case SaveAsFile::Kind::Report: return "its report";
-    case SaveAsFile::Kind::Working: return "its working file copied from " + f.from;
+    // A working file the project has none of yet is named by its own name.
+    case SaveAsFile::Kind::Working:
+      return f.written ? "its working file copied from " + f.from : "its working file " + f.name;
     case SaveAsFile::Kind::Written: return "its file " + f.name + " written with the project file";
   }
   return {};

@@ -626,11 +626,16 @@ TEST(SaveAsWindow, ANameWhoseFilesWouldLandOnEachOtherIsRefused) {
     bool sameFolder;
     const char* name;
     const char* message;  // with <other>, <data> for the folders
+    bool noBaseline = false;  // the project has no kinships.txt of its own
   } cases[] = {
       {"the working file and the baseline kinships", false, "kinships",
        "The project cannot be saved as kinships in <other>: its working file copied from <data>/okapi.txt and its "
        "working file copied from <data>/kinships.txt would both be <other>/kinships.txt. Please choose another "
        "name."},
+      {"the working file and a baseline the project has none of", false, "kinships",
+       "The project cannot be saved as kinships in <other>: its working file copied from <data>/okapi.txt and its "
+       "working file kinships.txt would both be <other>/kinships.txt. Please choose another name.",
+       true},
       {"the working file and the other baseline", false, "relateds",
        "The project cannot be saved as relateds in <other>: its working file copied from <data>/okapi.txt and its "
        "working file copied from <data>/relateds.txt would both be <other>/relateds.txt. Please choose another "
@@ -647,6 +652,7 @@ TEST(SaveAsWindow, ANameWhoseFilesWouldLandOnEachOtherIsRefused) {
     WorkingFilesOf working({{".tmp", ".txt"}, {"kinships.txt", "relateds.txt"}});
     Started s;
     ASSERT_NO_FATAL_FAILURE(saveOkapiWithItsFiles(s, working));
+    if (c.noBaseline) std::filesystem::remove(s.data.file("kinships.txt"));
     kwtest::TempDir other;
     const std::string folder = c.sameFolder ? s.data.path() : other.path();
     other.write("kinships.txt", "the keeper's baseline kinships");
