@@ -530,10 +530,40 @@ ProjectSession::SaveAsQuestion ProjectSession::beforeSaveAs(const std::string& f
 }
 
 void ProjectSession::recoverSaves(const std::string& folder) {
-  for (const std::string& told : recoverCutShortSaves(folder, [this](const std::string& lock) {
-         examineLockFile(lock, *access_);
-       }))
+  const OwnNames own = [this](const std::string& lockName, const std::vector<std::string>& names) {
+    return namesOfOneSaveAs(lockName, names);
+  };
+  for (const std::string& told :
+       recoverCutShortSaves(folder, own, [this](const std::string& lock) { examineLockFile(lock, *access_); }))
     messages_.show(told, Messages::Icon::Exclamation);
+}
+
+bool ProjectSession::namesOfOneSaveAs(const std::string& lockName, const std::vector<std::string>& names) const {
+  const std::string extension(kProjectFileExtension);
+  const std::string lockEnd = extension + ".lock";
+  // The project they are of, by its lock file or its project file.
+  std::vector<std::string> projects;
+  if (!lockName.empty()) {
+    if (!endsWith(lockName, lockEnd)) return false;
+    projects.push_back(lockName.substr(0, lockName.size() - lockEnd.size()));
+  }
+  for (const std::string& name : names)
+    if (endsWith(name, extension)) projects.push_back(name.substr(0, name.size() - extension.size()));
+  if (projects.empty()) return names.empty();
+  for (const std::string& project : projects) {
+    if (!textio::isValidProjectName(project) || (!lockName.empty() && lockName != project + lockEnd)) continue;
+    std::vector<std::string> own = {project + extension, project + ".rtf"};
+    for (Workspace* w : workspaces_.all()) {
+      const Workspace::WorkingFiles files = w->workingFiles();
+      for (const std::string& end : files.endings) own.push_back(project + end);
+      for (const std::string& end : files.written) own.push_back(project + end);
+      own.insert(own.end(), files.names.begin(), files.names.end());
+    }
+    if (std::all_of(names.begin(), names.end(),
+                    [&](const std::string& n) { return std::find(own.begin(), own.end(), n) != own.end(); }))
+      return true;
+  }
+  return false;
 }
 
 bool ProjectSession::saveProjectAs(const std::string& folder, const std::string& name,

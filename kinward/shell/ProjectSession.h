@@ -230,6 +230,9 @@ class ProjectSession {
                           const std::string& fromFolder, const std::string& fromName) const;
   // Settles what saves cut short left in folder, telling the keeper.
   void recoverSaves(const std::string& folder);
+  // Whether a lock file's name and names are those one Save Project As
+  // writes for one project (saveAsFiles, as the working files are now).
+  bool namesOfOneSaveAs(const std::string& lockName, const std::vector<std::string>& names) const;
 
   // Reads the file's bytes into staged through the workspaces' staging. On
   // failure the staging is discarded, the message shown, and the result

@@ -5,13 +5,15 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "textio.h"
 
@@ -21,9 +23,83 @@ namespace {
 
 constexpr const char* kStagingPrefix = ".kinward-save-";
 constexpr const char* kJournalHead = "Kinward save journal 1";
+constexpr const char* kDoneHead = "Kinward save done 1";
 constexpr const char* kJournal = "journal";
 constexpr const char* kDone = "done";
 constexpr const char* kBefore = "before";
+// Where the journal and the mark are written before they take their names,
+// so that either stands whole or not at all.
+constexpr const char* kJournalPart = "journal.part";
+constexpr const char* kDonePart = "done.part";
+constexpr off_t kLongestRecord = 1 << 20;
+// The staging folder's own mark of whose it is, kept with the folder itself
+// where the file system can: the clean-up cannot help passing through an
+// empty folder, which has no journal to tell it by.
+constexpr const char* kOwnAttribute = "user.kinward-save";
+
+// An open descriptor, closed with its owner.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+bool isOneName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
+         name != "." && name != "..";
+}
+
+// Which folder a journal was written in: a copy of the folder, or one
+// unpacked from an archive, is another.
+struct Identity {
+  unsigned long long dev = 0;
+  unsigned long long ino = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+std::string identityText(const Identity& id) { return std::to_string(id.dev) + ' ' + std::to_string(id.ino); }
+
+// The mark the saving program gives its staging folder: the folder's
+// identity, and the lock file it holds, if one.
+std::string ownMark(const Identity& id, const std::string& lockName) {
+  return identityText(id) + (lockName.empty() ? "" : " " + lockName);
+}
+
+// Whether the folder dir, whose identity is own, bears the mark the saving
+// program gave it (a copy of it, or one unpacked, is another folder); if
+// so, lockName is the lock file the mark names.
+bool bearsOwnMark(int dir, const Identity& own, std::string& lockName) {
+  char value[512];
+  const ssize_t n = ::fgetxattr(dir, kOwnAttribute, value, sizeof value);
+  if (n <= 0) return false;
+  const std::string mark(value, static_cast<std::size_t>(n));
+  const std::string id = identityText(own);
+  if (mark == id) return true;
+  if (mark.rfind(id + " ", 0) != 0) return false;
+  lockName = mark.substr(id.size() + 1);
+  return isOneName(lockName);
+}
 
 // One name the save puts a file at: what stood there, and the file it put.
 struct Entry {
@@ -46,6 +122,13 @@ struct Entry {
   }
 };
 
+// What a journal or a mark holds.
+struct Record {
+  Identity folder;
+  std::string lockName;
+  std::vector<Entry> entries;
+};
+
 bool isStagingName(std::string_view name) {
   const std::string_view prefix(kStagingPrefix);
   if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
@@ -54,41 +137,68 @@ bool isStagingName(std::string_view name) {
   return true;
 }
 
-bool exists(const std::string& path, struct stat* st = nullptr) {
+// The entry name in dir, never followed.
+bool statAt(int dir, const std::string& name, struct stat* st = nullptr) {
   struct stat s {};
-  const bool there = ::lstat(path.c_str(), &s) == 0;
+  const bool there = (dir >= 0 || dir == AT_FDCWD) && ::fstatat(dir, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
   if (st) *st = s;
   return there;
 }
 
-// A rename reaches the disk only once its folder is flushed.
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+bool exists(const std::string& path, struct stat* st = nullptr) { return statAt(AT_FDCWD, path, st); }
+
+// A rename or removal reaches the disk only once its folder is flushed.
+void syncFolder(int dir) {
+  if (dir >= 0) ::fsync(dir);
 }
 
-// Writes a small file of the save's own whole, flushed to disk.
-bool writeWhole(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+void syncFolder(const std::string& folder) {
+  const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  syncFolder(fd.get());
+}
+
+// renameat2, and RENAME_NOREPLACE also where the file system knows no flags
+// (short of a race).
+bool renameAt(int fromDir, const std::string& from, int toDir, const std::string& to, unsigned flags) {
+  if (::renameat2(fromDir, from.c_str(), toDir, to.c_str(), flags) == 0) return true;
+  if (flags != RENAME_NOREPLACE || (errno != EINVAL && errno != ENOSYS)) return false;
+  if (statAt(toDir, to)) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0;
+}
+
+// Writes a small file of the save's own whole, flushed to disk, at part,
+// then gives it its name: it stands at name whole or not at all.
+bool writeRecord(int dir, const std::string& name, const std::string& text) {
+  const std::string part = name + ".part";
+  Fd fd(::openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd) return false;
   bool ok = true;
   for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
     if (n <= 0) ok = false;
     else done += static_cast<std::size_t>(n);
   }
-  ok = ::fsync(fd) == 0 && ok;
-  return ::close(fd) == 0 && ok;
+  ok = ::fsync(fd.get()) == 0 && ok;
+  const int closed = ::close(fd.get());
+  fd = Fd();
+  if (!ok || closed != 0 || ::renameat(dir, part.c_str(), dir, name.c_str()) != 0) {
+    const int saved = errno;
+    ::unlinkat(dir, part.c_str(), 0);
+    errno = saved;
+    return false;
+  }
+  syncFolder(dir);
+  return true;
 }
 
-// The name of a lock file the save made, on the journal's second line.
-std::string lockLine(const std::string& lockName) { return lockName.empty() ? "" : "lock " + lockName + "\n"; }
-
-std::string journalText(const std::string& lockName, const std::vector<Entry>& entries) {
+std::string recordText(const char* head, const Identity& folder, const std::string& lockName,
+                       const std::vector<Entry>& entries) {
   std::ostringstream out;
-  out << kJournalHead << "\n" << lockLine(lockName);
+  out << head << "\n" << "folder " << identityText(folder) << "\n";
+  if (!lockName.empty()) out << "lock " << lockName << "\n";
   for (const Entry& e : entries)
     out << (e.before ? 1 : 0) << ' ' << (e.staged ? 1 : 0) << ' ' << static_cast<unsigned long long>(e.dev) << ' '
         << static_cast<unsigned long long>(e.ino) << ' ' << e.size << ' ' << e.mtimeNs << ' ' << e.name << "\n";
@@ -96,136 +206,322 @@ std::string journalText(const std::string& lockName, const std::vector<Entry>& e
   return out.str();
 }
 
-struct Journal {
-  std::string lockName;
-  std::vector<Entry> entries;
-};
-
-bool isOneName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-// The journal of a staging folder: nullopt when it is none of ours. A
-// journal without its entries (the save stopped before it moved anything)
-// gives none.
-std::optional<Journal> readJournal(const std::string& staging) {
-  const std::string path = textio::joinPath(staging, kJournal);
-  struct stat st {};
-  if (!exists(path, &st) || !S_ISREG(st.st_mode) || st.st_size > (1 << 20)) return std::nullopt;
-  const std::optional<std::string> text = textio::readFile(path);
-  if (!text) return std::nullopt;
-  std::istringstream in(*text);
+// A record as recordText writes it, or nothing: a record cut short, or
+// with anything else in it, is none of the program's.
+std::optional<Record> parseRecord(const std::string& text, const char* head) {
+  std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kJournalHead) return std::nullopt;
-  Journal journal;
-  std::vector<Entry>& entries = journal.entries;
+  Record record;
+  if (!std::getline(in, line) || line != head || !std::getline(in, line)) return std::nullopt;
+  {
+    std::istringstream fields(line);
+    std::string word;
+    if (!(fields >> word >> record.folder.dev >> record.folder.ino) || word != "folder" || !fields.eof())
+      return std::nullopt;
+  }
+  bool first = true;
   while (std::getline(in, line)) {
-    if (line == "end") return journal;
-    if (line.rfind("lock ", 0) == 0 && entries.empty() && journal.lockName.empty()) {
-      if (isOneName(line.substr(5))) journal.lockName = line.substr(5);
+    if (line == "end") return in.peek() == std::char_traits<char>::eof() ? std::optional(record) : std::nullopt;
+    if (first && line.rfind("lock ", 0) == 0) {
+      first = false;
+      record.lockName = line.substr(5);
+      if (!isOneName(record.lockName)) return std::nullopt;
       continue;
     }
+    first = false;
     std::istringstream fields(line);
     int before = 0, staged = 0;
     unsigned long long dev = 0, ino = 0;
     Entry e;
-    if (!(fields >> before >> staged >> dev >> ino >> e.size >> e.mtimeNs) || fields.get() != ' ')
-      return Journal{journal.lockName, {}};
+    if (!(fields >> before >> staged >> dev >> ino >> e.size >> e.mtimeNs) || fields.get() != ' ' ||
+        (before != 0 && before != 1) || (staged != 0 && staged != 1))
+      return std::nullopt;
     std::getline(fields, e.name);
-    // A name is one name in the folder; anything else is no journal of ours.
-    if (!isOneName(e.name)) return Journal{journal.lockName, {}};
+    if (!isOneName(e.name)) return std::nullopt;
     e.before = before != 0;
     e.staged = staged != 0;
     e.dev = static_cast<dev_t>(dev);
     e.ino = static_cast<ino_t>(ino);
-    entries.push_back(std::move(e));
+    record.entries.push_back(std::move(e));
   }
-  // Cut short while it was written: nothing had been moved yet.
-  return Journal{journal.lockName, {}};
+  return std::nullopt;
 }
 
-// Takes the moves of entries back, the last first: each file moved away
-// returns to its name, and each file the save put where nothing stood is
-// removed. Only the save's own file (known by identity) is ever removed or
-// replaced. A file moved away is in the staging folder: under its own name
-// there, where it was exchanged with the save's file, or in before/, where
-// it was moved aside. What is back goes to restored; what is not to left,
-// and the file still kept in the staging folder to kept.
-void takeBack(const std::string& folder, const std::string& staging, const std::vector<Entry>& entries,
-              std::vector<std::string>& restored, std::vector<std::string>& left, std::vector<std::string>& kept) {
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    const std::string target = textio::joinPath(folder, it->name);
-    const std::string aside = textio::joinPath(textio::joinPath(staging, kBefore), it->name);
-    const std::string staged = textio::joinPath(staging, it->name);
-    auto isOurs = [&](const std::string& path) {
-      struct stat st {};
-      return exists(path, &st) && it->isFile(st);
-    };
-    const bool there = exists(target);
-    const bool ours = isOurs(target);
-    std::string earlier;
-    if (it->before && exists(aside)) earlier = aside;
-    else if (it->before && exists(staged) && !isOurs(staged)) earlier = staged;
-    if (earlier.empty()) {
-      if (!it->before && ours && ::unlink(target.c_str()) != 0) left.push_back(target + " could not be removed");
-      continue;
-    }
-    if (ours ? std::rename(earlier.c_str(), target.c_str()) == 0 : !there && moveWithoutReplacing(earlier, target)) {
-      restored.push_back(target);
-      continue;
-    }
-    if (there && !ours) {
-      // A file came to the name since: both are kept.
-      const std::string beside = textio::unusedName(target + ".kept");
-      if (moveWithoutReplacing(earlier, beside)) {
-        left.push_back(target + " was written since, so its earlier content was put beside it as " + beside);
-        continue;
-      }
-    }
-    left.push_back(target + " could not be put back; its earlier content is kept as " + earlier);
-    kept.push_back(earlier);
+enum class Found { Absent, Ours, Foreign };
+
+// The journal or mark name of the staging folder dir, read only as the
+// regular file it must be, and only if it is the folder's own.
+Found readRecord(int dir, const Identity& own, const char* name, const char* head, Record& record) {
+  struct stat st {};
+  if (!statAt(dir, name, &st)) return errno == ENOENT ? Found::Absent : Found::Foreign;
+  if (!S_ISREG(st.st_mode) || st.st_size > kLongestRecord) return Found::Foreign;
+  const Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino)
+    return Found::Foreign;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
+    if (n < 0 || text.size() > static_cast<std::size_t>(kLongestRecord)) return Found::Foreign;
+    text.append(buffer, static_cast<std::size_t>(n));
   }
+  std::optional<Record> parsed = parseRecord(text, head);
+  if (!parsed || !(parsed->folder == own)) return Found::Foreign;
+  record = std::move(*parsed);
+  return Found::Ours;
 }
 
-// Removes the staging folder and what is the save's own in it: its journal,
-// its mark, the files it staged, and (the save finished) the files it
-// replaced; a file of the keeper's named in kept, which could not be put
-// back, stays, and with it the folder.
-bool removeStaging(const std::string& staging, const std::vector<std::string>& kept = {}) {
-  auto clear = [&kept](const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-      while (dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 && e->d_name != std::string(kJournal))
-          names.push_back(e->d_name);
-      ::closedir(d);
-    }
-    for (const std::string& n : names) {
-      const std::string p = textio::joinPath(folder, n);
-      struct stat st {};
-      if (exists(p, &st) && !S_ISDIR(st.st_mode) && std::find(kept.begin(), kept.end(), p) == kept.end())
-        ::unlink(p.c_str());
-    }
-  };
-  const std::string before = textio::joinPath(staging, kBefore);
-  clear(before);
-  ::rmdir(before.c_str());
-  clear(staging);
-  // The journal goes last: until then the folder is known as the save's.
-  if (!kept.empty()) return false;
-  ::unlink(textio::joinPath(staging, kJournal).c_str());
-  return ::rmdir(staging.c_str()) == 0;
+// The names of the entries in dir that are not folders, never followed.
+std::vector<std::string> filesIn(int dir) {
+  std::vector<std::string> names;
+  const int copy = dir >= 0 ? ::dup(dir) : -1;
+  if (copy < 0) return names;
+  DIR* d = ::fdopendir(copy);
+  if (!d) {
+    ::close(copy);
+    return names;
+  }
+  ::rewinddir(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    struct stat st {};
+    if (name != "." && name != ".." && statAt(dir, name, &st) && !S_ISDIR(st.st_mode)) names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
 }
 
-// Why the save cannot go on in folder, by the last call's errno.
-std::string noFileIn(const std::string& folder) {
-  return "no file can be made in " + folder + " (" + std::strerror(errno) + ")";
+// Whether dir holds nothing but the given names.
+bool holdsOnly(int dir, std::initializer_list<const char*> allowed) {
+  std::vector<std::string> names;
+  const int copy = ::dup(dir);
+  DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!d) {
+    if (copy >= 0) ::close(copy);
+    return false;
+  }
+  ::rewinddir(d);
+  bool only = true;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; })) only = false;
+  }
+  ::closedir(d);
+  return only;
 }
 
 std::string listed(const std::vector<std::string>& items, const char* joint) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) text += (i ? joint : "") + items[i];
   return text;
+}
+
+// How a staging folder was settled.
+struct Settled {
+  enum class Kind { Foreign, Cleared, TakenBack, Finished } kind = Kind::Foreign;
+  std::vector<std::string> restored;  // keeper's files back at their names
+  std::vector<std::string> left;      // what is not back as it was, and where it is
+  bool gone = false;                  // the staging folder is gone
+};
+
+// One staging folder of folder, open as stagingFd, and how to settle it.
+class Settling {
+ public:
+  Settling(int folderFd, std::string folder, int stagingFd, std::string staging, const StagedSave::Step& step)
+      : folderFd_(folderFd),
+        folder_(std::move(folder)),
+        stagingFd_(stagingFd),
+        staging_(std::move(staging)),
+        step_(step) {}
+
+  // Takes the save back, or finishes it once it was marked done; a folder
+  // that is none of the program's is left whole. ownNames: what a journal
+  // may name; dropLock: for the lock a dead saving program left.
+  Settled settle(const OwnNames& ownNames, const std::function<void(const std::string&)>& dropLock) {
+    Settled out;
+    struct stat st {};
+    if (::fstat(stagingFd_, &st) != 0) return out;
+    const Identity own = identityOf(st);
+    Record journal, done;
+    const Found hasJournal = readRecord(stagingFd_, own, kJournal, kJournalHead, journal);
+    const Found hasDone = readRecord(stagingFd_, own, kDone, kDoneHead, done);
+    if (hasJournal == Found::Foreign || hasDone == Found::Foreign) return out;
+    if (hasJournal == Found::Absent && hasDone == Found::Absent) {
+      // Stopped before its journal was made, or at the end of a clean-up
+      // whose work is all done: only an empty folder of the program's own
+      // (short of the parts of a journal or mark) is cleared, and there is
+      // nothing to tell.
+      std::string lockName;
+      if (!bearsOwnMark(stagingFd_, own, lockName) || !holdsOnly(stagingFd_, {kJournalPart, kDonePart}) ||
+          (ownNames && !ownNames(lockName, {})))
+        return out;
+      out.kind = Settled::Kind::Cleared;
+      out.gone = clearAway({}, [&] { letGo(lockName, dropLock); });
+      return out;
+    }
+    // Whatever the journal or mark names must be a Save As's own.
+    if (hasJournal == Found::Ours && ownNames) {
+      std::vector<std::string> names;
+      for (const Entry& e : journal.entries) names.push_back(e.name);
+      if (!ownNames(journal.lockName, names)) return out;
+    }
+    if (hasDone == Found::Ours && ownNames && !ownNames(done.lockName, {})) return out;
+    if (statAt(stagingFd_, kBefore, &st)) {
+      if (!S_ISDIR(st.st_mode)) return out;
+      before_ = Fd(::openat(stagingFd_, kBefore, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!before_) return out;
+    } else if (errno != ENOENT) {
+      return out;
+    }
+
+    std::vector<std::string> kept;
+    if (hasDone == Found::Ours) {
+      out.kind = Settled::Kind::Finished;
+      finish(hasJournal == Found::Ours ? journal.entries : std::vector<Entry>{});
+    } else {
+      out.kind = Settled::Kind::TakenBack;
+      takeBack(journal.entries, out, kept);
+    }
+    const std::string& lockName = hasDone == Found::Ours ? done.lockName : journal.lockName;
+    out.gone = clearAway(kept, [&] { letGo(lockName, dropLock); });
+    return out;
+  }
+
+  // The lock file a dead saving program left, to dropLock.
+  void letGo(const std::string& lockName, const std::function<void(const std::string&)>& dropLock) {
+    if (lockName.empty() || !dropLock) return;
+    dropLock(textio::joinPath(folder_, lockName));
+    stepped();
+  }
+
+  // What a save that was marked done replaced goes: what changed places
+  // with its files, and what was moved aside.
+  void finish(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+      remove(stagingFd_, e.name);
+      remove(before_.get(), e.name);
+    }
+  }
+
+  // Takes the moves of entries back, the last first: each entry moved away
+  // returns to its name, and each file the save put where nothing stood is
+  // removed. Only the save's own file (known by identity) is ever removed or
+  // replaced. An entry moved away is in the staging folder: under its own
+  // name there, where it was exchanged with the save's file, or in before/,
+  // where it was moved aside; it goes back as the entry it is, a link as a
+  // link. An entry still kept in the staging folder goes to kept.
+  // Stopped half way, the next call carries on where this one stopped.
+  void takeBack(const std::vector<Entry>& entries, Settled& out, std::vector<std::string>& kept) {
+    if (entries.empty()) {
+      // Stopped before anything was moved: all there is is the save's own.
+      for (const std::string& name : filesIn(before_.get())) remove(before_.get(), name);
+      for (const std::string& name : filesIn(stagingFd_))
+        if (name != kJournal) remove(stagingFd_, name);
+      return;
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      const Entry& e = *it;
+      const std::string target = textio::joinPath(folder_, e.name);
+      const bool there = statAt(folderFd_, e.name);
+      const bool ours = isOursAt(folderFd_, e);
+      int from = -1;
+      std::string earlier;
+      if (e.before && statAt(before_.get(), e.name)) {
+        from = before_.get();
+        earlier = textio::joinPath(textio::joinPath(staging_, kBefore), e.name);
+      } else if (e.before && statAt(stagingFd_, e.name) && !isOursAt(stagingFd_, e)) {
+        from = stagingFd_;
+        earlier = textio::joinPath(staging_, e.name);
+      }
+      if (from < 0) {
+        if (!e.before && ours) {
+          if (::unlinkat(folderFd_, e.name.c_str(), 0) != 0) out.left.push_back(target + " could not be removed");
+          else stepped();
+        }
+        continue;
+      }
+      if (ours ? ::renameat(from, e.name.c_str(), folderFd_, e.name.c_str()) == 0
+               : !there && renameAt(from, e.name, folderFd_, e.name, RENAME_NOREPLACE)) {
+        stepped();
+        out.restored.push_back(target);
+        continue;
+      }
+      if (there && !ours) {
+        // An entry came to the name since: both are kept.
+        const std::string beside = unusedName(e.name + ".kept");
+        if (renameAt(from, e.name, folderFd_, beside, RENAME_NOREPLACE)) {
+          stepped();
+          out.left.push_back(target + " was written since, so its earlier content was put beside it as " +
+                             textio::joinPath(folder_, beside));
+          continue;
+        }
+      }
+      out.left.push_back(target + " could not be put back; its earlier content is kept as " + earlier);
+      kept.push_back(earlier);
+    }
+    // The save's files that never took their place.
+    for (const Entry& e : entries)
+      if (isOursAt(stagingFd_, e)) remove(stagingFd_, e.name);
+  }
+
+  // The rest of the staging folder, in the order that keeps it known for
+  // what it is to the last: the save's lock let go (letGo), the parts of a
+  // journal or mark and before/ first, then the journal, then the mark,
+  // then the folder. An entry of the keeper's named in kept, which
+  // could not be put back, stays, and with it the journal. True when the
+  // folder is gone.
+  bool clearAway(const std::vector<std::string>& kept, const std::function<void()>& letGo) {
+    letGo();
+    remove(stagingFd_, kJournalPart);
+    remove(stagingFd_, kDonePart);
+    if (before_ && ::unlinkat(stagingFd_, kBefore, AT_REMOVEDIR) == 0) stepped();
+    before_.reset();
+    syncFolder(stagingFd_);
+    if (!kept.empty() || !holdsOnly(stagingFd_, {kJournal, kDone})) return false;
+    remove(stagingFd_, kJournal);
+    syncFolder(stagingFd_);
+    remove(stagingFd_, kDone);
+    const bool gone = ::unlinkat(folderFd_, textio::baseName(staging_).c_str(), AT_REMOVEDIR) == 0;
+    if (gone) stepped();
+    syncFolder(folderFd_);
+    return gone;
+  }
+
+ private:
+  // Removes the entry name of dir, never a folder and never what a link
+  // leads to.
+  void remove(int dir, const std::string& name) {
+    if (dir >= 0 && ::unlinkat(dir, name.c_str(), 0) == 0) stepped();
+  }
+
+  static bool isOursAt(int dir, const Entry& e) {
+    struct stat st {};
+    return statAt(dir, e.name, &st) && e.isFile(st);
+  }
+
+  // base, or base and a number, free in the folder.
+  std::string unusedName(const std::string& base) const {
+    std::string name = base;
+    for (int n = 2; statAt(folderFd_, name); ++n) name = base + std::to_string(n);
+    return name;
+  }
+
+  void stepped() {
+    if (step_) step_();
+  }
+
+  int folderFd_;
+  std::string folder_;
+  int stagingFd_;
+  std::string staging_;
+  const StagedSave::Step& step_;
+  Fd before_;
+};
+
+// Why the save cannot go on in folder, by the last call's errno.
+std::string noFileIn(const std::string& folder) {
+  return "no file can be made in " + folder + " (" + std::strerror(errno) + ")";
 }
 
 }  // namespace
@@ -235,17 +531,11 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
 }
 
 bool renameFile(const std::string& from, const std::string& to, unsigned flags) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return true;
-  if (flags != RENAME_NOREPLACE || (errno != EINVAL && errno != ENOSYS)) return false;
-  // A file system without the flag: the same, short of a race.
-  if (exists(to)) {
-    errno = EEXIST;
-    return false;
-  }
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  return renameAt(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
 
-StagedSave::StagedSave(std::string folder, Rename rename) : folder_(std::move(folder)), rename_(std::move(rename)) {
+StagedSave::StagedSave(std::string folder, Rename rename, Step step)
+    : folder_(std::move(folder)), rename_(std::move(rename)), step_(std::move(step)) {
   if (!rename_) rename_ = renameFile;
 }
 
@@ -266,17 +556,22 @@ bool StagedSave::begin(const std::string& lockName, std::string& why) {
     why = noFileIn(folder_);
     return false;
   }
-  staging_ = tmpl;
-  lockFd_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 ||
-      !writeWhole(textio::joinPath(staging_, kJournal), std::string(kJournalHead) + "\n" + lockLine(lockName_))) {
+  lockFd_ = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0) {
+    // Where the file system keeps no such mark, the journal alone tells.
+    const std::string mark = ownMark(identityOf(st), lockName_);
+    ::fsetxattr(lockFd_, kOwnAttribute, mark.data(), mark.size(), 0);
+  }
+  if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(lockFd_, &st) != 0 ||
+      !writeRecord(lockFd_, kJournal, recordText(kJournalHead, identityOf(st), lockName_, {}))) {
     why = noFileIn(folder_);
-    removeStaging(staging_);
-    staging_.clear();
+    if (lockFd_ >= 0) ::unlinkat(lockFd_, kJournal, 0);
+    ::rmdir(tmpl.c_str());
     release();
     return false;
   }
-  syncFolder(staging_);
+  staging_ = tmpl;
   syncFolder(folder_);
   return true;
 }
@@ -290,7 +585,7 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
     e.name = name;
     struct stat st {};
     if (exists(textio::joinPath(folder_, name), &st)) e.before = !S_ISDIR(st.st_mode);
-    if (exists(stagedPath(name), &st) && S_ISREG(st.st_mode)) {
+    if (statAt(lockFd_, name, &st) && S_ISREG(st.st_mode)) {
       e.staged = true;
       e.dev = st.st_dev;
       e.ino = st.st_ino;
@@ -300,13 +595,12 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
     entries.push_back(std::move(e));
   }
   const std::string before = textio::joinPath(staging_, kBefore);
-  const std::string part = textio::joinPath(staging_, "journal.part");
-  if (::mkdir(before.c_str(), 0700) != 0 || !writeWhole(part, journalText(lockName_, entries)) ||
-      std::rename(part.c_str(), textio::joinPath(staging_, kJournal).c_str()) != 0) {
+  struct stat own {};
+  if (::fstat(lockFd_, &own) != 0 || ::mkdirat(lockFd_, kBefore, 0700) != 0 ||
+      !writeRecord(lockFd_, kJournal, recordText(kJournalHead, identityOf(own), lockName_, entries))) {
     why = noFileIn(folder_);
     return false;
   }
-  syncFolder(staging_);
 
   for (const Entry& e : entries) {
     const std::string target = textio::joinPath(folder_, e.name);
@@ -329,15 +623,20 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
   }
   if (failed) failed->clear();
   syncFolder(folder_);
-  if (!writeWhole(textio::joinPath(staging_, kDone), "")) {
+  if (!writeRecord(lockFd_, kDone, recordText(kDoneHead, identityOf(own), lockName_, {}))) {
     why = "the save could not be marked done in " + staging_ + " (" + std::strerror(errno) + ")";
     return false;
   }
-  syncFolder(staging_);
   done_ = true;
+  if (step_) step_();
   // What the keeper agreed to replace goes now; were the program stopped
-  // here, the next look at the folder would finish this.
-  removeStaging(staging_);
+  // here, the next look at the folder would finish this. The lock stays
+  // the saving program's.
+  const Fd folderFd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd) {
+    Settling settling(folderFd.get(), folder_, lockFd_, staging_, step_);
+    settling.settle({}, {});
+  }
   staging_.clear();
   release();
   return true;
@@ -345,70 +644,69 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
 
 std::string StagedSave::undo() {
   if (staging_.empty()) return {};
-  std::vector<std::string> restored, left, kept;
-  if (std::optional<Journal> journal = readJournal(staging_))
-    takeBack(folder_, staging_, journal->entries, restored, left, kept);
-  removeStaging(staging_, kept);
+  Settled settled;
+  const Fd folderFd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd) settled = Settling(folderFd.get(), folder_, lockFd_, staging_, step_).settle({}, {});
   staging_.clear();
   done_ = true;
   release();
-  syncFolder(folder_);
-  if (left.empty()) return {};
-  return "Not all that was saved there could be taken back: " + listed(left, "; ") + ".";
+  if (settled.left.empty()) return {};
+  return "Not all that was saved there could be taken back: " + listed(settled.left, "; ") + ".";
 }
 
-std::vector<std::string> recoverCutShortSaves(const std::string& folder,
-                                              const std::function<void(const std::string&)>& dropLock) {
+std::vector<std::string> recoverCutShortSaves(const std::string& folder, const OwnNames& ownNames,
+                                              const std::function<void(const std::string&)>& dropLock,
+                                              const StagedSave::Step& step) {
   std::vector<std::string> told;
+  const Fd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folderFd) return told;
   std::vector<std::string> found;
-  if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (isStagingName(e->d_name)) found.push_back(textio::joinPath(folder, e->d_name));
-    ::closedir(d);
+  {
+    const int copy = ::dup(folderFd.get());
+    DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!d && copy >= 0) ::close(copy);
+    if (d) {
+      while (dirent* e = ::readdir(d))
+        if (isStagingName(e->d_name)) found.push_back(e->d_name);
+      ::closedir(d);
+    }
   }
-  for (const std::string& staging : found) {
+  std::sort(found.begin(), found.end());
+  for (const std::string& name : found) {
+    const std::string staging = textio::joinPath(folder, name);
     struct stat st {};
-    if (!exists(staging, &st) || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    const int fd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
+    if (!statAt(folderFd.get(), name, &st) || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    const Fd fd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     // A save still in progress holds the folder.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      continue;
-    }
-    const std::optional<Journal> journal = readJournal(staging);
-    if (!journal) {
-      // Stopped before its journal was whole, the folder holds at most the
-      // start of it; anything else is none of ours.
-      const std::string journal = textio::joinPath(staging, kJournal);
-      const std::optional<std::string> start = exists(journal, &st) && S_ISREG(st.st_mode) && st.st_size < 64
-                                                   ? textio::readFile(journal)
-                                                   : std::nullopt;
-      if (start && (std::string(kJournalHead) + "\n").rfind(*start, 0) == 0) ::unlink(journal.c_str());
-      ::rmdir(staging.c_str());
-      ::close(fd);
-      continue;
-    }
+    if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    const Settled settled = Settling(folderFd.get(), folder, fd.get(), staging, step).settle(ownNames, dropLock);
     const std::string where = "A Save Project As into " + folder + " was cut short";
-    if (exists(textio::joinPath(staging, kDone))) {
-      removeStaging(staging);
-      told.push_back(where + " after all its files were in place: it was finished, and the files it replaced "
-                             "there were removed.");
-    } else {
-      std::vector<std::string> restored, left, kept;
-      takeBack(folder, staging, journal->entries, restored, left, kept);
-      const bool gone = removeStaging(staging, kept);
-      std::string text = where + ", and it was taken back: the files it had begun to write there were removed";
-      if (!restored.empty()) text += ", and " + listed(restored, ", ") + (restored.size() == 1 ? " is" : " are") +
-                                     " back as before";
-      if (!left.empty()) text += "; but " + listed(left, "; ");
-      if (!gone && left.empty()) text += "; " + staging + " could not be removed";
-      told.push_back(text + ".");
+    std::string text;
+    switch (settled.kind) {
+      case Settled::Kind::Cleared:
+        if (settled.gone) continue;
+        text = staging + " could not be removed";
+        break;
+      case Settled::Kind::Foreign:
+        text = staging + " has the name of a folder that Kinward works in while it saves a project, but Kinward "
+                         "cannot tell that it made it (it may have come with the project), so it was left as it "
+                         "is, with all that is in it";
+        break;
+      case Settled::Kind::Finished:
+        text = where + " after all its files were in place: it was finished, and the files it replaced there were "
+                       "removed";
+        if (!settled.gone) text += "; " + staging + " could not be removed";
+        break;
+      case Settled::Kind::TakenBack:
+        text = where + ", and it was taken back: the files it had begun to write there were removed";
+        if (!settled.restored.empty())
+          text += ", and " + listed(settled.restored, ", ") + (settled.restored.size() == 1 ? " is" : " are") +
+                  " back as before";
+        if (!settled.left.empty()) text += "; but " + listed(settled.left, "; ");
+        if (!settled.gone && settled.left.empty()) text += "; " + staging + " could not be removed";
+        break;
     }
-    // The lock its program held on the new project file is nobody's now.
-    if (!journal->lockName.empty() && dropLock) dropLock(textio::joinPath(folder, journal->lockName));
-    syncFolder(folder);
-    ::close(fd);
+    told.push_back(text + ".");
   }
   return told;
 }

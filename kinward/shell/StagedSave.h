@@ -14,10 +14,27 @@
 // next look at the folder (recoverCutShortSaves) can take the save back or
 // finish it, and the staging folder goes either way.
 //
-// The staging folder is named ".kinward-save-" and six letters or digits,
-// and is known as the program's own only by its journal's first line; the
-// saving program holds an exclusive lock on the folder while it works, so
-// that no other program takes a save in progress for one cut short.
+// The clean-up, the save's own and a recovery's alike, keeps what tells how
+// the save ended to the last: everything else goes first, then the journal,
+// then the mark, then the folder. Stopped at any of those steps, the next
+// look still finds the journal (and takes back) or the mark (and finishes),
+// and carries on from there: the folder ends with every earlier file at its
+// name, or with the whole copy, never with parts of both.
+//
+// The staging folder is named ".kinward-save-" and six letters or digits.
+// It is known as the program's own only by its journal or mark, read as
+// regular files: each names the folder's own device and number, which a
+// folder copied along with a project, or unpacked from an archive, does not
+// have, and the files of one Save As of one project (OwnNames). A folder of
+// that name that is not known so (a link inside it where a folder or file
+// of the save's stands, a journal of another folder, an empty one) is left
+// whole and the keeper told where it is. A recovery works from the staging
+// folder's own descriptor and never follows a link: an entry of the keeper's
+// that a save moved there, a link or a pipe, goes back as the entry it is.
+//
+// The saving program holds an exclusive lock on the staging folder while it
+// works, so that no other program takes a save in progress for one cut
+// short.
 #pragma once
 
 #include <functional>
@@ -31,10 +48,13 @@ class StagedSave {
   // Renames from to to as renameat2 does with flags (RENAME_NOREPLACE or
   // RENAME_EXCHANGE); false with errno set.
   using Rename = std::function<bool(const std::string& from, const std::string& to, unsigned flags)>;
+  // Called after each change the clean-up makes (tests stop the program
+  // there).
+  using Step = std::function<void()>;
 
   // folder: where the files go. rename: the step that puts a file in its
   // place (renameFile; tests cut it short).
-  StagedSave(std::string folder, Rename rename);
+  StagedSave(std::string folder, Rename rename, Step step = {});
   // A save neither committed nor taken back is taken back.
   ~StagedSave();
   StagedSave(const StagedSave&) = delete;
@@ -67,9 +87,10 @@ class StagedSave {
 
   std::string folder_;
   Rename rename_;
+  Step step_;
   std::string staging_;
   std::string lockName_;
-  int lockFd_ = -1;
+  int lockFd_ = -1;  // the staging folder, held
   bool done_ = false;
 };
 
@@ -79,12 +100,19 @@ bool renameFile(const std::string& from, const std::string& to, unsigned flags);
 // Moves from to to unless something is at to (rename without replacing).
 bool moveWithoutReplacing(const std::string& from, const std::string& to);
 
+// Whether a journal's lock file and names are those of one Save As of one
+// project: the lock name may be empty, the names none.
+using OwnNames = std::function<bool(const std::string& lockName, const std::vector<std::string>& names)>;
+
 // Takes back, or finishes where all its files were already in place, each
 // save into folder that a killed program left there (and that no running
 // program is still doing). One sentence for each, saying what was done,
-// for the keeper. dropLock is given the path of the lock file such a save
-// made, to remove it if no program holds it.
-std::vector<std::string> recoverCutShortSaves(const std::string& folder,
-                                              const std::function<void(const std::string&)>& dropLock = {});
+// for the keeper; and one for each folder of a staging folder's name that
+// is none of the program's, which is left as it is. dropLock is given the
+// path of the lock file such a save made, to remove it if no program holds
+// it. step: as for StagedSave.
+std::vector<std::string> recoverCutShortSaves(const std::string& folder, const OwnNames& ownNames,
+                                              const std::function<void(const std::string&)>& dropLock = {},
+                                              const StagedSave::Step& step = {});
 
 }  // namespace kw

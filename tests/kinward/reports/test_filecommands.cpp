@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <filesystem>
@@ -905,6 +906,86 @@ TEST(SaveAsWindow, ASaveKilledOnTheWayIsTakenBackByTheNextLookAtItsFolder) {
       EXPECT_EQ(snapshot(other.path()), before);
       s.main->session().workspaces().pairing = nullptr;
     }
+  }
+}
+
+// Everything under folder, links never followed: each entry's path with its
+// bytes, or where a link leads.
+std::vector<std::string> treeOf(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    const std::string rel = it->path().lexically_relative(folder).string();
+    if (it->is_symlink()) entries.push_back(rel + " -> " + std::filesystem::read_symlink(it->path()).string());
+    else if (it->is_regular_file()) entries.push_back(rel + ": " + kwtest::readBytes(it->path().string()));
+    else entries.push_back(rel + " (" + (it->is_directory() ? "folder" : "other") + ")");
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// A save's journal may name only the files a Save As writes for one
+// project and that project's lock: a staging folder whose journal names a
+// file of the keeper's (which, empty, a lock line would remove; or which an
+// entry would move) is none of the program's, and opening a project beside
+// it leaves it, and every file of the folder, as it is, and says where it is.
+TEST(SaveAsWindow, AStagingFolderWhoseJournalNamesOtherFilesIsLeftWhole) {
+  struct Case {
+    const char* what;
+    const char* from;  // journal text replaced
+    const char* to;
+  } cases[] = {
+      {"a lock line naming an empty file of the keeper's", "lock calf.kwf.lock\n", "lock notes.txt\n"},
+      {"an entry naming a file of the keeper's", " calf.tmp\n", " letter.doc\n"},
+  };
+  WorkingFilesOf working({{".tmp", ".txt"}, {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Started s;
+    ASSERT_NO_FATAL_FAILURE(saveOkapiWithItsFiles(s, working));
+    kwtest::TempDir other;
+    std::filesystem::copy_file(s.data.file("okapi.kwf"), other.file("calf.kwf"));
+    other.write("calf.tmp", "the keeper's batch input");
+    other.write("notes.txt", "");
+    other.write("letter.doc", "the keeper's letter");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KilledAfterRenames killed(1);
+      s.main->session().setFolderAccess(&killed);
+      s.main->session().saveProjectAs(other.path(), "calf", s.data.path(), "okapi");
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    std::string staging;
+    for (const std::string& name : entriesOf(other.path()))
+      if (name.rfind(".kinward-save-", 0) == 0) staging = other.file(name);
+    ASSERT_FALSE(staging.empty());
+    std::string journal = kwtest::readBytes(staging + "/journal");
+    const auto at = journal.find(c.from);
+    ASSERT_NE(at, std::string::npos) << journal;
+    journal.replace(at, std::strlen(c.from), c.to);
+    ASSERT_TRUE(textio::atomicReplace(staging + "/journal", journal));
+    // The dead program's lock on the copy is taken over by the open, as any
+    // dead lock is, and goes with the project's close.
+    auto withoutLock = [](std::vector<std::string> entries) {
+      std::erase_if(entries, [](const std::string& e) { return e.rfind("calf.kwf.lock", 0) == 0; });
+      return entries;
+    };
+    const std::vector<std::string> before = withoutLock(treeOf(other.path()));
+
+    s.messages.answers = {Answer::No};
+    s.trigger("menuOpenProject");
+    s.openChosen(other.path(), "calf.kwf");
+    ASSERT_FALSE(s.messages.shown.empty());
+    EXPECT_EQ(s.messages.shown[0].rfind(staging + " has the name of a folder that Kinward works in", 0), 0u)
+        << s.messages.shown[0];
+    EXPECT_NE(s.messages.shown[0].find("left as it is"), std::string::npos) << s.messages.shown[0];
+    s.main->session().closeProject();
+    EXPECT_EQ(withoutLock(treeOf(other.path())), before);
+    s.main->session().workspaces().pairing = nullptr;
   }
 }
 

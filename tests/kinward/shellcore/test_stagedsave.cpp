@@ -1,16 +1,18 @@
 // What the next look at a folder makes of a staged save that a killed
-// program left there, in the two cases the save window's tests cannot
-// reach: a file the keeper wrote at one of its names since, and a save
-// killed once it was done.
+// program left there: a save (and a recovery) stopped at every one of its
+// steps, a file the keeper wrote at one of its names since, and staging
+// folders the program cannot tell as its own, which it must leave whole.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "shell/StagedSave.h"
 #include "testsupport.h"
@@ -18,87 +20,334 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using kwtest::TempDir;
 
-// A staged save of "the save's a" and "the save's b" as a.txt and b.txt into
-// dir, run in a child process that is killed right after its given number
-// of renames; with markDone, it has made its mark of being done by then.
-void killedSave(const TempDir& dir, int renames, bool markDone) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    kw::StagedSave* running = nullptr;
-    int made = 0;
-    kw::StagedSave save(dir.path(), [&](const std::string& from, const std::string& to, unsigned flags) {
-      const bool done = kw::renameFile(from, to, flags);
-      if (++made == renames) {
-        if (markDone)
-          if (std::FILE* mark = std::fopen(textio::joinPath(running->stagingFolder(), "done").c_str(), "w"))
-            std::fclose(mark);
-        ::raise(SIGKILL);
-      }
-      return done;
-    });
-    running = &save;
-    std::string why;
-    if (!save.begin({}, why) || !textio::atomicReplace(save.stagedPath("a.txt"), "the save's a") ||
-        !textio::atomicReplace(save.stagedPath("b.txt"), "the save's b"))
-      ::_exit(2);
-    save.commit({"a.txt", "b.txt"}, why);
-    ::_exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+// The files of one Save As of project p, as the session tells them.
+bool ownNames(const std::string& lock, const std::vector<std::string>& names) {
+  const std::vector<std::string> own = {"p.kwf", "p.rtf", "p.txt", "p.tmp", "p.dat"};
+  return (lock.empty() || lock == "p.kwf.lock") && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+           return std::find(own.begin(), own.end(), n) != own.end();
+         });
 }
 
-// The names in dir, sorted.
-std::vector<std::string> namesIn(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<std::string> recover(const std::string& folder, const kw::StagedSave::Step& step = {}) {
+  return kw::recoverCutShortSaves(
+      folder, ownNames, [](const std::string& lock) { ::unlink(lock.c_str()); }, step);
+}
+
+// Everything under folder, folders entered but links never followed: each
+// entry's path, kind and bytes (or where a link leads).
+std::vector<std::string> tree(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = it->path().lexically_relative(folder).string();
+    const auto status = it->symlink_status();
+    if (fs::is_symlink(status)) entries.push_back(rel + " -> " + fs::read_symlink(it->path()).string());
+    else if (fs::is_regular_file(status)) entries.push_back(rel + ": " + kwtest::readBytes(it->path().string()));
+    else entries.push_back(rel + (fs::is_directory(status) ? " (folder)" : " (other)"));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Runs body in a child process, which is killed there or exits; true when
+// it was killed.
+bool killedIn(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGKILL : WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << status;
+  return WIFSIGNALED(status);
+}
+
+// Kills the program at a given step: 0 before the first rename, n right
+// after the nth change.
+struct Killer {
+  int at;
+  int made = 0;
+  void before() const {
+    if (at == 0) ::raise(SIGKILL);
+  }
+  void after() {
+    if (++made == at) ::raise(SIGKILL);
+  }
+};
+
+// A keeper's folder at the names of a copy of project p: a file, a link to
+// a file elsewhere, a pipe; and two names free. The keeper's other files
+// and the file the link leads to must come through whatever happens.
+struct KeepersFolder {
+  TempDir dir;
+  TempDir elsewhere;
+  KeepersFolder() {
+    dir.write("p.kwf", "the keeper's project");
+    elsewhere.write("notes.txt", "the keeper's notes");
+    fs::create_symlink(elsewhere.file("notes.txt"), dir.file("p.txt"));
+    ::mkfifo(dir.file("p.tmp").c_str(), 0644);
+    dir.write(".p.kwf.backup", "the keeper's backup");
+  }
+  // Where the link leads is told by that folder's name, the same for
+  // every keeper's folder made.
+  std::vector<std::string> state() const {
+    std::vector<std::string> all = tree(dir.path());
+    for (std::string& e : all)
+      if (const auto at = e.find(elsewhere.path()); at != std::string::npos)
+        e.replace(at, elsewhere.path().size(), "elsewhere");
+    for (const std::string& e : tree(elsewhere.path())) all.push_back("elsewhere/" + e);
+    return all;
+  }
+};
+
+const std::vector<std::string> kCopysNames = {"p.kwf", "p.rtf", "p.txt", "p.tmp", "p.dat"};
+
+// The save of the copy of p into folder, as the saving program makes it
+// (its lock on the copy's project file first, given up at the end), cut
+// short at step killAt of its renames and clean-up; exchange: whether the
+// file system can exchange two names (else what stands at a name is moved
+// aside first).
+void saveTheCopy(const std::string& folder, bool exchange, int killAt) {
+  Killer killer{killAt};
+  const std::string lock = textio::joinPath(folder, "p.kwf.lock");
+  if (std::FILE* made = std::fopen(lock.c_str(), "w")) std::fclose(made);
+  {
+    kw::StagedSave save(
+        folder,
+        [&](const std::string& from, const std::string& to, unsigned flags) {
+          killer.before();
+          if (flags == RENAME_EXCHANGE && !exchange) {
+            errno = EINVAL;
+            return false;
+          }
+          const bool moved = kw::renameFile(from, to, flags);
+          killer.after();
+          return moved;
+        },
+        [&] { killer.after(); });
+    std::string why;
+    // A save that fails on its own tells why, and the child ends as no kill
+    // would.
+    auto failed = [&] {
+      std::fprintf(stderr, "the save failed: %s\n", why.c_str());
+      ::_exit(2);
+    };
+    if (!save.begin("p.kwf.lock", why)) failed();
+    for (const std::string& name : kCopysNames)
+      if (!textio::atomicReplace(save.stagedPath(name), "the copy's " + name, &why)) failed();
+    if (!save.commit(kCopysNames, why)) failed();
+  }
+  ::unlink(lock.c_str());
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool hasStagingFolder(const std::string& folder) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(".kinward-save-", 0) == 0) return true;
+  return false;
+}
+
+// Stopped at any step of its renames or of its clean-up, and its recovery
+// stopped at any step of its own, the next look at the folder leaves one
+// whole state: every keeper's entry back at its name (a link as a link, a
+// pipe as a pipe), or the whole copy; never parts of both, nothing of the
+// save's own behind, and its message says which. A save that got as far as
+// its mark of being done is finished, one that did not is taken back. So
+// on a file system with exchange, and on one without.
+TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
+  for (bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchanging names" : "moving aside first");
+    std::vector<std::string> before, copy;
+    {
+      KeepersFolder whole;
+      before = whole.state();
+      ASSERT_FALSE(killedIn([&] { saveTheCopy(whole.dir.path(), exchange, -1); }));
+      copy = whole.state();
+      ASSERT_NE(copy, before);
+    }
+    bool finished = false;
+    int killAt = 0;
+    for (bool killed = true; killed; ++killAt) {
+      SCOPED_TRACE("save stopped at step " + std::to_string(killAt));
+      bool recoveryStopped = true;
+      for (int recoveryKilledAt = 0; recoveryStopped; ++recoveryKilledAt) {
+        SCOPED_TRACE("its recovery stopped at step " + std::to_string(recoveryKilledAt));
+        KeepersFolder folder;
+        killed = killedIn([&] { saveTheCopy(folder.dir.path(), exchange, killAt); });
+        bool over = !killed;
+        if (killed && !hasStagingFolder(folder.dir.path())) {
+          // Stopped once its save was over, the program died holding the
+          // copy open, as any program may: its lock is the open project's.
+          over = true;
+          fs::remove(folder.dir.file("p.kwf.lock"));
+        }
+        if (over) {
+          EXPECT_EQ(folder.state(), copy);
+          EXPECT_TRUE(recover(folder.dir.path()).empty());
+          break;
+        }
+        // 0: the recovery runs whole; n: it is stopped after its nth step.
+        if (recoveryKilledAt > 0)
+          recoveryStopped = killedIn([&] {
+            Killer killer{recoveryKilledAt};
+            recover(folder.dir.path(), [&] { killer.after(); });
+          });
+        const std::vector<std::string> told = recover(folder.dir.path());
+        const std::vector<std::string> now = folder.state();
+        ASSERT_TRUE(now == before || now == copy) << ::testing::PrintToString(now);
+        // Once a save is finished, a save stopped later is never taken back.
+        if (recoveryKilledAt == 0) {
+          // Stopped only short of removing its emptied folder, the save has
+          // nothing left to tell.
+          EXPECT_TRUE(told.size() == 1u || now == copy);
+          EXPECT_LE(told.size(), 1u);
+          EXPECT_TRUE(now == copy || !finished);
+          finished = now == copy;
+        } else {
+          EXPECT_EQ(now == copy, finished);
+          EXPECT_LE(told.size(), 1u);
+        }
+        for (const std::string& t : told) {
+          EXPECT_TRUE(contains(t, "A Save Project As into " + folder.dir.path() + " was cut short")) << t;
+          EXPECT_EQ(contains(t, "it was finished"), now == copy) << t;
+          EXPECT_EQ(contains(t, "it was taken back"), now == before) << t;
+        }
+        EXPECT_TRUE(recover(folder.dir.path()).empty());
+      }
+    }
+    // Both ends were reached: the test stopped the save on both sides of
+    // its mark.
+    EXPECT_TRUE(finished);
+    EXPECT_GT(killAt, 6);
+  }
+}
+
+// The staging folder in folder.
+std::string stagingIn(const std::string& folder) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(".kinward-save-", 0) == 0) return e.path().string();
+  ADD_FAILURE() << "no staging folder in " << folder;
+  return {};
 }
 
 // Killed half way, then the keeper was quicker than the next look: neither
 // the keeper's newer file nor the earlier one the save had moved away may
 // be lost, even where the newer one was written into the save's own file.
 TEST(StagedSave, AFileWrittenSinceAKilledSaveKeepsItsPlaceAndTheEarlierOneGoesBesideIt) {
-  TempDir dir;
-  dir.write("a.txt", "the keeper's first a");
-  // Killed once a.txt has changed places with the save's own file.
-  ASSERT_NO_FATAL_FAILURE(killedSave(dir, 1, false));
-  ASSERT_EQ(kwtest::readBytes(dir.file("a.txt")), "the save's a");
-  dir.write("a.txt", "the keeper's newer a");
+  KeepersFolder folder;
+  const std::vector<std::string> before = folder.state();
+  // Killed once p.kwf has changed places with the save's own file.
+  ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), true, 1); }));
+  ASSERT_EQ(kwtest::readBytes(folder.dir.file("p.kwf")), "the copy's p.kwf");
+  folder.dir.write("p.kwf", "the keeper's newer project");
 
-  const std::vector<std::string> told = kw::recoverCutShortSaves(dir.path());
+  const std::vector<std::string> told = recover(folder.dir.path());
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(dir.file("a.txt") + " was written since, so its earlier content was put beside it as " +
-                         dir.file("a.txt.kept")),
-            std::string::npos)
+  EXPECT_TRUE(contains(told[0], folder.dir.file("p.kwf") +
+                                    " was written since, so its earlier content was put beside it as " +
+                                    folder.dir.file("p.kwf.kept")))
       << told[0];
-  EXPECT_EQ(kwtest::readBytes(dir.file("a.txt")), "the keeper's newer a");
-  EXPECT_EQ(kwtest::readBytes(dir.file("a.txt.kept")), "the keeper's first a");
-  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a.txt", "a.txt.kept"}));
+  EXPECT_EQ(kwtest::readBytes(folder.dir.file("p.kwf")), "the keeper's newer project");
+  EXPECT_EQ(kwtest::readBytes(folder.dir.file("p.kwf.kept")), "the keeper's project");
+  fs::rename(folder.dir.file("p.kwf.kept"), folder.dir.file("p.kwf"));
+  EXPECT_EQ(folder.state(), before);
   // Settled once: the next look finds nothing.
-  EXPECT_TRUE(kw::recoverCutShortSaves(dir.path()).empty());
+  EXPECT_TRUE(recover(folder.dir.path()).empty());
 }
 
-// Killed after its last file was in place and its mark of being done was
-// made, before it cleared away what it replaced: the next look finishes it,
-// keeping every new file and nothing of the old ones the keeper agreed to
-// replace.
-TEST(StagedSave, ASaveKilledOnceDoneIsFinishedByTheNextLook) {
-  TempDir dir;
-  dir.write("a.txt", "the keeper's a");
-  ASSERT_NO_FATAL_FAILURE(killedSave(dir, 2, true));
+// A folder with a staging folder's name that the program cannot tell as
+// one it made and left, whole and unchanged, is left so: it may have come
+// with the project, from an archive or a copy, and be the keeper's, links
+// and all. Nothing in it, in the project folder or where a link leads is
+// removed, moved or written, and the keeper is told where it is.
+TEST(StagedSave, AStagingFolderThatIsNotTheProgramsOwnIsLeftWhole) {
+  struct Case {
+    const char* what;
+    bool exchange;
+    int killAt;  // where the save that left it was stopped; -1: no save
+    std::function<void(const std::string& staging, const std::string& folder, const std::string& victim)> make;
+  };
+  // A folder of the keeper's, elsewhere, that a link must not lead into.
+  auto linkBeforeTo = [](const std::string& staging, const std::string&, const std::string& victim) {
+    fs::remove_all(staging + "/before");
+    fs::create_symlink(victim, staging + "/before");
+  };
+  auto rewriteJournal = [](const std::string& from, const std::string& to) {
+    return [from, to](const std::string& staging, const std::string&, const std::string&) {
+      std::string journal = kwtest::readBytes(staging + "/journal");
+      const auto at = journal.find(from);
+      ASSERT_NE(at, std::string::npos) << journal;
+      journal.replace(at, from.size(), to);
+      ASSERT_TRUE(textio::atomicReplace(staging + "/journal", journal));
+    };
+  };
+  const Case cases[] = {
+      {"before/ a link to another folder, the save not done", false, 1, linkBeforeTo},
+      {"before/ a link to another folder, the save done", false, 9, linkBeforeTo},
+      {"the journal a link to a journal elsewhere", true, 1,
+       [](const std::string& staging, const std::string&, const std::string& victim) {
+         fs::rename(staging + "/journal", victim + "/journal");
+         fs::create_symlink(victim + "/journal", staging + "/journal");
+       }},
+      {"the mark a pipe", true, 6,
+       [](const std::string& staging, const std::string&, const std::string&) {
+         fs::remove(staging + "/done");
+         ::mkfifo((staging + "/done").c_str(), 0644);
+       }},
+      {"a lock line naming an empty file of the keeper's", true, 1, rewriteJournal("lock p.kwf.lock", "lock empty.txt")},
+      {"an entry naming a file no Save As of the project writes", true, 1, rewriteJournal(" p.dat\n", " letter.doc\n")},
+      {"the journal garbled after its first line", true, 1,
+       [](const std::string& staging, const std::string&, const std::string&) {
+         const std::string journal = kwtest::readBytes(staging + "/journal");
+         ASSERT_TRUE(textio::atomicReplace(staging + "/journal", journal.substr(0, journal.find('\n') + 1) + "0 1\n"));
+       }},
+      {"an empty folder", true, -1,
+       [](const std::string&, const std::string& folder, const std::string&) {
+         fs::create_directory(folder + "/.kinward-save-Empty1");
+       }},
+      {"copied along with the project folder", true, 3,
+       [](const std::string& staging, const std::string& folder, const std::string&) {
+         // The folder the save was cut short in goes on elsewhere; the copy
+         // is what is looked at.
+         const std::string moved = folder + ".away";
+         fs::rename(folder, moved);
+         fs::create_directory(folder);
+         fs::copy(moved + "/" + fs::path(staging).filename().string(), staging,
+                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+         fs::copy_file(moved + "/.p.kwf.backup", folder + "/.p.kwf.backup");
+         fs::remove_all(moved);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeepersFolder folder;
+    TempDir victim;
+    victim.write("p.kwf", "a project of the keeper's elsewhere");
+    victim.write("letter.doc", "the keeper's letter");
+    folder.dir.write("letter.doc", "the keeper's other letter");
+    folder.dir.write("empty.txt", "");
+    if (c.killAt >= 0) {
+      ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), c.exchange, c.killAt); }));
+    }
+    const std::string staging =
+        c.killAt >= 0 ? stagingIn(folder.dir.path()) : folder.dir.file(".kinward-save-Empty1");
+    ASSERT_NO_FATAL_FAILURE(c.make(staging, folder.dir.path(), victim.path()));
+    std::vector<std::string> before = folder.state();
+    for (const std::string& e : tree(victim.path())) before.push_back("victim/" + e);
 
-  const std::vector<std::string> told = kw::recoverCutShortSaves(dir.path());
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("it was finished"), std::string::npos) << told[0];
-  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"a.txt", "b.txt"}));
-  EXPECT_EQ(kwtest::readBytes(dir.file("a.txt")), "the save's a");
-  EXPECT_EQ(kwtest::readBytes(dir.file("b.txt")), "the save's b");
+    const std::vector<std::string> told = recover(folder.dir.path());
+    std::vector<std::string> after = folder.state();
+    for (const std::string& e : tree(victim.path())) after.push_back("victim/" + e);
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(contains(told[0], staging + " has the name of a folder")) << told[0];
+    EXPECT_TRUE(contains(told[0], "left as it is")) << told[0];
+  }
 }
 
 }  // namespace
