@@ -73,6 +73,16 @@ KINLIB_API KinlibText openwg2(const char* baseName, const char* options);
  * result (0 on success), or 0 when no session was open. */
 KINLIB_API int16_t closewg2(void);
 
+/* The project has been saved under another base name, or into the current
+ * directory from another one: the open session goes on as it is, but every
+ * file it writes from now on is the new base name's in the current directory.
+ * Removals are appended to <baseName>.cul there (opened as openwg2 opens it,
+ * created when missing), and the old culling file is closed; Varnel writes
+ * <baseName>.kwp. Answers "Results: <baseName>"; "Error: Invalid project
+ * name.", "Error: Cannot open culling file." or the no-session error leave
+ * the session writing where it did. */
+KINLIB_API KinlibText kinlib_move_session(const char* baseName);
+
 /* ---------------------------------------------------------------- pairings */
 
 /* What-if: the summary after the session's offspring per pairing (option L)

@@ -210,6 +210,15 @@ KinlibText Varnel(void) {
   return withSession([&](kinlib::Session& s) { return s.writePairwell(); });
 }
 
+KinlibText kinlib_move_session(const char* baseName) {
+  return withSession([&](kinlib::Session& s) {
+    std::string base(textOf(baseName));
+    if (base.size() > kinlib::kMaxBaseLength || !textio::isValidProjectName(base))
+      return std::string("Error: Invalid project name.");
+    return s.moveTo(base);
+  });
+}
+
 void kinlib_set_message_handler(KinlibMessageHandler handler, void* context) {
   messageHandler = handler;
   messageContext = context;

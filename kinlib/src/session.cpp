@@ -232,6 +232,18 @@ std::string Session::open(const std::string& base, const std::string& options) {
   return textio::format("Results: %hd animals processed.", static_cast<short>(matrixCount_));
 }
 
+std::string Session::moveTo(const std::string& base) {
+  std::FILE* old = cul_;
+  cul_ = nullptr;
+  if (std::string err = openCullingFile(base + ".cul"); !err.empty()) {
+    cul_ = old;
+    return err;
+  }
+  if (old) std::fclose(old);
+  base_ = base;
+  return "Results: " + base;
+}
+
 std::string Session::readVx(const std::string& base) {
   for (int a = 0; a < kVxAges; ++a) {
     vxFemale_[a] = a < 100 ? 1.0 : 0.0;

@@ -92,6 +92,11 @@ class Session {
   std::string open(const std::string& base, const std::string& options);
   // Closes the culling file; answers its close result (0 when none was open).
   int close();
+  // Goes on over the same data as the project saved under another base name
+  // in the current directory: <base>.cul there takes the removals from now
+  // on, and the Pairwell file is <base>.kwp. Answers "Results: <base>", or
+  // the culling file's refusal with the session left as it was.
+  std::string moveTo(const std::string& base);
 
   // ID lookup: 0 for WILD, capacity + 1 for UNK, a table row, or -1.
   int lookup(std::string_view id) const;

@@ -462,6 +462,20 @@ void AnalysisRun::dropSession() {
   host_.resultsDropped();
 }
 
+void AnalysisRun::projectMoved() {
+  if (!window_.libOpen) return;
+  const GenesProject& p = project_.project;
+  // The library writes through the current folder.
+  std::error_code ec;
+  std::filesystem::current_path(p.projectFolder, ec);
+  const std::string answer = ec ? "Error: " + ec.message() + "." : session_.moveSession(p.projectName);
+  if (startsWith(answer, "Results: ")) return;
+  dropSession();
+  host_.showMessage("The genetic management library could not go on with the analysis in " + p.projectFolder +
+                    ": " + answer + " The analysis was closed, so that nothing more is written into the project "
+                    "left behind; run it again to make pairings and removals in this one.");
+}
+
 void AnalysisRun::genesClose() {
   pending_ = false;
   timer_.stop();

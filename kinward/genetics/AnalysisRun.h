@@ -62,6 +62,13 @@ class KinlibSession : public LibrarySession {
   virtual std::string vboffspring() { return "Error: No analysis session is open."; }
   // Writes the Pairwell file of the open session.
   virtual std::string Varnel() { return "Error: No analysis session is open."; }
+  // The project was saved under the name given, in the current folder: the
+  // open session writes that project's files from now on. "Results: ..."
+  // when it does; otherwise it writes where it did.
+  virtual std::string moveSession(const std::string& name) {
+    (void)name;
+    return "Error: No analysis session is open.";
+  }
   virtual double vbgetmeankin(const std::string& id) { return (void)id, -1.0; }
   virtual double vbgetkinvalue(const std::string& id) { return (void)id, -1.0; }
   virtual double vbgetuniq1(const std::string& id) { return (void)id, -1.0; }
@@ -204,6 +211,12 @@ class AnalysisRun {
     pairing_ = pairing;
     if (pairing_) pairing_->attachRun(*this);
   }
+
+  // The project now lives at another place (a Save Project As copy with the
+  // session's files beside it): the open session goes on there, writing the
+  // copy's files alone, or, where it cannot, is closed, so that it writes
+  // nothing more into the project left behind.
+  void projectMoved();
 
   // The culling file the library appends each removal to.
   std::string cullingFile() const { return project_.project.file(".cul"); }

@@ -171,6 +171,13 @@ kw::Workspace::WorkingFiles GenesWorkspace::workingFiles() const {
           live_.flags.genesDone ? std::vector<std::string>{".prs"} : std::vector<std::string>{}};
 }
 
+void GenesWorkspace::moved(const kw::Project& project) {
+  // A run under way finishes where it started.
+  if (run_->pending()) return;
+  syncProject(project);
+  run_->projectMoved();
+}
+
 void GenesWorkspace::close() {
   run_->genesClose();
   run_->clearResults();

@@ -46,6 +46,7 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   void commitRead(const kw::Project& project) override;
   void discardRead() override;
   void close() override;
+  void moved(const kw::Project& project) override;
   void genesSave(kw::ProjectFileWriter& w, const kw::Project& project) override;
   void genesReadFromSave(kw::ProjectFileReader& r, kw::Project& staged) override;
   void closeSession() override;

@@ -106,6 +106,11 @@ std::string QtKinlibSession::Varnel() {
   return CodesToStr(fn());
 }
 
+std::string QtKinlibSession::moveSession(const std::string& name) {
+  if (!open_) return "Error: No analysis session is open.";
+  return call1("kinlib_move_session", name);
+}
+
 int QtKinlibSession::redrop() {
   if (!open_) return 0;
   auto fn = reinterpret_cast<RedropFn>(library_.resolve("redrop"));

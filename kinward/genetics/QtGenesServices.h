@@ -28,6 +28,7 @@ class QtKinlibSession : public KinlibSession {
   std::string vbcull1(const std::string& id) override;
   std::string vboffspring() override;
   std::string Varnel() override;
+  std::string moveSession(const std::string& name) override;
   double vbgetmeankin(const std::string& id) override;
   double vbgetkinvalue(const std::string& id) override;
   double vbgetuniq1(const std::string& id) override;

@@ -645,6 +645,7 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
   lockedFile_ = lock_ ? file : std::string();
   unreadFile_ = {};
   if (lock_) removeLeftoverSaves(file);
+  for (Workspace* w : workspaces_.all()) w->moved(project_);
   return true;
 }
 

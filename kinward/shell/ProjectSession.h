@@ -120,7 +120,8 @@ class ProjectSession {
   // copy nor the original ever writes the other's files. Every file is
   // written whole first and only then put in place (StagedSave), replacing
   // what stands at its name, links included, never writing through one.
-  // The project lives there only once all of it is in place. A save that
+  // The project lives there only once all of it is in place, and then every
+  // workspace is told (Workspace::moved). A save that
   // fails on the way (or is refused, beforeSaveAs) leaves the project as it
   // was, takes back everything it did there, and its message says that
   // nothing was saved there, or names each file that is not back and where

@@ -38,6 +38,10 @@ class Workspace {
   virtual void discardRead() {}
   // The project is closed: unload the workspace's windows, discard results.
   virtual void close() {}
+  // The open project now lives at another place: a Save Project As copy,
+  // put in place whole with its working files. Whatever the workspace
+  // writes from now on is the copy's, never the project left behind.
+  virtual void moved(const Project& project) { (void)project; }
 
   // The files the workspace keeps in the project's folder, by the ending
   // that follows the project's name (".tmp" for <project>.tmp) or by a name

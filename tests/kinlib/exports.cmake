@@ -11,7 +11,7 @@ foreach(l ${lines})
   list(APPEND found ${name})
 endforeach()
 list(SORT found)
-set(expected Varnel addpop closewg2 getpopstats kinlib_set_message_handler kinlib_set_random_seed
+set(expected Varnel addpop closewg2 getpopstats kinlib_move_session kinlib_set_message_handler kinlib_set_random_seed
              modifypop openwg2 redrop tryn vbadd0 vbaddn vbcull1 vbgetkinvalue vbgetmeankin
              vbgetprloss vbgetuniq vbgetuniq1 vblookupid vboffspring vbtake1)
 list(SORT expected)

@@ -294,6 +294,86 @@ TEST_F(SessionOpen, AReadOnlyCullingFileIsAppendedTo) {
   EXPECT_EQ(kwtest::readBytes(dir_.file("pop.cul")), "     4\r\n    21\r\n");
 }
 
+// The project saved elsewhere, its culling file copied along as the save
+// copies it: the session goes on where it stands, and every removal and
+// Pairwell file from then on is the copy's alone.
+TEST_F(SessionOpen, AMovedSessionWritesOnlyTheCopysFiles) {
+  struct Case {
+    const char* what;
+    bool otherFolder;
+    const char* base;
+  };
+  for (const Case& c : {Case{"another folder", true, "newp"}, Case{"another name beside it", false, "newp"},
+                        Case{"the same name in another folder", true, "pop"}}) {
+    SCOPED_TRACE(c.what);
+    kwtest::TempDir other;
+    const std::string to = c.otherFolder ? other.path() : dir_.path();
+    const std::string copy = to + "/" + c.base;
+    write(family());
+    std::remove(dir_.file("pop.cul").c_str());
+    std::remove(dir_.file("pop.kwp").c_str());
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    ASSERT_EQ(open(), "Results: 9 animals processed.");
+    ASSERT_EQ(values(str(vbtake1("13"))).size(), 6u);
+    std::filesystem::copy_file(dir_.file("pop.cul"), copy + ".cul");
+    ASSERT_EQ(chdir(to.c_str()), 0);
+
+    EXPECT_EQ(str(kinlib_move_session(c.base)), std::string("Results: ") + c.base);
+    ASSERT_EQ(values(str(vbtake1("21"))).size(), 6u);
+    EXPECT_EQ(str(vbcull1("13")), "Error: Animal is already dead.");
+    EXPECT_EQ(str(Varnel()), "Pairwell files are ready");
+    EXPECT_EQ(closewg2(), 0);
+    EXPECT_EQ(kwtest::readBytes(dir_.file("pop.cul")), "    13\r\n");
+    EXPECT_EQ(kwtest::readBytes(copy + ".cul"), "    13\r\n    21\r\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(copy + ".kwp"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("pop.kwp")));
+  }
+}
+
+TEST_F(SessionOpen, AMoveRefusedLeavesTheSessionWritingItsOwnFiles) {
+  struct Case {
+    const char* what;
+    const char* base;
+    std::function<void(const std::string& dir)> prepare;
+    const char* answer;
+  };
+  const auto none = [](const std::string&) {};
+  const std::vector<Case> cases = {
+      {"a name that leaves the folder", "../newp", none, "Error: Invalid project name."},
+      {"no name", "", none, "Error: Invalid project name."},
+      {"a culling file that is a folder", "newp",
+       [](const std::string& d) { ASSERT_EQ(mkdir((d + "/newp.cul").c_str(), 0700), 0); },
+       "Error: Cannot open culling file."},
+      {"a culling file that is a link", "newp",
+       [](const std::string& d) {
+         writeFile(d + "/elsewhere", "keep");
+         ASSERT_EQ(symlink((d + "/elsewhere").c_str(), (d + "/newp.cul").c_str()), 0);
+       },
+       "Error: Cannot open culling file."},
+  };
+  EXPECT_EQ(str(kinlib_move_session("newp")), "Error: No analysis session is open.");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(family());
+    std::remove(dir_.file("pop.cul").c_str());
+    std::remove(dir_.file("pop.kwp").c_str());
+    ASSERT_EQ(open(), "Results: 9 animals processed.");
+    c.prepare(dir_.path());
+    EXPECT_EQ(str(kinlib_move_session(c.base)), c.answer);
+    ASSERT_EQ(values(str(vbtake1("21"))).size(), 6u);
+    EXPECT_EQ(str(Varnel()), "Pairwell files are ready");
+    EXPECT_EQ(closewg2(), 0);
+    EXPECT_EQ(kwtest::readBytes(dir_.file("pop.cul")), "    21\r\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_.file("pop.kwp")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("newp.kwp")));
+    if (std::filesystem::exists(dir_.file("elsewhere"))) {
+      EXPECT_EQ(kwtest::readBytes(dir_.file("elsewhere")), "keep");
+    }
+    std::filesystem::remove_all(dir_.file("newp.cul"));
+    std::filesystem::remove(dir_.file("elsewhere"));
+  }
+}
+
 // ---------------------------------------------------------------- options
 
 using SessionOptions = SessionTest;

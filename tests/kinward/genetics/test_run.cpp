@@ -69,6 +69,14 @@ struct FakeSession : KinlibSession {
     return "Results: 0.1250;0.7100;0.7100;1.60;0.0200;4.0000;0.8100";
   }
   std::string vbcull1(const std::string&) override { return "Results: 0.7000;0.7000;1.50;0.0100;2.0000;0.8000"; }
+  std::string moveAnswer = "Results: ";
+  std::filesystem::path movedIn;   // the current folder when the session was moved
+  std::string moveSession(const std::string& name) override {
+    EXPECT_TRUE(open);
+    calls.push_back("move " + name);
+    movedIn = std::filesystem::current_path();
+    return moveAnswer.rfind("Results: ", 0) == 0 ? moveAnswer + name : moveAnswer;
+  }
   int callsOf(const std::string& what) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(),
                                           [&](const std::string& c) { return c.rfind(what + " ", 0) == 0; }));
@@ -330,6 +338,44 @@ TEST(AnalysisRun, AFailedSessionOpenIsReportedAndNothingCallsTheLibrary) {
   // Reset and close do not call into a library without a session.
   f.run.genesClose();
   EXPECT_EQ(f.session.calls.size(), 1u);
+}
+
+// The project saved elsewhere takes the open session along: the library
+// goes on in the copy's folder under the copy's name, or, where it cannot,
+// the session is closed with a message, so that nothing more reaches the
+// project left behind.
+TEST(AnalysisRun, AMovedProjectTakesItsSessionAlongOrClosesIt) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "moved");
+    Fixture f;
+    f.run.genesInit2("hand", true);
+    f.run.tick();
+    ASSERT_TRUE(f.window.libOpen);
+    f.session.calls.clear();
+    if (refused) f.session.moveAnswer = "Error: Cannot open culling file.";
+    kwtest::TempDir copy;
+    f.run.project().project.projectFolder = copy.path();
+    f.run.project().project.projectName = "newp";
+    f.run.projectMoved();
+    EXPECT_TRUE(std::filesystem::equivalent(f.session.movedIn, copy.path()));
+    if (!refused) {
+      EXPECT_EQ(f.session.calls, std::vector<std::string>{"move newp"});
+      EXPECT_TRUE(f.window.libOpen);
+      EXPECT_TRUE(f.host.messages.empty()) << f.host.messages.front();
+    } else {
+      EXPECT_EQ(f.session.calls, (std::vector<std::string>{"move newp", "closewg2"}));
+      EXPECT_FALSE(f.window.libOpen);
+      ASSERT_EQ(f.host.messages.size(), 1u);
+      EXPECT_NE(f.host.messages[0].find(copy.path() + ": Error: Cannot open culling file."), std::string::npos)
+          << f.host.messages[0];
+    }
+    // Without a session there is nothing to take along.
+    f.session.calls.clear();
+    f.run.genesClose();
+    f.session.calls.clear();
+    f.run.projectMoved();
+    EXPECT_TRUE(f.session.calls.empty());
+  }
 }
 
 // The pairing screens put the booked offspring and removals into the age

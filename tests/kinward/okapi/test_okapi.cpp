@@ -42,6 +42,7 @@
 #include "program/Composition.h"
 #include "reports/FileCommands.h"
 #include "reports/frmProjectFileOpen.h"
+#include "reports/frmSaveFileAs.h"
 #include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
@@ -702,6 +703,101 @@ TEST_F(OkapiSampleProject, IndividualStatisticsShowTheAnalysisFokeWhateverTheDec
   ASSERT_TRUE(reloaded());
   ASSERT_EQ(genes().window().numPairs, 3);
   EXPECT_EQ(grid(), opened) << "the decisions replayed at opening";
+}
+
+// Save Project As through the Save File As window with the analysis open,
+// then a removal on the culling page and the Pairwell button: the library
+// writes the copy's culling file, its removals since the save added to what
+// it held, and the copy's Pairwell file; the project left behind keeps every
+// byte it had. A save the keeper declines moves nothing: the open project's
+// files take the removal and the Pairwell file.
+TEST_F(OkapiSampleProject, AfterSaveProjectAsTheLibraryWritesOnlyTheCopysFiles) {
+  struct Case {
+    const char* what;
+    bool besideIt;   // the copy in the project's own folder
+    bool declined;   // a file stands at the copy's name and the keeper keeps it
+  };
+  // The files of a folder and their bytes, lock files aside (the lock goes
+  // with the project).
+  const auto filesIn = [](const std::string& dir, const std::string& skip) {
+    std::map<std::string, std::string> seen;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (!e.is_regular_file() || e.path().extension() == ".lock" || (!skip.empty() && name.rfind(skip, 0) == 0))
+        continue;
+      seen[name] = kwtest::readBytes(e.path().string());
+    }
+    return seen;
+  };
+  for (const Case& c : {Case{"into another folder", false, false}, Case{"under another name beside it", true, false},
+                        Case{"declined", false, true}}) {
+    SCOPED_TRACE(c.what);
+    kwtest::TempDir root, other;
+    const std::string from = kwtest::copyOfSample(root);
+    ASSERT_EQ(main_->session().openProject(from + "/okapi.kwf", true), kw::ProjectSession::OpenResult::Opened);
+    ASSERT_TRUE(reloaded());
+    ASSERT_TRUE(genes().window().libOpen);
+    const std::string to = c.besideIt ? from : other.path();
+    if (c.declined) other.write("newp.kwf", "the keeper's own");
+    const auto before = filesIn(from, "newp.");
+    ASSERT_EQ(before.count("okapi.cul"), 1u);
+    ASSERT_EQ(before.count("okapi.kwp"), 0u);
+    const std::string cul = before.at("okapi.cul");
+    messages_.shown.clear();
+
+    main_->menuItem("menuSaveAs")->trigger();
+    frmSaveFileAs* w = nullptr;
+    for (frmSaveFileAs* f : main_->findChildren<frmSaveFileAs*>())
+      if (f->isVisible()) w = f;
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Dir1->setPath(QString::fromStdString(to)));
+    w->txtFileName->setText("newp");
+    QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+    QApplication::processEvents();
+    if (c.declined) {
+      ASSERT_EQ(messages_.shown.size(), 1u);
+      EXPECT_EQ(messages_.shown[0].rfind("Overwrite existing file", 0), 0u) << messages_.shown[0];
+      QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_EQ(main_->windowTitle(), "Kinward - okapi");
+    } else {
+      EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+      EXPECT_EQ(main_->windowTitle(), "Kinward - newp");
+      ASSERT_EQ(kwtest::readBytes(to + "/newp.cul"), cul);
+    }
+
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    auto* g = qobject_cast<genetics::frmGenes*>(main_->window("frmGenes", false));
+    ASSERT_TRUE(g);
+    main_->geneticsCalls().genesSelectPanel(7);
+    auto* page = g->Picture1[6]->findChild<pairing::CullPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_GT(page->VSCullCurrent->rowCount(), 1);
+    const std::string first = page->VSCullCurrent->item(0, 0)->text().toStdString();
+    page->VSCullCurrent->selectRow(0);
+    QTest::mouseClick(page->cmdCull, Qt::LeftButton);
+    ASSERT_EQ(itemsOf(page->listCulled).back(), first);
+    main_->toolbarClick("ssPairwell");
+    EXPECT_EQ(messages_.shown.size(), c.declined ? 3u : 2u) << "the Pairwell button's two and no others";
+
+    // The project whose files the library writes, and the one it must not.
+    const std::string written = c.declined ? from + "/okapi" : to + "/newp";
+    const std::string line = std::string(first.size() < 6 ? 6 - first.size() : 0, ' ') + first + "\r\n";
+    EXPECT_EQ(kwtest::readBytes(written + ".cul"), cul + line);
+    EXPECT_TRUE(fs::is_regular_file(written + ".kwp") && fs::file_size(written + ".kwp") > 100u);
+    if (c.declined) {
+      EXPECT_EQ(filesIn(other.path(), ""), (std::map<std::string, std::string>{{"newp.kwf", "the keeper's own"}}));
+    } else {
+      const auto after = filesIn(from, "newp.");
+      std::vector<std::string> names, namesBefore;
+      for (const auto& [name, bytes] : after) names.push_back(name);
+      for (const auto& [name, bytes] : before) namesBefore.push_back(name);
+      EXPECT_EQ(names, namesBefore);
+      for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " of the project left behind";
+    }
+    main_->session().closeProject();
+  }
 }
 
 // The same studbook made into the sample twice, in two program folders of
