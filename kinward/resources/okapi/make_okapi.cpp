@@ -301,7 +301,7 @@ bool make(const std::string& programFolder, const std::string& studbook) {
 
   kw::QtProgramStarter engine;
   genetics::QtKinlibSession library(programFolder);
-  library.setMessageHandler([&messages](const std::string& t) { messages.shown.push_back(t); });
+  library.setMessageHandler([&messages](const std::string& t, const std::string&) { messages.shown.push_back(t); });
   demography::DemogWorkspace demog(session.project(), messages);
   session.workspaces().demography = &demog;
   kw::QtPollTimer poll;
