@@ -834,8 +834,10 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
   const bool whole = box == PlanBox::txtPlanPopSize || box == PlanBox::txtPlanNewPopSize || box == PlanBox::txtPlanYears;
   std::optional<double> shown = numeric(planText(box)), now = numeric(typed);
   if (whole && now) now = roundEven(*now);
-  if (trimmed(typed).empty()) {
-    // An emptied box holds no value to work from.
+  if (typed.empty()) {
+    // An emptied box holds no value to work from; it is passed over without
+    // a word and shows again the text the plan was made from.
+  } else if (trimmed(typed).empty()) {
     showMessage(kNumberMessage);
     e = Edit::Refused;
   } else if (!(shown && now && *shown == *now)) {

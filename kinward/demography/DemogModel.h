@@ -148,9 +148,10 @@ class DemogModel : public genetics::DemographyLink {
   // table's first-year survival makes it impossible, the last plan staying.
   bool setPlanGridandGraph();
   // A planning box was entered or left holding `typed`. The panel keeps the
-  // last text it accepted: a refused or empty text is refused with the box's
-  // message and the box shows the accepted text again; a value equal to the
-  // one the box shows changes nothing.
+  // last text it accepted: a refused text is refused with the box's message,
+  // an empty one is passed over without a word, and the box shows the
+  // accepted text again; a value equal to the one the box shows changes
+  // nothing.
   Edit planInput(PlanBox box, const std::string& typed, PlanTrigger trigger);
   // The text a planning box shows (the last one it accepted).
   const std::string& planText(PlanBox box) const;

@@ -467,8 +467,8 @@ TEST(DemogWindow, BirthsEditsRecomputeEveryTabAndRefusalsKeepTheCell) {
 }
 
 // What a planning box shows is what the figures beside it were made from:
-// a refused or emptied box gives its message and shows its last accepted
-// text again, and nothing refused is kept, used or saved.
+// a refused box gives its message and an emptied one none, and either shows
+// its last accepted text again; nothing refused is kept, used or saved.
 TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
   struct Step {
     QLineEdit* frmDemog::*box;
@@ -487,7 +487,8 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
       {&frmDemog::txtProbPairBreeds, "0", true, kProbabilityMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "17O", false, kNumberMessage, nullptr},
-      {&frmDemog::txtPlanNewPopSize, "", true, kNumberMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "", true, nullptr, nullptr},
+      {&frmDemog::txtPlanPopSize, "", false, nullptr, nullptr},
       // Too large: the message names the largest value the box takes, for
       // the sizes and the growth rate the largest the plan's figures take.
       {&frmDemog::txtPlanPopSize, "1e39", false, "Please enter a number no greater than 1.276058e+38!", nullptr},
@@ -496,7 +497,7 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
       {&frmDemog::txtPlanGrowthRate, "2.126764e+36", true, nullptr, "2.126764e+36"},
       {&frmDemog::txtLitSize, "1e39", true, kSingleMaxMessage, nullptr},
       {&frmDemog::txtPlanYears, "40000", false, "Please enter a number of years no greater than 32767!", nullptr},
-      {&frmDemog::txtLitSize, "", true, kNumberMessage, nullptr},
+      {&frmDemog::txtLitSize, "", true, nullptr, nullptr},
       {&frmDemog::txtPlanYears, "2.5", false, nullptr, "2"},
       {&frmDemog::txtPlanNewPopSize, "170.5", true, nullptr, "170"},
   };
