@@ -37,6 +37,9 @@ struct DemogNeighbours {
   // "Apply cullings to age structure data"); a box that was ticked takes
   // its animals back out of the age distribution.
   std::function<void(bool alsoCullings)> clearAgeStructureBoxes;
+  // The genetic summary's Ne/N line, which the overview's effective size
+  // follows the population size by once the genetic analysis is done.
+  std::function<std::string()> neRatioLine;
 };
 
 // The outcome of an edit in a grid or box.
@@ -226,7 +229,9 @@ class DemogModel : public genetics::DemographyLink {
   void refreshDependents();
   Matrix computeProjection(bool isMale, int years, int mode) const;
   ProjectionInputs inputs(bool isMale) const;
-  void updateTotals();
+  // The totals of the age distribution and the overview's population size;
+  // with neFollows the effective size follows a changed size.
+  void updateTotals(bool neFollows = true);
   void fillView(ProjectionTab tab);
   Edit projectYears(ProjectionTab tab, int years, bool extend);
   Edit takeBirths(ProjectionTab tab, int column, const std::string& text, float births);

@@ -312,6 +312,7 @@ bool make(const std::string& programFolder, const std::string& studbook) {
   goals::GoalsWorkspace goalsWs(sizeSolver);
   session.workspaces().goals = &goalsWs;
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
+  demog.model().neighbours().neRatioLine = [&genes] { return genes.neRatioLine(); };
   // The pairing and removal screens, as the program puts them over the workspace.
   PairingMessages pairingHost(messages);
   pairing::PairingModel screens(genes.model(), genes.window(), library, demog.model(), session.project().labels,
