@@ -551,8 +551,8 @@ TEST_F(OkapiSampleProject, ItsDemographyResetSavedShownAndSavedAgainKeepsItsByte
 }
 
 // With the genetics done, a new population size takes the effective size
-// with it, N times the analysis' Ne/N ratio, on the overview panel and into
-// the save.
+// with it, N times the analysis' Ne/N ratio, on the overview panel, into
+// the save and back when the project is opened again.
 TEST_F(OkapiSampleProject, AnAgeDistributionEditTakesTheEffectiveSizeWithItIntoTheSave) {
   const std::string kwf = folder() + "/okapi.kwf";
   const int neLine = static_cast<int>(kw::OverviewLabel::lblNe);
@@ -584,6 +584,12 @@ TEST_F(OkapiSampleProject, AnAgeDistributionEditTakesTheEffectiveSizeWithItIntoT
   ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
   ASSERT_EQ(savedOverview(kwf).size(), size_t(kw::kOverviewLabelCount));
   EXPECT_EQ(savedOverview(kwf)[size_t(neLine)], ne);
+  // Opened again, the saved results come back beside the saved effective size.
+  main_->session().closeProject();
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblN].caption, std::to_string(n + 9));
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblNe].caption, ne);
 }
 
 // The plan the sample opens with (the goals' target, growth rate and years)
