@@ -418,6 +418,14 @@ class GeneDropRun {
 
 }  // namespace
 
+bool baselineValueFits(int mode, bool self, double v) {
+  // Values written with few decimals may miss a bound by a little.
+  constexpr double kSlack = 1e-9;
+  const double unit = mode == 2 ? 2.0 : 1.0;
+  if (!std::isfinite(v) || std::fabs(v) > unit + kSlack) return false;
+  return !self || v >= unit / 2 - kSlack;
+}
+
 DropResult geneDrop(const std::vector<DropAnimal>& a, const std::vector<int>& founders,
                     const DropSettings& s) {
   return GeneDropRun(a, founders, s).run();

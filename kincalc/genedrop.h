@@ -30,6 +30,14 @@ struct DropBaseline {
   std::vector<std::vector<double>> k;
 };
 
+// Whether v can stand in a baseline file: kinships.txt (mode 1) or
+// relateds.txt (mode 2), on a founder's own cell (self) or between two. A
+// founder's kinship with itself is (1 + F) / 2, from 0.5 to 1, and any
+// kinship lies within -1 .. 1; relatednesses are twice the kinships: 1 + F
+// from 1 to 2, the others within -2 .. 2. A file in other units (percent,
+// say) falls outside, and so does a founder of negative inbreeding.
+bool baselineValueFits(int mode, bool self, double v);
+
 struct DropSettings {
   long iterations = 1000;
   int mode = 0;                   // unknown-ancestry mode 0, 1 or 2

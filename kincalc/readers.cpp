@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine.h"
+#include "genedrop.h"
 #include "textio.h"
 
 namespace kincalc {
@@ -104,10 +105,6 @@ double vxOf(const Analysis& a, const AnimalRecord& r) {
   return 0.0;
 }
 
-// The least self-kinship (mode 1) or self-relatedness (mode 2) a founder can
-// have, less what a value written with few decimals may lose.
-double selfBound(int mode) { return (mode == 1 ? 0.5 : 1.0) - 1e-9; }
-
 void readBaselineText(Analysis& a, std::string_view text, int mode, const std::string& fileName) {
   (void)fileName;
   Scanner sc(text);
@@ -145,18 +142,14 @@ void readBaselineText(Analysis& a, std::string_view text, int mode, const std::s
   for (int j = 0; j < b.m; ++j)
     for (int k = 0; k < b.m; ++k) {
       auto v = sc.real();
-      // Kinships and relatednesses both lie within -1 .. 1. Anything beyond
-      // is a file in other units (percent, say): its cells would be
-      // nonsense, and past about 1000 would not even fit the matrix.
-      if (!v || !std::isfinite(*v) || std::fabs(*v) > 1.0 + 1e-9) errexit("Error: Problem in baseline file.");
+      // A value beyond what the file holds is in other units (percent, say):
+      // its cells would be nonsense, and past about 1000 would not even fit
+      // the matrix. A founder below its least self-kinship would get a
+      // negative inbreeding coefficient and move the whole analysis.
+      if (!v || !baselineValueFits(mode, j == k, *v)) errexit("Error: Problem in baseline file.");
       b.r(j, k) = *v;
       b.k(j, k) = *v;
     }
-  // A founder's kinship with itself is (1 + F) / 2 and its relatedness with
-  // itself 1 + F: below 0.5 (or 1) the founder would get a negative
-  // inbreeding coefficient and move the whole analysis.
-  for (int j = 0; j < b.m; ++j)
-    if (!(b.k(j, j) >= selfBound(mode))) errexit("Error: Problem in baseline file.");
   if (mode == 1) {
     for (int j = 0; j < b.m; ++j) {
       for (int k = 0; k < j; ++k) b.r(j, k) = b.r(k, j) = b.k(j, k) / std::sqrt(b.k(j, j) * b.k(k, k));

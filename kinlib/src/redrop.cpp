@@ -90,12 +90,9 @@ bool readBaseline(const Session& s, int mode, int founders, std::vector<kincalc:
     for (size_t k = 0; k < m; ++k) {
       double v;
       if (!sc.real(v)) return false;
-      // The analysis's own checks: kinships and relatednesses lie within
-      // -1 .. 1, and a founder's kinship with itself is (1 + F) / 2 (at least
-      // 0.5), its relatedness with itself 1 + F (at least 1). A file changed
-      // since the analysis must not seed the drop with anything else.
-      if (!std::isfinite(v) || std::fabs(v) > 1.0 + 1e-9) return false;
-      if (j == k && v < (mode == 1 ? 0.5 : 1.0) - 1e-9) return false;
+      // The analysis's own checks: a file changed since the analysis must
+      // not seed the drop with anything else.
+      if (!kincalc::baselineValueFits(mode, j == k, v)) return false;
       b.r[j][k] = b.k[j][k] = v;
     }
   if (mode == 1) {

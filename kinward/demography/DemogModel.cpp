@@ -194,7 +194,7 @@ void DemogModel::demogInit1a() {
   project_.flags.demogInitDone = true;
 }
 
-void DemogModel::updateTotals() {
+void DemogModel::updateTotals(bool neFollows) {
   const int n = s_.numAgeClasses;
   for (bool isMale : {true, false}) {
     float N = isMale ? s_.ages.unknownAgeMales : s_.ages.unknownAgeFemales;
@@ -202,7 +202,8 @@ void DemogModel::updateTotals() {
     s_.sex(isMale).NActual = N;
   }
   project_.totalN = toInt16(static_cast<double>(s_.male.NActual) + s_.female.NActual);
-  project_.labels[OverviewLabel::lblN].caption = std::to_string(project_.totalN);
+  project_.setPopulationSize(std::to_string(project_.totalN),
+                             neFollows ? neighbours_.neRatioLine : std::function<std::string()>());
   // The project file's frame carries the two totals after the goals block.
   project_.windows.totalMales = s_.male.NActual;
   project_.windows.totalFemales = s_.female.NActual;
@@ -834,8 +835,10 @@ Edit DemogModel::planInput(PlanBox box, const std::string& typed, PlanTrigger tr
   const bool whole = box == PlanBox::txtPlanPopSize || box == PlanBox::txtPlanNewPopSize || box == PlanBox::txtPlanYears;
   std::optional<double> shown = numeric(planText(box)), now = numeric(typed);
   if (whole && now) now = roundEven(*now);
-  if (trimmed(typed).empty()) {
-    // An emptied box holds no value to work from.
+  if (typed.empty()) {
+    // An emptied box holds no value to work from; it is passed over without
+    // a word and shows again the text the plan was made from.
+  } else if (trimmed(typed).empty()) {
     showMessage(kNumberMessage);
     e = Edit::Refused;
   } else if (!(shown && now && *shown == *now)) {
@@ -982,7 +985,9 @@ void DemogModel::rebuildAfterRead() {
     x.lambdaActual = std::exp(x.rActual);
     x.TActual = generationTime(x.LxActual, x.MxActual, x.rActual, n);
   }
-  updateTotals();
+  // The file's effective size stands: it was saved after the size it was
+  // worked out for.
+  updateTotals(false);
   overviewGrowth();
   project_.labels[OverviewLabel::lblGenTime].caption = fixed((s_.female.TActual + s_.male.TActual) / 2.0f, 2);
   keepReadFigures();

@@ -37,6 +37,9 @@ struct DemogNeighbours {
   // "Apply cullings to age structure data"); a box that was ticked takes
   // its animals back out of the age distribution.
   std::function<void(bool alsoCullings)> clearAgeStructureBoxes;
+  // The genetic summary's Ne/N line, which the overview's effective size
+  // follows the population size by once the genetic analysis is done.
+  std::function<std::string()> neRatioLine;
 };
 
 // The outcome of an edit in a grid or box.
@@ -148,9 +151,10 @@ class DemogModel : public genetics::DemographyLink {
   // table's first-year survival makes it impossible, the last plan staying.
   bool setPlanGridandGraph();
   // A planning box was entered or left holding `typed`. The panel keeps the
-  // last text it accepted: a refused or empty text is refused with the box's
-  // message and the box shows the accepted text again; a value equal to the
-  // one the box shows changes nothing.
+  // last text it accepted: a refused text is refused with the box's message,
+  // an empty one is passed over without a word, and the box shows the
+  // accepted text again; a value equal to the one the box shows changes
+  // nothing.
   Edit planInput(PlanBox box, const std::string& typed, PlanTrigger trigger);
   // The text a planning box shows (the last one it accepted).
   const std::string& planText(PlanBox box) const;
@@ -225,7 +229,9 @@ class DemogModel : public genetics::DemographyLink {
   void refreshDependents();
   Matrix computeProjection(bool isMale, int years, int mode) const;
   ProjectionInputs inputs(bool isMale) const;
-  void updateTotals();
+  // The totals of the age distribution and the overview's population size;
+  // with neFollows the effective size follows a changed size.
+  void updateTotals(bool neFollows = true);
   void fillView(ProjectionTab tab);
   Edit projectYears(ProjectionTab tab, int years, bool extend);
   Edit takeBirths(ProjectionTab tab, int column, const std::string& text, float births);

@@ -349,11 +349,16 @@ void AnalysisRun::finish() {
   window_.currentTab = 1;
   window_.fillingMateLists = false;
   const bool showWindow = !window_.rerunLoad;
+  const bool reload = window_.rerunLoad;
   window_.rerunLoad = false;
 
   SummaryCounts counts{window_.numOffspring, model_.nAdjust, pairing_ ? pairing_->culledCount() : 0,
                        window_.numPairs};
   display_.captions = fillSummaryLabels(model_.genSummary, counts);
+  // The saved results of an opened project come back under the effective
+  // size its file holds: saved after them, it may be the one worked out for
+  // a population size changed since.
+  if (reload) display_.captions.erase("frmPVW.lblNe");
   display_.barCaption = "Genetic Analyses for " + project_.species;
   host_.setBusy(false);
   host_.resultsShown(display_, showWindow);

@@ -128,6 +128,7 @@ struct GenesDisplay {
   ResultGrid individuals;   // vsIndividual
   ResultGrid inbreeding;    // VSInbreeding
   Captions captions;        // summary labels; "frmPVW." ones are the overview panel's
+                            // (a reload of saved results leaves lblNe out)
   std::vector<std::string> filterConditions;   // lblOtherInfo(0 ..)
   std::string barCaption;   // lblBar
   std::string note;         // for the user (no living animal)

@@ -325,7 +325,7 @@ void GenesWorkspace::resultsShown(const GenesDisplay& display, bool showWindow) 
     auto it = display.captions.find(name);
     return it == display.captions.end() ? std::string() : it->second;
   };
-  live_.labels[OverviewLabel::lblNe].caption = caption("frmPVW.lblNe");
+  if (display.captions.count("frmPVW.lblNe")) live_.labels[OverviewLabel::lblNe].caption = caption("frmPVW.lblNe");
   live_.labels[OverviewLabel::lblInbreeding].caption = caption("frmPVW.lblInbreeding");
   live_.labels[OverviewLabel::lblGD].caption = caption("frmPVW.lblGD");
   live_.labels[OverviewLabel::lblMK].caption = caption("frmPVW.lblMK");

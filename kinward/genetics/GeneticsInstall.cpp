@@ -41,8 +41,8 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
                                                  GenesServices{&engine, &timer, &library, demog}, folder);
     workspace->setConsole(&console);
     workspace->setView(this);
-    library.setMessageHandler([this](const std::string& text) {
-      messagesToMain.show(text, kw::Messages::Icon::Critical);
+    library.setMessageHandler([this](const std::string& text, const std::string& caption) {
+      messagesToMain.showTitled(text, caption, kw::Messages::Icon::Critical);
     });
   }
   ~GeneticsParts() override {

@@ -32,8 +32,9 @@ void QtKinlibSession::messageTrampoline(const char* text, const char* caption, v
   auto* self = static_cast<QtKinlibSession*>(context);
   if (self) ++self->alerts_;
   std::string t = text ? text : "";
-  if (self && self->onMessage_) self->onMessage_(t);
-  else std::fprintf(stderr, "%s: %s\n", caption ? caption : "", t.c_str());
+  std::string c = caption ? caption : "";
+  if (self && self->onMessage_) self->onMessage_(t, c);
+  else std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
 }
 
 std::string QtKinlibSession::call1(const char* name, const std::string& a) {

@@ -35,8 +35,10 @@ class QtKinlibSession : public KinlibSession {
   double vbgetprloss(const std::string& id) override;
   int redrop() override;
 
-  // The library's own messages (caption "KINLIB ERROR") go here.
-  void setMessageHandler(std::function<void(const std::string&)> handler) { onMessage_ = std::move(handler); }
+  // The library's own messages go here, each with the caption the library
+  // gives its box ("KINLIB ERROR").
+  using MessageHandler = std::function<void(const std::string& text, const std::string& caption)>;
+  void setMessageHandler(MessageHandler handler) { onMessage_ = std::move(handler); }
   bool isOpen() const { return open_; }
   long alertCount() const override { return alerts_; }
 
@@ -61,7 +63,7 @@ class QtKinlibSession : public KinlibSession {
   std::string programFolder_;
   QLibrary library_;
   bool open_ = false;
-  std::function<void(const std::string&)> onMessage_;
+  MessageHandler onMessage_;
   long alerts_ = 0;
   // The refresh asks four values per animal: the exports are looked up once.
   ValueFn meankin_ = nullptr, kinvalue_ = nullptr, uniq1_ = nullptr, prloss_ = nullptr;

@@ -81,6 +81,7 @@ void composeProgram(MDIForm1& main, const std::string& programFolder) {
     pairs.clearAgeStructureBoxes(alsoCullings);
   };
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
+  demog.model().neighbours().neRatioLine = [&genes] { return genes.neRatioLine(); };
   creation::ReloadCalls reload;
   reload.genesInit = [&genes](const std::string& file) { return genes.takeNewData(file).ok; };
   reload.genesRerun = [&genes, &main] {

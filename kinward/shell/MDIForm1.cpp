@@ -65,6 +65,9 @@ class MDIForm1::MessagesProxy : public kw::Messages {
   Answer ask(const std::string& text, Buttons b, Icon icon) override {
     return w_->messages().ask(text, b, icon);
   }
+  void showTitled(const std::string& text, const std::string& title, Icon icon) override {
+    w_->messages().showTitled(text, title, icon);
+  }
 
  private:
   MDIForm1* w_;

@@ -20,6 +20,9 @@ class MainMessages : public Messages {
   Answer ask(const std::string& text, Buttons buttons, Icon icon) override {
     return main_ ? main_->messages().ask(text, buttons, icon) : Answer::Cancel;
   }
+  void showTitled(const std::string& text, const std::string& title, Icon icon) override {
+    if (main_) main_->messages().showTitled(text, title, icon);
+  }
 
  private:
   QPointer<MDIForm1> main_;

@@ -18,6 +18,13 @@ class Messages {
   virtual void show(const std::string& text, Icon icon = Icon::None) = 0;
   // A question without a title; the answer is one of the buttons offered.
   virtual Answer ask(const std::string& text, Buttons buttons, Icon icon = Icon::None) = 0;
+  // A message with an OK button only under a title of its own: a library's
+  // boxes carry the caption the library gives them. Where there is no box
+  // to title, the text alone is shown.
+  virtual void showTitled(const std::string& text, const std::string& title, Icon icon) {
+    (void)title;
+    show(text, icon);
+  }
 };
 
 }  // namespace kw

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +122,19 @@ struct Project {
 
   // <projectFolder>/<projectName><ext>, e.g. the project file or the batch input file.
   std::string projectPath(std::string_view ext) const;
+
+  // Writes a new population size into the overview's lblN. A changed size
+  // takes the effective size with it (effectiveSizeEstimate), so that lblNe
+  // never stands beside a size it was not worked out for; neRatioLine gives
+  // the genetic summary's Ne/N line and is asked only then. Left empty, lblNe
+  // stays as it is.
+  void setPopulationSize(const std::string& caption, const std::function<std::string()>& neRatioLine);
 };
+
+// The effective-size estimate that follows a change of lblN: n times the Ne/N
+// ratio that begins the genetic summary's ratio line, "0.0". nullopt when the
+// genetic analysis is not done (lblNe keeps what it holds).
+std::optional<std::string> effectiveSizeEstimate(const std::string& nCaption, bool genesDone,
+                                                 const std::string& ratioLine);
 
 }  // namespace kw

@@ -32,8 +32,17 @@ void QtMessages::show(const std::string& text, Icon icon) {
 }
 
 kw::Messages::Answer QtMessages::ask(const std::string& text, Buttons buttons, Icon icon) {
-  QMessageBox box(qtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::NoButton,
-                  owner());
+  return box(text, std::string(), buttons, icon);
+}
+
+void QtMessages::showTitled(const std::string& text, const std::string& title, Icon icon) {
+  box(text, title, Buttons::Ok, icon);
+}
+
+kw::Messages::Answer QtMessages::box(const std::string& text, const std::string& title, Buttons buttons,
+                                     Icon icon) {
+  QMessageBox box(qtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::NoButton, owner());
   QMessageBox::StandardButtons set;
   QMessageBox::StandardButton first = QMessageBox::Ok;
   switch (buttons) {

@@ -1,5 +1,6 @@
 // The user messages as Qt message boxes: no title, as every message of the
-// program, OK alone unless a question offers more buttons.
+// program but a library's own, OK alone unless a question offers more
+// buttons.
 #pragma once
 
 #include "shell/Messages.h"
@@ -11,8 +12,10 @@ class QtMessages : public kw::Messages {
   explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
   void show(const std::string& text, Icon icon = Icon::None) override;
   Answer ask(const std::string& text, Buttons buttons, Icon icon = Icon::None) override;
+  void showTitled(const std::string& text, const std::string& title, Icon icon) override;
 
  private:
+  Answer box(const std::string& text, const std::string& title, Buttons buttons, Icon icon);
   // The active window of the program when there is one, else the parent.
   QWidget* owner() const;
   QWidget* parent_;

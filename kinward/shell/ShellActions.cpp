@@ -1,10 +1,8 @@
 #include "ShellActions.h"
 
 #include <array>
-#include <cmath>
 
 #include "Views.h"
-#include "textio.h"
 
 namespace actions {
 
@@ -141,17 +139,6 @@ void descriptorClick(const std::string& name, Host& host) {
       goals(host);
       break;
   }
-}
-
-std::optional<std::string> effectiveSizeEstimate(const std::string& nCaption, bool genesDone,
-                                                 const std::string& ratioLine) {
-  if (!genesDone) return std::nullopt;
-  // Single precision, and halves rounded away from zero, as the value was
-  // always shown.
-  float ratio = static_cast<float>(textio::leadingDouble(ratioLine));
-  float n = static_cast<float>(textio::parseDouble(nCaption).value_or(0.0));
-  double tenths = std::round(static_cast<double>(n * ratio) * 10.0);
-  return textio::format("%.1f", tenths / 10.0);
 }
 
 void genesResetData(Host& host) {

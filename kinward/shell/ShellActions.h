@@ -3,7 +3,6 @@
 // through a host: the main window in the program, a recording fake in tests.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace actions {
@@ -80,12 +79,6 @@ struct Descriptor {
 };
 const Descriptor* findDescriptor(const std::string& name);
 void descriptorClick(const std::string& name, Host& host);
-
-// The effective-size estimate written when lblN changes: n times the Ne/N
-// ratio that begins the genetic summary's ratio line, "0.0". nullopt when the
-// genetic analysis is not done (lblNe keeps what it holds).
-std::optional<std::string> effectiveSizeEstimate(const std::string& nCaption, bool genesDone,
-                                                 const std::string& ratioLine);
 
 // Menu items whose decisions belong to the shell.
 void genesResetData(Host& host);  // Data > Genetics > Reset Data

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 
 #include "shell/HoverHelp.h"
-#include "shell/ShellActions.h"
 
 namespace {
 
@@ -213,7 +212,7 @@ void frmPVW::store(kw::OverviewLabel which) {
 void frmPVW::nChanged() {
   if (loading_ || !host_.genesDone) return;
   const std::string ratioLine = host_.neRatioLine ? host_.neRatioLine() : "";
-  if (auto ne = actions::effectiveSizeEstimate(lblN->text().toStdString(), host_.genesDone(), ratioLine))
+  if (auto ne = kw::effectiveSizeEstimate(lblN->text().toStdString(), host_.genesDone(), ratioLine))
     lblNe->setText(QString::fromStdString(*ne));
 }
 

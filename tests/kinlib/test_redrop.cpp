@@ -146,9 +146,11 @@ TEST_F(Redrop, BaselineKinshipsRelateTheFounders) {
       // Founders 1 and 2 related as half sibs are: kinship 0.25, relatedness 0.5.
       {"K", "kinships.txt", "2\n     1      2\n0.5 0.25\n0.25 0.5\n"},
       {"R", "relateds.txt", "2\n1 2\n1.0 0.5\n0.5 1.0\n"},
+      // Founder 1 inbred (1 + F = 1.25): a relatedness with itself above 1.
+      {"R", "relateds.txt", "2\n1 2\n1.25 0.5\n0.5 1.0\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.options);
+    SCOPED_TRACE(c.text);
     dir_.write(c.file, c.text);
     const auto v = run(c.options, 9);
     // Each founder's alleles are the other's in half of the draws.
@@ -198,12 +200,13 @@ TEST_F(Redrop, AFaultyBaselineFileIsLeftOutForTheSession) {
   EXPECT_NE(run("K", 11), plain);
 }
 
-// A relatedness file is held to a founder's relatedness with itself of at
-// least 1 and to values within -1 .. 1.
+// A relatedness file is held to a founder's relatedness with itself of
+// 1 to 2 and to values within -2 .. 2.
 TEST_F(Redrop, AFaultyRelatednessFileIsLeftOut) {
   write(small());
   const auto plain = run("", 13);
-  for (const char* text : {"2\n1 2\n0.9 0.5\n0.5 1.0\n", "2\n1 2\n1.0 1.5\n1.5 1.0\n"}) {
+  for (const char* text : {"2\n1 2\n0.9 0.5\n0.5 1.0\n", "2\n1 2\n1.0 2.5\n2.5 1.0\n", "2\n1 2\n2.5 0.5\n0.5 1.0\n",
+                           "2\n1 2\n50 25\n25 50\n"}) {
     SCOPED_TRACE(text);
     dir_.write("relateds.txt", text);
     EXPECT_EQ(run("R", 13), plain);

@@ -34,7 +34,7 @@ struct RealEngineRig {
     timer = std::make_unique<kw::QtPollTimer>();
     ws = std::make_unique<genetics::GenesWorkspace>(
         session.project(), messages, genetics::GenesServices{&engine, timer.get(), &library, &demog}, programDir());
-    library.setMessageHandler([this](const std::string& t) { messages.shown.push_back(t); });
+    library.setMessageHandler([this](const std::string& t, const std::string&) { messages.shown.push_back(t); });
     session.workspaces().genetics = ws.get();
   }
 

@@ -301,7 +301,7 @@ bool make(const std::string& programFolder, const std::string& studbook) {
 
   kw::QtProgramStarter engine;
   genetics::QtKinlibSession library(programFolder);
-  library.setMessageHandler([&messages](const std::string& t) { messages.shown.push_back(t); });
+  library.setMessageHandler([&messages](const std::string& t, const std::string&) { messages.shown.push_back(t); });
   demography::DemogWorkspace demog(session.project(), messages);
   session.workspaces().demography = &demog;
   kw::QtPollTimer poll;
@@ -312,6 +312,7 @@ bool make(const std::string& programFolder, const std::string& studbook) {
   goals::GoalsWorkspace goalsWs(sizeSolver);
   session.workspaces().goals = &goalsWs;
   demog.model().neighbours().geneticsLitterText = [&genes] { return genes.options().txtLitter; };
+  demog.model().neighbours().neRatioLine = [&genes] { return genes.neRatioLine(); };
   // The pairing and removal screens, as the program puts them over the workspace.
   PairingMessages pairingHost(messages);
   pairing::PairingModel screens(genes.model(), genes.window(), library, demog.model(), session.project().labels,

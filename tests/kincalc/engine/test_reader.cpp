@@ -2,6 +2,7 @@
 // input it refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "batch.h"
@@ -308,7 +309,11 @@ TEST(Baseline, RefusedFiles) {
       // Values in percent: beyond any kinship or relatedness.
       {"2 1 2 50 25 25 50", "Error: Problem in baseline file."},
       {"2 1 2 100 50 50 100", "Error: Problem in baseline file.", 2},
-      {"2 1 2 1 -1.5 -1.5 1", "Error: Problem in baseline file.", 2},
+      {"2 1 2 1 -2.5 -2.5 1", "Error: Problem in baseline file.", 2},
+      {"2 1 2 1 2.1 2.1 1", "Error: Problem in baseline file.", 2},
+      // Beyond a founder's greatest inbreeding, 1.
+      {"2 1 2 1.25 0.25 0.25 0.5", "Error: Problem in baseline file."},
+      {"2 1 2 2.5 0.5 0.5 1", "Error: Problem in baseline file.", 2},
       // A founder's kinship with itself is (1 + F) / 2, its relatedness with
       // itself 1 + F: anything less gives it a negative inbreeding.
       {"2 1 2 0.3 0 0 0.5", "Error: Problem in baseline file."},
@@ -325,6 +330,37 @@ TEST(Baseline, RefusedFiles) {
     } catch (const RunFailure& f) {
       EXPECT_EQ(f.text(), c.failure) << c.file;
     }
+  }
+}
+
+// Each file is held to what it holds: kinships, a founder's own (1 + F) / 2
+// up to 1, or relatednesses, twice as large, so that an inbred founder is
+// taken in either unit.
+TEST(Baseline, AnInbredFounderIsTakenInEitherUnit) {
+  std::string text = batch({Rec{.id = "1"}, Rec{.id = "2", .sex = 'F'}, Rec{.id = "3", .sire = "1", .dam = "2"}});
+  struct Case {
+    const char* file;
+    int mode;
+    double r01, r00;
+  } cases[] = {
+      {"2 1 2 0.625 0.25 0.25 0.5", 1, 0.25 / std::sqrt(0.625 * 0.5), 1.0},
+      {"2 1 2 1 0.5 0.5 1", 1, 0.5, 1.0},
+      {"2 1 2 1.25 0.5 0.5 1", 2, 0.5, 1.25},
+      {"2 1 2 2 1.5 1.5 2", 2, 1.5, 2.0},
+      {"2 1 2 1 -2 -2 1", 2, -2.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Analysis a;
+    prepare(a, text);
+    try {
+      kincalc::readBaselineText(a, c.file, c.mode, c.mode == 1 ? "kinships.txt" : "relateds.txt");
+    } catch (const RunFailure& f) {
+      ADD_FAILURE() << f.text();
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(a.baseline.r(0, 1), c.r01);
+    EXPECT_DOUBLE_EQ(a.baseline.r(0, 0), c.r00);
   }
 }
 

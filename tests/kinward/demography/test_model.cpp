@@ -164,6 +164,63 @@ TEST(Model, ReloadingReportsClearsTheOffspringAndRemovalsThroughTheirBoxes) {
   EXPECT_TRUE(d.project.flags.demogDone);
 }
 
+// Once the genetics is done, whoever writes a new population size takes the
+// effective size with it: N times the Ne/N ratio of the genetic summary,
+// "0.0", in the project's copy that the overview shows and the file saves.
+TEST(Model, EveryNewPopulationSizeTakesTheEffectiveSizeWithIt) {
+  using kw::OverviewLabel;
+  const std::function<void(Loaded&)> none = [](Loaded&) {};
+  const std::function<void(Loaded&)> moreMales = [](Loaded& d) {
+    ASSERT_EQ(d.model.editAgeCount(4, 1, "13"), Edit::Accepted);   // class 3: 4 -> 13
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Loaded&)> before, write;   // before: without genetic results
+    int n;
+    const char* ne;   // 0.4634 x n
+  } cases[] = {
+      {"an age count", none, moreMales, 69, "32.0"},
+      {"the genetics' age link",
+       none,
+       [](Loaded& d) {
+         d.model.ageStructure().AxFemale[2] += 5;
+         d.model.ageDistChanged();
+       },
+       65, "30.1"},
+      {"reloaded reports", moreMales,
+       [](Loaded& d) { ASSERT_TRUE(d.model.reloadReports(sampleFemale(), sampleMale())); }, 60, "27.8"},
+      {"the demography's reset", moreMales, [](Loaded& d) { ASSERT_TRUE(d.model.demogReset()); }, 60, "27.8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded d;
+    d.model.neighbours().neRatioLine = [] { return std::string("0.4634 Ne/N ratio"); };
+    d.project.labels[OverviewLabel::lblNe] = {"20.304", kw::kRed};
+    c.before(d);
+    EXPECT_EQ(d.project.labels[OverviewLabel::lblNe].caption, "20.304");
+    d.project.flags.genesDone = true;
+    c.write(d);
+    EXPECT_EQ(d.project.labels[OverviewLabel::lblN].caption, std::to_string(c.n));
+    EXPECT_EQ(d.project.labels[OverviewLabel::lblNe], (kw::LabelValue{c.ne, kw::kRed}));
+    EXPECT_TRUE(d.messages.shown.empty());
+  }
+
+  // A size written again unchanged leaves the effective size as it is.
+  Loaded d;
+  d.model.neighbours().neRatioLine = [] { return std::string("0.4634 Ne/N ratio"); };
+  d.project.flags.genesDone = true;
+  d.project.labels[OverviewLabel::lblNe].caption = "20.304";
+  d.model.ageDistChanged();
+  EXPECT_EQ(d.project.labels[OverviewLabel::lblNe].caption, "20.304");
+  // A project read keeps the effective size saved after its size, even one
+  // the size no longer gives.
+  d.project.labels[OverviewLabel::lblN].caption = "70";
+  d.project.labels[OverviewLabel::lblNe].caption = "12.5";
+  d.model.rebuildAfterRead();
+  EXPECT_EQ(d.project.labels[OverviewLabel::lblN].caption, "60");
+  EXPECT_EQ(d.project.labels[OverviewLabel::lblNe].caption, "12.5");
+}
+
 TEST(Model, SmoothingPasses) {
   Loaded d(kwtest::sharedData("loris/floris.prn"), kwtest::sharedData("loris/mloris.prn"));
   const SexState& x = d.model.state().female;

@@ -201,7 +201,10 @@ TEST(Planning, RefusedInputsChangeNothing) {
   };
   const char* const singleMax = "Please enter a number no greater than 3.402823e+38!";
   const Case cases[] = {
-      {PlanBox::txtPlanPopSize, "", kNumberMessage},
+      // An emptied box is left without a word; blanks are no number.
+      {PlanBox::txtPlanPopSize, "", nullptr},
+      {PlanBox::txtLitSize, "", nullptr},
+      {PlanBox::txtProbPairBreeds, "", nullptr},
       {PlanBox::txtLitSize, " ", kNumberMessage},
       {PlanBox::txtPlanPopSize, "abc", kNumberMessage},
       {PlanBox::txtPlanPopSize, "-1", kPositiveMessage},

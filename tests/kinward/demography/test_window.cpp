@@ -8,12 +8,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <clocale>
 #include <functional>
 #include "GraphView.h"
 
@@ -90,6 +93,38 @@ TEST(DemogWindow, SetUpShowsTheSampleFiguresOnBothLifeTableTabs) {
     for (int c = 0; c <= 4; ++c) EXPECT_EQ(cell(w.form.VSMaleSmooth, r, c), cell(w.form.VSMaleActual, r, c));
   EXPECT_EQ(w.form.VSMaleSmooth->horizontalHeaderItem(5)->text(), "Vx");
   EXPECT_EQ(w.form.VSMaleSmooth->horizontalHeaderItem(8)->text(), "Risk (Mx)");
+}
+
+// A keeper whose regional setting writes a decimal comma reads the window's
+// figures with a point, as every file and report holds them.
+TEST(DemogWindow, FiguresShowAPointUnderACommaLocale) {
+  const std::string wasC = std::setlocale(LC_ALL, nullptr);
+  const QLocale wasQt;
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  std::vector<QString> shown;
+  {
+    Window w;
+    for (int tab = 1; tab <= kDemogTabs; ++tab) w.form.selectTab(tab);
+    EXPECT_EQ(w.text("lblLambdaMaleActual"), "1.0006");
+    EXPECT_EQ(w.text("lblN20FemaleSmooth"), "30.39");
+    EXPECT_EQ(w.form.txtPlanGrowthRate->text(), "1.0006");
+    for (QLabel* l : w.form.findChildren<QLabel*>()) shown.push_back(l->text());
+    for (QLineEdit* e : w.form.findChildren<QLineEdit*>()) shown.push_back(e->text());
+    for (QTableWidget* g : w.form.findChildren<QTableWidget*>())
+      for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < g->columnCount(); ++c)
+          if (QTableWidgetItem* it = g->item(r, c)) shown.push_back(it->text());
+  }
+  QLocale::setDefault(wasQt);
+  std::setlocale(LC_ALL, wasC.c_str());
+  const QRegularExpression decimalComma("\\d,\\d");
+  int decimals = 0;
+  for (const QString& t : shown) {
+    EXPECT_FALSE(t.contains(decimalComma)) << t.toStdString();
+    decimals += t.contains(QRegularExpression("\\d\\.\\d"));
+  }
+  EXPECT_GT(decimals, 50);
 }
 
 TEST(DemogWindow, TheThirtyDayMortalityLineShowsOnBothTabsAndOpensTheObservedReports) {
@@ -467,8 +502,8 @@ TEST(DemogWindow, BirthsEditsRecomputeEveryTabAndRefusalsKeepTheCell) {
 }
 
 // What a planning box shows is what the figures beside it were made from:
-// a refused or emptied box gives its message and shows its last accepted
-// text again, and nothing refused is kept, used or saved.
+// a refused box gives its message and an emptied one none, and either shows
+// its last accepted text again; nothing refused is kept, used or saved.
 TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
   struct Step {
     QLineEdit* frmDemog::*box;
@@ -487,7 +522,8 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
       {&frmDemog::txtProbPairBreeds, "0", true, kProbabilityMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "x", false, kNumberMessage, nullptr},
       {&frmDemog::txtPlanNewPopSize, "17O", false, kNumberMessage, nullptr},
-      {&frmDemog::txtPlanNewPopSize, "", true, kNumberMessage, nullptr},
+      {&frmDemog::txtPlanNewPopSize, "", true, nullptr, nullptr},
+      {&frmDemog::txtPlanPopSize, "", false, nullptr, nullptr},
       // Too large: the message names the largest value the box takes, for
       // the sizes and the growth rate the largest the plan's figures take.
       {&frmDemog::txtPlanPopSize, "1e39", false, "Please enter a number no greater than 1.276058e+38!", nullptr},
@@ -496,7 +532,7 @@ TEST(DemogWindow, PlanningBoxesCheckEveryValueAndShowTheLastAcceptedText) {
       {&frmDemog::txtPlanGrowthRate, "2.126764e+36", true, nullptr, "2.126764e+36"},
       {&frmDemog::txtLitSize, "1e39", true, kSingleMaxMessage, nullptr},
       {&frmDemog::txtPlanYears, "40000", false, "Please enter a number of years no greater than 32767!", nullptr},
-      {&frmDemog::txtLitSize, "", true, kNumberMessage, nullptr},
+      {&frmDemog::txtLitSize, "", true, nullptr, nullptr},
       {&frmDemog::txtPlanYears, "2.5", false, nullptr, "2"},
       {&frmDemog::txtPlanNewPopSize, "170.5", true, nullptr, "170"},
   };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -404,6 +406,36 @@ bool seenWhole(MDIForm1* main, QWidget* w) {
 // The genetics window and the selection screen at the sizes a keeper's
 // screen may have: shown, resized while on show and while hidden, they fit
 // the client area, and they come to its middle each time they are shown.
+// The library's own error boxes (an animal it cannot find, say) carry the
+// caption it gives them, over the error icon, in the program's real boxes.
+TEST_F(GeneticsWindows, TheLibrarysOwnBoxesAreCaptionedAsTheLibraryCaptionsThem) {
+  kwtest::TempDir root;
+  openSampleCopy(root);
+  messages_.shown.clear();
+  main_->setMessages(nullptr);
+  struct Box {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+  };
+  std::vector<Box> boxes;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+      box->accept();
+    }
+  });
+  answering.start(10);
+  const std::string answer = genes_->library().vbtake1("NOSUCH");
+  answering.stop();
+  main_->setMessages(&messages_);
+  EXPECT_EQ(answer.rfind("Results: ", 0), 0u) << answer;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "KINLIB ERROR");
+  EXPECT_EQ(boxes[0].text, "Error: Animal cannot be found.");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+}
+
 TEST_F(GeneticsWindows, TheGeneticsWindowsFitTheMainWindowAtEverySize) {
   kwtest::TempDir root;
   ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));

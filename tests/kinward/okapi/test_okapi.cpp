@@ -46,6 +46,7 @@
 #include "shell/Helpers.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
+#include "shell/frmPVW.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -548,6 +549,48 @@ TEST_F(OkapiSampleProject, ItsDemographyResetSavedShownAndSavedAgainKeepsItsByte
     EXPECT_EQ(demographyBlocks(kwtest::readBytes(kwf)), demographyBlocks(saved));
     main_->session().closeProject();
   }
+}
+
+// With the genetics done, a new population size takes the effective size
+// with it, N times the analysis' Ne/N ratio, on the overview panel, into
+// the save and back when the project is opened again.
+TEST_F(OkapiSampleProject, AnAgeDistributionEditTakesTheEffectiveSizeWithItIntoTheSave) {
+  const std::string kwf = folder() + "/okapi.kwf";
+  const int neLine = static_cast<int>(kw::OverviewLabel::lblNe);
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  kw::Project& p = main_->project();
+  ASSERT_TRUE(p.flags.genesDone);
+  const std::string savedNe = p.labels[kw::OverviewLabel::lblNe].caption;
+  const double ratio = textio::leadingDouble(genes().neRatioLine());
+  ASSERT_GT(ratio, 0.0);
+  QTest::mouseClick(main_->ssDemography, Qt::LeftButton);
+  auto* d = qobject_cast<demography::frmDemog*>(main_->window("frmDemog", false));
+  ASSERT_TRUE(d);
+  messages_.shown.clear();
+  const int n = p.totalN;
+  const float males = demog_->model().state().ages.AxMale[3];
+  d->VSAgeDist->item(3, 1)->setText(QString::number(double(males) + 9));
+  ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  ASSERT_EQ(p.totalN, n + 9);
+  EXPECT_EQ(p.labels[kw::OverviewLabel::lblN].caption, std::to_string(n + 9));
+  const std::string ne = textio::format("%.1f", std::round((n + 9) * ratio * 10) / 10);
+  ASSERT_NE(ne, savedNe);
+  EXPECT_EQ(p.labels[kw::OverviewLabel::lblNe].caption, ne);
+  auto* pvw = qobject_cast<frmPVW*>(main_->window("frmPVW"));
+  ASSERT_TRUE(pvw);
+  EXPECT_EQ(pvw->lblNe->text().toStdString(), ne);
+
+  main_->menuItem("menuSave")->trigger();
+  ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  ASSERT_EQ(savedOverview(kwf).size(), size_t(kw::kOverviewLabelCount));
+  EXPECT_EQ(savedOverview(kwf)[size_t(neLine)], ne);
+  // Opened again, the saved results come back beside the saved effective size.
+  main_->session().closeProject();
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblN].caption, std::to_string(n + 9));
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblNe].caption, ne);
 }
 
 // The plan the sample opens with (the goals' target, growth rate and years)

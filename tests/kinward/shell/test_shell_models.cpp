@@ -13,6 +13,7 @@
 #include "shell/CloseQuestion.h"
 #include "shell/DialogStack.h"
 #include "shell/MenuModel.h"
+#include "shell/Project.h"
 #include "shell/ShellActions.h"
 #include "shell/Views.h"
 #include "testsupport.h"
@@ -484,7 +485,7 @@ TEST(OverviewPanel, EffectiveSizeEstimateIsNTimesTheRatio) {
       {"120", false, "0.2500 Ne/N ratio", std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(actions::effectiveSizeEstimate(c.n, c.genes, c.line), c.expected) << c.n;
+    EXPECT_EQ(kw::effectiveSizeEstimate(c.n, c.genes, c.line), c.expected) << c.n;
 }
 
 TEST(MenuActions, ResetsActOnlyWhenTheirAnalysisExists) {
