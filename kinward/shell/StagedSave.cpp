@@ -52,10 +52,9 @@ class Fd {
   }
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  void reset() { close(); }
+  // Closes it now: 0, or -1 with errno set (a write may fail only here).
+  int close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
 
  private:
   int fd_;
@@ -182,9 +181,7 @@ bool writeRecord(int dir, const std::string& name, const std::string& text) {
     else done += static_cast<std::size_t>(n);
   }
   ok = ::fsync(fd.get()) == 0 && ok;
-  const int closed = ::close(fd.get());
-  fd = Fd();
-  if (!ok || closed != 0 || ::renameat(dir, part.c_str(), dir, name.c_str()) != 0) {
+  if (fd.close() != 0 || !ok || ::renameat(dir, part.c_str(), dir, name.c_str()) != 0) {
     const int saved = errno;
     ::unlinkat(dir, part.c_str(), 0);
     errno = saved;
@@ -271,44 +268,39 @@ Found readRecord(int dir, const Identity& own, const char* name, const char* hea
   return Found::Ours;
 }
 
-// The names of the entries in dir that are not folders, never followed.
-std::vector<std::string> filesIn(int dir) {
+// The names in dir, "." and ".." left out; nothing when it cannot be read.
+std::optional<std::vector<std::string>> namesIn(int dir) {
   std::vector<std::string> names;
   const int copy = dir >= 0 ? ::dup(dir) : -1;
-  if (copy < 0) return names;
-  DIR* d = ::fdopendir(copy);
+  DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
   if (!d) {
-    ::close(copy);
-    return names;
+    if (copy >= 0) ::close(copy);
+    return std::nullopt;
   }
+  // The copy shares its place in the listing with dir.
   ::rewinddir(d);
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    struct stat st {};
-    if (name != "." && name != ".." && statAt(dir, name, &st) && !S_ISDIR(st.st_mode)) names.push_back(name);
-  }
+  while (dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
   ::closedir(d);
+  return names;
+}
+
+// The names of the entries in dir that are not folders, never followed.
+std::vector<std::string> filesIn(int dir) {
+  std::vector<std::string> names = namesIn(dir).value_or(std::vector<std::string>{});
+  std::erase_if(names, [dir](const std::string& name) {
+    struct stat st {};
+    return !statAt(dir, name, &st) || S_ISDIR(st.st_mode);
+  });
   return names;
 }
 
 // Whether dir holds nothing but the given names.
 bool holdsOnly(int dir, std::initializer_list<const char*> allowed) {
-  std::vector<std::string> names;
-  const int copy = ::dup(dir);
-  DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
-  if (!d) {
-    if (copy >= 0) ::close(copy);
-    return false;
-  }
-  ::rewinddir(d);
-  bool only = true;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; })) only = false;
-  }
-  ::closedir(d);
-  return only;
+  const std::optional<std::vector<std::string>> names = namesIn(dir);
+  return names && std::all_of(names->begin(), names->end(), [&](const std::string& name) {
+    return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; });
+  });
 }
 
 std::string listed(const std::vector<std::string>& items, const char* joint) {
@@ -660,17 +652,8 @@ std::vector<std::string> recoverCutShortSaves(const std::string& folder, const O
   std::vector<std::string> told;
   const Fd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folderFd) return told;
-  std::vector<std::string> found;
-  {
-    const int copy = ::dup(folderFd.get());
-    DIR* d = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!d && copy >= 0) ::close(copy);
-    if (d) {
-      while (dirent* e = ::readdir(d))
-        if (isStagingName(e->d_name)) found.push_back(e->d_name);
-      ::closedir(d);
-    }
-  }
+  std::vector<std::string> found = namesIn(folderFd.get()).value_or(std::vector<std::string>{});
+  std::erase_if(found, [](const std::string& name) { return !isStagingName(name); });
   std::sort(found.begin(), found.end());
   for (const std::string& name : found) {
     const std::string staging = textio::joinPath(folder, name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,6 +69,20 @@ std::string copyOfSample(const TempDir& root, const std::string& programFolder) 
   // itself is copied as it is: its paths follow its folder.
   fs::remove(folder + "/okapi.kwf.lock", ec);
   return folder;
+}
+
+std::vector<std::string> treeOf(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = it->path().lexically_relative(folder).string();
+    const auto status = it->symlink_status();
+    if (fs::is_symlink(status)) entries.push_back(rel + " -> " + fs::read_symlink(it->path()).string());
+    else if (fs::is_regular_file(status)) entries.push_back(rel + ": " + readBytes(it->path().string()));
+    else entries.push_back(rel + (fs::is_directory(status) ? " (folder)" : " (other)"));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 }  // namespace kwtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kwtest {
 
@@ -24,6 +25,11 @@ class TempDir {
 
 // The file's bytes; an empty string and a failed expectation when missing.
 std::string readBytes(const std::string& path);
+
+// Everything under folder, sorted, folders entered but links never
+// followed: each entry's path below folder with its bytes ("name: bytes"),
+// where a link leads ("name -> target"), or " (folder)" / " (other)".
+std::vector<std::string> treeOf(const std::string& folder);
 
 std::string fixture(const std::string& rel);      // tests/fixtures/<rel>
 std::string sharedData(const std::string& rel);   // tests/fixtures/shared/<rel> (copy of ../shared/data)

@@ -909,21 +909,6 @@ TEST(SaveAsWindow, ASaveKilledOnTheWayIsTakenBackByTheNextLookAtItsFolder) {
   }
 }
 
-// Everything under folder, links never followed: each entry's path with its
-// bytes, or where a link leads.
-std::vector<std::string> treeOf(const std::string& folder) {
-  std::vector<std::string> entries;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder);
-       it != std::filesystem::recursive_directory_iterator(); ++it) {
-    const std::string rel = it->path().lexically_relative(folder).string();
-    if (it->is_symlink()) entries.push_back(rel + " -> " + std::filesystem::read_symlink(it->path()).string());
-    else if (it->is_regular_file()) entries.push_back(rel + ": " + kwtest::readBytes(it->path().string()));
-    else entries.push_back(rel + " (" + (it->is_directory() ? "folder" : "other") + ")");
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 // A save's journal may name only the files a Save As writes for one
 // project and that project's lock: a staging folder whose journal names a
 // file of the keeper's (which, empty, a lock line would remove; or which an
@@ -974,7 +959,7 @@ TEST(SaveAsWindow, AStagingFolderWhoseJournalNamesOtherFilesIsLeftWhole) {
       std::erase_if(entries, [](const std::string& e) { return e.rfind("calf.kwf.lock", 0) == 0; });
       return entries;
     };
-    const std::vector<std::string> before = withoutLock(treeOf(other.path()));
+    const std::vector<std::string> before = withoutLock(kwtest::treeOf(other.path()));
 
     s.messages.answers = {Answer::No};
     s.trigger("menuOpenProject");
@@ -984,7 +969,7 @@ TEST(SaveAsWindow, AStagingFolderWhoseJournalNamesOtherFilesIsLeftWhole) {
         << s.messages.shown[0];
     EXPECT_NE(s.messages.shown[0].find("left as it is"), std::string::npos) << s.messages.shown[0];
     s.main->session().closeProject();
-    EXPECT_EQ(withoutLock(treeOf(other.path())), before);
+    EXPECT_EQ(withoutLock(kwtest::treeOf(other.path())), before);
     s.main->session().workspaces().pairing = nullptr;
   }
 }

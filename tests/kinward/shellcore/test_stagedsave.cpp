@@ -36,20 +36,7 @@ std::vector<std::string> recover(const std::string& folder, const kw::StagedSave
       folder, ownNames, [](const std::string& lock) { ::unlink(lock.c_str()); }, step);
 }
 
-// Everything under folder, folders entered but links never followed: each
-// entry's path, kind and bytes (or where a link leads).
-std::vector<std::string> tree(const std::string& folder) {
-  std::vector<std::string> entries;
-  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string rel = it->path().lexically_relative(folder).string();
-    const auto status = it->symlink_status();
-    if (fs::is_symlink(status)) entries.push_back(rel + " -> " + fs::read_symlink(it->path()).string());
-    else if (fs::is_regular_file(status)) entries.push_back(rel + ": " + kwtest::readBytes(it->path().string()));
-    else entries.push_back(rel + (fs::is_directory(status) ? " (folder)" : " (other)"));
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
+using kwtest::treeOf;
 
 // Runs body in a child process, which is killed there or exits; true when
 // it was killed.
@@ -95,11 +82,11 @@ struct KeepersFolder {
   // Where the link leads is told by that folder's name, the same for
   // every keeper's folder made.
   std::vector<std::string> state() const {
-    std::vector<std::string> all = tree(dir.path());
+    std::vector<std::string> all = treeOf(dir.path());
     for (std::string& e : all)
       if (const auto at = e.find(elsewhere.path()); at != std::string::npos)
         e.replace(at, elsewhere.path().size(), "elsewhere");
-    for (const std::string& e : tree(elsewhere.path())) all.push_back("elsewhere/" + e);
+    for (const std::string& e : treeOf(elsewhere.path())) all.push_back("elsewhere/" + e);
     return all;
   }
 };
@@ -146,10 +133,11 @@ void saveTheCopy(const std::string& folder, bool exchange, int killAt) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-bool hasStagingFolder(const std::string& folder) {
+// The staging folder in folder, or "".
+std::string stagingFolderIn(const std::string& folder) {
   for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().rfind(".kinward-save-", 0) == 0) return true;
-  return false;
+    if (e.path().filename().string().rfind(".kinward-save-", 0) == 0) return e.path().string();
+  return {};
 }
 
 // Stopped at any step of its renames or of its clean-up, and its recovery
@@ -180,7 +168,7 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
         KeepersFolder folder;
         killed = killedIn([&] { saveTheCopy(folder.dir.path(), exchange, killAt); });
         bool over = !killed;
-        if (killed && !hasStagingFolder(folder.dir.path())) {
+        if (killed && stagingFolderIn(folder.dir.path()).empty()) {
           // Stopped once its save was over, the program died holding the
           // copy open, as any program may: its lock is the open project's.
           over = true;
@@ -225,14 +213,6 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
     EXPECT_TRUE(finished);
     EXPECT_GT(killAt, 6);
   }
-}
-
-// The staging folder in folder.
-std::string stagingIn(const std::string& folder) {
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().rfind(".kinward-save-", 0) == 0) return e.path().string();
-  ADD_FAILURE() << "no staging folder in " << folder;
-  return {};
 }
 
 // Killed half way, then the keeper was quicker than the next look: neither
@@ -335,14 +315,15 @@ TEST(StagedSave, AStagingFolderThatIsNotTheProgramsOwnIsLeftWhole) {
       ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), c.exchange, c.killAt); }));
     }
     const std::string staging =
-        c.killAt >= 0 ? stagingIn(folder.dir.path()) : folder.dir.file(".kinward-save-Empty1");
+        c.killAt >= 0 ? stagingFolderIn(folder.dir.path()) : folder.dir.file(".kinward-save-Empty1");
+    ASSERT_FALSE(staging.empty());
     ASSERT_NO_FATAL_FAILURE(c.make(staging, folder.dir.path(), victim.path()));
     std::vector<std::string> before = folder.state();
-    for (const std::string& e : tree(victim.path())) before.push_back("victim/" + e);
+    for (const std::string& e : treeOf(victim.path())) before.push_back("victim/" + e);
 
     const std::vector<std::string> told = recover(folder.dir.path());
     std::vector<std::string> after = folder.state();
-    for (const std::string& e : tree(victim.path())) after.push_back("victim/" + e);
+    for (const std::string& e : treeOf(victim.path())) after.push_back("victim/" + e);
     EXPECT_EQ(after, before);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(contains(told[0], staging + " has the name of a folder")) << told[0];
