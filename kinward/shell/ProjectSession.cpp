@@ -18,6 +18,7 @@
 #include <fstream>
 #include <optional>
 
+#include "completion_marker.h"
 #include "shell/Helpers.h"
 #include "shell/ProjectFile.h"
 #include "shell/ProjectPaths.h"
@@ -144,14 +145,6 @@ std::string unreadableCopyPath(const std::string& file) { return textio::unusedN
 std::string clause(std::string text) {
   while (!text.empty() && text.back() == '.') text.pop_back();
   return text;
-}
-
-// What saves cut short left beside the project file and the files saved
-// with it. Only the holder of the project file's lock does this: no one
-// else is saving them now.
-void removeLeftoverSaves(const std::string& projectFile) {
-  textio::removeLeftoverTemps(projectFile);
-  for (const char* ext : {".rtf", ".prs"}) textio::removeLeftoverTemps(textio::withExtension(projectFile, ext));
 }
 
 // A file that the report reader would take for a Rich Text document.
@@ -552,18 +545,35 @@ bool ProjectSession::namesOfOneSaveAs(const std::string& lockName, const std::ve
   if (projects.empty()) return names.empty();
   for (const std::string& project : projects) {
     if (!textio::isValidProjectName(project) || (!lockName.empty() && lockName != project + lockEnd)) continue;
-    std::vector<std::string> own = {project + extension, project + ".rtf"};
-    for (Workspace* w : workspaces_.all()) {
-      const Workspace::WorkingFiles files = w->workingFiles();
-      for (const std::string& end : files.endings) own.push_back(project + end);
-      for (const std::string& end : files.written) own.push_back(project + end);
-      own.insert(own.end(), files.names.begin(), files.names.end());
-    }
+    const std::vector<std::string> own = filesOfProject(project);
     if (std::all_of(names.begin(), names.end(),
                     [&](const std::string& n) { return std::find(own.begin(), own.end(), n) != own.end(); }))
       return true;
   }
   return false;
+}
+
+std::vector<std::string> ProjectSession::filesOfProject(const std::string& project) const {
+  std::vector<std::string> own = {project + std::string(kProjectFileExtension), project + ".rtf"};
+  for (Workspace* w : workspaces_.all()) {
+    const Workspace::WorkingFiles files = w->workingFiles();
+    for (const std::string& end : files.endings) own.push_back(project + end);
+    for (const std::string& end : files.written) own.push_back(project + end);
+    own.insert(own.end(), files.names.begin(), files.names.end());
+  }
+  return own;
+}
+
+void ProjectSession::removeLeftoverSaves(const std::string& projectFile) const {
+  const std::string folder = textio::dirName(projectFile);
+  const std::string project = textio::baseName(textio::withExtension(projectFile, ""));
+  std::vector<std::string> own = filesOfProject(project);
+  // The pairing file, which the genetics block's save writes only once the
+  // analysis is done, and the analysis's marker, which reloading the
+  // results writes in the project folder as the project opens.
+  own.push_back(project + ".prs");
+  own.push_back(completion::kKincalc);
+  for (const std::string& name : own) textio::removeLeftoverTemps(textio::joinPath(folder, name));
 }
 
 bool ProjectSession::saveProjectAs(const std::string& folder, const std::string& name,
@@ -590,20 +600,22 @@ bool ProjectSession::saveProjectAs(const std::string& folder, const std::string&
   if (const std::string clash = saveAsClash(files, folder, name, fromFolder, fromName); !clash.empty())
     return failed(clash, Messages::Icon::Exclamation, {});
 
-  // The copy is locked as an opened project is before anything is written.
+  // The staging folder's journal names the copy's lock before the lock is
+  // made, so that a save stopped at any step leaves no lock of its own
+  // behind; the copy is locked as an opened project is before anything is
+  // written.
   const std::string file = canonicalTarget(path);
-  std::unique_ptr<QLockFile> lock;
-  std::string holder;
-  if (lockProjectFile(file, lock, holder, *access_) == Lock::HeldElsewhere)
-    return failed("The project file " + path + " is open in " + holder + ". The project was not saved.",
-                  Messages::Icon::Exclamation, {});
-
   StagedSave staged(folder, [this](const std::string& from, const std::string& to, unsigned flags) {
     return access_->rename(from, to, flags);
   });
   std::string why;
-  if (!staged.begin(lock ? textio::baseName(file) + ".lock" : std::string(), why))
+  if (!staged.begin(textio::baseName(file) + ".lock", why))
     return failed("There was an error saving " + path + ": " + sentence(why), Messages::Icon::Critical, {});
+  std::unique_ptr<QLockFile> lock;
+  std::string holder;
+  if (lockProjectFile(file, lock, holder, *access_) == Lock::HeldElsewhere)
+    return failed("The project file " + path + " is open in " + holder + ". The project was not saved.",
+                  Messages::Icon::Exclamation, staged.undo());
 
   // Every file of the copy is written whole beside the others first.
   s.projectFolder = folder;

@@ -234,6 +234,14 @@ class ProjectSession {
   // Whether a lock file's name and names are those one Save Project As
   // writes for one project (saveAsFiles, as the working files are now).
   bool namesOfOneSaveAs(const std::string& lockName, const std::vector<std::string>& names) const;
+  // The names of the files project keeps in its folder: its project file,
+  // report and working files (as the workspaces keep them now).
+  std::vector<std::string> filesOfProject(const std::string& project) const;
+  // Removes the temporaries that a save or a write cut short left beside
+  // the files of the project whose file is projectFile (and beside the
+  // analysis's marker in its folder). Only the holder of the project file's
+  // lock does this: no one else writes them now.
+  void removeLeftoverSaves(const std::string& projectFile) const;
 
   // Reads the file's bytes into staged through the workspaces' staging. On
   // failure the staging is discarded, the message shown, and the result

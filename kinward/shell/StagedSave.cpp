@@ -36,6 +36,9 @@ constexpr off_t kLongestRecord = 1 << 20;
 // where the file system can: the clean-up cannot help passing through an
 // empty folder, which has no journal to tell it by.
 constexpr const char* kOwnAttribute = "user.kinward-save";
+// How often a save makes a new staging folder when another program's look
+// took the one it made before it held it.
+constexpr int kMakeAttempts = 8;
 
 // An open descriptor, closed with its owner.
 class Fd {
@@ -51,6 +54,8 @@ class Fd {
     return *this;
   }
   int get() const { return fd_; }
+  // Gives the descriptor up to the caller, to close.
+  int release() { return std::exchange(fd_, -1); }
   explicit operator bool() const { return fd_ >= 0; }
   void reset() { close(); }
   // Closes it now: 0, or -1 with errno set (a write may fail only here).
@@ -146,6 +151,15 @@ bool statAt(int dir, const std::string& name, struct stat* st = nullptr) {
 
 bool exists(const std::string& path, struct stat* st = nullptr) { return statAt(AT_FDCWD, path, st); }
 
+// Whether dir, held open as fd, still stands at name in folder: another
+// program's look that held it first may have cleared it away since it was
+// opened.
+bool holdsItsName(int folder, const std::string& name, int fd) {
+  struct stat held {}, there {};
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && statAt(folder, name, &there) &&
+         held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
 // A rename or removal reaches the disk only once its folder is flushed.
 void syncFolder(int dir) {
   if (dir >= 0) ::fsync(dir);
@@ -169,8 +183,9 @@ bool renameAt(int fromDir, const std::string& from, int toDir, const std::string
 }
 
 // Writes a small file of the save's own whole, flushed to disk, at part,
-// then gives it its name: it stands at name whole or not at all.
-bool writeRecord(int dir, const std::string& name, const std::string& text) {
+// then gives it its name: it stands at name whole or not at all. stepped is
+// called after each of the two changes.
+bool writeRecord(int dir, const std::string& name, const std::string& text, const std::function<void()>& stepped) {
   const std::string part = name + ".part";
   Fd fd(::openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd) return false;
@@ -181,14 +196,18 @@ bool writeRecord(int dir, const std::string& name, const std::string& text) {
     else done += static_cast<std::size_t>(n);
   }
   ok = ::fsync(fd.get()) == 0 && ok;
-  if (fd.close() != 0 || !ok || ::renameat(dir, part.c_str(), dir, name.c_str()) != 0) {
-    const int saved = errno;
-    ::unlinkat(dir, part.c_str(), 0);
-    errno = saved;
-    return false;
+  if (fd.close() == 0 && ok) {
+    stepped();
+    if (::renameat(dir, part.c_str(), dir, name.c_str()) == 0) {
+      syncFolder(dir);
+      stepped();
+      return true;
+    }
   }
-  syncFolder(dir);
-  return true;
+  const int saved = errno;
+  ::unlinkat(dir, part.c_str(), 0);
+  errno = saved;
+  return false;
 }
 
 std::string recordText(const char* head, const Identity& folder, const std::string& lockName,
@@ -244,28 +263,53 @@ std::optional<Record> parseRecord(const std::string& text, const char* head) {
   return std::nullopt;
 }
 
+// The small file name of the staging folder dir, read only as the regular
+// file it must be (never through a link, never blocking on a pipe); nothing
+// when it is anything else or too long to be the program's.
+std::optional<std::string> readSmallFile(int dir, const std::string& name) {
+  struct stat st {};
+  if (!statAt(dir, name, &st) || !S_ISREG(st.st_mode) || st.st_size > kLongestRecord) return std::nullopt;
+  const Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino)
+    return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
+    if (n < 0 || text.size() > static_cast<std::size_t>(kLongestRecord)) return std::nullopt;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
 enum class Found { Absent, Ours, Foreign };
 
 // The journal or mark name of the staging folder dir, read only as the
 // regular file it must be, and only if it is the folder's own.
 Found readRecord(int dir, const Identity& own, const char* name, const char* head, Record& record) {
-  struct stat st {};
-  if (!statAt(dir, name, &st)) return errno == ENOENT ? Found::Absent : Found::Foreign;
-  if (!S_ISREG(st.st_mode) || st.st_size > kLongestRecord) return Found::Foreign;
-  const Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat opened {};
-  if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino)
-    return Found::Foreign;
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
-    if (n < 0 || text.size() > static_cast<std::size_t>(kLongestRecord)) return Found::Foreign;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  std::optional<Record> parsed = parseRecord(text, head);
+  if (!statAt(dir, name)) return errno == ENOENT ? Found::Absent : Found::Foreign;
+  const std::optional<std::string> text = readSmallFile(dir, name);
+  if (!text) return Found::Foreign;
+  std::optional<Record> parsed = parseRecord(*text, head);
   if (!parsed || !(parsed->folder == own)) return Found::Foreign;
   record = std::move(*parsed);
   return Found::Ours;
+}
+
+// Whether name, the part of a journal or mark that a stop before it took
+// its name left in the staging folder dir, is the folder's own: made and
+// not yet written (empty), or recording the folder's own identity, or, where
+// the file system keeps it, in a folder that bears its own mark. A whole
+// part that names the save's lock file tells it, to lockName.
+bool isOwnPart(int dir, const Identity& own, const std::string& name, bool marked, std::string& lockName) {
+  const char* head = name == kJournalPart ? kJournalHead : name == kDonePart ? kDoneHead : nullptr;
+  const std::optional<std::string> text = head ? readSmallFile(dir, name) : std::nullopt;
+  if (!text) return false;
+  if (const std::optional<Record> whole = parseRecord(*text, head); whole && whole->folder == own) {
+    if (lockName.empty()) lockName = whole->lockName;
+    return true;
+  }
+  return marked || text->empty() || text->rfind(std::string(head) + "\nfolder " + identityText(own) + "\n", 0) == 0;
 }
 
 // The names in dir, "." and ".." left out; nothing when it cannot be read.
@@ -340,14 +384,17 @@ class Settling {
     const Found hasDone = readRecord(stagingFd_, own, kDone, kDoneHead, done);
     if (hasJournal == Found::Foreign || hasDone == Found::Foreign) return out;
     if (hasJournal == Found::Absent && hasDone == Found::Absent) {
-      // Stopped before its journal was made, or at the end of a clean-up
-      // whose work is all done: only an empty folder of the program's own
-      // (short of the parts of a journal or mark) is cleared, and there is
-      // nothing to tell.
+      // Stopped before its journal took its name, or at the end of a
+      // clean-up whose work is all done: a folder that holds nothing, or
+      // nothing but parts of a journal or mark of its own, loses nothing
+      // when it goes, and there is nothing to tell.
       std::string lockName;
-      if (!bearsOwnMark(stagingFd_, own, lockName) || !holdsOnly(stagingFd_, {kJournalPart, kDonePart}) ||
-          (ownNames && !ownNames(lockName, {})))
-        return out;
+      const bool marked = bearsOwnMark(stagingFd_, own, lockName);
+      const std::optional<std::vector<std::string>> names = namesIn(stagingFd_);
+      if (!names) return out;
+      for (const std::string& name : *names)
+        if (!isOwnPart(stagingFd_, own, name, marked, lockName)) return out;
+      if (ownNames && !ownNames(lockName, {})) return out;
       out.kind = Settled::Kind::Cleared;
       out.gone = clearAway({}, [&] { letGo(lockName, dropLock); });
       return out;
@@ -474,7 +521,9 @@ class Settling {
     remove(stagingFd_, kJournal);
     syncFolder(stagingFd_);
     remove(stagingFd_, kDone);
-    const bool gone = ::unlinkat(folderFd_, textio::baseName(staging_).c_str(), AT_REMOVEDIR) == 0;
+    // Only a holder of the folder removes it, so one gone already is gone.
+    const bool gone =
+        ::unlinkat(folderFd_, textio::baseName(staging_).c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
     if (gone) stepped();
     syncFolder(folderFd_);
     return gone;
@@ -518,6 +567,10 @@ std::string noFileIn(const std::string& folder) {
 
 }  // namespace
 
+bool markFolder(int dir, const std::string& name, const std::string& value) {
+  return ::fsetxattr(dir, name.c_str(), value.data(), value.size(), 0) == 0;
+}
+
 bool moveWithoutReplacing(const std::string& from, const std::string& to) {
   return renameFile(from, to, RENAME_NOREPLACE);
 }
@@ -526,9 +579,10 @@ bool renameFile(const std::string& from, const std::string& to, unsigned flags) 
   return renameAt(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
 
-StagedSave::StagedSave(std::string folder, Rename rename, Step step)
-    : folder_(std::move(folder)), rename_(std::move(rename)), step_(std::move(step)) {
+StagedSave::StagedSave(std::string folder, Rename rename, Step step, Mark mark)
+    : folder_(std::move(folder)), rename_(std::move(rename)), step_(std::move(step)), mark_(std::move(mark)) {
   if (!rename_) rename_ = renameFile;
+  if (!mark_) mark_ = markFolder;
 }
 
 StagedSave::~StagedSave() {
@@ -543,29 +597,60 @@ void StagedSave::release() {
 
 bool StagedSave::begin(const std::string& lockName, std::string& why) {
   lockName_ = lockName;
-  std::string tmpl = textio::joinPath(folder_, std::string(kStagingPrefix) + "XXXXXX");
-  if (!::mkdtemp(tmpl.data())) {
-    why = noFileIn(folder_);
-    return false;
-  }
-  lockFd_ = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st {};
-  if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0) {
+  const Fd folderFd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Another program's look at the folder may take a staging folder that is
+  // not yet held for one cut short, and clear it away (it is empty): the
+  // save then makes another, and fails only where no folder can be made.
+  for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
+    std::string tmpl = textio::joinPath(folder_, std::string(kStagingPrefix) + "XXXXXX");
+    if (!folderFd || !::mkdtemp(tmpl.data())) {
+      why = noFileIn(folder_);
+      return false;
+    }
+    const std::string name = textio::baseName(tmpl);
+    Fd fd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    stepped();
+    if (!fd) {
+      if (errno == ENOENT) continue;
+      why = noFileIn(folder_);
+      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
+      return false;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) continue;  // another look has it, and clears it away
+      why = noFileIn(folder_);
+      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
+      return false;
+    }
+    if (!holdsItsName(folderFd.get(), name, fd.get())) continue;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+      why = noFileIn(folder_);
+      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
+      return false;
+    }
     // Where the file system keeps no such mark, the journal alone tells.
     const std::string mark = ownMark(identityOf(st), lockName_);
-    ::fsetxattr(lockFd_, kOwnAttribute, mark.data(), mark.size(), 0);
+    mark_(fd.get(), kOwnAttribute, mark);
+    stepped();
+    if (!writeRecord(fd.get(), kJournal, recordText(kJournalHead, identityOf(st), lockName_, {}),
+                     [this] { stepped(); })) {
+      why = noFileIn(folder_);
+      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
+      return false;
+    }
+    staging_ = tmpl;
+    lockFd_ = std::exchange(fd, Fd()).release();
+    syncFolder(folderFd.get());
+    return true;
   }
-  if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(lockFd_, &st) != 0 ||
-      !writeRecord(lockFd_, kJournal, recordText(kJournalHead, identityOf(st), lockName_, {}))) {
-    why = noFileIn(folder_);
-    if (lockFd_ >= 0) ::unlinkat(lockFd_, kJournal, 0);
-    ::rmdir(tmpl.c_str());
-    release();
-    return false;
-  }
-  staging_ = tmpl;
-  syncFolder(folder_);
-  return true;
+  errno = EBUSY;
+  why = noFileIn(folder_);
+  return false;
+}
+
+void StagedSave::stepped() {
+  if (step_) step_();
 }
 
 std::string StagedSave::stagedPath(const std::string& name) const { return textio::joinPath(staging_, name); }
@@ -588,8 +673,13 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
   }
   const std::string before = textio::joinPath(staging_, kBefore);
   struct stat own {};
-  if (::fstat(lockFd_, &own) != 0 || ::mkdirat(lockFd_, kBefore, 0700) != 0 ||
-      !writeRecord(lockFd_, kJournal, recordText(kJournalHead, identityOf(own), lockName_, entries))) {
+  if (::fstat(lockFd_, &own) != 0 || ::mkdirat(lockFd_, kBefore, 0700) != 0) {
+    why = noFileIn(folder_);
+    return false;
+  }
+  stepped();
+  if (!writeRecord(lockFd_, kJournal, recordText(kJournalHead, identityOf(own), lockName_, entries),
+                   [this] { stepped(); })) {
     why = noFileIn(folder_);
     return false;
   }
@@ -615,12 +705,11 @@ bool StagedSave::commit(const std::vector<std::string>& names, std::string& why,
   }
   if (failed) failed->clear();
   syncFolder(folder_);
-  if (!writeRecord(lockFd_, kDone, recordText(kDoneHead, identityOf(own), lockName_, {}))) {
+  if (!writeRecord(lockFd_, kDone, recordText(kDoneHead, identityOf(own), lockName_, {}), [this] { stepped(); })) {
     why = "the save could not be marked done in " + staging_ + " (" + std::strerror(errno) + ")";
     return false;
   }
   done_ = true;
-  if (step_) step_();
   // What the keeper agreed to replace goes now; were the program stopped
   // here, the next look at the folder would finish this. The lock stays
   // the saving program's.
@@ -660,8 +749,11 @@ std::vector<std::string> recoverCutShortSaves(const std::string& folder, const O
     struct stat st {};
     if (!statAt(folderFd.get(), name, &st) || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
     const Fd fd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    // A save still in progress holds the folder.
-    if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (!fd) continue;
+    if (step) step();
+    // A save still in progress holds the folder; one that another look
+    // held and settled meanwhile is gone, or another folder by now.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !holdsItsName(folderFd.get(), name, fd.get())) continue;
     const Settled settled = Settling(folderFd.get(), folder, fd.get(), staging, step).settle(ownNames, dropLock);
     const std::string where = "A Save Project As into " + folder + " was cut short";
     std::string text;

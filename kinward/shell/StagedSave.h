@@ -22,19 +22,23 @@
 // name, or with the whole copy, never with parts of both.
 //
 // The staging folder is named ".kinward-save-" and six letters or digits.
-// It is known as the program's own only by its journal or mark, read as
-// regular files: each names the folder's own device and number, which a
-// folder copied along with a project, or unpacked from an archive, does not
-// have, and the files of one Save As of one project (OwnNames). A folder of
-// that name that is not known so (a link inside it where a folder or file
-// of the save's stands, a journal of another folder, an empty one) is left
-// whole and the keeper told where it is. A recovery works from the staging
-// folder's own descriptor and never follows a link: an entry of the keeper's
-// that a save moved there, a link or a pipe, goes back as the entry it is.
+// It is known as the program's own by its journal or mark, read as regular
+// files: each names the folder's own device and number, which a folder
+// copied along with a project, or unpacked from an archive, does not have,
+// and the files of one Save As of one project (OwnNames). A folder that
+// holds nothing, or nothing but the parts of its own journal or mark (known
+// by the same identity), is cleared away without a word, whatever the file
+// system keeps: it holds nothing of the keeper's. Any other folder of that
+// name (a link inside it where a folder or file of the save's stands, a
+// journal of another folder) is left whole and the keeper told where it
+// is. A recovery works from the staging folder's own descriptor and never
+// follows a link: an entry of the keeper's that a save moved there, a link
+// or a pipe, goes back as the entry it is.
 //
 // The saving program holds an exclusive lock on the staging folder while it
-// works, so that no other program takes a save in progress for one cut
-// short.
+// works, and so does a look at the folder while it settles one, so that
+// neither takes a folder the other works in. A save whose new folder was
+// taken by a look before it could hold it makes another.
 #pragma once
 
 #include <functional>
@@ -48,13 +52,19 @@ class StagedSave {
   // Renames from to to as renameat2 does with flags (RENAME_NOREPLACE or
   // RENAME_EXCHANGE); false with errno set.
   using Rename = std::function<bool(const std::string& from, const std::string& to, unsigned flags)>;
-  // Called after each change the clean-up makes (tests stop the program
-  // there).
+  // Called after each change the save and its clean-up make, and once a
+  // staging folder is open but not yet held (tests stop the program there,
+  // or look at the folder as another program would).
   using Step = std::function<void()>;
+  // Gives the open folder dir the extended attribute name with value, as
+  // fsetxattr does; false where the file system keeps none.
+  using Mark = std::function<bool(int dir, const std::string& name, const std::string& value)>;
 
   // folder: where the files go. rename: the step that puts a file in its
-  // place (renameFile; tests cut it short).
-  StagedSave(std::string folder, Rename rename, Step step = {});
+  // place (renameFile; tests cut it short). mark: how the staging folder
+  // is marked as the save's own (markFolder; tests take a file system that
+  // keeps no mark).
+  StagedSave(std::string folder, Rename rename, Step step = {}, Mark mark = {});
   // A save neither committed nor taken back is taken back.
   ~StagedSave();
   StagedSave(const StagedSave&) = delete;
@@ -84,10 +94,12 @@ class StagedSave {
 
  private:
   void release();
+  void stepped();
 
   std::string folder_;
   Rename rename_;
   Step step_;
+  Mark mark_;
   std::string staging_;
   std::string lockName_;
   int lockFd_ = -1;  // the staging folder, held
@@ -97,6 +109,8 @@ class StagedSave {
 // renameat2 with flags; RENAME_NOREPLACE works also where the file system
 // knows no flags (short of a race).
 bool renameFile(const std::string& from, const std::string& to, unsigned flags);
+// fsetxattr on dir.
+bool markFolder(int dir, const std::string& name, const std::string& value);
 // Moves from to to unless something is at to (rename without replacing).
 bool moveWithoutReplacing(const std::string& from, const std::string& to);
 

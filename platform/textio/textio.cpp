@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,12 +264,35 @@ constexpr const char* kTempMark = ".kinward-tmp-";
 
 namespace detail {
 
+// Whether the open file fd still stands at path: a leftover temporary's
+// remover may have taken it between its making and its lock.
+bool standsAt(int fd, const std::string& path) {
+  struct stat held {}, there {};
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &there) == 0 &&
+         held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
 bool openTemp(const std::string& path, TempFile& t, std::string* error) {
   std::string dir = dirName(path);
   std::string tmpl = joinPath(dir.empty() ? "." : dir, "." + baseName(path) + kTempMark + "XXXXXX");
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
+  std::vector<char> buf;
+  int fd = -1;
+  // The temporary is locked while it is written, so that removeLeftoverTemps
+  // (in another program, beside a file of a name that several projects
+  // share) takes it for no leftover.
+  for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+    buf.assign(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    fd = mkstemp(buf.data());
+    if (fd < 0) break;
+    // Where the file system locks nothing, the temporary goes unlocked.
+    ::flock(fd, LOCK_EX);
+    if (!standsAt(fd, buf.data())) {
+      ::close(fd);
+      fd = -1;
+      errno = EBUSY;
+    }
+  }
   if (fd < 0) {
     if (error) *error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
     return false;
@@ -291,15 +315,22 @@ bool openTemp(const std::string& path, TempFile& t, std::string* error) {
 
 bool commitTemp(const std::string& path, TempFile& t, std::string* error) {
   bool ok = std::fflush(t.f) == 0 && std::ferror(t.f) == 0 && ::fsync(fileno(t.f)) == 0;
+  // The lock is held through the rename (by a second descriptor of the
+  // same open file), so that the temporary is never taken for a leftover.
+  const int held = ::dup(fileno(t.f));
   ok = (std::fclose(t.f) == 0) && ok;
   t.f = nullptr;
   if (!ok) {
     if (error) *error = "writing " + path + " failed: " + std::strerror(errno);
     ::unlink(t.tempPath.c_str());
+    if (held >= 0) ::close(held);
     return false;
   }
-  if (std::rename(t.tempPath.c_str(), path.c_str()) != 0) {
-    if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
+  const bool renamed = std::rename(t.tempPath.c_str(), path.c_str()) == 0;
+  const int saved = errno;
+  if (held >= 0) ::close(held);
+  if (!renamed) {
+    if (error) *error = "cannot replace " + path + ": " + std::strerror(saved);
     ::unlink(t.tempPath.c_str());
     return false;
   }
@@ -347,9 +378,15 @@ int removeLeftoverTemps(const std::string& path) {
   ::closedir(d);
   int removed = 0;
   for (const std::string& p : leftovers) {
+    // A link or a folder of that name is no temporary file of ours, and one
+    // that a living program holds locked is still being written.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
     struct stat st {};
-    // A link or a folder of that name is no temporary file of ours.
-    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0) ++removed;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && free && detail::standsAt(fd, p) && ::unlink(p.c_str()) == 0)
+      ++removed;
+    ::close(fd);
   }
   return removed;
 }

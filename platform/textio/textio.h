@@ -109,8 +109,9 @@ bool atomicReplace(const std::string& path, std::string_view content,
 // Removes what replacements of path that were cut short (a killed program)
 // left beside it: regular files named "." + path's name + ".kinward-tmp-" +
 // six letters or digits, the temporary files atomicReplace makes. Nothing else in the
-// folder is touched. Call it only while no other program may be replacing
-// path (the caller holds the file's lock). Returns how many were removed.
+// folder is touched, and neither is a temporary that is being written now
+// (its writer holds it locked, where the file system locks files). Returns
+// how many were removed.
 int removeLeftoverTemps(const std::string& path);
 
 // The same, with the content produced by a writer callback on the temporary

@@ -1061,24 +1061,39 @@ TEST(ProjectLock, ALockFileNoProgramCanHaveLeftIsTakenOver) {
   EXPECT_EQ(late.session.openProject(heldProject), ProjectSession::OpenResult::InUse);
 }
 
-// Temporary files that a save cut short left beside the project's files
-// (its project file, report and pairing file) are removed when the project
-// is next opened or saved; other files of that folder are not touched, the
-// keeper's hidden files with six letters after the name among them.
+// Temporary files that a save or a write cut short left beside the
+// project's files (its project file, report and pairing file, its working
+// files, and the analysis's marker that reloading its results writes) are
+// removed when the project is next opened or saved; other files of that
+// folder are not touched, the keeper's hidden files with six letters after
+// the name among them, and neither is a temporary another program is still
+// writing.
 TEST(ProjectFileSave, LeftoversOfASaveCutShortAreRemovedOnOpenAndSave) {
+  struct WithWorkingFiles : fakes::FakeGenetics {
+    WorkingFiles workingFiles() const override { return {{".tmp"}, {"kinships.txt"}}; }
+  };
   const std::vector<std::string> leftovers = {".okapi.kwf.kinward-tmp-AbC123", ".okapi.rtf.kinward-tmp-x1Y2z3",
-                                              ".okapi.prs.kinward-tmp-QQQQQQ"};
+                                              ".okapi.prs.kinward-tmp-QQQQQQ", ".kincalc.fin.kinward-tmp-Fin123",
+                                              ".okapi.tmp.kinward-tmp-Tmp123", ".kinships.txt.kinward-tmp-Kin123"};
   const std::vector<std::string> others = {".other.kwf.kinward-tmp-AbC123", ".okapi.kwf.kinward-tmp-AbC12",
                                            "okapi.kwf.kinward-tmp-AbC123",  ".okapi.ped.kinward-tmp-AbC123",
                                            ".okapi.kwf.kinward-tmp-Ab-123", ".okapi.kwf.backup",
-                                           ".okapi.rtf.AbC123",             ".okapi.prs.before"};
+                                           ".okapi.rtf.AbC123",             ".okapi.prs.before",
+                                           ".other.tmp.kinward-tmp-Tmp123", ".kincalc.fin.backup",
+                                           ".pedprep.fin.kinward-tmp-Ped123"};
   for (bool byOpening : {true, false}) {
     SCOPED_TRACE(byOpening ? "opening" : "saving");
     TempDir dir;
     const std::string path = dir.write("okapi.kwf", golden("bare.kwf"));
     for (const auto& name : leftovers) dir.write(name, "half a file");
     for (const auto& name : others) dir.write(name, "someone else's");
+    // Another program, beside another project of the folder, is writing the
+    // marker now.
+    textio::detail::TempFile writing;
+    ASSERT_TRUE(textio::detail::openTemp(dir.file("kincalc.fin"), writing, nullptr));
+    WithWorkingFiles genetics;
     Rig rig;
+    rig.session.workspaces().genetics = &genetics;
     if (byOpening) {
       ASSERT_EQ(rig.session.openProject(path), ProjectSession::OpenResult::Opened);
     } else {
@@ -1087,6 +1102,9 @@ TEST(ProjectFileSave, LeftoversOfASaveCutShortAreRemovedOnOpenAndSave) {
     }
     for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
     for (const auto& name : others) EXPECT_EQ(kwtest::readBytes(dir.file(name)), "someone else's") << name;
+    std::fputs("\r\nKINCALC is done.\r\n", writing.f);
+    EXPECT_TRUE(textio::detail::commitTemp(dir.file("kincalc.fin"), writing, nullptr));
+    rig.session.closeProject();
   }
 }
 

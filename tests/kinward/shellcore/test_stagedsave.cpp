@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,29 +95,56 @@ struct KeepersFolder {
 
 const std::vector<std::string> kCopysNames = {"p.kwf", "p.rtf", "p.txt", "p.tmp", "p.dat"};
 
+// What the folder's file system can do: exchange two names in one rename
+// (else what stands at a name is moved aside first), and keep a user
+// extended attribute on a folder (a network share or a FUSE folder may do
+// neither).
+struct FileSystem {
+  bool exchange = true;
+  bool marks = true;
+  std::string name() const {
+    return std::string(exchange ? "exchanging names" : "moving aside first") +
+           (marks ? ", keeping marks" : ", keeping no marks");
+  }
+};
+const FileSystem kFileSystems[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+
+// The changes a save makes before its first rename: its folder made, its
+// mark, its journal's part and its journal, before/, the journal's part
+// with the entries and the journal.
+constexpr int kFirstRename = 8;
+
 // The save of the copy of p into folder, as the saving program makes it
-// (its lock on the copy's project file first, given up at the end), cut
-// short at step killAt of its renames and clean-up; exchange: whether the
-// file system can exchange two names (else what stands at a name is moved
-// aside first).
-void saveTheCopy(const std::string& folder, bool exchange, int killAt) {
+// (its staging folder first, then its lock on the copy's project file,
+// given up at the end), cut short at step killAt of its changes; step sees
+// each change first (a look at the folder, say).
+void saveTheCopy(const std::string& folder, const FileSystem& fs, int killAt,
+                 const std::function<void()>& step = {}) {
   Killer killer{killAt};
   const std::string lock = textio::joinPath(folder, "p.kwf.lock");
-  if (std::FILE* made = std::fopen(lock.c_str(), "w")) std::fclose(made);
   {
+    auto stepped = [&] {
+      if (step) step();
+      killer.after();
+    };
     kw::StagedSave save(
         folder,
         [&](const std::string& from, const std::string& to, unsigned flags) {
           killer.before();
-          if (flags == RENAME_EXCHANGE && !exchange) {
+          if (flags == RENAME_EXCHANGE && !fs.exchange) {
             errno = EINVAL;
             return false;
           }
           const bool moved = kw::renameFile(from, to, flags);
-          killer.after();
+          stepped();
           return moved;
         },
-        [&] { killer.after(); });
+        stepped,
+        [&](int dir, const std::string& name, const std::string& value) {
+          if (fs.marks) return kw::markFolder(dir, name, value);
+          errno = ENOTSUP;
+          return false;
+        });
     std::string why;
     // A save that fails on its own tells why, and the child ends as no kill
     // would.
@@ -124,6 +153,7 @@ void saveTheCopy(const std::string& folder, bool exchange, int killAt) {
       ::_exit(2);
     };
     if (!save.begin("p.kwf.lock", why)) failed();
+    if (std::FILE* made = std::fopen(lock.c_str(), "w")) std::fclose(made);
     for (const std::string& name : kCopysNames)
       if (!textio::atomicReplace(save.stagedPath(name), "the copy's " + name, &why)) failed();
     if (!save.commit(kCopysNames, why)) failed();
@@ -140,21 +170,22 @@ std::string stagingFolderIn(const std::string& folder) {
   return {};
 }
 
-// Stopped at any step of its renames or of its clean-up, and its recovery
+// Stopped at any step of its changes or of its clean-up, and its recovery
 // stopped at any step of its own, the next look at the folder leaves one
 // whole state: every keeper's entry back at its name (a link as a link, a
 // pipe as a pipe), or the whole copy; never parts of both, nothing of the
 // save's own behind, and its message says which. A save that got as far as
-// its mark of being done is finished, one that did not is taken back. So
-// on a file system with exchange, and on one without.
+// its mark of being done is finished, one that did not is taken back, and
+// one stopped before its journal took its name had done nothing to tell
+// of. So on every kind of file system.
 TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
-  for (bool exchange : {true, false}) {
-    SCOPED_TRACE(exchange ? "exchanging names" : "moving aside first");
+  for (const FileSystem& fileSystem : kFileSystems) {
+    SCOPED_TRACE(fileSystem.name());
     std::vector<std::string> before, copy;
     {
       KeepersFolder whole;
       before = whole.state();
-      ASSERT_FALSE(killedIn([&] { saveTheCopy(whole.dir.path(), exchange, -1); }));
+      ASSERT_FALSE(killedIn([&] { saveTheCopy(whole.dir.path(), fileSystem, -1); }));
       copy = whole.state();
       ASSERT_NE(copy, before);
     }
@@ -166,9 +197,10 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
       for (int recoveryKilledAt = 0; recoveryStopped; ++recoveryKilledAt) {
         SCOPED_TRACE("its recovery stopped at step " + std::to_string(recoveryKilledAt));
         KeepersFolder folder;
-        killed = killedIn([&] { saveTheCopy(folder.dir.path(), exchange, killAt); });
+        killed = killedIn([&] { saveTheCopy(folder.dir.path(), fileSystem, killAt); });
+        const std::string staging = stagingFolderIn(folder.dir.path());
         bool over = !killed;
-        if (killed && stagingFolderIn(folder.dir.path()).empty()) {
+        if (killed && staging.empty()) {
           // Stopped once its save was over, the program died holding the
           // copy open, as any program may: its lock is the open project's.
           over = true;
@@ -179,6 +211,7 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
           EXPECT_TRUE(recover(folder.dir.path()).empty());
           break;
         }
+        const bool journaled = fs::exists(staging + "/journal") || fs::exists(staging + "/done");
         // 0: the recovery runs whole; n: it is stopped after its nth step.
         if (recoveryKilledAt > 0)
           recoveryStopped = killedIn([&] {
@@ -186,19 +219,28 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
             recover(folder.dir.path(), [&] { killer.after(); });
           });
         const std::vector<std::string> told = recover(folder.dir.path());
-        const std::vector<std::string> now = folder.state();
+        std::vector<std::string> now = folder.state();
+        // Stopped once its folder was emptied of its mark of being done, a
+        // finished save died holding the copy open too: its lock is the
+        // open project's, which only the folder's own mark, where the file
+        // system keeps one, still names.
+        if (finished && !journaled) std::erase(now, std::string("p.kwf.lock: "));
         ASSERT_TRUE(now == before || now == copy) << ::testing::PrintToString(now);
+        EXPECT_LE(told.size(), 1u);
         // Once a save is finished, a save stopped later is never taken back.
         if (recoveryKilledAt == 0) {
-          // Stopped only short of removing its emptied folder, the save has
-          // nothing left to tell.
-          EXPECT_TRUE(told.size() == 1u || now == copy);
-          EXPECT_LE(told.size(), 1u);
+          // Stopped short of naming its journal, the save has nothing to
+          // tell; nor has one stopped only short of removing its emptied
+          // folder.
+          if (!journaled) {
+            EXPECT_TRUE(told.empty());
+          } else if (now != copy) {
+            EXPECT_EQ(told.size(), 1u);
+          }
           EXPECT_TRUE(now == copy || !finished);
           finished = now == copy;
         } else {
           EXPECT_EQ(now == copy, finished);
-          EXPECT_LE(told.size(), 1u);
         }
         for (const std::string& t : told) {
           EXPECT_TRUE(contains(t, "A Save Project As into " + folder.dir.path() + " was cut short")) << t;
@@ -211,7 +253,7 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
     // Both ends were reached: the test stopped the save on both sides of
     // its mark.
     EXPECT_TRUE(finished);
-    EXPECT_GT(killAt, 6);
+    EXPECT_GT(killAt, kFirstRename + 6);
   }
 }
 
@@ -222,7 +264,7 @@ TEST(StagedSave, AFileWrittenSinceAKilledSaveKeepsItsPlaceAndTheEarlierOneGoesBe
   KeepersFolder folder;
   const std::vector<std::string> before = folder.state();
   // Killed once p.kwf has changed places with the save's own file.
-  ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), true, 1); }));
+  ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), {}, kFirstRename); }));
   ASSERT_EQ(kwtest::readBytes(folder.dir.file("p.kwf")), "the copy's p.kwf");
   folder.dir.write("p.kwf", "the keeper's newer project");
 
@@ -248,8 +290,8 @@ TEST(StagedSave, AFileWrittenSinceAKilledSaveKeepsItsPlaceAndTheEarlierOneGoesBe
 TEST(StagedSave, AStagingFolderThatIsNotTheProgramsOwnIsLeftWhole) {
   struct Case {
     const char* what;
-    bool exchange;
-    int killAt;  // where the save that left it was stopped; -1: no save
+    FileSystem fileSystem;
+    int killAt;  // where the save that left it was stopped
     std::function<void(const std::string& staging, const std::string& folder, const std::string& victim)> make;
   };
   // A folder of the keeper's, elsewhere, that a link must not lead into.
@@ -266,42 +308,45 @@ TEST(StagedSave, AStagingFolderThatIsNotTheProgramsOwnIsLeftWhole) {
       ASSERT_TRUE(textio::atomicReplace(staging + "/journal", journal));
     };
   };
+  // The folder the save was cut short in goes on elsewhere; the copy is
+  // what is looked at.
+  auto copiedAlong = [](const std::string& staging, const std::string& folder, const std::string&) {
+    const std::string moved = folder + ".away";
+    fs::rename(folder, moved);
+    fs::create_directory(folder);
+    fs::copy(moved + "/" + fs::path(staging).filename().string(), staging,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::copy_file(moved + "/.p.kwf.backup", folder + "/.p.kwf.backup");
+    fs::remove_all(moved);
+  };
   const Case cases[] = {
-      {"before/ a link to another folder, the save not done", false, 1, linkBeforeTo},
-      {"before/ a link to another folder, the save done", false, 9, linkBeforeTo},
-      {"the journal a link to a journal elsewhere", true, 1,
+      {"before/ a link to another folder, the save not done", {false}, kFirstRename, linkBeforeTo},
+      // Eight renames, and the mark's part and the mark.
+      {"before/ a link to another folder, the save done", {false}, kFirstRename + 9, linkBeforeTo},
+      {"the journal a link to a journal elsewhere", {}, kFirstRename,
        [](const std::string& staging, const std::string&, const std::string& victim) {
          fs::rename(staging + "/journal", victim + "/journal");
          fs::create_symlink(victim + "/journal", staging + "/journal");
        }},
-      {"the mark a pipe", true, 6,
+      // Five renames, and the mark's part and the mark.
+      {"the mark a pipe", {}, kFirstRename + 6,
        [](const std::string& staging, const std::string&, const std::string&) {
          fs::remove(staging + "/done");
          ::mkfifo((staging + "/done").c_str(), 0644);
        }},
-      {"a lock line naming an empty file of the keeper's", true, 1, rewriteJournal("lock p.kwf.lock", "lock empty.txt")},
-      {"an entry naming a file no Save As of the project writes", true, 1, rewriteJournal(" p.dat\n", " letter.doc\n")},
-      {"the journal garbled after its first line", true, 1,
+      {"a lock line naming an empty file of the keeper's", {}, kFirstRename,
+       rewriteJournal("lock p.kwf.lock", "lock empty.txt")},
+      {"an entry naming a file no Save As of the project writes", {}, kFirstRename,
+       rewriteJournal(" p.dat\n", " letter.doc\n")},
+      {"the journal garbled after its first line", {}, kFirstRename,
        [](const std::string& staging, const std::string&, const std::string&) {
          const std::string journal = kwtest::readBytes(staging + "/journal");
          ASSERT_TRUE(textio::atomicReplace(staging + "/journal", journal.substr(0, journal.find('\n') + 1) + "0 1\n"));
        }},
-      {"an empty folder", true, -1,
-       [](const std::string&, const std::string& folder, const std::string&) {
-         fs::create_directory(folder + "/.kinward-save-Empty1");
-       }},
-      {"copied along with the project folder", true, 3,
-       [](const std::string& staging, const std::string& folder, const std::string&) {
-         // The folder the save was cut short in goes on elsewhere; the copy
-         // is what is looked at.
-         const std::string moved = folder + ".away";
-         fs::rename(folder, moved);
-         fs::create_directory(folder);
-         fs::copy(moved + "/" + fs::path(staging).filename().string(), staging,
-                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-         fs::copy_file(moved + "/.p.kwf.backup", folder + "/.p.kwf.backup");
-         fs::remove_all(moved);
-       }},
+      {"copied along with the project folder", {}, kFirstRename + 2, copiedAlong},
+      // Only the part of its first journal there, which names the folder
+      // it was written in.
+      {"copied along with the project folder before its journal took its name", {true, false}, 3, copiedAlong},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,11 +356,8 @@ TEST(StagedSave, AStagingFolderThatIsNotTheProgramsOwnIsLeftWhole) {
     victim.write("letter.doc", "the keeper's letter");
     folder.dir.write("letter.doc", "the keeper's other letter");
     folder.dir.write("empty.txt", "");
-    if (c.killAt >= 0) {
-      ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), c.exchange, c.killAt); }));
-    }
-    const std::string staging =
-        c.killAt >= 0 ? stagingFolderIn(folder.dir.path()) : folder.dir.file(".kinward-save-Empty1");
+    ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), c.fileSystem, c.killAt); }));
+    const std::string staging = stagingFolderIn(folder.dir.path());
     ASSERT_FALSE(staging.empty());
     ASSERT_NO_FATAL_FAILURE(c.make(staging, folder.dir.path(), victim.path()));
     std::vector<std::string> before = folder.state();
@@ -328,6 +370,124 @@ TEST(StagedSave, AStagingFolderThatIsNotTheProgramsOwnIsLeftWhole) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(contains(told[0], staging + " has the name of a folder")) << told[0];
     EXPECT_TRUE(contains(told[0], "left as it is")) << told[0];
+  }
+}
+
+// A staging folder that holds nothing, or nothing but the parts of its own
+// journal that a stop before the journal took its name left, holds nothing
+// of the keeper's: the next look clears it away without a word, whether or
+// not the file system kept the folder's mark, and whoever made it.
+TEST(StagedSave, AStagingFolderThatHoldsNothingOfTheKeepersGoesWithoutAWord) {
+  struct Case {
+    const char* what;
+    FileSystem fileSystem;
+    int killAt;  // where the save that left it was stopped; -1: made by hand
+    std::function<void(const std::string& staging)> make = {};
+  };
+  const Case cases[] = {
+      {"a save stopped once its folder was made", {true, false}, 1},
+      {"a save stopped once its folder was made and marked", {}, 2},
+      {"a save stopped before its journal took its name", {true, false}, 3},
+      {"a save stopped before its journal took its name, the folder marked", {}, 3},
+      {"an empty folder", {}, -1, [](const std::string& staging) { fs::create_directory(staging); }},
+      {"the part of a journal made and never written", {}, -1,
+       [](const std::string& staging) {
+         fs::create_directory(staging);
+         std::fclose(std::fopen((staging + "/journal.part").c_str(), "w"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeepersFolder folder;
+    const std::vector<std::string> before = folder.state();
+    if (c.killAt >= 0) {
+      ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), c.fileSystem, c.killAt); }));
+    } else {
+      c.make(folder.dir.file(".kinward-save-Made01"));
+    }
+    ASSERT_FALSE(stagingFolderIn(folder.dir.path()).empty());
+    EXPECT_EQ(recover(folder.dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(folder.state(), before);
+  }
+}
+
+// Another program's look at the folder, at any step of a save in progress
+// there, disturbs nothing: it says nothing, and the save puts its whole
+// copy in place. A look that takes the save's new folder before the save
+// could hold it clears the empty folder away, and the save makes another.
+TEST(StagedSave, ALookAtTheFolderBesideASaveInProgressLeavesItBe) {
+  for (const FileSystem& fileSystem : {FileSystem{}, FileSystem{false, false}}) {
+    SCOPED_TRACE(fileSystem.name());
+    std::vector<std::string> copy;
+    {
+      KeepersFolder whole;
+      saveTheCopy(whole.dir.path(), fileSystem, -1);
+      copy = whole.state();
+    }
+    bool reached = true;
+    for (int lookAt = 1; reached; ++lookAt) {
+      SCOPED_TRACE("a look at step " + std::to_string(lookAt));
+      KeepersFolder folder;
+      int made = 0;
+      std::vector<std::string> told;
+      reached = false;
+      saveTheCopy(folder.dir.path(), fileSystem, -1, [&] {
+        if (++made != lookAt) return;
+        reached = true;
+        told = recover(folder.dir.path());
+      });
+      EXPECT_EQ(told, std::vector<std::string>{});
+      EXPECT_EQ(folder.state(), copy);
+    }
+  }
+  // A look that holds the save's new folder at the moment the save would:
+  // the save goes on in another, and the look, once done, clears the first.
+  KeepersFolder folder;
+  std::vector<std::string> copy;
+  {
+    KeepersFolder whole;
+    saveTheCopy(whole.dir.path(), {}, -1);
+    copy = whole.state();
+  }
+  int held = -1;
+  std::string first;
+  saveTheCopy(folder.dir.path(), {}, -1, [&] {
+    if (held >= 0) return;
+    first = stagingFolderIn(folder.dir.path());
+    held = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  });
+  EXPECT_TRUE(fs::is_directory(first));
+  ::close(held);
+  EXPECT_EQ(recover(folder.dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(folder.state(), copy);
+}
+
+// Two programs look at a killed save at once: the one that holds the
+// staging folder first settles it and says so; the other, which had found
+// the folder before it was settled, says nothing of a folder it no longer
+// finds.
+TEST(StagedSave, TwoLooksAtOneKilledSaveSettleItOnceAndTellItOnce) {
+  for (int killAt : {2, kFirstRename, kFirstRename + 6}) {
+    SCOPED_TRACE("the save stopped at step " + std::to_string(killAt));
+    KeepersFolder folder;
+    const std::vector<std::string> before = folder.state();
+    ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), {}, killAt); }));
+    std::vector<std::string> toldFirst;
+    bool looked = false;
+    const std::vector<std::string> toldSecond = recover(folder.dir.path(), [&] {
+      if (looked) return;
+      looked = true;
+      toldFirst = recover(folder.dir.path());
+    });
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(toldSecond, std::vector<std::string>{});
+    EXPECT_LE(toldFirst.size(), 1u);
+    for (const std::string& t : toldFirst) EXPECT_TRUE(contains(t, "was cut short")) << t;
+    const std::vector<std::string> now = folder.state();
+    EXPECT_TRUE(now == before || toldFirst.size() == 1u) << ::testing::PrintToString(now);
+    EXPECT_TRUE(stagingFolderIn(folder.dir.path()).empty());
   }
 }
 
