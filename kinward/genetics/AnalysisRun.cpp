@@ -208,7 +208,14 @@ void AnalysisRun::tick() {
 }
 
 SetupResult AnalysisRun::setUp() {
-  return genesInit(project_.project.geneticFile, project_.project, model_, window_, demog_, &session_);
+  // Writing the batch input and reading the lists back take a while on a
+  // large studbook. A run under way shows the hourglass already, until its
+  // own end.
+  const bool pointer = !pending_;
+  if (pointer) host_.setBusy(true);
+  SetupResult setup = genesInit(project_.project.geneticFile, project_.project, model_, window_, demog_, &session_);
+  if (pointer) host_.setBusy(false);
+  return setup;
 }
 
 void AnalysisRun::failRun(const std::string& message, bool toSelection) {

@@ -139,7 +139,8 @@ class GenesRunHost {
  public:
   virtual ~GenesRunHost() = default;
   virtual void showMessage(const std::string& text) = 0;
-  // The hourglass, from the start of a run to the end of its load.
+  // The hourglass, from the start of a run to the end of its load, and
+  // through a set-up.
   virtual void setBusy(bool busy) { (void)busy; }
   // One line the engine printed while it runs (in place of its console).
   virtual void showProgress(const std::string& line) { (void)line; }
@@ -198,7 +199,8 @@ class AnalysisRun {
   bool pending() const { return pending_; }
 
   // The genetic set-up of a new project: the pedigree becomes the batch
-  // input and the selection lists are filled; no analysis starts.
+  // input and the selection lists are filled, under the hourglass; no
+  // analysis starts.
   SetupResult setUp();
   // Undoes every pair and removal and runs the analysis again.
   void genesReset(bool chkOffspring, bool chkCull);

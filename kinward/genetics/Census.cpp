@@ -40,7 +40,11 @@ void CensusModel::prepCensus() {
   if (!censusLoaded) censusUnkSex = censusUnkBirth = false;
 }
 
-void CensusModel::prepCensusGraph() { censusByBirthType = false; }
+void CensusModel::prepCensusGraph() {
+  censusByBirthType = false;
+  drawnBySex = graphBySex();
+  drawnByBirthType = graphByBirthType();
+}
 
 std::string CensusModel::pickCensusGraph() {
   censusByBirthType = !censusByBirthType;

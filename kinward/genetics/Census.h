@@ -29,10 +29,15 @@ struct CensusModel {
   bool censusUnkSex = false;     // the by-sex graph also draws "Unknown"
   bool censusUnkBirth = false;   // the by-birth-type graph also draws "Unknown"
   bool censusByBirthType = false;
+  // The two graphs on show, as the last read of the census drew them: a
+  // census marked not loaded keeps them, "Unknown" lines and all.
+  CensusGraph drawnBySex;
+  CensusGraph drawnByBirthType;
 
   // After "New Data" and after each result load (censusLoaded already cleared).
+  // The table and the graphs drawn stay as they are.
   void prepCensus();
-  // The restore's end: both graphs from the table, the by-sex graph on show.
+  // The restore's end: both graphs drawn from the table, the by-sex graph on show.
   void prepCensusGraph();
   // The switch button: shows the other graph; answers the button's new caption.
   std::string pickCensusGraph();

@@ -740,8 +740,8 @@ void frmGenes::showCensus() {
   int wide = 2 * vsCensus->frameWidth() + vsCensus->verticalScrollBar()->sizeHint().width();
   for (int k = 0; k < vsCensus->columnCount(); ++k) wide += vsCensus->columnWidth(k);
   vsCensus->setMinimumWidth(wide);
-  fillGraph(graphCensus, c.graphBySex());
-  fillGraph(GraphBirthType, c.graphByBirthType());
+  fillGraph(graphCensus, c.drawnBySex);
+  fillGraph(GraphBirthType, c.drawnByBirthType);
   graphCensus->setVisible(!c.censusByBirthType);
   GraphBirthType->setVisible(c.censusByBirthType);
   PickCensusGraph->setText(qs(c.pickCaption()));

@@ -541,10 +541,10 @@ void frmCapacity::goalBoxDone(QLineEdit* box, bool multi, bool gd) {
   kept = ss(box->text());
   const bool during = box == txtCapGDDuring || box == txtCapYearsDuring || box == txtMultiGDDuring ||
                       box == txtMultiYearsDuring;
-  // The during form's boxes are solved with only while that form is chosen,
-  // and never by the multiple comparisons.
+  // The during form's boxes are solved with only while that form is chosen:
+  // what is shown always belongs to the goal in force.
   if (multi) {
-    if (!during) resolveMulti();
+    if (!during || optCapMulti1->isChecked()) resolveMulti();
   } else if (!during || optCapSingle1->isChecked()) {
     const int r = solveForRow();
     if (r >= 0) solveRow(r);

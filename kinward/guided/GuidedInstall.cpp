@@ -15,6 +15,7 @@
 #include <array>
 #include <filesystem>
 
+#include "create/FormSupport.h"
 #include "create/frmWizardCreate.h"
 #include "genetics/frmSelection.h"
 #include "guided/GuidedPages.h"
@@ -156,6 +157,9 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     if (QWidget* v = main_.window("frmViewer")) showChild(v);
   }
   void demographyStep(int panel) override {
+    // Working out the demography the first time takes a while on a large studbook.
+    creation::BusyPointer busy;
+    busy.set(true);
     main_.switchView(views::kDemog);
     auto& c = main_.demographyCalls();
     if (!main_.project().flags.demogDone && c.demogInit2) c.demogInit2();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -35,8 +36,18 @@ FormDef::FormDef(kw::Glossary& glossary, kw::Messages& messages, QWidget* parent
   DBList1 = new QListWidget(this);
   DBList1->setObjectName("DBList1");
   DBList1->setGeometry(px(240), px(840), px(3300), px(5220));
-  connect(DBList1, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lookupWord(item->text()); });
+  // The term chosen in the list is looked up however it was chosen: a click,
+  // the arrow keys, Home, End, the page keys or a letter typed. Only a choice
+  // counts; the list's focus alone chooses nothing.
+  connect(DBList1, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> chosen = DBList1->selectedItems();
+    if (!chosen.isEmpty()) lookupWord(chosen.front()->text());
+  });
+  // A click on the term already chosen changes no choice, and looks it up again all the same.
+  DBList1->viewport()->installEventFilter(this);
+  connect(DBList1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (item == pressedOnChosen_) lookupWord(item->text());
+  });
 
   const int right = px(3780), rightWidth = px(10200 - 3780 - 240);
   Label2 = new QLabel("Term:", this);
@@ -103,6 +114,14 @@ FormDef::FormDef(kw::Glossary& glossary, kw::Messages& messages, QWidget* parent
   });
 }
 
+bool FormDef::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == DBList1->viewport() && e->type() == QEvent::MouseButtonPress) {
+    QListWidgetItem* item = DBList1->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+    pressedOnChosen_ = item && item->isSelected() ? item : nullptr;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void FormDef::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (placed_) return;
@@ -116,6 +135,7 @@ void FormDef::showEvent(QShowEvent* e) {
 
 bool FormDef::refreshTerms(bool quiet) {
   const std::vector<std::string> terms = glossary_.terms();
+  pressedOnChosen_ = nullptr;
   DBList1->clear();
   if (terms.empty()) {
     if (!quiet) showUnavailable();
@@ -170,6 +190,8 @@ void FormDef::lookupWord(const QString& text) {
   DBList1->setFocus();
   const auto hits = DBList1->findItems(Text1->text(), Qt::MatchFixedString);
   if (!hits.isEmpty()) {
+    // Choosing the term found is the look-up's doing, not the keeper's: it
+    // must not look the term up a second time.
     const QSignalBlocker quiet(DBList1);
     DBList1->setCurrentItem(hits.front());
     DBList1->scrollToItem(hits.front(), QAbstractItemView::PositionAtCenter);

@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTextEdit;
 
@@ -43,12 +44,15 @@ class FormDef : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void showUnavailable();
   // After a message: the window on show comes to the front again.
   void backToFront();
   bool placed_ = false;
+  // The term under the last press of the mouse when it was already chosen.
+  QListWidgetItem* pressedOnChosen_ = nullptr;
 
   kw::Glossary& glossary_;
   kw::Messages& messages_;

@@ -1,6 +1,7 @@
 #include "reports/ReportText.h"
 
 #include <QAbstractItemModel>
+#include <QLocale>
 
 namespace reports {
 
@@ -36,8 +37,7 @@ std::optional<QString> gridText(const GridSource& grid) {
 
 namespace {
 
-std::optional<QString> customGridText(const GridSource& grid, int rowCount, const QLocale& locale,
-                                      bool tabs) {
+std::optional<QString> customGridText(const GridSource& grid, int rowCount, bool tabs) {
   const int rows = grid.rows(), cols = grid.cols();
   if (rows < 0 || cols < 0 || rowCount < 0 || rowCount > rows) return std::nullopt;
   if (rowCount == 0) rowCount = rows;
@@ -46,7 +46,7 @@ std::optional<QString> customGridText(const GridSource& grid, int rowCount, cons
     for (int c = 0; c < cols; ++c) {
       if (tabs && c > 0) t += u'\t';
       const QString cell = grid.textMatrix(r, c);
-      if (isNumericText(cell, locale))
+      if (isNumericText(cell))
         t += cell;
       else
         t += u'"' + cell + u'"';
@@ -59,22 +59,26 @@ std::optional<QString> customGridText(const GridSource& grid, int rowCount, cons
 
 }  // namespace
 
-std::optional<QString> vsGridText(const GridSource& grid, int rowCount, const QLocale& locale) {
-  return customGridText(grid, rowCount, locale, false);
+std::optional<QString> vsGridText(const GridSource& grid, int rowCount) {
+  return customGridText(grid, rowCount, false);
 }
 
-std::optional<QString> vsGridColumns(const GridSource& grid, int rowCount, const QLocale& locale) {
-  return customGridText(grid, rowCount, locale, true);
+std::optional<QString> vsGridColumns(const GridSource& grid, int rowCount) {
+  return customGridText(grid, rowCount, true);
 }
 
-bool isNumericText(const QString& text, const QLocale& locale) {
+bool isNumericText(const QString& text) {
+  // The grids hold numbers as the program wrote them, never in the user's
+  // regional form: under a comma setting "6.9" would be no number and
+  // "0.920" a number of 920.
+  const QLocale written = QLocale::c();
   const QString s = text.trimmed();
   if (s.isEmpty()) return false;
   bool ok = false;
-  locale.toDouble(s, &ok);
+  written.toDouble(s, &ok);
   if (ok) return true;
-  // A leading plus sign is a number too, whatever the locale writes.
-  if (s.startsWith(u'+')) locale.toDouble(s.mid(1), &ok);
+  // A leading plus sign is a number too.
+  if (s.startsWith(u'+')) written.toDouble(s.mid(1), &ok);
   return ok;
 }
 

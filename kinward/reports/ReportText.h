@@ -3,7 +3,6 @@
 // with numbers bare and other cells quoted.
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <optional>
 #include <string>
@@ -44,16 +43,15 @@ std::optional<QString> gridText(const GridSource& grid);
 // The first rowCount rows (0: all), each cell followed by two blanks, a cell
 // that is not a number in double quotes, every row ended by a line feed.
 // nullopt when rowCount is negative or beyond the grid's rows.
-std::optional<QString> vsGridText(const GridSource& grid, int rowCount,
-                                  const QLocale& locale = QLocale());
+std::optional<QString> vsGridText(const GridSource& grid, int rowCount);
 // The same with a tab between the cells of a row, so that the report can
 // set them in columns; every cell and its two blanks stay as they are.
-std::optional<QString> vsGridColumns(const GridSource& grid, int rowCount,
-                                     const QLocale& locale = QLocale());
+std::optional<QString> vsGridColumns(const GridSource& grid, int rowCount);
 
-// A number under the user's regional settings: blanks around it, a sign,
-// group separators and an exponent allowed; an empty text is not one.
-bool isNumericText(const QString& text, const QLocale& locale = QLocale());
+// A number as the program writes numbers, with '.' for the decimals whatever
+// the regional setting: blanks around it, a sign, ',' between groups of
+// digits and an exponent allowed; an empty text is not one.
+bool isNumericText(const QString& text);
 
 // A report path always ends in ".rtf": the path as it is when it does (in
 // any case), else with ".rtf" added.

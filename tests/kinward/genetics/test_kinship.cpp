@@ -135,6 +135,33 @@ TEST(KinshipViewer, DamagedReportsLeaveTheViewerEmpty) {
   }
 }
 
+// The graphs on show are drawn only when a project's census is read: new
+// results mark the census not loaded and clear its flags, and leave the table
+// and both graphs, "Unknown" lines included, as they are.
+TEST(Census, TheGraphsOnShowAreDrawnOnlyWhenTheCensusIsRead) {
+  CensusModel c;
+  EXPECT_TRUE(c.drawnBySex.series.empty() && c.drawnByBirthType.series.empty());
+  c.rows = {{"1990", "10", "4", "5", "1", "3", "6", "1"}, {"1991", "12", "5", "6", "1", "3", "8", "1"}};
+  c.censusLoaded = c.censusUnkSex = c.censusUnkBirth = true;
+  c.prepCensusGraph();
+  for (const CensusGraph* g : {&c.drawnBySex, &c.drawnByBirthType}) {
+    ASSERT_EQ(g->series.size(), 4u);
+    EXPECT_EQ(g->legend.back(), "Unknown");
+    EXPECT_EQ(g->series[3], (std::vector<float>{1, 1}));
+  }
+  c.censusLoaded = false;
+  c.prepCensus();
+  EXPECT_FALSE(c.censusUnkSex || c.censusUnkBirth);
+  EXPECT_EQ(c.drawnBySex.series.size(), 4u);
+  EXPECT_EQ(c.drawnByBirthType.series.size(), 4u);
+  EXPECT_EQ(c.rows.size(), 2u);
+  // Read again without unknowns: three lines each.
+  c.censusLoaded = true;
+  c.prepCensusGraph();
+  EXPECT_EQ(c.drawnBySex.series.size(), 3u);
+  EXPECT_EQ(c.drawnByBirthType.series.size(), 3u);
+}
+
 TEST(Census, GraphsFollowTheirOwnUnknownFlagsAndTheSwitchReturns) {
   CensusModel c;
   c.rows = {{"1990", "10", "4", "5", "1", "3", "6", "1"}, {"1991", "12", "x", "6", "0", "3", "8", "1"}};

@@ -90,6 +90,13 @@ struct FakeHost : GenesRunHost {
   bool lastShowWindow = false;
   int selections = 0;
   int resets = 0;
+  // The pointer asked for, each time with whether `batchInput` was there yet.
+  std::vector<std::string> pointer;
+  std::string batchInput;
+  void setBusy(bool b) override {
+    pointer.push_back(std::string(b ? "hourglass" : "arrow") +
+                      (!batchInput.empty() && textio::fileExists(batchInput) ? " (batch input written)" : ""));
+  }
   void showMessage(const std::string& t) override { messages.push_back(t); }
   void showProgress(const std::string& l) override { progress.push_back(l); }
   void resetWindow() override { ++resets; }
@@ -281,6 +288,42 @@ TEST(AnalysisRun, FailedRunsLoadNothing) {
     EXPECT_EQ(f.window.fokeN, -1.0) << c.name;
     EXPECT_TRUE(f.session.calls.empty()) << c.name;
     EXPECT_TRUE(f.run.project().genesDone) << c.name;
+  }
+}
+
+// The set-up shows the hourglass while it writes the batch input and reads the
+// selection lists, however it ends, and puts the arrow back; within a run,
+// which shows the hourglass already, it leaves the pointer to the run.
+TEST(AnalysisRun, TheSetUpShowsTheHourglassWhileItWorks) {
+  {
+    Fixture f;
+    f.host.batchInput = f.dir.file("hand.tmp");
+    ASSERT_TRUE(f.run.setUp().ok);
+    EXPECT_EQ(f.host.pointer, (std::vector<std::string>{"hourglass", "arrow (batch input written)"}));
+  }
+  {
+    Fixture f;
+    f.run.project().project.geneticFile = f.dir.file("none.ped");
+    EXPECT_FALSE(f.run.setUp().ok);
+    EXPECT_EQ(f.host.pointer, (std::vector<std::string>{"hourglass", "arrow"}));
+  }
+  {
+    // A failed run goes back to the selection through the set-up.
+    Fixture f;
+    f.run.genesInit2("hand", false);
+    f.engine.isRunning = false;
+    f.marker("Error: Cannot create file hand.gen");
+    f.host.batchInput = f.dir.file("hand.tmp");
+    f.run.tick();
+    ASSERT_EQ(f.host.selections, 1);
+    EXPECT_EQ(f.host.pointer,
+              (std::vector<std::string>{"hourglass", "arrow", "hourglass", "arrow (batch input written)"}));
+  }
+  {
+    Fixture f;
+    ASSERT_TRUE(f.run.genesInit2("hand", false));
+    ASSERT_TRUE(f.run.setUp().ok);
+    EXPECT_EQ(f.host.pointer, std::vector<std::string>{"hourglass"});
   }
 }
 

@@ -110,6 +110,15 @@ class GeneticsWindows : public ::testing::Test {
     ASSERT_TRUE(analysed());
   }
 
+  // The sample's copy opened, and its genetics window shown by the Genetics button.
+  void openSampleGenetics(kwtest::TempDir& root, frmGenes*& g) {
+    ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
+    QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
+    QApplication::processEvents();
+    g = win<frmGenes>("frmGenes");
+    ASSERT_TRUE(g);
+  }
+
   // A new project from the loris studbook table, made in the New Project window.
   void newLorisProject() {
     const std::string data = kwtest::copyLorisTable(root_.path());
@@ -610,11 +619,8 @@ TEST_F(GeneticsWindows, TheWorkspaceWindowsOpenWholeInALargeMainWindow) {
 // type are not left behind a scroll bar.
 TEST_F(GeneticsWindows, TheCensusTableShowsEveryColumnBesideItsGraph) {
   kwtest::TempDir root;
-  ASSERT_NO_FATAL_FAILURE(openSampleCopy(root));
-  QTest::mouseClick(main_->ssGenetics, Qt::LeftButton);
-  QApplication::processEvents();
-  auto* g = win<frmGenes>("frmGenes");
-  ASSERT_TRUE(g);
+  frmGenes* g = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openSampleGenetics(root, g));
   g->TabStrip1_Click(g->tabs->count());
   QApplication::processEvents();
   ASSERT_TRUE(g->vsCensus->isVisible());
@@ -622,6 +628,40 @@ TEST_F(GeneticsWindows, TheCensusTableShowsEveryColumnBesideItsGraph) {
   EXPECT_EQ(g->vsCensus->horizontalScrollBar()->maximum(), 0);
   EXPECT_TRUE(g->graphCensus->isVisible());
   EXPECT_GT(g->graphCensus->width(), g->vsCensus->width() / 2);
+}
+
+// New results mark the okapi's census not loaded; the table and both graphs
+// stay as the project file drew them, the unknown-sex line included.
+TEST_F(GeneticsWindows, NewResultsLeaveTheCensusTableAndItsGraphsAsTheyAre) {
+  kwtest::TempDir root;
+  frmGenes* g = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openSampleGenetics(root, g));
+  ASSERT_TRUE(genes_->run().census().censusLoaded);
+  ASSERT_TRUE(genes_->run().census().censusUnkSex) << "the sample's census has animals of unknown sex";
+  const auto seen = [](graph::GraphView* v) {
+    const graph::Graph& d = v->drawn();
+    std::vector<std::string> legend;
+    for (int s = 1; s <= d.numSets(); ++s) legend.push_back(d.legendTextOf(s).toStdString());
+    return legend;
+  };
+  EXPECT_EQ(seen(g->graphCensus), (std::vector<std::string>{"Total", "Males", "Females", "Unknown"}));
+  const auto byBirthType = seen(g->GraphBirthType);
+  const int rows = g->vsCensus->rowCount();
+  ASSERT_GT(rows, 0);
+
+  main_->geneticsCalls().genesRerun();
+  ASSERT_TRUE(analysed());
+  EXPECT_FALSE(genes_->run().census().censusLoaded);
+  EXPECT_FALSE(genes_->run().census().censusUnkSex);
+  EXPECT_EQ(seen(g->graphCensus), (std::vector<std::string>{"Total", "Males", "Females", "Unknown"}));
+  EXPECT_EQ(seen(g->GraphBirthType), byBirthType);
+  EXPECT_EQ(g->vsCensus->rowCount(), rows);
+  EXPECT_EQ(g->vsCensus->columnCount(), kCensusColumns);
+
+  // Census > New Data does the same.
+  main_->menuItem("menuCensusNew")->trigger();
+  EXPECT_EQ(seen(g->graphCensus), (std::vector<std::string>{"Total", "Males", "Females", "Unknown"}));
+  EXPECT_EQ(g->vsCensus->rowCount(), rows);
 }
 
 }  // namespace

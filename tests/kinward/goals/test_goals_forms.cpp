@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <QTableWidget>
 #include <QTest>
@@ -486,4 +487,66 @@ TEST_F(GoalsForm, TheMultipleReportWritesTheMultiplePanelsOwnGoal) {
       << reported.front();
   // The single panel keeps its own form.
   EXPECT_TRUE(form->optCapSingle0->isChecked());
+}
+
+// The table, its graph and the report belong to the goal boxes in force: with
+// the during form chosen a during goal typed in is solved at once, as an end
+// goal is; with the end form chosen a during goal is kept and changes nothing
+// shown.
+TEST_F(GoalsForm, AGoalTypedOnTheMultiplePanelIsSolvedAtOnceInTheFormChosen) {
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  // The goal the last multiple solve was made for: the years and the gene
+  // diversity set before it.
+  const auto lastMultiGoal = [this] {
+    std::string years, gd;
+    bool seen = false;
+    for (auto it = solver.calls.rbegin(); it != solver.calls.rend(); ++it) {
+      seen = seen || it->rfind("capsolverMulti", 0) == 0;
+      if (!seen) continue;
+      if (years.empty() && it->rfind("sett ", 0) == 0) years = it->substr(5);
+      if (gd.empty() && it->rfind("setHet_g ", 0) == 0) gd = it->substr(9);
+    }
+    return gd + " over " + years;
+  };
+  const auto multiSolves = [this] {
+    return std::count_if(solver.calls.begin(), solver.calls.end(),
+                         [](const std::string& c) { return c.rfind("capsolverMulti", 0) == 0; });
+  };
+  const struct {
+    bool during;  // the form chosen
+    QLineEdit* goals::frmCapacity::*box;
+    const char* typed;
+    bool solves;
+    const char* goal;  // the goal of the table shown afterwards
+  } cases[] = {
+      {true, &goals::frmCapacity::txtMultiGDDuring, "60", true, "0.6 over 100"},
+      {true, &goals::frmCapacity::txtMultiYearsDuring, "20", true, "0.6 over 20"},
+      {true, &goals::frmCapacity::txtMultiGDDuring, "85", true, "0.85 over 20"},
+      {true, &goals::frmCapacity::txtMultiGDDuring, "101", false, "0.85 over 20"},
+      {true, &goals::frmCapacity::txtMultiYearsDuring, "", false, "0.85 over 20"},
+      // An end box solves in either form; the during form keeps its own goal.
+      {true, &goals::frmCapacity::txtMultiGD, "70", true, "0.85 over 20"},
+      {false, &goals::frmCapacity::txtMultiGD, "70", true, "0.7 over 100"},
+      {false, &goals::frmCapacity::txtMultiGDDuring, "50", false, "0.7 over 100"},
+      {false, &goals::frmCapacity::txtMultiYearsDuring, "150", false, "0.7 over 100"},
+      // Chosen again, the during form solves with the during goal last typed in.
+      {true, &goals::frmCapacity::txtMultiYearsDuring, "150", true, "0.5 over 150"},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* box = (*form).*c.box;
+    SCOPED_TRACE(box->objectName().toStdString() + " typed \"" + c.typed + "\"" +
+                 (c.during ? " in the during form" : " in the end form"));
+    (c.during ? form->optCapMulti1 : form->optCapMulti0)->setChecked(true);
+    const auto before = multiSolves();
+    enter(box, c.typed);
+    EXPECT_EQ(multiSolves() > before, c.solves);
+    EXPECT_EQ(lastMultiGoal(), c.goal);
+  }
+  // The report's heading names the goal the table was solved for.
+  reported.clear();
+  QTest::mouseClick(form->btnCapMulti, Qt::LeftButton);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_NE(reported.front().find("Program Objectives: At least 50% Gene Diversity during 150 years\n"),
+            std::string::npos)
+      << reported.front();
 }

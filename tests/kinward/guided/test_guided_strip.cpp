@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "answers.h"
 #include "guided/GuidedSteps.h"
 #include "shell/MDIForm1.h"
+#include "shell/PartCalls.h"
 #include "shell/frmPVW.h"
 #include "testsupport.h"
 
@@ -102,6 +104,37 @@ TEST_F(Strip, LeavingAsksAndNoChangesNothing) {
   EXPECT_FALSE(main.picStatus->isHidden());
   EXPECT_EQ(main.currentView(), "report");
   EXPECT_EQ(main.project().wizardStep, 4);
+}
+
+// A demography step shows the hourglass while it prepares the demography
+// window (the first time) and opens its panel, and the arrow again after.
+TEST_F(Strip, ADemographyStepShowsTheHourglassWhileItWorks) {
+  std::vector<std::string> seen;
+  const auto pointer = [] {
+    const QCursor* c = QApplication::overrideCursor();
+    return std::string(c && c->shape() == Qt::WaitCursor ? " under the hourglass" : " under the arrow");
+  };
+  kw::DemographyCalls& calls = main.demographyCalls();
+  calls.demogInit2 = [&] {
+    seen.push_back("prepared" + pointer());
+    main.project().flags.demogDone = true;
+  };
+  calls.demogOpenPanel = [&](int k) { seen.push_back("panel " + std::to_string(k) + pointer()); };
+  const struct {
+    int step;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {3, {"prepared under the hourglass", "panel 0 under the hourglass"}},
+      {8, {"panel 5 under the hourglass"}},
+      {19, {"panel 6 under the hourglass"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    seen.clear();
+    main.guidedModeCalls().resumeGuidedMode(c.step);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 void moveMouseOver(QWidget* w) {

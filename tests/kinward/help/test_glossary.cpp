@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "help/Glossary.h"
+#include "glossary_rows.h"
 #include "testsupport.h"
 #include "textio.h"
 
 namespace {
 
 using Outcome = kw::Glossary::Outcome;
+using helptest::rows;
 
 const char* const kSource = R"(# a small glossary
 Term: Mean kinship
@@ -33,34 +35,6 @@ Term: O'Brien's "quoted" index
 Search: 50% rule; a;b
 A term whose words hold quotes, a percent sign and a semicolon.
 )";
-
-// Reads rows of one query from a database file, each row's columns joined by '|'.
-std::vector<std::string> rows(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::vector<std::string> out;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    ADD_FAILURE() << "cannot open " << path;
-    return out;
-  }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << sqlite3_errmsg(db);
-  } else {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string row;
-      for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        if (i) row += '|';
-        const unsigned char* t = sqlite3_column_text(st, i);
-        row += t ? reinterpret_cast<const char*>(t) : "NULL";
-      }
-      out.push_back(row);
-    }
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
 
 void execute(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;

@@ -15,12 +15,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "help/FormDef.h"
 #include "help/Glossary.h"
+#include "glossary_rows.h"
 #include "help/HelpInstall.h"
 #include "help/frmHelp.h"
 #include "shell/MDIForm1.h"
@@ -29,6 +31,8 @@
 #include "testsupport.h"
 
 namespace {
+
+using helptest::rows;
 
 struct Recorded : kw::Messages {
   std::vector<std::string> shown;
@@ -206,10 +210,10 @@ TEST(GlossaryWindow, ATermFromTheListOrADefinitionShowsItsDefinition) {
   ASSERT_TRUE(g.w->refreshTerms());
   ASSERT_EQ(g.w->DBList1->count(), 2);
   EXPECT_EQ(g.w->windowTitle(), "Gendict");
-  // Clicking a term in the list.
+  // Choosing a term in the list, as a click does.
   QListWidgetItem* mk = g.w->DBList1->item(1);
   ASSERT_EQ(mk->text(), "Mean kinship");
-  emit g.w->DBList1->itemClicked(mk);
+  g.w->DBList1->setCurrentItem(mk);
   EXPECT_EQ(g.w->Text1->text(), "Mean kinship");
   EXPECT_EQ(g.w->Text2->toPlainText(), "Average kinship with the living population, self included.");
   EXPECT_EQ(g.w->DBList1->currentItem()->text(), "Mean kinship");
@@ -223,6 +227,78 @@ TEST(GlossaryWindow, ATermFromTheListOrADefinitionShowsItsDefinition) {
   EXPECT_TRUE(g.messages.shown.empty());
   g.w->SSCommand2->click();
   EXPECT_FALSE(g.w->isVisible());
+}
+
+// The list follows the keeper's hand, mouse or keyboard: whatever becomes its
+// chosen term is looked up, once, and a look-up that chooses the term it found
+// in the list looks nothing up again.
+TEST(GlossaryWindow, EveryChangeOfTheChosenTermLooksItUpOnce) {
+  kwtest::TempDir dir;
+  const std::string path = dir.file("gendict.db");
+  std::string error;
+  const auto terms = kw::parseGlossarySource(
+      "Term: Age class\nAnimals of one age.\n\n"
+      "Term: Age distribution\nHow the animals spread over the age classes.\n\n"
+      "Term: Founder\nAn animal from the wild with no known parents in the population.\n\n"
+      "Term: Mean kinship\nSearch: MK\nAverage kinship with the living population, self included.\n",
+      &error);
+  ASSERT_TRUE(kw::writeGlossaryDatabase(path, terms, &error)) << error;
+  kw::Glossary glossary(path);
+  Recorded messages;
+  FormDef w(glossary, messages);
+  ASSERT_TRUE(w.refreshTerms());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const auto searches = [&] { return rows(path, "SELECT srchstring1 FROM studentsearch ORDER BY \"order\""); };
+  // Shown and given the focus, the list has chosen nothing: nothing is looked up.
+  w.DBList1->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(searches(), std::vector<std::string>{});
+  EXPECT_EQ(w.Text1->text(), "");
+
+  const auto clickTerm = [&](int row) {
+    const QRect r = w.DBList1->visualItemRect(w.DBList1->item(row));
+    QTest::mouseClick(w.DBList1->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* term;  // chosen in the list, and shown with its definition
+  } cases[] = {
+      {"a click", [&] { clickTerm(0); }, "Age class"},
+      {"Down", [&] { QTest::keyClick(w.DBList1, Qt::Key_Down); }, "Age distribution"},
+      {"End", [&] { QTest::keyClick(w.DBList1, Qt::Key_End); }, "Mean kinship"},
+      {"Home", [&] { QTest::keyClick(w.DBList1, Qt::Key_Home); }, "Age class"},
+      {"Page Down", [&] { QTest::keyClick(w.DBList1, Qt::Key_PageDown); }, "Mean kinship"},
+      {"Up", [&] { QTest::keyClick(w.DBList1, Qt::Key_Up); }, "Founder"},
+      {"Page Up", [&] { QTest::keyClick(w.DBList1, Qt::Key_PageUp); }, "Age class"},
+      {"a letter typed", [&] { QTest::keyClicks(w.DBList1, "m"); }, "Mean kinship"},
+      {"a click on another term", [&] { clickTerm(2); }, "Founder"},
+      {"a click on the term already chosen", [&] { clickTerm(2); }, "Founder"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    QApplication::processEvents();
+    expected.push_back(c.term);
+    ASSERT_TRUE(w.DBList1->currentItem());
+    EXPECT_EQ(w.DBList1->currentItem()->text().toStdString(), c.term);
+    EXPECT_EQ(w.Text1->text().toStdString(), c.term);
+    EXPECT_EQ(w.Text2->toPlainText().toStdString(), terms[size_t(w.DBList1->currentRow())].definition);
+    EXPECT_EQ(searches(), expected);
+  }
+  // A look-up from the definition chooses the term it found in the list, and
+  // that choice is not looked up again.
+  w.Text2->setPlainText("the MK of an animal");
+  QTextCursor c = w.Text2->document()->find("MK");
+  w.Text2->setTextCursor(c);
+  w.SSCommand1->click();
+  expected.push_back("MK");
+  EXPECT_EQ(w.DBList1->currentItem()->text(), "Mean kinship");
+  EXPECT_EQ(w.Text1->text(), "Mean kinship");
+  EXPECT_EQ(searches(), expected);
+  EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.shown);
 }
 
 TEST(GlossaryWindow, NothingSelectedNotFoundAndNoDatabaseEachSaySo) {

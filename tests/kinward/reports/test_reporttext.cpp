@@ -1,6 +1,7 @@
 // The grid texts of the report inserter and the report path's extension.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QStandardItemModel>
 
 #include "reports/ReportText.h"
@@ -42,7 +43,6 @@ TEST(GridText, EveryCellEndsInATabAndEveryRowInALineFeed) {
 
 TEST(VSGridText, NumbersBareOthersQuotedTwoBlanksAfterEach) {
   const Cells grid(Rows{{"Year", "N"}, {"1", "42"}, {"2", ""}, {"3", "n/a"}});
-  const QLocale c = QLocale::c();
   struct Case {
     const char* what;
     int rowCount;
@@ -57,34 +57,41 @@ TEST(VSGridText, NumbersBareOthersQuotedTwoBlanksAfterEach) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    EXPECT_EQ(reports::vsGridText(grid, k.rowCount, c), k.expected);
+    EXPECT_EQ(reports::vsGridText(grid, k.rowCount), k.expected);
   }
 }
 
 TEST(VSGridText, TwelveRowsOfTheReproductivePlan) {
   std::vector<std::vector<QString>> rows;
   for (int r = 0; r < 20; ++r) rows.push_back({QString::number(r)});
-  const QString t = reports::vsGridText(Cells(rows), 12, QLocale::c()).value();
+  const QString t = reports::vsGridText(Cells(rows), 12).value();
   EXPECT_EQ(t.count('\n'), 12);
   EXPECT_TRUE(t.endsWith("11  \n"));
 }
 
-TEST(NumericText, FollowsTheUserLocale) {
+// A number is judged as the program writes it, with '.' for the decimals: a
+// grid's text is the same under every regional setting.
+TEST(NumericText, IsJudgedAsTheProgramWritesNumbersUnderEveryRegionalSetting) {
   struct Case {
     QString text;
-    bool inC;
-    bool inGerman;
+    bool numeric;
   } cases[] = {
-      {"42", true, true},         {"-3.5", true, false},   {"3,5", false, true},
-      {" 7 ", true, true},        {"1e3", true, true},     {"+2", true, true},
-      {"", false, false},         {"  ", false, false},    {"n/a", false, false},
-      {"1,000.5", true, false},   {"12abc", false, false},
+      {"42", true},      {"-3.5", true},     {"0.920", true},  {" 7 ", true},  {"1e3", true},
+      {"+2", true},      {"1,000.5", true},  {"3,5", false},   {"", false},    {"  ", false},
+      {"n/a", false},    {"12abc", false},   {"1.000,5", false},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.text.toStdString());
-    EXPECT_EQ(reports::isNumericText(k.text, QLocale::c()), k.inC);
-    EXPECT_EQ(reports::isNumericText(k.text, QLocale(QLocale::German, QLocale::Germany)), k.inGerman);
+  const QLocale before;
+  for (const QLocale& setting : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                 QLocale(QLocale::French, QLocale::France)}) {
+    SCOPED_TRACE(setting.name().toStdString());
+    QLocale::setDefault(setting);
+    for (const Case& k : cases) EXPECT_EQ(reports::isNumericText(k.text), k.numeric) << k.text.toStdString();
+    // The goals' table of sizes, its axes written with '.'.
+    const Cells grid(Rows{{"", "6.9", "7.4"}, {"0.920", "120", "NA"}, {"3,5", "98", "101"}});
+    EXPECT_EQ(reports::vsGridText(grid, 0).value().toStdString(),
+              "\"\"  6.9  7.4  \n0.920  120  \"NA\"  \n\"3,5\"  98  101  \n");
   }
+  QLocale::setDefault(before);
 }
 
 TEST(ModelGrid, HeaderRowComesFirst) {
