@@ -231,6 +231,7 @@ void PairingModel::fillMateLists() {
   window_.numOffspring = 0;
   // A load starts the decisions afresh; the replay books the saved ones again.
   listOffspring.clear();
+  listOffspringChosen = -1;
   offspringIds.clear();
   listCulled.clear();
   genetics::SummaryCounts counts{0, model_.nAdjust, 0, 0};
@@ -696,6 +697,7 @@ void PairingModel::closeScreens() {
   lblCullCurrentSorted = "Unsorted";
   designLabels();
   listOffspring.clear();
+  listOffspringChosen = -1;
   listCulled.clear();
   offspringIds.clear();
   // The next project's age tables hold none of this one's decisions.
@@ -708,6 +710,7 @@ void PairingModel::closeScreens() {
 void PairingModel::clearDecisionLists() {
   listCulled.clear();
   listOffspring.clear();
+  listOffspringChosen = -1;
   offspringIds.clear();
   window_.numPairs = 0;
   window_.numOffspring = 0;
@@ -846,6 +849,8 @@ void PairingModel::removePairing(int index) {
     }
     listOffspring.erase(listOffspring.begin() + std::ptrdiff_t(k));
     if (k < offspringIds.size()) offspringIds.erase(offspringIds.begin() + std::ptrdiff_t(k));
+    if (listOffspringChosen == index) listOffspringChosen = -1;
+    else if (listOffspringChosen > index) --listOffspringChosen;
   }
   if (listOffspring.empty()) overview_[kw::OverviewLabel::lblRecommend] = {"no", kRed};
   host_.changed();

@@ -206,6 +206,10 @@ class PairingModel : public genetics::PairingScreens {
   // Summary and preview labels by name ("lblGD", "lblMateDGD", ...).
   std::map<std::string, std::string> labels;
   std::vector<std::string> listOffspring;
+  // The entry of listOffspring the keeper has highlighted, -1 for none. It
+  // stays on its pair while pairs are added or others withdrawn; a load,
+  // which books the pairs afresh, starts without one.
+  int listOffspringChosen = -1;
   std::vector<CulledEntry> listCulled;
   bool chkOffspring = false;
   bool chkCull = false;
