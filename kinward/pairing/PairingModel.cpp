@@ -384,7 +384,8 @@ void PairingModel::takeBack(const std::vector<std::string>& ids) {
   refill();
 }
 
-bool PairingModel::bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count) {
+bool PairingModel::bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count,
+                              Named named) {
   // Without a session (a new analysis on its way) nothing reaches the library.
   if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
   const bool withOffspring = kind != Offspring::None;
@@ -434,7 +435,7 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
   if (withOffspring)
     listOffspring.push_back(sire + " & " + dam + (litter > 1 ? " x " + std::to_string(litter) : "") + "; F = " + F);
   else
-    listOffspring.push_back(sire + " & " + dam + ";    F = " + F);
+    listOffspring.push_back(sire + " & " + dam + (named == Named::InTheLists ? ";    F = " : "; F = ") + F);
   offspringIds.push_back(ids);
   ++window_.numPairs;
   genetics::TextList& pairs = model_.lists.pairIDs;
@@ -458,7 +459,8 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
 
 bool PairingModel::acceptMating(int sireRow, int damRow) {
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
-  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::SessionLitter))
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::SessionLitter, 0,
+                  Named::InTheLists))
     return false;
   refillPairings();
   return true;
@@ -466,7 +468,9 @@ bool PairingModel::acceptMating(int sireRow, int damRow) {
 
 bool PairingModel::acceptPairing(int sireRow, int damRow) {
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
-  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::None)) return false;
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::None, 0,
+                  Named::InTheLists))
+    return false;
   refillPairings();
   return true;
 }
