@@ -79,12 +79,12 @@ struct DemographyParts : QObject, DemogFormsHost {
   void showWindow(QWidget* w) {
     main.switchView(views::kDemog);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      // First shown at its own size within the client area, centred in it.
+      // First shown at its own size within the client area; the main window
+      // centres it there.
       if (!sub->property("placed").toBool()) {
         sub->setProperty("placed", true);
         const QSize area = main.mdiArea()->viewport()->size();
         sub->resize(sub->sizeHint().boundedTo(area).expandedTo(sub->minimumSizeHint()));
-        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
       }
       sub->show();
       sub->raise();
@@ -118,6 +118,9 @@ DemogWorkspace& installDemography(MDIForm1& main) {
   main.session().workspaces().demography = &ws;
 
   main.registerWindow("frmDemog", [parts] { return new frmDemog(parts->workspace.model(), *parts); }, true);
+  // Like the other workspaces' windows, it comes to the middle of the client
+  // area each time it is activated.
+  main.centreOnActivation("frmDemog");
   main.registerWindow("frmDemogOptions", [&main] { return new frmDemogOptions(&main); }, false);
 
   kw::DemographyCalls& calls = main.demographyCalls();

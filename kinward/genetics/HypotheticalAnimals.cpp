@@ -67,10 +67,12 @@ CellCheck checkEntry(int column, const std::string& text, int calcYear) {
       auto v = wholeNumber(text, &r);
       if (!v) return r;
       if (*v < 0) return refuse("Please enter a value grater than 0!");
-      // A year far from the calculation year would give an age outside the
-      // engine's fields; 0 stands for no year of death.
+      // 0 is the year not known, as the engine reads it. Any other year lies
+      // within a century of the calculation year: one further off is a slip
+      // of the keys (the age worked out from it would be held at 0 or 100
+      // all the same), and the engine's year fields hold 16 bits.
       const long long lo = calcYear - kBirthYearSpan, hi = calcYear + kBirthYearSpan;
-      if ((column == kColBirth || *v != 0) && (*v < lo || *v > hi))
+      if (*v != 0 && (*v < lo || *v > hi))
         return refuse(textio::format("Please enter a year between %lld and %lld!", lo, hi));
       c.text = std::to_string(*v);
       return c;

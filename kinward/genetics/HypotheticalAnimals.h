@@ -18,7 +18,7 @@ namespace genetics {
 enum CreateColumn { kColID, kColSire, kColDam, kColSex, kColLiving, kColAge, kColBirth, kColDeath, kColLocation };
 inline constexpr int kCreateColumns = 9;
 inline constexpr int kCreateEntryRows = 19;   // grid rows 1 .. 19
-inline constexpr int kBirthYearSpan = 100;    // years a birth year may lie from the calculation year
+inline constexpr int kBirthYearSpan = 100;    // years a birth or death year but 0 may lie from the calculation year
 
 inline constexpr const char* kCreateHeadings[kCreateColumns] = {
     "ID", "Sire", "Dam", "Sex", "Living", "Age", "Birth Year", "Death Year", "Location"};

@@ -3,11 +3,15 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "genetics/FormParts.h"
@@ -21,21 +25,33 @@ namespace {
 
 const int kWidths[kCreateColumns] = {1200, 1200, 1200, 996, 804, 600, 1200, 1200, 1404};
 
-// Every entry is checked before the cell takes it; a refused entry keeps the
-// cell in editing.
+// Every entry is checked before the cell takes it. A refused entry keeps
+// the cell in editing with the text typed: the keys that would take it only
+// say why, and where the cell lost the focus (a click elsewhere, Create) its
+// editor is opened again on the text.
 class EntryDelegate : public QStyledItemDelegate {
  public:
-  EntryDelegate(GenesWorkspace& ws, GenesFormsHost& host, QObject* parent)
-      : QStyledItemDelegate(parent), ws_(ws), host_(host) {}
+  // reopening: set while a refused cell waits to be put back in editing.
+  EntryDelegate(GenesWorkspace& ws, GenesFormsHost& host, bool& reopening, QAbstractItemView* view)
+      : QStyledItemDelegate(view), ws_(ws), host_(host), reopening_(reopening), view_(view) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* editor = nullptr;
     if (i.column() == kColSex || i.column() == kColLiving) {
       auto* c = new QComboBox(parent);
       c->addItems(i.column() == kColSex ? QStringList{"Male", "Female", "Unknown"}
                                         : QStringList{"Alive", "Dead"});
-      return c;
+      editor = c;
+    } else {
+      editor = QStyledItemDelegate::createEditor(parent, o, i);
     }
-    return QStyledItemDelegate::createEditor(parent, o, i);
+    if (editor) editor->setProperty(kColumnProperty, i.column());
+    open_ = editor;
+    return editor;
+  }
+  void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
+    if (editor == open_) open_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, i);
   }
   void setEditorData(QWidget* editor, const QModelIndex& i) const override {
     if (auto* c = qobject_cast<QComboBox*>(editor)) {
@@ -50,15 +66,60 @@ class EntryDelegate : public QStyledItemDelegate {
     else if (auto* e = qobject_cast<QLineEdit*>(editor)) text = e->text();
     CellCheck check = checkEntry(i.column(), text.toStdString(), ws_.calcYear());
     if (!check.ok) {
-      host_.messages().show(check.message);
+      refuse(check.message);
+      // The focus left the cell, so its editor closes after this: the cell
+      // is put back in editing once it has.
+      reopening_ = true;
+      QTimer::singleShot(0, this, [this, cell = QPersistentModelIndex(i), text] {
+        reopening_ = false;
+        // Another cell taken into editing meanwhile keeps its editor.
+        if (!cell.isValid() || open_) return;
+        view_->setCurrentIndex(cell);
+        view_->edit(cell);
+        if (auto* e = qobject_cast<QLineEdit*>(view_->indexWidget(cell))) e->setText(text);
+      });
       return;
     }
     model->setData(i, QString::fromStdString(check.text));
   }
 
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (!editor) return QStyledItemDelegate::eventFilter(object, event);
+    // The message box takes the focus from the editor: that is no leaving
+    // of the cell.
+    if (refusing_ && event->type() == QEvent::FocusOut) return true;
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const CellCheck check =
+            checkEntry(editor->property(kColumnProperty).toInt(), editor->text().toStdString(), ws_.calcYear());
+        if (!check.ok) {
+          refuse(check.message);
+          editor->setFocus();
+          return true;
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
  private:
+  static constexpr const char* kColumnProperty = "kwColumn";
+
+  void refuse(const std::string& message) const {
+    refusing_ = true;
+    host_.messages().show(message);
+    refusing_ = false;
+  }
+
   GenesWorkspace& ws_;
   GenesFormsHost& host_;
+  bool& reopening_;
+  QAbstractItemView* view_;
+  mutable bool refusing_ = false;
+  mutable QPointer<QWidget> open_;   // the editor on show, if any
 };
 
 }  // namespace
@@ -90,7 +151,7 @@ frmCreateIndividual::frmCreateIndividual(GenesWorkspace& workspace, GenesFormsHo
   p.setColor(QPalette::AlternateBase, kLightYellow);
   p.setColor(QPalette::Text, kDarkBlue);
   VSCreateNew->setPalette(p);
-  VSCreateNew->setItemDelegate(new EntryDelegate(ws_, host_, VSCreateNew));
+  VSCreateNew->setItemDelegate(new EntryDelegate(ws_, host_, reopening_, VSCreateNew));
   VSCreateNew->setMinimumWidth(width + 24);
   VSCreateNew->setMinimumHeight(twips(300) * 12);
   col->addWidget(VSCreateNew, 1);
@@ -141,9 +202,12 @@ void frmCreateIndividual::refresh() {
 }
 
 void frmCreateIndividual::create() {
-  // A cell still open in its editor is taken first.
+  // A cell still open in its editor is taken first. An entry it refused
+  // (also as the press on Create took the focus from it) stays in editing,
+  // and nothing is created until it is put right.
   if (QWidget* editor = VSCreateNew->focusWidget(); editor && editor != VSCreateNew)
     VSCreateNew->setFocus();
+  if (reopening_) return;
   CreateResult r = ws_.createIndividuals();
   for (const std::string& m : r.messages) host_.messages().show(m);
   refresh();

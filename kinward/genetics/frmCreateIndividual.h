@@ -34,6 +34,7 @@ class frmCreateIndividual : public QWidget {
   GenesWorkspace& ws_;
   GenesFormsHost& host_;
   bool filling_ = false;
+  bool reopening_ = false;   // a refused entry waits to be put back in its cell
 };
 
 }  // namespace genetics

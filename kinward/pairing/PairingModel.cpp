@@ -231,6 +231,7 @@ void PairingModel::fillMateLists() {
   window_.numOffspring = 0;
   // A load starts the decisions afresh; the replay books the saved ones again.
   listOffspring.clear();
+  listOffspringChosen = -1;
   offspringIds.clear();
   listCulled.clear();
   genetics::SummaryCounts counts{0, model_.nAdjust, 0, 0};
@@ -383,7 +384,8 @@ void PairingModel::takeBack(const std::vector<std::string>& ids) {
   refill();
 }
 
-bool PairingModel::bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count) {
+bool PairingModel::bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count,
+                              Named named) {
   // Without a session (a new analysis on its way) nothing reaches the library.
   if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
   const bool withOffspring = kind != Offspring::None;
@@ -433,7 +435,7 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
   if (withOffspring)
     listOffspring.push_back(sire + " & " + dam + (litter > 1 ? " x " + std::to_string(litter) : "") + "; F = " + F);
   else
-    listOffspring.push_back(sire + " & " + dam + ";    F = " + F);
+    listOffspring.push_back(sire + " & " + dam + (named == Named::InTheLists ? ";    F = " : "; F = ") + F);
   offspringIds.push_back(ids);
   ++window_.numPairs;
   genetics::TextList& pairs = model_.lists.pairIDs;
@@ -457,7 +459,8 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
 
 bool PairingModel::acceptMating(int sireRow, int damRow) {
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
-  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::SessionLitter))
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::SessionLitter, 0,
+                  Named::InTheLists))
     return false;
   refillPairings();
   return true;
@@ -465,7 +468,9 @@ bool PairingModel::acceptMating(int sireRow, int damRow) {
 
 bool PairingModel::acceptPairing(int sireRow, int damRow) {
   if (sireRow < 0 || sireRow >= VSMate1.rowCount() || damRow < 0 || damRow >= VSMate2.rowCount()) return false;
-  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::None)) return false;
+  if (!bookMating(VSMate1.rows[size_t(sireRow)][0], VSMate2.rows[size_t(damRow)][0], Offspring::None, 0,
+                  Named::InTheLists))
+    return false;
   refillPairings();
   return true;
 }
@@ -696,6 +701,7 @@ void PairingModel::closeScreens() {
   lblCullCurrentSorted = "Unsorted";
   designLabels();
   listOffspring.clear();
+  listOffspringChosen = -1;
   listCulled.clear();
   offspringIds.clear();
   // The next project's age tables hold none of this one's decisions.
@@ -708,6 +714,7 @@ void PairingModel::closeScreens() {
 void PairingModel::clearDecisionLists() {
   listCulled.clear();
   listOffspring.clear();
+  listOffspringChosen = -1;
   offspringIds.clear();
   window_.numPairs = 0;
   window_.numOffspring = 0;
@@ -846,6 +853,8 @@ void PairingModel::removePairing(int index) {
     }
     listOffspring.erase(listOffspring.begin() + std::ptrdiff_t(k));
     if (k < offspringIds.size()) offspringIds.erase(offspringIds.begin() + std::ptrdiff_t(k));
+    if (listOffspringChosen == index) listOffspringChosen = -1;
+    else if (listOffspringChosen > index) --listOffspringChosen;
   }
   if (listOffspring.empty()) overview_[kw::OverviewLabel::lblRecommend] = {"no", kRed};
   host_.changed();

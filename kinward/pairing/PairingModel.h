@@ -206,6 +206,10 @@ class PairingModel : public genetics::PairingScreens {
   // Summary and preview labels by name ("lblGD", "lblMateDGD", ...).
   std::map<std::string, std::string> labels;
   std::vector<std::string> listOffspring;
+  // The entry of listOffspring the keeper has highlighted, -1 for none. It
+  // stays on its pair while pairs are added or others withdrawn; a load,
+  // which books the pairs afresh, starts without one.
+  int listOffspringChosen = -1;
   std::vector<CulledEntry> listCulled;
   bool chkOffspring = false;
   bool chkCull = false;
@@ -242,7 +246,12 @@ class PairingModel : public genetics::PairingScreens {
   // session adds per mating (an acceptance on screen), or exactly `count`
   // (a saved or imported mating).
   enum class Offspring { None, SessionLitter, Exactly };
-  bool bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count = 0);
+  // How the pair was named: chosen in the mate lists, or by its identifiers
+  // (typed, imported, booked again on a load). The listed row of a pairing
+  // tells the two apart.
+  enum class Named { InTheLists, ById };
+  bool bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count = 0,
+                  Named named = Named::ById);
   bool typedMating(const std::string& sire, const std::string& dam, int16_t litter);
   // The offspring the last vbaddn made, by name; nullopt when the library cannot say.
   std::optional<std::vector<std::string>> offspringMade();

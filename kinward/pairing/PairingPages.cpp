@@ -106,6 +106,31 @@ void showGrid(QTableWidget* t, const ListGrid& g, const std::vector<int>& leftCo
   t->setUpdatesEnabled(true);
 }
 
+// The entry the list shows highlighted, -1 when none. Its current row is
+// no choice of the keeper's: Qt keeps it when the highlight is taken away,
+// and sets one when the list is tabbed into.
+int highlightedRow(const QListWidget* l) {
+  const QList<QListWidgetItem*> items = l->selectedItems();
+  return items.isEmpty() ? -1 : l->row(items.first());
+}
+
+// The entries as the model holds them, the chosen one highlighted. Entries
+// already on show are left alone: filling the list anew would drop the
+// keeper's highlight at every preview.
+void showEntries(QListWidget* l, const std::vector<std::string>& entries, int chosen) {
+  bool shown = l->count() == static_cast<int>(entries.size());
+  for (int i = 0; shown && i < l->count(); ++i) shown = l->item(i)->text() == kw::singleByteText(entries[size_t(i)]);
+  if (!shown) {
+    l->clear();
+    for (const std::string& e : entries) l->addItem(kw::singleByteText(e));
+  }
+  if (chosen >= 0 && chosen < l->count()) {
+    if (highlightedRow(l) != chosen) l->setCurrentRow(chosen, QItemSelectionModel::ClearAndSelect);
+  } else if (highlightedRow(l) >= 0) {
+    l->clearSelection();
+  }
+}
+
 // The sort help of a heading, which names its caption of the moment (the
 // measure heading changes with the measure menus).
 void showHeading(QLabel* l, const std::string& caption) {
@@ -285,7 +310,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   accepted->addWidget(listOffspring, 1);
   auto* undo = new QVBoxLayout;
   lblRemovePairing = linkLabel("lblRemovePairing", "Remove", [this] {
-    model_.lblRemovePairing_Click(listOffspring->currentRow());
+    model_.lblRemovePairing_Click(highlightedRow(listOffspring));
     showModel();
   }, this);
   lblResetPairings = linkLabel("lblResetPairings", "Reset pairings", [this] {
@@ -317,6 +342,9 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   };
   connect(VSMate1, &QTableWidget::itemSelectionChanged, this, rowChanged);
   connect(VSMate2, &QTableWidget::itemSelectionChanged, this, rowChanged);
+  connect(listOffspring, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!showing_) model_.listOffspringChosen = highlightedRow(listOffspring);
+  });
   connect(cmdAcceptMating, &QPushButton::clicked, this, [this] {
     model_.cmdAcceptMating_Click();
     showModel();
@@ -352,8 +380,7 @@ void PairingPage::showModel() {
   for (QLabel* l : {lblMateF, lblMateKnown, lblMateDKnown, lblMateGD, lblMateDGD, lblMateGV, lblMateDGV, lblMatefge,
                     lblMateDfge})
     l->setText(kw::singleByteText(model_.labels[l->objectName().toStdString()]));
-  listOffspring->clear();
-  for (const std::string& e : model_.listOffspring) listOffspring->addItem(kw::singleByteText(e));
+  showEntries(listOffspring, model_.listOffspring, model_.listOffspringChosen);
   chkOffspring->blockSignals(true);
   chkOffspring->setChecked(model_.chkOffspring);
   chkOffspring->blockSignals(false);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -111,6 +113,44 @@ class DemogRoad : public ::testing::Test {
 };
 
 }  // namespace
+
+// Like the other workspaces' windows, the demography window comes to the
+// middle of the client area each time it becomes the active window: moved
+// aside, it is centred again when the keeper comes back to it from another
+// view (the main window changed size meanwhile) or from another window.
+TEST_F(DemogRoad, TheWindowComesToTheMiddleOfTheClientAreaOnActivation) {
+  ASSERT_NO_FATAL_FAILURE(newLoris());
+  main_->descriptorClick("lblNLabel");
+  frmDemog* f = demogWindow();
+  ASSERT_TRUE(f);
+  auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+  ASSERT_TRUE(sub);
+  auto expectCentred = [&](const char* when) {
+    EXPECT_EQ(main_->mdiArea()->activeSubWindow(), sub) << when;
+    const QRect area(QPoint(0, 0), main_->mdiArea()->viewport()->size());
+    ASSERT_TRUE(area.contains(sub->geometry())) << when;
+    EXPECT_NEAR(sub->geometry().center().x(), area.center().x(), 1) << when;
+    EXPECT_NEAR(sub->geometry().center().y(), area.center().y(), 1) << when;
+  };
+  for (QSize frame : {QSize(1600, 1000), QSize(1400, 950)}) {
+    SCOPED_TRACE(frame.width());
+    sub->move(0, 0);
+    QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+    main_->resize(frame);
+    QApplication::processEvents();
+    main_->descriptorClick("lblNLabel");
+    QApplication::processEvents();
+    ASSERT_TRUE(f->isVisibleTo(main_));
+    expectCentred("back from the report view");
+
+    sub->move(0, 0);
+    main_->mdiArea()->setActiveSubWindow(nullptr);
+    main_->mdiArea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    expectCentred("active again");
+  }
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+}
 
 TEST_F(DemogRoad, TheKeepersPathThroughTheDemographyWindow) {
   ASSERT_NO_FATAL_FAILURE(newLoris());

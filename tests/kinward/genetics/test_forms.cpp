@@ -18,6 +18,7 @@
 #include "genetics/FormParts.h"
 #include "genetics/GenesFormsHost.h"
 #include "genetics/GenesWorkspace.h"
+#include "genetics/frmCreateIndividual.h"
 #include "genetics/frmGenes.h"
 #include "genetics/frmGenesOptions.h"
 #include "genetics/frmKinFinder.h"
@@ -436,6 +437,71 @@ TEST(SelectionWindow, EditsSortsAndSends) {
   EXPECT_EQ(w.VSCullOut->rowCount(), 1);
   EXPECT_EQ(w.lblUnselected->text(), "Unselected Individuals (1)");
   EXPECT_TRUE(w.cmdAcceptSelect->isEnabled());
+}
+
+// The creation window checks each entry as its cell is to take it. A Birth
+// Year of 0 is taken; a refused entry says why and stays in its editor as
+// typed, whether Enter, Tab or a click on another cell was to take it, and
+// Create creates nothing until it is put right.
+TEST(CreateIndividualWindow, ARefusedEntryStaysInItsCellAsTyped) {
+  Rig rig;
+  frmCreateIndividual w(rig.ws, rig.host);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTableWidget* grid = w.VSCreateNew;
+  const QModelIndex birth = grid->model()->index(0, kColBirth);
+  auto editorOf = [&] { return qobject_cast<QLineEdit*>(grid->indexWidget(birth)); };
+  auto type = [&](const QString& text) {
+    grid->setCurrentIndex(birth);
+    grid->edit(birth);
+    QLineEdit* e = editorOf();
+    EXPECT_TRUE(e);
+    if (!e) return e;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    return e;
+  };
+
+  QTest::keyClick(type("0"), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(rig.host.msgs.shown.empty()) << rig.host.msgs.shown.front();
+  EXPECT_EQ(editorOf(), nullptr);
+  EXPECT_EQ(grid->item(0, kColBirth)->text(), "0");
+  EXPECT_EQ(rig.ws.creation().rows[0].cells[kColBirth], "0");
+
+  grid->item(0, kColID)->setText("H1");
+  const struct {
+    const char* what;
+    std::function<void(QLineEdit*)> take;
+  } ways[] = {
+      {"Enter", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }},
+      {"Tab", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Tab); }},
+      {"a click on another cell", [&](QLineEdit*) {
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(2, kColID)).center());
+       }},
+      {"Create", [&](QLineEdit*) { QTest::mouseClick(w.cmdCreate, Qt::LeftButton); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    rig.host.msgs.shown.clear();
+    QLineEdit* e = type("abc");
+    ASSERT_TRUE(e);
+    way.take(e);
+    QApplication::processEvents();
+    EXPECT_EQ(rig.host.msgs.shown, std::vector<std::string>{kNumberMessage});
+    QLineEdit* open = editorOf();
+    ASSERT_TRUE(open) << "the cell is still in editing";
+    EXPECT_EQ(open->text(), "abc");
+    EXPECT_EQ(grid->currentIndex(), birth);
+    EXPECT_EQ(grid->item(0, kColBirth)->text(), "0");
+    EXPECT_EQ(rig.ws.creation().rows[0].cells[kColBirth], "0");
+    EXPECT_EQ(rig.ws.selection().createdCount, 0);
+    QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(editorOf(), nullptr);
+  }
 }
 
 TEST(KinFinder, ReadsTheValueOfTheTwoChosenAnimalsFromTheGrid) {

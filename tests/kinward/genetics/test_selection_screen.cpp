@@ -2,6 +2,7 @@
 
 #include "genetics/AcceptSelection.h"
 #include "genetics/HypotheticalAnimals.h"
+#include "genetics/SelectionLists.h"
 #include "genetics/SelectionScreen.h"
 #include "testsupport.h"
 #include "textio.h"
@@ -152,7 +153,8 @@ TEST(CreateIndividual, EntryChecks) {
       {kColBirth, "-1", false, "", "Please enter a value grater than 0!"},
       {kColBirth, "1925", true, "1925", ""},
       {kColBirth, "1924", false, "", "Please enter a year between 1925 and 2125!"},
-      {kColBirth, "0", false, "", "Please enter a year between 1925 and 2125!"},
+      {kColBirth, "0", true, "0", ""},
+      {kColBirth, "00", true, "0", ""},
       {kColDeath, "0", true, "0", ""},
       {kColDeath, "99999999", false, "", "Please enter a year between 1925 and 2125!"},
       {kColLocation, "ABCDEFGHIJK", true, "ABCDEFGHI", ""},
@@ -230,6 +232,37 @@ TEST(CreateIndividual, CreateFillsDefaultsAndRefusesClashes) {
   CreateResult again = createIndividuals(g, s, lists, idKeys({"   101", "102"}), p, false);
   EXPECT_EQ(again.created, 0);
   EXPECT_EQ(s.createdCount, 2);
+}
+
+// A birth year of 0 (not known) is taken as the cell check takes it: the
+// animal is created with the oldest age the years can give, the batch input
+// carries the 0, and the selection reads the file back.
+TEST(CreateIndividual, ABirthYearOfZeroIsCreatedWrittenAndReadBack) {
+  kwtest::TempDir dir;
+  dir.write("lor.tmp", kBatch);
+  GenesProject p{dir.path(), "lor", "", {2025, 12, 31}};
+  SelectionScreen s;
+  GenesModel m;
+  s.startPending(m.lists);
+  s.current = {row("101"), row("102"), row("103"), row("104")};
+  const CellCheck birth = checkEntry(kColBirth, "0", p.calcDate.year);
+  ASSERT_TRUE(birth.ok) << birth.message;
+  CreationGrid g;
+  g.rows[0] = entry("H0", "", "", birth.text.c_str());
+  ASSERT_EQ(createIndividuals(g, s, m.lists, {}, p, false).created, 1);
+  EXPECT_EQ(g.rows[0].cells[kColAge], "100");
+
+  AcceptOutcome o = acceptSelection(p, "lor", s, g, m);
+  ASSERT_TRUE(o.ok) << o.message;
+  auto lines = *textio::readLines(p.file(".tmp"));
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[6], "H0;   UNK;   UNK;5;T;F;5;0;0;100;0;0;UNKNOWN;UNK   ;    ");
+  SelectionLists back;
+  std::string error;
+  ASSERT_TRUE(readSelectionData(p, "lor", back, &error)) << error;
+  ASSERT_FALSE(back.current.empty());
+  EXPECT_EQ(back.current.back().id, "H0");
+  EXPECT_EQ(back.current.back().age, 100);
 }
 
 TEST(CreateIndividual, WithoutGeneticDataEarlierAnimalsSurviveTheNextCreate) {

@@ -59,9 +59,10 @@ std::string sampleFolder() { return kwtest::programDir() + "/Projects/okapi"; }
 // The decisions the build made in the sample, as the screens list them: two
 // removals by one press of Cull (in the list's order), then a mating of 247
 // and 191 with one calf and a pairing of 194 and 236, each with the kinship
-// of its pair from the studbook.
+// of its pair from the studbook. Opened, the pairs are booked again by
+// identifier, which lists a pairing with one blank after the semicolon.
 const std::vector<std::string> kRemovals = {"243", "270"};
-const std::vector<std::string> kPairs = {"247 & 191; F = 0.009", "194 & 236;    F = 0.015"};
+const std::vector<std::string> kPairs = {"247 & 191; F = 0.009", "194 & 236; F = 0.015"};
 const genetics::TextList kPairIDs = {"247", "191", "194", "236"};
 const genetics::IntList kPairOffspring = {1, 0, 0, 0};
 
@@ -669,7 +670,7 @@ TEST_F(OkapiSampleProject, ItsReportHoldsTextsTablesAndGraphsFromEachWorkspace) 
                                                   "fictional sample\nLocations: ALL\n"},
       {"genetics: population figures", "GD = 0.9262\n"},
       {"genetics: founder table", "\"Studbook #\"  \t\"Sex\"  \t\"Age\"  \t\"Representation\""},
-      {"pairing: the pairs", "247 & 191; F = 0.009\n194 & 236;    F = 0.015\n"},
+      {"pairing: the pairs", "247 & 191; F = 0.009\n194 & 236; F = 0.015\n"},
       {"pairing: the removals", "243; 270; "},
       {"demography: female life table", "\"Age (x)\"  \t\"Qx\"  \t\"Px\"  \t\"lx\"  \t\"Mx\""},
       {"demography: the plan", "New Population Size: 171\n"},

@@ -188,8 +188,10 @@ TEST(ImportPairs, SameFileTwiceBooksEveryPairTwice) {
     // library and recorded with the pair.
     EXPECT_EQ(m.offspringIds[size_t(k)].size(), 3u);
     EXPECT_EQ(g.lists.pairOffspring[size_t(2 * k)], int16_t(m.offspringIds[size_t(k)].size()));
-    // The pairing: no offspring, and " x " nowhere in its row.
+    // The pairing: no offspring, and " x " nowhere in its row, which has
+    // one blank after the semicolon as every pair booked by identifier.
     EXPECT_TRUE(m.offspringIds[size_t(k + 1)].empty());
+    EXPECT_EQ(m.listOffspring[size_t(k + 1)].rfind(s1 + " & " + d1 + "; F = ", 0), 0u) << m.listOffspring[size_t(k + 1)];
     EXPECT_EQ(g.lists.pairOffspring[size_t(2 * k + 2)], 0);
     EXPECT_EQ(g.lists.pairOffspring[size_t(2 * k + 3)], 0);
     EXPECT_EQ(m.listOffspring[size_t(k + 1)].find(" x "), std::string::npos) << m.listOffspring[size_t(k + 1)];

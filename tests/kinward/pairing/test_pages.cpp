@@ -6,6 +6,7 @@
 // and the box headings. KW_SHOTS=<folder> also saves a picture of each page.
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,6 +398,94 @@ TEST(PairingPages, PreviewsDescribeTheHighlightedAnimals) {
     expectPreviewsOfTheHighlight(r, pages, c.what);
   }
   closeTyped();
+}
+
+// ------------------------------------------------------------ the pairs selected
+
+namespace {
+
+void clickEntry(QListWidget* l, int row, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, modifiers, l->visualItemRect(l->item(row)).center());
+}
+
+std::vector<int> highlightedEntries(QListWidget* l) {
+  std::vector<int> rows;
+  for (QListWidgetItem* i : l->selectedItems()) rows.push_back(l->row(i));
+  return rows;
+}
+
+std::vector<std::string> entriesOf(QListWidget* l) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < l->count(); ++i) texts.push_back(l->item(i)->text().toStdString());
+  return texts;
+}
+
+}  // namespace
+
+// The pair the keeper highlights in the accepted pairs stays highlighted
+// while the mate lists preview other animals and while pairs are added, and
+// "Remove" withdraws exactly that pair. With none highlighted it withdraws
+// none, also where the list has a current row that shows as no choice (the
+// highlight taken away by Ctrl+click, the list tabbed into).
+TEST(PairingPages, RemoveWithdrawsThePairShownHighlightedAndNoOther) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  ShownPages pages(*r.model);
+  pages.followChanges(r.host);
+  PairingPage& mates = pages.mates;
+  QListWidget* list = mates.listOffspring;
+  const genetics::TextList& pairIDs = r.ws->model().lists.pairIDs;
+  // Three sires, each paired with the first dam.
+  for (int sire : {0, 1, 2}) {
+    perform(mates.VSMate1, {Gesture::Click, sire});
+    perform(mates.VSMate2, {Gesture::Click, 0});
+    QTest::mouseClick(mates.cmdAcceptPairing, Qt::LeftButton);
+  }
+  ASSERT_TRUE(r.host.messages.empty()) << r.host.messages[0];
+  ASSERT_EQ(list->count(), 3);
+  const std::vector<std::string> booked = entriesOf(list);
+  const genetics::TextList bookedIDs = pairIDs;
+  ASSERT_EQ(bookedIDs.size(), 6u);
+
+  clickEntry(list, 1);
+  perform(mates.VSMate1, {Gesture::Click, 3});
+  perform(mates.VSMate2, {Gesture::Click, 2});
+  EXPECT_EQ(highlightedEntries(list), std::vector<int>{1}) << "after previews of other animals";
+  QTest::mouseClick(mates.cmdAcceptPairing, Qt::LeftButton);
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(highlightedEntries(list), std::vector<int>{1}) << "after a pair was added";
+  const std::string added = list->item(3)->text().toStdString();
+
+  QTest::mouseClick(mates.lblRemovePairing, Qt::LeftButton);
+  EXPECT_EQ(entriesOf(list), (std::vector<std::string>{booked[0], booked[2], added}));
+  ASSERT_EQ(pairIDs.size(), 6u);
+  EXPECT_EQ(genetics::TextList(pairIDs.begin(), pairIDs.begin() + 4),
+            (genetics::TextList{bookedIDs[0], bookedIDs[1], bookedIDs[4], bookedIDs[5]}));
+  EXPECT_TRUE(highlightedEntries(list).empty()) << "the highlight went with its pair";
+
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int currentRow;
+  } nothingHighlighted[] = {
+      {"the list tabbed into", [&] {
+         QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+         QCoreApplication::sendEvent(list, &tabbedIn);
+       }, 0},
+      {"the highlight taken away by Ctrl+click", [&] {
+         clickEntry(list, 1);
+         clickEntry(list, 1, Qt::ControlModifier);
+       }, 1},
+  };
+  for (const auto& c : nothingHighlighted) {
+    c.act();
+    ASSERT_EQ(list->currentRow(), c.currentRow) << c.what;
+    ASSERT_TRUE(highlightedEntries(list).empty()) << c.what;
+    const std::vector<std::string> before = entriesOf(list);
+    QTest::mouseClick(mates.lblRemovePairing, Qt::LeftButton);
+    EXPECT_EQ(entriesOf(list), before) << c.what;
+    EXPECT_EQ(r.ws->window().numPairs, 3) << c.what;
+  }
 }
 
 // ------------------------------------------------------------ help line and captions

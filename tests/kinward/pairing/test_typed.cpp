@@ -112,7 +112,9 @@ TEST(TypedPair, AcceptancesBookThePairWithoutRefillingTheLists) {
   EXPECT_EQ(r.host.changes, 4) << "each acceptance is shown";
 
   ASSERT_EQ(m.listOffspring.size(), 4u);
-  const std::string pairing = sire + " & " + dam + ";    F = ";
+  // A pairing by identifier is listed as a mating is, one blank after the
+  // semicolon (a pairing chosen in the mate lists has four).
+  const std::string pairing = sire + " & " + dam + "; F = ";
   EXPECT_EQ(m.listOffspring[0].rfind(sire + " & " + dam + "; F = ", 0), 0u) << m.listOffspring[0];
   EXPECT_EQ(m.listOffspring[1].rfind(sire + " & " + dam + "; F = ", 0), 0u) << m.listOffspring[1];
   EXPECT_EQ(m.listOffspring[2].rfind(pairing, 0), 0u) << m.listOffspring[2];
@@ -184,9 +186,7 @@ TEST_P(TypedMating, LitterCountsAndRefusals) {
     ++booked;
     ASSERT_EQ(m.listOffspring.size(), booked);
     const size_t k = booked - 1;
-    const std::string row = litter == 0 ? sire + " & " + dam + ";    F = "
-                                        : sire + " & " + dam + (litter > 1 ? " x " + std::to_string(litter) : "") +
-                                              "; F = ";
+    const std::string row = sire + " & " + dam + (litter > 1 ? " x " + std::to_string(litter) : "") + "; F = ";
     EXPECT_EQ(m.listOffspring[k].rfind(row, 0), 0u) << m.listOffspring[k];
     ASSERT_EQ(g.lists.pairOffspring.size(), 2 * booked);
     EXPECT_EQ(g.lists.pairOffspring[2 * k], litter);

@@ -80,7 +80,8 @@ TEST(TypedPairWindow, TypingEvaluatesAndAcceptsFromThePairingPage) {
   EXPECT_TRUE(listOffspring->item(0)->text().startsWith(QString::fromStdString(sire + " & " + dam + "; F = ")));
   QTest::mouseClick(find<QPushButton>(*w, "cmdAcceptPair"), Qt::LeftButton);
   ASSERT_EQ(listOffspring->count(), 2);
-  EXPECT_TRUE(listOffspring->item(1)->text().contains(";    F = "));
+  EXPECT_TRUE(listOffspring->item(1)->text().startsWith(QString::fromStdString(sire + " & " + dam + "; F = ")))
+      << listOffspring->item(1)->text().toStdString();
 
   Text1->clear();
   EXPECT_EQ(lblMateGD->text(), "GD = ");
