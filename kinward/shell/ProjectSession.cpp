@@ -565,7 +565,6 @@ std::vector<std::string> ProjectSession::filesOfProject(const std::string& proje
 }
 
 void ProjectSession::removeLeftoverSaves(const std::string& projectFile) const {
-  const std::string folder = textio::dirName(projectFile);
   const std::string project = textio::baseName(textio::withExtension(projectFile, ""));
   std::vector<std::string> own = filesOfProject(project);
   // The pairing file, which the genetics block's save writes only once the
@@ -573,7 +572,7 @@ void ProjectSession::removeLeftoverSaves(const std::string& projectFile) const {
   // results writes in the project folder as the project opens.
   own.push_back(project + ".prs");
   own.push_back(completion::kKincalc);
-  for (const std::string& name : own) textio::removeLeftoverTemps(textio::joinPath(folder, name));
+  textio::removeLeftoverTemps(textio::dirName(projectFile), own);
 }
 
 bool ProjectSession::saveProjectAs(const std::string& folder, const std::string& name,

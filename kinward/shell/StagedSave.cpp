@@ -571,10 +571,6 @@ bool markFolder(int dir, const std::string& name, const std::string& value) {
   return ::fsetxattr(dir, name.c_str(), value.data(), value.size(), 0) == 0;
 }
 
-bool moveWithoutReplacing(const std::string& from, const std::string& to) {
-  return renameFile(from, to, RENAME_NOREPLACE);
-}
-
 bool renameFile(const std::string& from, const std::string& to, unsigned flags) {
   return renameAt(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
@@ -609,40 +605,30 @@ bool StagedSave::begin(const std::string& lockName, std::string& why) {
     }
     const std::string name = textio::baseName(tmpl);
     Fd fd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int notOpened = fd ? 0 : errno;
     stepped();
-    if (!fd) {
-      if (errno == ENOENT) continue;
-      why = noFileIn(folder_);
-      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
-      return false;
-    }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) continue;  // another look has it, and clears it away
-      why = noFileIn(folder_);
-      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
-      return false;
-    }
-    if (!holdsItsName(folderFd.get(), name, fd.get())) continue;
+    const bool held = fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+    if (!held) errno = fd ? errno : notOpened;
+    // Taken by another look before it was held: cleared away, or held by
+    // it now (and cleared away once it is done).
+    if (!held && (errno == ENOENT || errno == EWOULDBLOCK)) continue;
+    if (held && !holdsItsName(folderFd.get(), name, fd.get())) continue;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-      why = noFileIn(folder_);
-      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
-      return false;
+    if (held && ::fstat(fd.get(), &st) == 0) {
+      // Where the file system keeps no such mark, the journal alone tells.
+      mark_(fd.get(), kOwnAttribute, ownMark(identityOf(st), lockName_));
+      stepped();
+      if (writeRecord(fd.get(), kJournal, recordText(kJournalHead, identityOf(st), lockName_, {}),
+                      [this] { stepped(); })) {
+        staging_ = tmpl;
+        lockFd_ = fd.release();
+        syncFolder(folderFd.get());
+        return true;
+      }
     }
-    // Where the file system keeps no such mark, the journal alone tells.
-    const std::string mark = ownMark(identityOf(st), lockName_);
-    mark_(fd.get(), kOwnAttribute, mark);
-    stepped();
-    if (!writeRecord(fd.get(), kJournal, recordText(kJournalHead, identityOf(st), lockName_, {}),
-                     [this] { stepped(); })) {
-      why = noFileIn(folder_);
-      ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
-      return false;
-    }
-    staging_ = tmpl;
-    lockFd_ = std::exchange(fd, Fd()).release();
-    syncFolder(folderFd.get());
-    return true;
+    why = noFileIn(folder_);
+    ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
+    return false;
   }
   errno = EBUSY;
   why = noFileIn(folder_);

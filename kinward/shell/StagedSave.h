@@ -111,8 +111,6 @@ class StagedSave {
 bool renameFile(const std::string& from, const std::string& to, unsigned flags);
 // fsetxattr on dir.
 bool markFolder(int dir, const std::string& name, const std::string& value);
-// Moves from to to unless something is at to (rename without replacing).
-bool moveWithoutReplacing(const std::string& from, const std::string& to);
 
 // Whether a journal's lock file and names are those of one Save As of one
 // project: the lock name may be empty, the names none.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -354,26 +355,28 @@ bool atomicReplace(const std::string& path, std::string_view content, std::strin
       error);
 }
 
-int removeLeftoverTemps(const std::string& path) {
-  const std::string dir = dirName(path);
+int removeLeftoverTemps(const std::string& path) { return removeLeftoverTemps(dirName(path), {baseName(path)}); }
+
+int removeLeftoverTemps(const std::string& dir, const std::vector<std::string>& names) {
   const std::string folder = dir.empty() ? "." : dir;
-  const std::string prefix = "." + baseName(path) + kTempMark;
-  // mkstemp's six characters.
-  auto isTempSuffix = [](std::string_view s) {
-    if (s.size() != 6) return false;
-    for (char c : s)
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    return true;
+  const std::string_view mark(kTempMark);
+  // The name of the file a temporary of ours was to replace: "." + that
+  // name + the mark + mkstemp's six letters or digits.
+  auto replacedBy = [&](std::string_view name) -> std::optional<std::string_view> {
+    if (name.size() < 1 + mark.size() + 6 || name.front() != '.') return std::nullopt;
+    for (char c : name.substr(name.size() - 6))
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
+    const std::string_view rest = name.substr(1, name.size() - 7);
+    if (rest.size() <= mark.size() || rest.substr(rest.size() - mark.size()) != mark) return std::nullopt;
+    return rest.substr(0, rest.size() - mark.size());
   };
   DIR* d = ::opendir(folder.c_str());
   if (!d) return 0;
   std::vector<std::string> leftovers;
   while (dirent* e = ::readdir(d)) {
-    std::string_view name(e->d_name);
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
-        !isTempSuffix(name.substr(prefix.size())))
-      continue;
-    leftovers.push_back(joinPath(folder, name));
+    const std::optional<std::string_view> of = replacedBy(e->d_name);
+    if (of && std::find(names.begin(), names.end(), *of) != names.end())
+      leftovers.push_back(joinPath(folder, e->d_name));
   }
   ::closedir(d);
   int removed = 0;

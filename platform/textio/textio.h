@@ -113,6 +113,8 @@ bool atomicReplace(const std::string& path, std::string_view content,
 // (its writer holds it locked, where the file system locks files). Returns
 // how many were removed.
 int removeLeftoverTemps(const std::string& path);
+// The same for each of names (file names in folder), in one look at it.
+int removeLeftoverTemps(const std::string& folder, const std::vector<std::string>& names);
 
 // The same, with the content produced by a writer callback on the temporary
 // file's stream; a false return from the callback abandons the replacement.
