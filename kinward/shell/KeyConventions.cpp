@@ -17,6 +17,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 
+#include "shell/LinkLabel.h"
 #include "shell/Views.h"
 
 namespace kw {
@@ -192,14 +193,7 @@ class PlainFocusStyle : public QProxyStyle {
 
  private:
   static void drawFrame(const QRect& r, const QPalette& palette, QPainter* painter) {
-    painter->save();
-    QPen pen(palette.color(QPalette::WindowText), 2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
-    painter->restore();
+    drawFocusFrame(*painter, r, palette);
   }
 };
 

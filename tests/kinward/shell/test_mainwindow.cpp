@@ -24,12 +24,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
+#include <functional>
 #include <set>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "shell/FileBoxes.h"
+#include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
@@ -902,3 +904,57 @@ TEST(MessageBoxes, BelongToTheActiveWindowOfTheProgram) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the link control
+
+// A link answers a left click released over it, Return, Enter and Space,
+// each once; a key with a modifier, another key, a right click or a press
+// dragged off it do nothing. A disabled link takes neither the focus nor
+// anything that would use it.
+TEST(LinkControl, AClickReturnAndSpaceUseItAndNothingElseDoes) {
+  QWidget window;
+  auto* before = new QPushButton("before", &window);
+  int used = 0;
+  kw::LinkLabel* link = kw::namedLink("lblTry", "Try", [&] { ++used; }, &window);
+  link->move(0, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  before->setFocus();
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), link) << "Tab reaches the link";
+
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    int uses;
+  };
+  const std::vector<Case> cases = {
+      {"left click", [&] { QTest::mouseClick(link, Qt::LeftButton); }, 1},
+      {"Return", [&] { QTest::keyClick(link, Qt::Key_Return); }, 1},
+      {"keypad Enter", [&] { QTest::keyClick(link, Qt::Key_Enter, Qt::KeypadModifier); }, 1},
+      {"Space", [&] { QTest::keyClick(link, Qt::Key_Space); }, 1},
+      {"Ctrl+Return", [&] { QTest::keyClick(link, Qt::Key_Return, Qt::ControlModifier); }, 0},
+      {"a letter", [&] { QTest::keyClick(link, Qt::Key_A); }, 0},
+      {"right click", [&] { QTest::mouseClick(link, Qt::RightButton); }, 0},
+      {"press over it, released outside",
+       [&] {
+         QTest::mousePress(link, Qt::LeftButton);
+         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, -5));
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    used = 0;
+    c.send();
+    EXPECT_EQ(used, c.uses) << c.what;
+  }
+
+  link->setEnabled(false);
+  used = 0;
+  before->setFocus();
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), link) << "a disabled link is no stop";
+  QTest::mouseClick(link, Qt::LeftButton);
+  QTest::keyClick(link, Qt::Key_Return);
+  EXPECT_EQ(used, 0);
+}
