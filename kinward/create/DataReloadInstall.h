@@ -12,8 +12,8 @@
 #include <string>
 
 #include "create/DemogReload.h"
-#include "create/FormSupport.h"
 #include "create/GeneticReload.h"
+#include "shell/BusyPointer.h"
 #include "shell/QtSeams.h"
 
 class MDIForm1;
@@ -87,7 +87,7 @@ class DataReloads : public QObject, private GeneticReloadHost, private DemogRelo
   std::unique_ptr<GeneticReload> genetic_;
   std::unique_ptr<DemogReload> demog_;
   QProgressDialog* wait_ = nullptr;
-  BusyPointer busy_;
+  kw::BusyPointer busy_;
 };
 
 // Lives as long as the main window. The programs are found in programFolder

@@ -1,6 +1,5 @@
 #include "create/FormSupport.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include "shell/PseudoModal.h"
@@ -27,15 +26,6 @@ DialogHost standaloneHost(kw::Messages& messages) {
   DialogHost host;
   host.messages = [&messages]() -> kw::Messages& { return messages; };
   return host;
-}
-
-void BusyPointer::set(bool busy) {
-  if (busy == on_) return;
-  on_ = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace creation

@@ -35,18 +35,4 @@ struct DialogHost {
 // project: a dialog alone.
 DialogHost standaloneHost(kw::Messages& messages);
 
-// The busy mouse pointer, shown once however often it is asked for and put
-// back once, at the latest when the holder goes.
-class BusyPointer {
- public:
-  BusyPointer() = default;
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-  ~BusyPointer() { set(false); }
-  void set(bool busy);
-
- private:
-  bool on_ = false;
-};
-
 }  // namespace creation

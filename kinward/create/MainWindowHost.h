@@ -6,6 +6,7 @@
 #include "create/CreationServices.h"
 #include "create/CreationWorkspaces.h"
 #include "create/FormSupport.h"
+#include "shell/BusyPointer.h"
 
 class MDIForm1;
 
@@ -46,7 +47,7 @@ class MainWindowHost : public CreationHost {
  private:
   MDIForm1& main_;
   const CreationWorkspaces& workspaces_;
-  BusyPointer busy_;
+  kw::BusyPointer busy_;
 };
 
 }  // namespace creation

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QApplication>
 #include <QObject>
 #include <QPointer>
 
@@ -14,6 +13,7 @@
 #include "demography/frmDemogOptions.h"
 #include "graphs/Graphs.h"
 #include "reports/ReportInserter.h"
+#include "shell/BusyPointer.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
 #include "shell/Views.h"
@@ -30,10 +30,6 @@ struct DemographyParts : QObject, DemogFormsHost {
       : QObject(&m), main(m), messages(m), workspace(m.session().project(), messages) {
     setObjectName(kPartsName);
   }
-  ~DemographyParts() override {
-    if (busy_) QApplication::restoreOverrideCursor();
-  }
-
   // ---- DemogFormsHost
   void sendText(const QString& text, std::int16_t fontSize) override {
     SendToReport(reports::ReportSource(text), reports::kText, nullptr, 0, fontSize);
@@ -47,11 +43,7 @@ struct DemographyParts : QObject, DemogFormsHost {
   void overviewChanged() override {
     if (auto* pvw = qobject_cast<frmPVW*>(main.window("frmPVW", false))) pvw->loadValues();
   }
-  void setBusy(bool busy) override {
-    if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!busy && busy_) QApplication::restoreOverrideCursor();
-    busy_ = busy;
-  }
+  void setBusy(bool busy) override { busy_.set(busy); }
 
   void graphPopUp(QWidget* at, QPoint pos, int kind, graph::GraphView* graph, QWidget* picture) override {
     if (!graphs) return;
@@ -103,7 +95,7 @@ struct DemographyParts : QObject, DemogFormsHost {
   kw::MainMessages messages;
   DemogWorkspace workspace;
   graphs::Graphs* graphs = nullptr;
-  bool busy_ = false;
+  kw::BusyPointer busy_;
 };
 
 DemographyParts* partsOf(MDIForm1& main) {

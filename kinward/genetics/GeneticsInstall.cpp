@@ -1,7 +1,6 @@
 #include "genetics/GeneticsInstall.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QObject>
@@ -12,6 +11,7 @@
 #include "genetics/GenesFormsHost.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
+#include "shell/BusyPointer.h"
 #include "shell/QtSeams.h"
 #include "genetics/frmCreateIndividual.h"
 #include "genetics/frmGenes.h"
@@ -96,14 +96,7 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
   bool wizardMode() const override { return main.project().wizardMode; }
   bool noGenes() const override { return main.project().flags.noGenes; }
   bool genesDone() const override { return main.project().flags.genesDone; }
-  void setBusy(bool busy) override {
-    if (busy) {
-      if (!busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (busy_) {
-      QApplication::restoreOverrideCursor();
-    }
-    busy_ = busy;
-  }
+  void setBusy(bool busy) override { busy_.set(busy); }
 
   QWidget* panelPage(int panel, QWidget* parent) override {
     auto it = pages.find(panel);
@@ -135,7 +128,7 @@ struct GeneticsParts : QObject, GenesFormsHost, GenesRunHost {
   kw::QtPollTimer timer;
   EngineConsole console;
   std::unique_ptr<GenesWorkspace> workspace;
-  bool busy_ = false;
+  kw::BusyPointer busy_;
   std::map<int, std::function<QWidget*(QWidget*)>> pages;
 };
 

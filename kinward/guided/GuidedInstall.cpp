@@ -15,12 +15,12 @@
 #include <array>
 #include <filesystem>
 
-#include "create/FormSupport.h"
 #include "create/frmWizardCreate.h"
 #include "genetics/frmSelection.h"
 #include "guided/GuidedPages.h"
 #include "guided/GuidedSteps.h"
 #include "rtf.h"
+#include "shell/BusyPointer.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
 #include "shell/PseudoModal.h"
@@ -158,8 +158,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   }
   void demographyStep(int panel) override {
     // Working out the demography the first time takes a while on a large studbook.
-    creation::BusyPointer busy;
-    busy.set(true);
+    kw::BusyPointer busy(true);
     main_.switchView(views::kDemog);
     auto& c = main_.demographyCalls();
     if (!main_.project().flags.demogDone && c.demogInit2) c.demogInit2();

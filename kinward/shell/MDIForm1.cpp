@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Artwork.h"
+#include "shell/BusyPointer.h"
 #include "shell/CloseQuestion.h"
 #include "shell/FileBoxes.h"
 #include "shell/frmAbout.h"
@@ -101,12 +102,7 @@ class MDIForm1::Actions : public actions::Host {
   bool askYesNo(const std::string& text) override {
     return w_->messages().ask(text, kw::Messages::Buttons::YesNo) == kw::Messages::Answer::Yes;
   }
-  void setBusy(bool busy) override {
-    if (busy)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  }
+  void setBusy(bool busy) override { busy_.set(busy); }
   void switchView(const std::string& v) override { w_->switchView(v); }
   void showWindow(const std::string& n) override {
     if (QWidget* win = w_->window(n)) show(win);
@@ -154,6 +150,8 @@ class MDIForm1::Actions : public actions::Host {
   kw::GoalsCalls& goals_;
   kw::GuidedModeCalls& guided_;
   kw::Project& p_;
+  // Let go with the host, should a command end early.
+  kw::BusyPointer busy_;
 };
 
 // The close question and the clean-up on the real session and windows.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "shell/Artwork.h"
+#include "shell/BusyPointer.h"
 
 frmLoading::frmLoading(std::function<void()> startUp)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), startUp_(std::move(startUp)) {
@@ -42,10 +43,9 @@ void frmLoading::showEvent(QShowEvent* e) {
 }
 
 void frmLoading::activate() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  kw::BusyPointer busy(true);
   repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (startUp_) startUp_();
   close();
-  QApplication::restoreOverrideCursor();
 }

@@ -1,17 +1,12 @@
 #include "update/frmUpdate.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
+#include "shell/BusyPointer.h"
+
 namespace {
 constexpr int px(int twips) { return twips / 15; }
-
-// The hourglass for as long as the download runs, whatever way it ends.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 frmUpdate::frmUpdate(update::Settings settings, QWidget* parent)
@@ -92,7 +87,8 @@ void frmUpdate::download() {
   downloading_ = true;
   bool saved = false;
   {
-    Hourglass busy;
+    // The hourglass for as long as the download runs, whatever way it ends.
+    kw::BusyPointer busy(true);
     Inet1->cancel();
     SSClose->hide();
     SSCloseNoUpdate->hide();

@@ -15,12 +15,15 @@
 
 #include "create/FileDialogsModel.h"
 #include "create/FormSupport.h"
+#include "create/MainWindowHost.h"
 #include "create/frmCreateFolder.h"
 #include "create/frmCreateNewProject.h"
 #include "create/frmDemogFileOpen.h"
 #include "create/frmFileOpen.h"
 #include "create/frmSetFolder.h"
 #include "doubles.h"
+#include "override_cursors.h"
+#include "shell/MDIForm1.h"
 #include "testsupport.h"
 
 namespace fs = std::filesystem;
@@ -295,3 +298,14 @@ TEST_F(Dialogs, DemogFileOpenPreviewsTheClickedReport) {
 }
 
 }  // namespace
+
+// The creation's hourglass on the main window: up once however often the
+// creation and the reloads ask, and gone with its host even while busy.
+TEST(MainWindowHost, TheHourglassIsUpOnceAndGoesWithTheHost) {
+  MDIForm1 main;
+  const creation::CreationWorkspaces workspaces;
+  kwtest::expectOneHourglass([&] {
+    auto* host = new creation::MainWindowHost(main, workspaces);
+    return kwtest::BusyHost{[host](bool busy) { host->setBusy(busy); }, [host] { delete host; }};
+  });
+}

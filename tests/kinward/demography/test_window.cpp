@@ -650,3 +650,24 @@ TEST(DemogOptions, TheChoiceLastsWhileTheDialogStaysLoaded) {
     EXPECT_EQ(d.smoothingMethod, s.method);
   }
 }
+
+#include "demography/DemographyInstall.h"
+#include "override_cursors.h"
+#include "shell/MDIForm1.h"
+
+// The demography window's hourglass on the main window: up once however
+// often its tabs and commands ask, and gone with the main window even while
+// held.
+TEST(DemographyInstall, TheHourglassIsUpOnceAndGoesWithTheMainWindow) {
+  kwtest::expectOneHourglass([] {
+    auto* main = new MDIForm1;
+    installDemography(*main);
+    auto* host = dynamic_cast<DemogFormsHost*>(
+        main->findChild<QObject*>("DemographyParts", Qt::FindDirectChildrenOnly));
+    EXPECT_NE(host, nullptr);
+    return kwtest::BusyHost{[host](bool busy) {
+                              if (host) host->setBusy(busy);
+                            },
+                            [main] { delete main; }};
+  });
+}

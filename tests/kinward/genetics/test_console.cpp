@@ -35,3 +35,23 @@ TEST(GeneticsInstall, RegistersTheWorkspaceWithTheProjectSession) {
   EXPECT_FALSE(ws.run().pending());
   delete main;
 }
+
+#include "genetics/GenesFormsHost.h"
+#include "override_cursors.h"
+
+// The hourglass of the genetics windows and run: up once however often they
+// ask, and gone with the main window even while a run still holds it.
+TEST(GeneticsInstall, TheHourglassIsUpOnceAndGoesWithTheMainWindow) {
+  kwtest::expectOneHourglass([] {
+    auto* main = new MDIForm1;
+    static NoDemography demog;
+    installGenetics(*main, demog);
+    auto* host = dynamic_cast<GenesFormsHost*>(
+        main->findChild<QObject*>("GeneticsParts", Qt::FindDirectChildrenOnly));
+    EXPECT_NE(host, nullptr);
+    return kwtest::BusyHost{[host](bool busy) {
+                              if (host) host->setBusy(busy);
+                            },
+                            [main] { delete main; }};
+  });
+}

@@ -25,11 +25,13 @@
 #include <QVBoxLayout>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <set>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "shell/BusyPointer.h"
 #include "shell/FileBoxes.h"
 #include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
@@ -41,6 +43,7 @@
 #include "shell/frmLoading.h"
 #include "shell/frmPVW.h"
 #include "focus_marks.h"
+#include "override_cursors.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -267,6 +270,86 @@ TEST(StartUp, SplashIsTranslucentAndRunsTheStartUpOnce) {
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(splash.isNull());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// ------------------------------------------------------------ the hourglass
+
+// However often and by however many it is asked for, the hourglass is up
+// once; the cursor below it comes back when the last holder lets go, and a
+// holder that lets go twice or before it held takes nothing off.
+TEST(Hourglass, UpOnceWhileAnyHolderHoldsItAndNoHolderTakesOffAnotherCursor) {
+  kwtest::ForeignCursor foreign;
+  const kwtest::CursorShapes& idle = kwtest::kForeignOnly;
+  const kwtest::CursorShapes& busy = kwtest::kHourglassOverForeign;
+  kw::BusyPointer a;
+  kw::BusyPointer b;
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    kwtest::CursorShapes after;
+  } steps[] = {
+      {"b lets go before it held", [&] { b.set(false); }, idle},
+      {"a holds", [&] { a.set(true); }, busy},
+      {"a asks again", [&] { a.set(true); }, busy},
+      {"b holds too", [&] { b.set(true); }, busy},
+      {"a lets go", [&] { a.set(false); }, busy},
+      {"a lets go again", [&] { a.set(false); }, busy},
+      {"a scope held inside b's",
+       [&] {
+         kw::BusyPointer scoped(true);
+         EXPECT_EQ(kwtest::overrideCursors(), busy);
+       },
+       busy},
+      {"b, the last, lets go", [&] { b.set(false); }, idle},
+      {"b lets go again", [&] { b.set(false); }, idle},
+      {"a holder goes while it holds", [] { kw::BusyPointer gone(true); }, idle},
+      {"a holder that never held goes", [] { kw::BusyPointer never; }, idle},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    EXPECT_EQ(kwtest::overrideCursors(), s.after) << s.step;
+  }
+}
+
+// The tool bar's and the overview panel's demography commands work under the
+// hourglass and leave the cursors as they found them, also when the work
+// ends early and beside another part that holds the hourglass.
+TEST(Hourglass, TheMainWindowsCommandsLeaveTheCursorsAsTheyFoundThem) {
+  Started s;
+  s.main->showProjectCommands();
+  struct EndedEarly {};
+  bool endEarly = false;
+  std::vector<kwtest::CursorShapes> whileWorking;
+  s.main->demographyCalls().demogInit2 = [&] {
+    whileWorking.push_back(kwtest::overrideCursors());
+    if (endEarly) throw EndedEarly{};
+  };
+  const struct {
+    const char* command;
+    std::function<void()> click;
+  } commands[] = {
+      {"Demography button", [&] { s.main->toolbarClick("ssDemography"); }},
+      {"population size descriptor", [&] { s.main->descriptorClick("lblNLabel"); }},
+  };
+  for (const auto& c : commands)
+    for (const bool early : {false, true})
+      for (const bool beside : {false, true}) {
+        SCOPED_TRACE(std::string(c.command) + (early ? ", ended early" : "") +
+                     (beside ? ", beside another holder" : ""));
+        kwtest::ForeignCursor foreign;
+        std::optional<kw::BusyPointer> other;
+        if (beside) other.emplace(true);
+        endEarly = early;
+        whileWorking.clear();
+        try {
+          c.click();
+        } catch (const EndedEarly&) {
+        }
+        EXPECT_EQ(whileWorking, std::vector<kwtest::CursorShapes>{kwtest::kHourglassOverForeign});
+        EXPECT_EQ(kwtest::overrideCursors(), beside ? kwtest::kHourglassOverForeign : kwtest::kForeignOnly);
+        other.reset();
+        EXPECT_EQ(kwtest::overrideCursors(), kwtest::kForeignOnly);
+      }
 }
 
 // ------------------------------------------------------------ menus

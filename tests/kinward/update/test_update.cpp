@@ -38,6 +38,8 @@
 #include "update/UpdateInstall.h"
 #include "update/frmUpdate.h"
 #include "update/frmUpdateCheck.h"
+#include "override_cursors.h"
+#include "shell/BusyPointer.h"
 #include "testsupport.h"
 #include "textio.h"
 
@@ -459,6 +461,30 @@ TEST(UpdateResultWindow, DownloadWritesTheWholeArchiveIntoTheInstallFolder) {
   EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), newer.toStdString());
   EXPECT_EQ(QDir(QString::fromStdString(install)).entryList(QDir::Files | QDir::Hidden),
             QStringList{"kinwardinstall.zip"});
+}
+
+// The download runs under the hourglass, up once beside another part that
+// holds it too, and the cursors are as they were once it ends.
+TEST(UpdateResultWindow, TheDownloadRunsUnderOneHourglass) {
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside another holder" : "alone");
+    TinyServer server;
+    kwtest::TempDir dir;
+    server.routes[kArchive] = Route{200, archiveBytes(1000)};
+    frmUpdate w(server.settings(dir.path() + "/install"));
+    w.setNewVersion(1.3f);
+    w.show();
+    kwtest::ForeignCursor foreign;
+    std::optional<kw::BusyPointer> other;
+    if (beside) other.emplace(true);
+    std::vector<kwtest::CursorShapes> whileAsked;
+    server.onAsked = [&] { whileAsked.push_back(kwtest::overrideCursors()); };
+    w.download();
+    EXPECT_EQ(whileAsked, std::vector<kwtest::CursorShapes>{kwtest::kHourglassOverForeign});
+    EXPECT_EQ(kwtest::overrideCursors(), beside ? kwtest::kHourglassOverForeign : kwtest::kForeignOnly);
+    other.reset();
+    EXPECT_EQ(kwtest::overrideCursors(), kwtest::kForeignOnly);
+  }
 }
 
 TEST(UpdateResultWindow, AFailedDownloadKeepsTheEarlierArchive) {
