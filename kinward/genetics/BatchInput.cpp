@@ -200,9 +200,12 @@ bool writeToStudbook(std::string& out, const StudbookLine& a, std::string* error
     return refuse("the dead flag \"" + std::string(dead) + "\" is not one character.");
   if (!AgeStructure::validAgeClass(a.age))
     return refuse("the age " + std::to_string(a.age) + " is outside 0 to 200.");
-  for (int v : {a.lineNo, a.sireLine, a.damLine, a.birthYear, a.yearOut})
+  for (int v : {a.lineNo, a.sireLine, a.damLine})
     if (v < 0 || v > kMaxNumberField)
       return refuse("the number " + std::to_string(v) + " does not fit its field.");
+  for (int v : {a.birthYear, a.yearOut})
+    if (v < 0 || v > kMaxYear)
+      return refuse("the year " + std::to_string(v) + " is outside 0 to " + std::to_string(kMaxYear) + ".");
   std::string_view location = trimRight(a.location), localId = trimRight(a.localId);
   if (location.size() > 9)
     return refuse("the location \"" + std::string(location) + "\" is longer than 9 characters.");

@@ -17,6 +17,11 @@
 
 namespace genetics {
 
+// The largest year the birth-year and year-out fields take: the engine reads
+// them as 16-bit whole numbers, so a larger one would reach it as another
+// year. 0 is the year not known.
+inline constexpr int kMaxYear = 32767;
+
 // One animal line of the batch input file, field by field.
 struct StudbookLine {
   std::string id;

@@ -80,7 +80,6 @@ class GenesWorkspace : public kw::GeneticsWorkspace, private GenesRunHost {
   CreationGrid& creation() { return creation_; }
   // Fills the selection tables from <projectFolder>/<name>.tmp; a failure is shown.
   bool readSelectionData(const std::string& name);
-  int calcYear() const { return static_cast<int>(live_.state.calcDate.year()); }
   bool selectionListsEmpty() const { return selection_.current.empty(); }
   // The identifiers of the batch input file (new animals must not take them).
   std::set<std::string> studbookIds() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "textio.h"
 
@@ -18,8 +19,9 @@ std::string trim(std::string s) {
 
 CellCheck refuse(std::string message) { return {false, {}, std::move(message)}; }
 
-// A whole number typed into a year or age cell.
-std::optional<long long> wholeNumber(const std::string& text, CellCheck* refused) {
+// A whole number typed into a year or age cell, as a double, so that a
+// number of any size is compared with its bounds before it is converted.
+std::optional<double> wholeNumber(const std::string& text, CellCheck* refused) {
   auto v = textio::parseDouble(text);
   if (!v || !std::isfinite(*v)) {
     *refused = refuse(kNumberMessage);
@@ -29,7 +31,7 @@ std::optional<long long> wholeNumber(const std::string& text, CellCheck* refused
     *refused = refuse("Please enter a whole number!");
     return std::nullopt;
   }
-  return static_cast<long long>(*v);
+  return *v;
 }
 
 bool hasSeparator(const std::string& s) { return s.find_first_of(";,\r\n") != std::string::npos; }
@@ -40,7 +42,7 @@ std::string rightAlign5(const std::string& s) {
 
 }  // namespace
 
-CellCheck checkEntry(int column, const std::string& text, int calcYear) {
+CellCheck checkEntry(int column, const std::string& text) {
   CellCheck c{true, text, {}};
   switch (column) {
     case kColID:
@@ -57,7 +59,7 @@ CellCheck checkEntry(int column, const std::string& text, int calcYear) {
       auto v = wholeNumber(text, &r);
       if (!v) return r;
       if (*v < 0 || *v > 100) return refuse("Please enter a value between 0 and 100!");
-      c.text = std::to_string(*v);
+      c.text = std::to_string(static_cast<int>(*v));
       return c;
     }
     case kColBirth:
@@ -67,14 +69,10 @@ CellCheck checkEntry(int column, const std::string& text, int calcYear) {
       auto v = wholeNumber(text, &r);
       if (!v) return r;
       if (*v < 0) return refuse("Please enter a value grater than 0!");
-      // 0 is the year not known, as the engine reads it. Any other year lies
-      // within a century of the calculation year: one further off is a slip
-      // of the keys (the age worked out from it would be held at 0 or 100
-      // all the same), and the engine's year fields hold 16 bits.
-      const long long lo = calcYear - kBirthYearSpan, hi = calcYear + kBirthYearSpan;
-      if (*v != 0 && (*v < lo || *v > hi))
-        return refuse(textio::format("Please enter a year between %lld and %lld!", lo, hi));
-      c.text = std::to_string(*v);
+      // 0 is the year not known; any other year goes to the batch input as
+      // typed, so it must be one that the file's year field takes.
+      if (*v > kMaxYear) return refuse(kYearTooLargeMessage);
+      c.text = std::to_string(static_cast<int>(*v));
       return c;
     }
     case kColLocation:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "genetics/BatchInput.h"
 #include "genetics/GenesProject.h"
 #include "genetics/SelectionScreen.h"
 
@@ -18,7 +19,6 @@ namespace genetics {
 enum CreateColumn { kColID, kColSire, kColDam, kColSex, kColLiving, kColAge, kColBirth, kColDeath, kColLocation };
 inline constexpr int kCreateColumns = 9;
 inline constexpr int kCreateEntryRows = 19;   // grid rows 1 .. 19
-inline constexpr int kBirthYearSpan = 100;    // years a birth or death year but 0 may lie from the calculation year
 
 inline constexpr const char* kCreateHeadings[kCreateColumns] = {
     "ID", "Sire", "Dam", "Sex", "Living", "Age", "Birth Year", "Death Year", "Location"};
@@ -26,6 +26,8 @@ inline constexpr const char* kParentageMessage =
     "It is not possible to create this group of individuals.  Check the parentage of each "
     "individual carefully.";
 inline constexpr const char* kBirthYearMissing = "You must specify the birth year for all individuals!";
+inline const std::string kYearTooLargeMessage =
+    "Please enter a year no greater than " + std::to_string(kMaxYear) + "!";
 
 struct CreateRow {
   std::array<std::string, kCreateColumns> cells;
@@ -39,7 +41,7 @@ struct CellCheck {
 };
 
 // The check of an entry before the cell takes it.
-CellCheck checkEntry(int column, const std::string& text, int calcYear);
+CellCheck checkEntry(int column, const std::string& text);
 
 // The entry grid; rows[i] is grid row i + 1.
 struct CreationGrid {

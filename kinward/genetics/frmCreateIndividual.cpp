@@ -32,8 +32,8 @@ const int kWidths[kCreateColumns] = {1200, 1200, 1200, 996, 804, 600, 1200, 1200
 class EntryDelegate : public QStyledItemDelegate {
  public:
   // reopening: set while a refused cell waits to be put back in editing.
-  EntryDelegate(GenesWorkspace& ws, GenesFormsHost& host, bool& reopening, QAbstractItemView* view)
-      : QStyledItemDelegate(view), ws_(ws), host_(host), reopening_(reopening), view_(view) {}
+  EntryDelegate(GenesFormsHost& host, bool& reopening, QAbstractItemView* view)
+      : QStyledItemDelegate(view), host_(host), reopening_(reopening), view_(view) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* editor = nullptr;
@@ -64,7 +64,7 @@ class EntryDelegate : public QStyledItemDelegate {
     QString text;
     if (auto* c = qobject_cast<QComboBox*>(editor)) text = c->currentText();
     else if (auto* e = qobject_cast<QLineEdit*>(editor)) text = e->text();
-    CellCheck check = checkEntry(i.column(), text.toStdString(), ws_.calcYear());
+    CellCheck check = checkEntry(i.column(), text.toStdString());
     if (!check.ok) {
       refuse(check.message);
       // The focus left the cell, so its editor closes after this: the cell
@@ -94,7 +94,7 @@ class EntryDelegate : public QStyledItemDelegate {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         const CellCheck check =
-            checkEntry(editor->property(kColumnProperty).toInt(), editor->text().toStdString(), ws_.calcYear());
+            checkEntry(editor->property(kColumnProperty).toInt(), editor->text().toStdString());
         if (!check.ok) {
           refuse(check.message);
           editor->setFocus();
@@ -114,7 +114,6 @@ class EntryDelegate : public QStyledItemDelegate {
     refusing_ = false;
   }
 
-  GenesWorkspace& ws_;
   GenesFormsHost& host_;
   bool& reopening_;
   QAbstractItemView* view_;
@@ -151,7 +150,7 @@ frmCreateIndividual::frmCreateIndividual(GenesWorkspace& workspace, GenesFormsHo
   p.setColor(QPalette::AlternateBase, kLightYellow);
   p.setColor(QPalette::Text, kDarkBlue);
   VSCreateNew->setPalette(p);
-  VSCreateNew->setItemDelegate(new EntryDelegate(ws_, host_, reopening_, VSCreateNew));
+  VSCreateNew->setItemDelegate(new EntryDelegate(host_, reopening_, VSCreateNew));
   VSCreateNew->setMinimumWidth(width + 24);
   VSCreateNew->setMinimumHeight(twips(300) * 12);
   col->addWidget(VSCreateNew, 1);

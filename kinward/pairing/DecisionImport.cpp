@@ -210,12 +210,12 @@ ImportOutcome importPairingFile(PairingModel& model, const std::string& path) {
     std::string why;
     const std::optional<PairLine> p = parsePairLine(line, &why);
     if (!p) return skip(why);
-    if (model.indexOfID(p->sire) < 0) return notInTable("sire " + p->sire);
-    if (model.indexOfID(p->dam) < 0) return notInTable("dam " + p->dam);
-    // A mating is booked with exactly its count of offspring or not at all.
-    if (p->count != 0)
-      if (std::string problem = model.litterProblem(p->count); !problem.empty()) return skip(problem);
-    model.addTypedMating(p->sire, p->dam, p->count);
+    // Whether the two animals can be paired is the library's answer, as for
+    // a typed pair: it knows the offspring booked in this session, which
+    // the table does not hold. A mating is booked with exactly its count of
+    // offspring or not at all.
+    if (std::string refused = model.importMating(p->sire, p->dam, p->count); !refused.empty())
+      return skip(refused);
     return LineResult{LineResult::Applied, {}};
   });
   if (out.status != ImportOutcome::Status::Done) return out;

@@ -8,8 +8,11 @@
 // of it reaches the library: a blank line, a line too long to hold
 // identifiers, a line that is not a pair, a count that is not a whole number
 // from 0 to 32767, a mating's count the session cannot book exactly (see
-// PairingModel::litterProblem), and an identifier that is not an animal of
-// the table are skipped, and the user gets one message naming them. A file
+// PairingModel::litterProblem), and a culled identifier that is not an
+// animal of the table are skipped. A pair is the library's to accept, as a
+// typed one is (an offspring booked in this session is one of its animals);
+// a pair it refuses is skipped too. The user gets one message naming every
+// skipped line and why, in place of a message box per refusal. A file
 // that cannot be read, is not a regular file (a FIFO, a device, a folder),
 // or is not text, applies nothing. Lines are read with a bounded
 // reader: a line of any length costs at most kMaxImportLine characters.
@@ -57,8 +60,8 @@ struct ImportOutcome {
   };
   Status status = Status::Done;
   std::string path;
-  int applied = 0;          // lines handed to the decision (the library may still refuse one)
-  int skipped = 0;          // bad lines
+  int applied = 0;          // lines booked (culls: handed to the removal)
+  int skipped = 0;          // bad lines and refused pairs
   std::vector<std::string> named;   // "line 3: blank line", the first kMaxNamedSkips of them
 };
 

@@ -384,8 +384,27 @@ void PairingModel::takeBack(const std::vector<std::string>& ids) {
   refill();
 }
 
+namespace {
+
+// A refused pair in the words of a list of refusals: what the library's
+// answer means for the keeper.
+std::string refusalWords(const std::string& sire, const std::string& dam, const std::string& answer) {
+  if (answer == kTableFullAnswer) return "no more trial offspring fit in this analysis";
+  if (startsWith(answer, "Error: Cannot find parent"))
+    return "sire " + sire + " or dam " + dam + " is not an animal of this analysis";
+  if (startsWith(answer, "Error: ")) return "the library refused the pair: " + answer.substr(7);
+  return "the library refused the pair";
+}
+
+}  // namespace
+
 bool PairingModel::bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count,
-                              Named named) {
+                              Named named, std::string* refusal) {
+  auto refuse = [&](const std::string& answer, const char* message) {
+    if (refusal) *refusal = refusalWords(sire, dam, answer);
+    else host_.showMessage(message);
+    return false;
+  };
   // Without a session (a new analysis on its way) nothing reaches the library.
   if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
   const bool withOffspring = kind != Offspring::None;
@@ -398,10 +417,7 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
   if (!withOffspring) {
     const long alerts = session_.alertCount();
     answer = session_.vbadd0(sire, dam);
-    if (!booked(answer, alerts) || answerValues(answer).size() < 7) {
-      host_.showMessage(kAcceptErrorMessage);
-      return false;
-    }
+    if (!booked(answer, alerts) || answerValues(answer).size() < 7) return refuse(answer, kAcceptErrorMessage);
   } else {
     // The library adds its own number per mating (window_.sessionLitter);
     // an exact count is a whole number of such litters (litterProblem).
@@ -415,8 +431,7 @@ bool PairingModel::bookMating(const std::string& sire, const std::string& dam, O
       const bool whole = made && !made->empty() && (kind != Offspring::Exactly || int(made->size()) == per);
       if (!booked(answer, alerts) || answerValues(answer).size() < 7 || !whole) {
         takeBack(ids);
-        host_.showMessage(answer == kTableFullAnswer ? kNoRoomForOffspringMessage : kAcceptErrorMessage);
-        return false;
+        return refuse(answer, answer == kTableFullAnswer ? kNoRoomForOffspringMessage : kAcceptErrorMessage);
       }
     }
   }
@@ -501,15 +516,23 @@ void PairingModel::cmdAcceptPairing_Click() {
 // is booked exactly, offspring for offspring: a saved or imported mating
 // that the session cannot repeat with its own litter size is refused, never
 // booked with another number of offspring.
-bool PairingModel::typedMating(const std::string& sire, const std::string& dam, int16_t litter) {
-  if (litter == 0) return bookMating(sire, dam, Offspring::None);
+bool PairingModel::typedMating(const std::string& sire, const std::string& dam, int16_t litter,
+                               std::string* refusal) {
+  if (litter == 0) return bookMating(sire, dam, Offspring::None, 0, Named::ById, refusal);
   if (!sendableId(sire) || !sendableId(dam) || !window_.libOpen) return false;
   const std::string why = litterProblem(litter);
   if (!why.empty()) {
-    host_.showMessage("The mating " + sire + " x " + dam + " was not booked: " + why + ".");
+    if (refusal) *refusal = why;
+    else host_.showMessage("The mating " + sire + " x " + dam + " was not booked: " + why + ".");
     return false;
   }
-  return bookMating(sire, dam, Offspring::Exactly, litter);
+  return bookMating(sire, dam, Offspring::Exactly, litter, Named::ById, refusal);
+}
+
+std::string PairingModel::importMating(const std::string& sire, const std::string& dam, int16_t litter) {
+  std::string refusal;
+  if (typedMating(sire, dam, litter, &refusal)) return {};
+  return refusal.empty() ? "the pair was not booked" : refusal;
 }
 
 void PairingModel::addTypedMating(const std::string& sire, const std::string& dam, int16_t litter) {

@@ -122,6 +122,11 @@ class PairingModel : public genetics::PairingScreens {
   // ask. False when nothing was booked.
   bool acceptTypedMating(const std::string& sire, const std::string& dam);
   bool acceptTypedPairing(const std::string& sire, const std::string& dam);
+  // A line of a pairing file, booked as addTypedMating books it, but a
+  // refusal (the count, the library's answer) comes back in words instead
+  // of a message box of its own, so that the import tells the keeper once,
+  // naming the line. Empty when the pair was booked.
+  std::string importMating(const std::string& sire, const std::string& dam, int16_t litter);
   int culledCount() const override { return static_cast<int>(listCulled.size()); }
   std::vector<int> cullSexAgeCodes() const override;
   void clearDecisionLists() override;
@@ -250,9 +255,12 @@ class PairingModel : public genetics::PairingScreens {
   // (typed, imported, booked again on a load). The listed row of a pairing
   // tells the two apart.
   enum class Named { InTheLists, ById };
+  // refusal: where a refusal's words go instead of a message box (null:
+  // the box is shown).
   bool bookMating(const std::string& sire, const std::string& dam, Offspring kind, int16_t count = 0,
-                  Named named = Named::ById);
-  bool typedMating(const std::string& sire, const std::string& dam, int16_t litter);
+                  Named named = Named::ById, std::string* refusal = nullptr);
+  bool typedMating(const std::string& sire, const std::string& dam, int16_t litter,
+                   std::string* refusal = nullptr);
   // The offspring the last vbaddn made, by name; nullopt when the library cannot say.
   std::optional<std::vector<std::string>> offspringMade();
   // Offspring made by a booking that failed leave the session again.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine.h"
 #include "genetics/BatchInput.h"
 #include "genetics/ResultReaders.h"
 #include "testsupport.h"
@@ -107,4 +108,39 @@ TEST(ResultReadersOnEngineOutput, EveryFileReadsAndAgrees) {
   EXPECT_EQ(h.year.back(), 2025);
   EXPECT_FLOAT_EQ(h.GD.back(), s.GD);
   EXPECT_GT(s.GD, 0.0f);
+}
+
+// The batch input's year fields as the engine reads them: the largest year
+// the writer takes comes back as written, and the writer refuses the next
+// one, which the engine could not hold.
+TEST(BatchInputYears, TheLargestYearReachesTheEngineAndNoLarger) {
+  StudbookLine a;
+  a.id = "1";
+  a.sire = "  WILD";
+  a.dam = "  WILD";
+  a.sex = 1;
+  a.selected = "T";
+  a.dead = "F";
+  a.lineNo = 1;
+  a.location = "ZOO";
+  a.localId = "UNK";
+  a.birthYear = kMaxYear;
+  a.yearOut = kMaxYear;
+  std::string text = "Analysis date: 31/12/2025\r\nNumber of animals:   1\r\n", error;
+  ASSERT_TRUE(writeToStudbook(text, a, &error)) << error;
+  kincalc::Analysis an;
+  kincalc::setConsole(nullptr);
+  kincalc::readBatchInput(an, text);
+  ASSERT_EQ(an.count, 1);
+  EXPECT_EQ(an.animal(1).birthYear, kMaxYear);
+  EXPECT_EQ(an.animal(1).exitYear, kMaxYear);
+
+  for (auto field : {&StudbookLine::birthYear, &StudbookLine::yearOut}) {
+    StudbookLine b = a;
+    b.*field = kMaxYear + 1;
+    std::string out = "kept";
+    EXPECT_FALSE(writeToStudbook(out, b, &error));
+    EXPECT_EQ(error, "the year " + std::to_string(kMaxYear + 1) + " is outside 0 to " + std::to_string(kMaxYear) + ".");
+    EXPECT_EQ(out, "kept");
+  }
 }

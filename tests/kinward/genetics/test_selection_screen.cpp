@@ -150,20 +150,13 @@ TEST(CreateIndividual, EntryChecks) {
       {kColAge, "100", true, "100", ""},
       {kColAge, "2.5", false, "", "Please enter a whole number!"},
       {kColAge, "", true, "", ""},
-      {kColBirth, "-1", false, "", "Please enter a value grater than 0!"},
-      {kColBirth, "1925", true, "1925", ""},
-      {kColBirth, "1924", false, "", "Please enter a year between 1925 and 2125!"},
-      {kColBirth, "0", true, "0", ""},
-      {kColBirth, "00", true, "0", ""},
-      {kColDeath, "0", true, "0", ""},
-      {kColDeath, "99999999", false, "", "Please enter a year between 1925 and 2125!"},
       {kColLocation, "ABCDEFGHIJK", true, "ABCDEFGHI", ""},
       {kColLocation, "A;B", false, "", "Please enter a location without \";\" or \",\"."},
       {kColSex, "Female", true, "Female", ""},
       {kColLiving, "Maybe", false, "", "Please choose Alive or Dead!"},
   };
   for (const Case& c : cases) {
-    CellCheck r = checkEntry(c.column, c.text, 2025);
+    CellCheck r = checkEntry(c.column, c.text);
     EXPECT_EQ(r.ok, c.ok) << c.column << " " << c.text;
     if (r.ok) {
       EXPECT_EQ(r.text, c.stored) << c.text;
@@ -171,6 +164,44 @@ TEST(CreateIndividual, EntryChecks) {
       EXPECT_EQ(r.message, c.message) << c.text;
     }
   }
+}
+
+// Birth and death years take every whole year from 0 (not known) to the
+// largest the batch input's year fields hold, however far from the
+// calculation year; only a year beyond that is refused, saying which is the
+// largest. The calculation year of these cells was 2025, a century either
+// side of it the old bounds.
+TEST(CreateIndividual, YearsTakeEveryYearTheBatchInputHolds) {
+  const std::string largest = std::to_string(kMaxYear);
+  const std::string tooLarge = "Please enter a year no greater than " + largest + "!";
+  struct Case {
+    std::string text;
+    bool ok;
+    std::string stored;   // or the message
+  } cases[] = {
+      {"0", true, "0"},
+      {"00", true, "0"},
+      {"1924", true, "1924"},
+      {"1925", true, "1925"},
+      {"2125", true, "2125"},
+      {"2126", true, "2126"},
+      {"1", true, "1"},
+      {largest, true, largest},
+      {std::to_string(kMaxYear + 1), false, tooLarge},
+      {"99999999", false, tooLarge},
+      {"1e30", false, tooLarge},
+      {"-1", false, "Please enter a value grater than 0!"},
+      {"-40000", false, "Please enter a value grater than 0!"},
+      {"1990.5", false, "Please enter a whole number!"},
+      {"soon", false, "Please enter a number!"},
+      {"", true, ""},
+  };
+  for (int column : {kColBirth, kColDeath})
+    for (const Case& c : cases) {
+      const CellCheck r = checkEntry(column, c.text);
+      EXPECT_EQ(r.ok, c.ok) << column << " " << c.text;
+      EXPECT_EQ(r.ok ? r.text : r.message, c.stored) << column << " " << c.text;
+    }
 }
 
 TEST(CreateIndividual, ParentsMoveAboveOffspringAndCreatedRowsStay) {
@@ -234,35 +265,51 @@ TEST(CreateIndividual, CreateFillsDefaultsAndRefusesClashes) {
   EXPECT_EQ(s.createdCount, 2);
 }
 
-// A birth year of 0 (not known) is taken as the cell check takes it: the
-// animal is created with the oldest age the years can give, the batch input
-// carries the 0, and the selection reads the file back.
-TEST(CreateIndividual, ABirthYearOfZeroIsCreatedWrittenAndReadBack) {
-  kwtest::TempDir dir;
-  dir.write("lor.tmp", kBatch);
-  GenesProject p{dir.path(), "lor", "", {2025, 12, 31}};
-  SelectionScreen s;
-  GenesModel m;
-  s.startPending(m.lists);
-  s.current = {row("101"), row("102"), row("103"), row("104")};
-  const CellCheck birth = checkEntry(kColBirth, "0", p.calcDate.year);
-  ASSERT_TRUE(birth.ok) << birth.message;
-  CreationGrid g;
-  g.rows[0] = entry("H0", "", "", birth.text.c_str());
-  ASSERT_EQ(createIndividuals(g, s, m.lists, {}, p, false).created, 1);
-  EXPECT_EQ(g.rows[0].cells[kColAge], "100");
+// The years at either end of what the cells take are created as the cell
+// check takes them and written into the batch input as typed: a birth year
+// of 0 (not known) with the oldest age the years can give, the largest year
+// as birth and death year with age 0. The selection reads the file back.
+TEST(CreateIndividual, YearsAtEitherEndAreCreatedWrittenAndReadBack) {
+  const std::string largest = std::to_string(kMaxYear);
+  struct Case {
+    std::string birth, death;
+    int age;
+    std::string line;
+  } cases[] = {
+      {"0", "", 100, "H0;   UNK;   UNK;5;T;F;5;0;0;100;0;0;UNKNOWN;UNK   ;    "},
+      {largest, largest, 0, "H0;   UNK;   UNK;5;T;F;5;0;0;0;" + largest + ";" + largest + ";UNKNOWN;UNK   ;    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.birth);
+    kwtest::TempDir dir;
+    dir.write("lor.tmp", kBatch);
+    GenesProject p{dir.path(), "lor", "", {2025, 12, 31}};
+    SelectionScreen s;
+    GenesModel m;
+    s.startPending(m.lists);
+    s.current = {row("101"), row("102"), row("103"), row("104")};
+    CreationGrid g;
+    g.rows[0] = entry("H0", "", "", "");
+    for (int column : {kColBirth, kColDeath}) {
+      const CellCheck year = checkEntry(column, column == kColBirth ? c.birth : c.death);
+      ASSERT_TRUE(year.ok) << year.message;
+      g.rows[0].cells[size_t(column)] = year.text;
+    }
+    ASSERT_EQ(createIndividuals(g, s, m.lists, {}, p, false).created, 1);
+    EXPECT_EQ(g.rows[0].cells[kColAge], std::to_string(c.age));
 
-  AcceptOutcome o = acceptSelection(p, "lor", s, g, m);
-  ASSERT_TRUE(o.ok) << o.message;
-  auto lines = *textio::readLines(p.file(".tmp"));
-  ASSERT_GE(lines.size(), 7u);
-  EXPECT_EQ(lines[6], "H0;   UNK;   UNK;5;T;F;5;0;0;100;0;0;UNKNOWN;UNK   ;    ");
-  SelectionLists back;
-  std::string error;
-  ASSERT_TRUE(readSelectionData(p, "lor", back, &error)) << error;
-  ASSERT_FALSE(back.current.empty());
-  EXPECT_EQ(back.current.back().id, "H0");
-  EXPECT_EQ(back.current.back().age, 100);
+    AcceptOutcome o = acceptSelection(p, "lor", s, g, m);
+    ASSERT_TRUE(o.ok) << o.message;
+    auto lines = *textio::readLines(p.file(".tmp"));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[6], c.line);
+    SelectionLists back;
+    std::string error;
+    ASSERT_TRUE(readSelectionData(p, "lor", back, &error)) << error;
+    ASSERT_FALSE(back.current.empty());
+    EXPECT_EQ(back.current.back().id, "H0");
+    EXPECT_EQ(back.current.back().age, c.age);
+  }
 }
 
 TEST(CreateIndividual, WithoutGeneticDataEarlierAnimalsSurviveTheNextCreate) {

@@ -1,7 +1,8 @@
 // Culling and pairing files read back into the session: the lines as the
 // parser splits them, then the imports over the real engine and library on
 // the loris studbook. Files come from anywhere, so bad lines (blank, huge,
-// not a pair, a bad count, an animal the table does not hold) are skipped
+// not a pair, a bad count, a culled animal the table does not hold, a pair
+// the library refuses) are skipped
 // with one message while the good lines around them are applied, and a file
 // that is not text applies nothing. Each test runs in its own process.
 #include <gtest/gtest.h>
@@ -249,8 +250,8 @@ TEST(ImportPairs, BadLinesAreSkippedWithOneMessage) {
       {s + " x " + d + " -2", "negative offspring count"},
       {s + " x " + d + " 70000", "offspring count above 32767"},
       {s + " x " + d + " 501", "more than 500 offspring"},
-      {"nobody x " + d + " 1", "sire nobody is not in the current population"},
-      {s + " x H-0 0", "dam H-0 is not in the current population"},
+      {"nobody x " + d + " 1", "sire nobody or dam " + d + " is not an animal of this analysis"},
+      {s + " x H-999 0", "sire " + s + " or dam H-999 is not an animal of this analysis"},
   };
   std::string text = s + " x " + d + " 1\r\n";
   for (const Bad& b : bad) text += b.line + "\r\n";
@@ -270,6 +271,46 @@ TEST(ImportPairs, BadLinesAreSkippedWithOneMessage) {
   EXPECT_EQ(c.pairIDs, 4u);
   EXPECT_EQ(r.model->labels["lblNumPairs"], "# Pairs = 2");
   EXPECT_EQ(kwtest::readBytes(r.dir.file("pop.cul")), cul);
+}
+
+// Whether a pair can be booked is the library's answer, as for a typed pair:
+// an offspring booked earlier in the session is paired from a file though
+// the table does not hold it, and a pair the library refuses is named with
+// its line in the import's one message (no box of its own besides) while
+// the lines after it are booked.
+TEST(ImportPairs, OffspringOfTheSessionArePairedAndARefusedLineIsNamed) {
+  Rig r;
+  ASSERT_TRUE(r.analyse(pedigreeOf("loris")));
+  PairingModel& m = *r.model;
+  const GenesModel& g = r.ws->model();
+  const std::string s0 = m.VSMate1.rows[0][0], d0 = m.VSMate2.rows[0][0];
+  const std::string s1 = m.VSMate1.rows[1][0], d1 = m.VSMate2.rows[1][0];
+  ASSERT_TRUE(m.acceptTypedMating(s0, d0));
+  ASSERT_EQ(m.offspringIds.size(), 1u);
+  ASSERT_FALSE(m.offspringIds[0].empty());
+  const std::string h = m.offspringIds[0][0];
+  ASSERT_LT(m.indexOfID(h), 0) << "the table does not hold the offspring";
+  const int litter = r.ws->window().sessionLitter;
+  const int16_t offspringBefore = r.ws->window().numOffspring;
+  const int s1Pairs = g.individuals[size_t(m.indexOfID(s1))].pairCount;
+
+  importPairs(m, r.dir.write("in.prs", lines({s1 + " x " + h + " 0", "nobody x " + d1 + " 0",
+                                              h + " x " + d1 + " " + std::to_string(litter)})));
+  ASSERT_EQ(r.host.messages.size(), 1u) << r.host.messages[0];
+  EXPECT_EQ(r.host.messages[0], "1 line of in.prs was not imported:\n"
+                                "line 2: sire nobody or dam " + d1 + " is not an animal of this analysis");
+  EXPECT_EQ(g.lists.pairIDs, (TextList{s0, d0, s1, h, h, d1}));
+  EXPECT_EQ(r.ws->window().numPairs, 3);
+  ASSERT_EQ(m.offspringIds.size(), 3u);
+  EXPECT_TRUE(m.offspringIds[1].empty());
+  EXPECT_EQ(m.offspringIds[2].size(), size_t(litter));
+  EXPECT_EQ(r.ws->window().numOffspring, offspringBefore + litter);
+  EXPECT_EQ(g.individuals[size_t(m.indexOfID(s1))].pairCount, s1Pairs + 1);
+  std::vector<std::string> asked = r.library.pairs;
+  std::erase_if(asked, [](const std::string& c) { return c.rfind("tryn ", 0) == 0; });
+  EXPECT_EQ(asked, (std::vector<std::string>{"vbaddn " + s0 + "," + d0, "vbadd0 " + s1 + "," + h,
+                                             "vbadd0 nobody," + d1, "vbaddn " + h + "," + d1}))
+      << "every pair was the library's to answer";
 }
 
 TEST(ImportCulls, BadLinesAreSkippedWithOneMessage) {
