@@ -20,6 +20,7 @@
 #include "pairing/frmMatingInfo.h"
 #include "pairing/frmTypePair.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/NamedLabel.h"
 
 namespace pairing {
@@ -200,15 +201,18 @@ void chooseAndImport(PairingModel& model, QWidget* parent, const ImportFileChoos
   model.cullRowChanged();
 }
 
-// A double-click on a listed animal shows its information; a list without a
-// current row, or a row whose animal has no record, shows nothing.
+// A double-click on a listed animal shows its information, and so do the
+// pop-up keys and Return on its line; a list without a current row, or a row
+// whose animal has no record, shows nothing.
 void showsAnimalInfo(QTableWidget* t, PairingModel& model) {
-  QObject::connect(t, &QTableWidget::cellDoubleClicked, t, [t, &model] {
+  const auto show = [t, &model](std::optional<QPoint> near) {
     const QTableWidgetItem* cell = t->currentRow() < 0 ? nullptr : t->item(t->currentRow(), 0);
     if (!cell) return;
     if (auto text = matingInfo(model.genes().individuals, cell->text().toLatin1().toStdString()))
-      frmMatingInfo::showInfo(*text, t);
-  });
+      frmMatingInfo::showInfo(*text, t, near);
+  };
+  QObject::connect(t, &QTableWidget::cellDoubleClicked, t, [show] { show(std::nullopt); });
+  kw::opensPopUpByKey(t, [t, show](QPoint at) { show(t->mapToGlobal(at)); }, kw::PopUpOnReturn::Yes);
 }
 
 const char* const kMateListHelp =
