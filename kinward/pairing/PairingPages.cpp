@@ -218,6 +218,11 @@ void showsAnimalInfo(QTableWidget* t, PairingModel& model) {
 const char* const kMateListHelp =
     "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
     "animal for more info.";
+const char* const kCullListHelp =
+    "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
+    "population.";
+// The keyboard's way to an animal's information, on all three lists.
+const char* const kInfoKeysHelp = "  Return, Shift+F10 or the menu key shows the animal's info.";
 
 const std::vector<int> kMateWidths = {570, 600, 600, 390, 1110};
 const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 630, 390, 1110};
@@ -331,7 +336,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   box->setRowStretch(r, 1);
 
   for (QTableWidget* t : {VSMate1, VSMate2}) {
-    HoverHelp::attach(t, kMateListHelp);
+    HoverHelp::attach(t, QString(kMateListHelp) + kInfoKeysHelp);
     showsAnimalInfo(t, model_);
   }
   HoverHelp::attach(listOffspring,
@@ -416,8 +421,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   v->addLayout(row);
   VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
   VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  HoverHelp::attach(VSCullCurrent, "Select one or more individuals to be culled and click the Cull Button at right to "
-                                   "remove them from the population.");
+  HoverHelp::attach(VSCullCurrent, QString(kCullListHelp) + kInfoKeysHelp);
   showsAnimalInfo(VSCullCurrent, model_);
   v->addWidget(VSCullCurrent, 1);
   body->addLayout(v);
