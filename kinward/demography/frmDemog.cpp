@@ -24,6 +24,7 @@
 #include "render.h"
 #include "reports/ReportText.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/NamedLabel.h"
 
 namespace demography {
@@ -500,6 +501,7 @@ void frmDemog::buildAgeTab() {
                                  "left and females to the right.");
   connect(picAgeGraph, &AgePyramidView::rightClicked, this,
           [this](QPoint pos) { host_.graphPopUp(picAgeGraph, pos, 99, nullptr, picAgeGraph); });
+  kw::opensPopUpByKey(picAgeGraph, [g = picAgeGraph](QPoint at) { emit g->rightClicked(at); });
   auto* graphRow = new QHBoxLayout;
   graphRow->addWidget(picAgeGraph, 1);
   btnAgeDistGraph = sendButton("btnAgeDistGraph", p);
@@ -589,9 +591,11 @@ void frmDemog::buildProjectionTab(int index) {
   if (index == 1)
     HoverHelp::attach(c.graph, "This graph displays projections for N using either actual age distributions or an "
                                "assumed stable age distribution.");
-  if (index > 0)
+  if (index > 0) {
     connect(c.graph, &graph::GraphView::rightClicked, this,
             [this, g = c.graph](QPoint pos) { host_.graphPopUp(g, pos, 1, g, g); });
+    kw::opensPopUpByKey(c.graph, [g = c.graph](QPoint at) { emit g->rightClicked(at); });
+  }
   graphCol->addWidget(c.graph, 1);
   body->addLayout(graphCol, 4);
   c.btnGraph = sendButton(n[5], p);

@@ -19,6 +19,7 @@
 
 #include "GraphView.h"
 #include "reports/ReportText.h"
+#include "shell/KeyConventions.h"
 #include "shell/Messages.h"
 
 namespace goals {
@@ -296,6 +297,7 @@ void frmCapacity::buildMultiple() {
   connect(Graph1, &graph::GraphView::rightClicked, this, [this](QPoint pos) {
     if (host_.graphPopUp) host_.graphPopUp(Graph1, pos);
   });
+  kw::opensPopUpByKey(Graph1, [g = Graph1](QPoint at) { emit g->rightClicked(at); });
 }
 
 // ------------------------------------------------------------------ showing

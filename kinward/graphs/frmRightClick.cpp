@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -36,6 +37,7 @@ frmRightClick::frmRightClick(QWidget* parent)
   Label2->setText(" Larger Version");
   Label3->setText(" Help");
   setStyleSheet("frmRightClick { background-color: palette(mid); }");
+  setFocusPolicy(Qt::StrongFocus);
   largerColour_ = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
   paintLabels(nullptr);
 }
@@ -50,6 +52,7 @@ void frmRightClick::setSource(std::int16_t kind, graph::GraphView* obj1, QWidget
 }
 
 void frmRightClick::paintLabels(QLabel* hovered) {
+  highlighted_ = hovered;
   const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
   const QColor text = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
   const QColor navy(0, 0, 128);
@@ -71,10 +74,41 @@ bool frmRightClick::eventFilter(QObject* watched, QEvent* event) {
       paintLabels(label);
     } else if (event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      if (label == Label1 && onSendToReport) onSendToReport();
-      else if (label == Label2 && onLargerVersion) onLargerVersion();
+      choose(label);
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void frmRightClick::choose(QLabel* label) {
+  if (label == Label1 && onSendToReport) onSendToReport();
+  else if (label == Label2 && onLargerVersion) onLargerVersion();
+}
+
+void frmRightClick::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The keys go to the pop-up, also where no window manager hands them on;
+  // it gives them back to the graph's window as it closes.
+  setFocus(Qt::PopupFocusReason);
+}
+
+void frmRightClick::keyPressEvent(QKeyEvent* event) {
+  const QList<QLabel*> items{Label1, Label2, Label3};
+  const int at = items.indexOf(highlighted_);
+  switch (event->key()) {
+    case Qt::Key_Down:
+      paintLabels(items[(at + 1) % items.size()]);
+      return;
+    case Qt::Key_Up:
+      paintLabels(items[at < 0 ? items.size() - 1 : (at + items.size() - 1) % items.size()]);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!event->isAutoRepeat()) choose(highlighted_);
+      return;
+    default:
+      // Escape closes a pop-up.
+      QWidget::keyPressEvent(event);
+  }
 }

@@ -1,6 +1,9 @@
 // The graph pop-up: the small menu that a right click on a graph of the
-// demography or goals views opens, with " Send To Report", " Larger Version"
-// and " Help". It closes itself when it loses the focus.
+// demography or goals views opens, or the pop-up keys on such a graph, with
+// " Send To Report", " Larger Version" and " Help". It has the keyboard while
+// it is open: Up and Down move the highlight the mouse paints, Return does
+// what a click on the highlighted item does, and Escape closes it. It closes
+// itself when it loses the focus.
 #pragma once
 
 #include <QColor>
@@ -39,8 +42,12 @@ class frmRightClick : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void paintLabels(QLabel* hovered);
+  void choose(QLabel* label);
   QColor largerColour_;
+  QLabel* highlighted_ = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "pairing/frmMatingInfo.h"
 #include "pairing/frmTypePair.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/NamedLabel.h"
 
 namespace pairing {
@@ -200,20 +201,28 @@ void chooseAndImport(PairingModel& model, QWidget* parent, const ImportFileChoos
   model.cullRowChanged();
 }
 
-// A double-click on a listed animal shows its information; a list without a
-// current row, or a row whose animal has no record, shows nothing.
+// A double-click on a listed animal shows its information, and so do the
+// pop-up keys and Return on its line; a list without a current row, or a row
+// whose animal has no record, shows nothing.
 void showsAnimalInfo(QTableWidget* t, PairingModel& model) {
-  QObject::connect(t, &QTableWidget::cellDoubleClicked, t, [t, &model] {
+  const auto show = [t, &model](std::optional<QPoint> near) {
     const QTableWidgetItem* cell = t->currentRow() < 0 ? nullptr : t->item(t->currentRow(), 0);
     if (!cell) return;
     if (auto text = matingInfo(model.genes().individuals, cell->text().toLatin1().toStdString()))
-      frmMatingInfo::showInfo(*text, t);
-  });
+      frmMatingInfo::showInfo(*text, t, near);
+  };
+  QObject::connect(t, &QTableWidget::cellDoubleClicked, t, [show] { show(std::nullopt); });
+  kw::opensPopUpByKey(t, [t, show](QPoint at) { show(t->mapToGlobal(at)); }, kw::PopUpOnReturn::Yes);
 }
 
 const char* const kMateListHelp =
     "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
     "animal for more info.";
+const char* const kCullListHelp =
+    "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
+    "population.";
+// The keyboard's way to an animal's information, on all three lists.
+const char* const kInfoKeysHelp = "  Return, Shift+F10 or the menu key shows the animal's info.";
 
 const std::vector<int> kMateWidths = {570, 600, 600, 390, 1110};
 const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 630, 390, 1110};
@@ -327,7 +336,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   box->setRowStretch(r, 1);
 
   for (QTableWidget* t : {VSMate1, VSMate2}) {
-    HoverHelp::attach(t, kMateListHelp);
+    HoverHelp::attach(t, QString(kMateListHelp) + kInfoKeysHelp);
     showsAnimalInfo(t, model_);
   }
   HoverHelp::attach(listOffspring,
@@ -412,8 +421,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   v->addLayout(row);
   VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
   VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  HoverHelp::attach(VSCullCurrent, "Select one or more individuals to be culled and click the Cull Button at right to "
-                                   "remove them from the population.");
+  HoverHelp::attach(VSCullCurrent, QString(kCullListHelp) + kInfoKeysHelp);
   showsAnimalInfo(VSCullCurrent, model_);
   v->addWidget(VSCullCurrent, 1);
   body->addLayout(v);

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -220,6 +221,113 @@ void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
   if (!leaving || !leaving->isActiveWindow()) return;
   if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
   if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+}
+
+bool isPopUpKey(const QKeyEvent& key) {
+  if (key.type() != QEvent::KeyPress || key.isAutoRepeat()) return false;
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+         (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+namespace {
+
+// The focus frame of a picture, on a sibling laid round it: the picture's
+// own painting, which a report's picture of it repeats, stays as it is.
+class FocusRing : public QWidget {
+ public:
+  explicit FocusRing(QWidget* target) : QWidget(target->parentWidget()), target_(target) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+
+  void follow(bool focused) {
+    if (!focused || !target_->isVisible()) {
+      hide();
+      return;
+    }
+    const QRect around = target_->geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth);
+    setGeometry(around);
+    setMask(QRegion(rect()) - QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth)));
+    raise();
+    show();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFocusFrame(p, rect(), target_->palette());
+  }
+
+ private:
+  static constexpr int kWidth = 2;
+  QWidget* target_;
+};
+
+class PopUpKeys : public QObject {
+ public:
+  PopUpKeys(QWidget* w, std::function<void(QPoint)> open, PopUpOnReturn onReturn)
+      : QObject(w), w_(w), open_(std::move(open)), onReturn_(onReturn) {
+    if (w->focusPolicy() == Qt::NoFocus) {
+      w->setFocusPolicy(Qt::StrongFocus);
+      ring_ = new FocusRing(w);
+    }
+    w->installEventFilter(this);
+  }
+  ~PopUpKeys() override { delete ring_.data(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != w_) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = onReturn_ == PopUpOnReturn::Yes && !key->isAutoRepeat() &&
+                           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!enter && !isPopUpKey(*key)) return false;
+        open_(where());
+        return true;
+      }
+      case QEvent::ContextMenu:
+        // The windowing system asks by the context-menu key before it sends
+        // the key itself, which opens the pop-up: once is enough.
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        focused_ = event->type() == QEvent::FocusIn;
+        if (ring_) ring_->follow(focused_);
+        return false;
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        if (ring_) ring_->follow(focused_);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPoint where() const {
+    if (auto* view = qobject_cast<QAbstractItemView*>(w_); view && view->currentIndex().isValid())
+      return view->viewport()->mapTo(w_, view->visualRect(view->currentIndex()).center());
+    return w_->rect().center();
+  }
+
+  QWidget* w_;
+  std::function<void(QPoint)> open_;
+  PopUpOnReturn onReturn_;
+  QPointer<FocusRing> ring_;
+  bool focused_ = false;
+};
+
+}  // namespace
+
+void opensPopUpByKey(QWidget* w, std::function<void(QPoint)> open, PopUpOnReturn onReturn) {
+  new PopUpKeys(w, std::move(open), onReturn);
 }
 
 }  // namespace kw

@@ -13,12 +13,17 @@
 //   themselves; the main window, the windows of its views and a window
 //   without a close box stay.
 // - A menu bar opens with Alt and a menu's letter and with F10.
+// - The context-menu key and Shift+F10 open the pop-up of the control with
+//   the focus, as a right click on it does.
 // The control that has the focus is plainly marked, and a window that goes
 // away hands the keyboard back.
 #pragma once
 
+#include <QPoint>
 #include <QString>
+#include <functional>
 
+class QKeyEvent;
 class QMenuBar;
 class QWidget;
 
@@ -48,5 +53,18 @@ void markFocusPlainly(QWidget* w);
 // owns leaving), as a window manager hands it back; without one it was left
 // with no window at all. Called as leaving closes, before it is hidden.
 void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
+
+// The context-menu key or Shift+F10, pressed (not held).
+bool isPopUpKey(const QKeyEvent& key);
+
+// Return opens the pop-up too, where it has nothing else to do.
+enum class PopUpOnReturn { No, Yes };
+
+// The pop-up keys on w call open with the point, in w, that a right click
+// asking for the same would have: the middle of a list's current line, or
+// else of w. A w that took no focus (a picture) becomes a stop in the Tab
+// order and wears the plain focus frame, drawn round it, not on it, so that
+// a picture taken of w shows none.
+void opensPopUpByKey(QWidget* w, std::function<void(QPoint)> open, PopUpOnReturn onReturn = PopUpOnReturn::No);
 
 }  // namespace kw

@@ -10,9 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
-#include <QTextFragment>
 #include <QTimer>
 
 #include "GraphView.h"
@@ -24,6 +22,7 @@
 #include "reports/ReportInserter.h"
 #include "reports/ReportsInstall.h"
 #include "reports/frmViewer.h"
+#include "report_pictures.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"
 
@@ -35,14 +34,6 @@ class Recorded : public kw::Messages {
   Answer ask(const std::string&, Buttons, Icon) override { return Answer::No; }
   std::vector<std::string> shown;
 };
-
-int pictures(const QTextEdit* box) {
-  int n = 0;
-  for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) ++n;
-  return n;
-}
 
 struct Program {
   Program() {
@@ -89,9 +80,9 @@ TEST(GraphPath, AGraphMenuItemEndsAsAPictureInTheReport) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->Graph1->drawn().graphTitle, "Gene Diversity");
 
-  const int before = pictures(p.report());
+  const int before = kwtest::pictures(*p.report());
   w->btnGraph->click();
-  EXPECT_EQ(pictures(p.report()), before + 1);
+  EXPECT_EQ(kwtest::pictures(*p.report()), before + 1);
   EXPECT_TRUE(p.report()->toPlainText().endsWith(QString("\n") + QChar(0xFFFC)));
 
   // A routine nobody draws yet does nothing.
@@ -107,12 +98,12 @@ TEST(GraphPath, ThePopUpsSendWaitsForTheMainWindowsTimer) {
   p.graphs->ShowRightClick(40, 80, reports::kGraph, &view, nullptr);
   frmRightClick* popUp = p.graphs->popUp();
   ASSERT_TRUE(popUp);
-  const int before = pictures(p.report());
+  const int before = kwtest::pictures(*p.report());
   QTest::mouseClick(popUp->Label1, Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_TRUE(p.main->Timer1->isActive());
   EXPECT_EQ(p.main->Timer1->interval(), 200);
-  EXPECT_EQ(pictures(p.report()), before);
-  QTRY_COMPARE_WITH_TIMEOUT(pictures(p.report()), before + 1, 3000);
+  EXPECT_EQ(kwtest::pictures(*p.report()), before);
+  QTRY_COMPARE_WITH_TIMEOUT(kwtest::pictures(*p.report()), before + 1, 3000);
   EXPECT_FALSE(p.main->Timer1->isActive());
   QTRY_VERIFY(p.graphs->popUp() == nullptr);
 }

@@ -15,9 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
-#include <QTextFragment>
 #include <functional>
 #include <set>
 
@@ -28,6 +26,7 @@
 #include "graphs/frmRightClick.h"
 #include "reports/ReportInserter.h"
 #include "shell/Messages.h"
+#include "report_pictures.h"
 #include "testsupport.h"
 
 namespace {
@@ -41,13 +40,7 @@ class Recorded : public kw::Messages {
   std::vector<std::string> shown;
 };
 
-int pictures(const QTextEdit& box) {
-  int n = 0;
-  for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) ++n;
-  return n;
-}
+using kwtest::pictures;
 
 // The same graph, whichever set is current.
 bool sameGraph(const graph::Graph& a, graph::Graph b) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,12 +37,16 @@
 #include "genetics/frmGenes.h"
 #include "graphs/Graphs.h"
 #include "graphs/frmGraph.h"
+#include "graphs/frmRightClick.h"
+#include "pairing/frmMatingInfo.h"
 #include "reports/FileCommands.h"
 #include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtMessages.h"
 #include "shell/frmIntro.h"
+#include "focus_marks.h"
+#include "report_pictures.h"
 #include "testsupport.h"
 
 namespace {
@@ -610,5 +615,142 @@ TEST(KeysEscapeInViews, LeavesTheViewsOnShow) {
     ASSERT_TRUE(within(focused(), w));
     press(Qt::Key_Escape);
     EXPECT_TRUE(w && w->isVisible());
+  }
+}
+
+// ------------------------------------------------------------ pop-ups by key
+
+namespace {
+
+// The pop-up that has the keyboard, or null.
+template <class W>
+W* withTheKeyboard() {
+  return qobject_cast<W*>(focused());
+}
+
+// A list of the pairing screens, a key that opens the pop-up there and one
+// that closes it again.
+struct InfoCase {
+  const char* tab;
+  const char* table;
+  Qt::Key open;
+  Qt::KeyboardModifiers mods;
+  Qt::Key close;
+};
+const InfoCase kInfoCases[] = {
+    {"Pairings", "VSMate1", Qt::Key_Menu, Qt::NoModifier, Qt::Key_Escape},
+    {"Pairings", "VSMate1", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_Space},
+    {"Pairings", "VSMate1", Qt::Key_Return, Qt::NoModifier, Qt::Key_Tab},
+    {"Pairings", "VSMate2", Qt::Key_Menu, Qt::NoModifier, Qt::Key_Down},
+    {"Pairings", "VSMate2", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_Escape},
+    {"Pairings", "VSMate2", Qt::Key_Return, Qt::NoModifier, Qt::Key_Return},
+    {"Culling", "VSCullCurrent", Qt::Key_Menu, Qt::NoModifier, Qt::Key_A},
+    {"Culling", "VSCullCurrent", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_Escape},
+    {"Culling", "VSCullCurrent", Qt::Key_Return, Qt::NoModifier, Qt::Key_Escape},
+};
+
+}  // namespace
+
+// From the focused line of a list, the context-menu key, Shift+F10 and Return
+// show that line's animal in the pop-up, which has the keyboard; a key closes
+// it and gives the keyboard back to the list.
+TEST(KeysAnimalInfo, TheKeysShowTheFocusedLinesAnimalAndAKeyHidesIt) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  for (const InfoCase& c : kInfoCases) {
+    SCOPED_TRACE(std::string(c.table) + " " + QKeySequence(c.open | c.mods).toString().toStdString());
+    QWidget* genes = bringUp(program, {"frmGenes", "tabs", c.tab, nullptr});
+    ASSERT_TRUE(genes);
+    auto* table = onShow<QTableWidget>(genes, c.table);
+    ASSERT_TRUE(table && table->rowCount() > 3);
+    focusTable(table);
+    table->setCurrentCell(0, 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(table->currentRow(), 2);
+    const QString id = table->item(2, 0)->text();
+    press(c.open, c.mods);
+    ASSERT_TRUE(QTest::qWaitFor([] { return withTheKeyboard<pairing::frmMatingInfo>() != nullptr; }, 2000))
+        << "the pop-up has not the keyboard";
+    QPointer<pairing::frmMatingInfo> info = withTheKeyboard<pairing::frmMatingInfo>();
+    EXPECT_EQ(info->windowTitle(), "Info For Animal " + id);
+    EXPECT_TRUE(info->lblInfo->text().startsWith("ID = " + id + ";"));
+    press(c.close);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !info || !info->isVisible(); }, 2000)) << "still open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == table; }, 2000)) << "the list has not the keyboard back";
+    EXPECT_EQ(table->currentRow(), 2);
+  }
+}
+
+namespace {
+
+// A graph with the pop-up, and the page it is on.
+struct GraphCase {
+  Page page;
+  const char* graph;
+};
+const GraphCase kGraphCases[] = {
+    {{"frmCapacity", "", "", "ssMulti"}, "Graph1"},
+    {{"frmDemog", "TabStrip1", "Age Distribution", nullptr}, "picAgeGraph"},
+    {{"frmDemog", "TabStrip1", "Female Projections", nullptr}, "graphProjectFemale"},
+    {{"frmDemog", "TabStrip1", "Total Projections", nullptr}, "graphProjectTotal"},
+};
+
+// What w's window shows round w, one frame's width beyond it.
+QImage around(QWidget* w) {
+  return w->parentWidget()->grab(w->geometry().adjusted(-2, -2, 2, 2)).toImage();
+}
+
+}  // namespace
+
+// Tab reaches each graph that has the pop-up, which then wears the focus
+// frame (round it: a picture of the graph is the same as without it). The
+// context-menu key and Shift+F10 open the pop-up, which takes the keyboard:
+// Escape closes it, Down and Return send the graph to the report, and the
+// graph has the keyboard again.
+TEST(KeysGraphPopUp, TabReachesTheGraphAndItsPopUpIsUsedByKeys) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  auto* graphs = program.main->findChild<graphs::Graphs*>();
+  auto* report = program.show("frmViewer")->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(graphs && report);
+  for (const GraphCase& c : kGraphCases) {
+    QWidget* w = bringUp(program, c.page);
+    ASSERT_TRUE(w) << c.graph;
+    auto* graph = onShow<QWidget>(w, c.graph);
+    ASSERT_TRUE(graph) << c.graph;
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                    std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+      SCOPED_TRACE(std::string(c.graph) + " " + QKeySequence(key | mods).toString().toStdString());
+      std::vector<QAbstractItemView*> tables = tablesOnShow(w);
+      ASSERT_FALSE(tables.empty());
+      focusTable(tables.front());
+      const QImage unfocused = graph->grab().toImage();
+      const QImage plain = around(graph);
+      ASSERT_TRUE(reachedByTab(graph, 60)) << "Tab does not reach the graph";
+      EXPECT_GE(kwtest::plainlyChanged(around(graph), plain), 2 * (graph->width() + graph->height()))
+          << "no plain focus frame";
+      EXPECT_EQ(graph->grab().toImage(), unfocused) << "the frame is in the graph's picture";
+
+      press(key, mods);
+      QPointer<frmRightClick> popUp = graphs->popUp();
+      ASSERT_TRUE(popUp && popUp->isVisible());
+      EXPECT_EQ(focused(), popUp.data()) << "the pop-up has not the keyboard";
+      press(Qt::Key_Escape);
+      EXPECT_TRUE(!popUp || !popUp->isVisible());
+      EXPECT_EQ(focused(), graph);
+
+      press(key, mods);
+      popUp = graphs->popUp();
+      ASSERT_TRUE(popUp && popUp->isVisible());
+      const int before = kwtest::pictures(*report);
+      press(Qt::Key_Down);
+      EXPECT_TRUE(popUp->Label1->styleSheet().contains(QColor(0, 0, 128).name())) << "Send To Report not highlighted";
+      press(Qt::Key_Return);
+      EXPECT_FALSE(popUp->isVisible());
+      EXPECT_EQ(focused(), graph);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return kwtest::pictures(*report) == before + 1; }, 3000)) << "nothing sent";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return graphs->popUp() == nullptr; }, 2000));
+    }
   }
 }
