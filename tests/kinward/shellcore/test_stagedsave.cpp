@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -462,6 +463,48 @@ TEST(StagedSave, ALookAtTheFolderBesideASaveInProgressLeavesItBe) {
   ::close(held);
   EXPECT_EQ(recover(folder.dir.path()), std::vector<std::string>{});
   EXPECT_EQ(folder.state(), copy);
+}
+
+// The look at a folder as a project there is opened, after a save killed
+// there: what it left is settled, and of the entries that bear the name of
+// a temporary of the copy's files, only a regular file is opened (and
+// removed); a device, a pipe, a socket, a link and a folder stay as they
+// are, unopened, and where a link leads is untouched. So on every kind of
+// file system.
+TEST(StagedSave, TheOpensLookAfterAKilledSaveOpensNoLeftoverButARegularFile) {
+  for (const FileSystem& fileSystem : kFileSystems) {
+    for (int killAt : {4, kFirstRename + 1}) {
+      SCOPED_TRACE(fileSystem.name() + ", the save stopped at step " + std::to_string(killAt));
+      KeepersFolder folder;
+      const std::string leftover = folder.dir.write(".p.kwf.kinward-tmp-AbC123", "half a project");
+      const std::vector<std::string> odd = {".p.tmp.kinward-tmp-Pipe01", ".p.kwf.kinward-tmp-Dev001",
+                                            ".p.txt.kinward-tmp-Link01", ".p.rtf.kinward-tmp-Dir001"};
+      ASSERT_EQ(::mkfifo(folder.dir.file(odd[0]).c_str(), 0644), 0);
+      // A device that does nothing, where this user may make one.
+      const bool device = ::mknod(folder.dir.file(odd[1]).c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+      fs::create_symlink(folder.elsewhere.file("notes.txt"), folder.dir.file(odd[2]));
+      fs::create_directory(folder.dir.file(odd[3]));
+      std::vector<std::string> before = folder.state();
+      std::erase(before, ".p.kwf.kinward-tmp-AbC123: half a project");
+      ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), fileSystem, killAt); }));
+
+      std::vector<std::string> told;
+      const std::vector<std::string> opened =
+          kwtest::openedIn({folder.dir.path(), folder.elsewhere.path()}, [&] {
+            told = recover(folder.dir.path());
+            textio::removeLeftoverTemps(folder.dir.path(), kCopysNames);
+          });
+      EXPECT_EQ(told.size(), 1u);
+      for (const std::string& name : odd)
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), folder.dir.file(name)), 0) << name;
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), folder.elsewhere.file("notes.txt")), 0);
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), leftover), 1);
+      EXPECT_EQ(folder.state(), before);
+      struct stat st {};
+      EXPECT_TRUE(::lstat(folder.dir.file(odd[0]).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+      EXPECT_TRUE(!device || (::lstat(folder.dir.file(odd[1]).c_str(), &st) == 0 && S_ISCHR(st.st_mode)));
+    }
+  }
 }
 
 // Two programs look at a killed save at once: the one that holds the
