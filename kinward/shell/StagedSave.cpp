@@ -630,8 +630,11 @@ bool StagedSave::begin(const std::string& lockName, std::string& why) {
     ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
     return false;
   }
-  errno = EBUSY;
-  why = noFileIn(folder_);
+  // Each folder made was held by another program before the save could
+  // hold it; files can be made there, so no error of the file system tells
+  // why.
+  why = "another program kept every folder that Kinward made in " + folder_ +
+        " to work in while it saves; nothing in the folder was changed";
   return false;
 }
 

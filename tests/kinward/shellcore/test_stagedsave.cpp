@@ -465,6 +465,46 @@ TEST(StagedSave, ALookAtTheFolderBesideASaveInProgressLeavesItBe) {
   EXPECT_EQ(folder.state(), copy);
 }
 
+// Another program that holds every staging folder the save makes, each
+// before the save can hold it, makes the save give up after its tries, and
+// say so: files can be made in the folder, and nothing there was changed.
+// Once that program lets the folders go, the next look clears them away
+// without a word. So on every kind of file system.
+TEST(StagedSave, ASaveWhoseEveryFolderAnotherProgramHoldsGivesUpAndSaysWhy) {
+  for (const FileSystem& fileSystem : kFileSystems) {
+    SCOPED_TRACE(fileSystem.name());
+    KeepersFolder folder;
+    const std::vector<std::string> before = folder.state();
+    std::vector<int> held;
+    auto holdEveryNewFolder = [&] {
+      for (const auto& e : fs::directory_iterator(folder.dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".kinward-save-", 0) != 0) continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) held.push_back(fd);
+        else ::close(fd);
+      }
+    };
+    std::string why;
+    {
+      kw::StagedSave save(folder.dir.path(), kw::renameFile, holdEveryNewFolder,
+                          [&](int dir, const std::string& name, const std::string& value) {
+                            if (fileSystem.marks) return kw::markFolder(dir, name, value);
+                            errno = ENOTSUP;
+                            return false;
+                          });
+      EXPECT_FALSE(save.begin("p.kwf.lock", why));
+    }
+    EXPECT_EQ(why, "another program kept every folder that Kinward made in " + folder.dir.path() +
+                       " to work in while it saves; nothing in the folder was changed");
+    EXPECT_GT(held.size(), 1u);
+    for (int fd : held) ::close(fd);
+    EXPECT_EQ(recover(folder.dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(folder.state(), before);
+  }
+}
+
 // The look at a folder as a project there is opened, after a save killed
 // there: what it left is settled, and of the entries that bear the name of
 // a temporary of the copy's files, only a regular file is opened (and
