@@ -178,7 +178,9 @@ std::string stagingFolderIn(const std::string& folder) {
 // save's own behind, and its message says which. A save that got as far as
 // its mark of being done is finished, one that did not is taken back, and
 // one stopped before its journal took its name had done nothing to tell
-// of. So on every kind of file system.
+// of; one stopped once its journal had its name but before its first file
+// took its place says that it wrote nothing there. So on every kind of
+// file system.
 TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
   for (const FileSystem& fileSystem : kFileSystems) {
     SCOPED_TRACE(fileSystem.name());
@@ -243,10 +245,16 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
         } else {
           EXPECT_EQ(now == copy, finished);
         }
+        const std::string wroteNothing = "A Save Project As into " + folder.dir.path() +
+                                         " was cut short before it wrote anything there; nothing in the folder "
+                                         "was changed.";
         for (const std::string& t : told) {
           EXPECT_TRUE(contains(t, "A Save Project As into " + folder.dir.path() + " was cut short")) << t;
           EXPECT_EQ(contains(t, "it was finished"), now == copy) << t;
-          EXPECT_EQ(contains(t, "it was taken back"), now == before) << t;
+          EXPECT_EQ(contains(t, "it was taken back") || t == wroteNothing, now == before) << t;
+          // Of a save stopped short of its first rename (0: at it), and of
+          // no other, the look tells that it wrote nothing.
+          EXPECT_EQ(t == wroteNothing, killAt < kFirstRename) << t;
         }
         EXPECT_TRUE(recover(folder.dir.path()).empty());
       }
