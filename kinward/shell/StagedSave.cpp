@@ -359,6 +359,9 @@ struct Settled {
   std::vector<std::string> restored;  // keeper's files back at their names
   std::vector<std::string> left;      // what is not back as it was, and where it is
   bool gone = false;                  // the staging folder is gone
+  // Taken back before the save had put any file in the folder or moved any
+  // away: the keeper's folder is as it was throughout.
+  bool untouched = false;
 };
 
 // One staging folder of folder, open as stagingFd, and how to settle it.
@@ -420,6 +423,14 @@ class Settling {
       finish(hasJournal == Found::Ours ? journal.entries : std::vector<Entry>{});
     } else {
       out.kind = Settled::Kind::TakenBack;
+      out.untouched = noneMoved(journal.entries);
+      // A save that moved nothing goes back to its journal of before it
+      // listed its files, so that a look stopped while it clears the files
+      // away leaves the next one to find it so too.
+      if (out.untouched && !journal.entries.empty() &&
+          writeRecord(stagingFd_, kJournal, recordText(kJournalHead, own, journal.lockName, {}),
+                      [this] { stepped(); }))
+        journal.entries.clear();
       takeBack(journal.entries, out, kept);
     }
     const std::string& lockName = hasDone == Found::Ours ? done.lockName : journal.lockName;
@@ -443,6 +454,18 @@ class Settling {
     }
   }
 
+  // Whether the save had moved nothing of entries: each file of its own is
+  // still in the staging folder, unchanged, and nothing that stood at a
+  // name was moved aside. A file of the save's leaves the staging folder
+  // only to take its name in the folder, or once a look began to take the
+  // save back (takeBack), so one missing there tells that the folder was
+  // changed.
+  bool noneMoved(const std::vector<Entry>& entries) const {
+    return std::all_of(entries.begin(), entries.end(), [this](const Entry& e) {
+      return (!e.staged || isOursAt(stagingFd_, e)) && !(e.before && statAt(before_.get(), e.name));
+    });
+  }
+
   // Takes the moves of entries back, the last first: each entry moved away
   // returns to its name, and each file the save put where nothing stood is
   // removed. Only the save's own file (known by identity) is ever removed or
@@ -459,6 +482,11 @@ class Settling {
         if (name != kJournal) remove(stagingFd_, name);
       return;
     }
+    // The save's files that never took their place go first: a look
+    // stopped after putting back what was moved aside then still leaves
+    // the next one to see that the save had begun (noneMoved).
+    for (const Entry& e : entries)
+      if (isOursAt(stagingFd_, e)) remove(stagingFd_, e.name);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
       const Entry& e = *it;
       const std::string target = textio::joinPath(folder_, e.name);
@@ -499,9 +527,6 @@ class Settling {
       out.left.push_back(target + " could not be put back; its earlier content is kept as " + earlier);
       kept.push_back(earlier);
     }
-    // The save's files that never took their place.
-    for (const Entry& e : entries)
-      if (isOursAt(stagingFd_, e)) remove(stagingFd_, e.name);
   }
 
   // The rest of the staging folder, in the order that keeps it known for
@@ -630,8 +655,11 @@ bool StagedSave::begin(const std::string& lockName, std::string& why) {
     ::unlinkat(folderFd.get(), name.c_str(), AT_REMOVEDIR);
     return false;
   }
-  errno = EBUSY;
-  why = noFileIn(folder_);
+  // Each folder made was held by another program before the save could
+  // hold it; files can be made there, so no error of the file system tells
+  // why.
+  why = "another program kept every folder that Kinward made in " + folder_ +
+        " to work in while it saves; nothing in the folder was changed";
   return false;
 }
 
@@ -759,6 +787,11 @@ std::vector<std::string> recoverCutShortSaves(const std::string& folder, const O
         if (!settled.gone) text += "; " + staging + " could not be removed";
         break;
       case Settled::Kind::TakenBack:
+        if (settled.untouched && settled.restored.empty() && settled.left.empty()) {
+          text = where + " before it wrote anything there; nothing in the folder was changed";
+          if (!settled.gone) text += "; " + staging + " could not be removed";
+          break;
+        }
         text = where + ", and it was taken back: the files it had begun to write there were removed";
         if (!settled.restored.empty())
           text += ", and " + listed(settled.restored, ", ") + (settled.restored.size() == 1 ? " is" : " are") +

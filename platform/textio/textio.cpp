@@ -370,27 +370,39 @@ int removeLeftoverTemps(const std::string& dir, const std::vector<std::string>& 
     if (rest.size() <= mark.size() || rest.substr(rest.size() - mark.size()) != mark) return std::nullopt;
     return rest.substr(0, rest.size() - mark.size());
   };
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return 0;
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
   std::vector<std::string> leftovers;
-  while (dirent* e = ::readdir(d)) {
-    const std::optional<std::string_view> of = replacedBy(e->d_name);
-    if (of && std::find(names.begin(), names.end(), *of) != names.end())
-      leftovers.push_back(joinPath(folder, e->d_name));
+  if (const int listed = ::dup(dirFd); listed >= 0) {
+    if (DIR* d = ::fdopendir(listed)) {
+      while (dirent* e = ::readdir(d)) {
+        const std::optional<std::string_view> of = replacedBy(e->d_name);
+        if (of && std::find(names.begin(), names.end(), *of) != names.end()) leftovers.push_back(e->d_name);
+      }
+      ::closedir(d);
+    } else {
+      ::close(listed);
+    }
   }
-  ::closedir(d);
   int removed = 0;
-  for (const std::string& p : leftovers) {
-    // A link or a folder of that name is no temporary file of ours, and one
-    // that a living program holds locked is still being written.
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  for (const std::string& name : leftovers) {
+    // Only a regular file can be a temporary of ours. Anything else of that
+    // name (a device, a pipe, a socket, a link, a folder) is judged without
+    // being opened or followed, since opening some of them acts, and left.
+    struct stat seen {};
+    if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) continue;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
+    // What was opened is the file judged, not one put at the name since;
+    // and one that a living program holds locked is still being written.
     struct stat st {};
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && free && detail::standsAt(fd, p) && ::unlink(p.c_str()) == 0)
-      ++removed;
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == seen.st_dev &&
+                      st.st_ino == seen.st_ino;
+    const bool free = same && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+    if (free && detail::standsAt(fd, joinPath(folder, name)) && ::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
     ::close(fd);
   }
+  ::close(dirFd);
   return removed;
 }
 

@@ -110,8 +110,9 @@ bool atomicReplace(const std::string& path, std::string_view content,
 // left beside it: regular files named "." + path's name + ".kinward-tmp-" +
 // six letters or digits, the temporary files atomicReplace makes. Nothing else in the
 // folder is touched, and neither is a temporary that is being written now
-// (its writer holds it locked, where the file system locks files). Returns
-// how many were removed.
+// (its writer holds it locked, where the file system locks files); an entry
+// of such a name that is no regular file (a device, a pipe, a link) is not
+// even opened. Returns how many were removed.
 int removeLeftoverTemps(const std::string& path);
 // The same for each of names (file names in folder), in one look at it.
 int removeLeftoverTemps(const std::string& folder, const std::vector<std::string>& names);

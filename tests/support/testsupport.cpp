@@ -1,11 +1,13 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "textio.h"
 
@@ -83,6 +85,34 @@ std::vector<std::string> treeOf(const std::string& folder) {
   }
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+std::vector<std::string> openedIn(const std::vector<std::string>& folders, const std::function<void()>& action) {
+  std::vector<std::string> opened;
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) {
+    ADD_FAILURE() << "no file notices to be had";
+    action();
+    return opened;
+  }
+  std::map<int, std::string> watched;
+  for (const std::string& folder : folders) {
+    const int w = ::inotify_add_watch(fd, folder.c_str(), IN_OPEN);
+    if (w < 0) ADD_FAILURE() << "cannot watch " << folder;
+    else watched[w] = folder;
+  }
+  action();
+  // Each notice is queued as the open happens, so all are there now.
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(at);
+      if (e->len > 0) opened.push_back(watched[e->wd] + "/" + e->name);
+      at += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(fd);
+  return opened;
 }
 
 }  // namespace kwtest

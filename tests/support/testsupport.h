@@ -1,6 +1,7 @@
 // Helpers shared by the tests: a scratch folder per test and file bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ std::string readBytes(const std::string& path);
 // followed: each entry's path below folder with its bytes ("name: bytes"),
 // where a link leads ("name -> target"), or " (folder)" / " (other)".
 std::vector<std::string> treeOf(const std::string& folder);
+
+// The entries in folders (each folder's path and "/" and the name) that
+// were opened while action ran, as the kernel's file notices tell them;
+// the folders' own openings are left out.
+std::vector<std::string> openedIn(const std::vector<std::string>& folders, const std::function<void()>& action);
 
 std::string fixture(const std::string& rel);      // tests/fixtures/<rel>
 std::string sharedData(const std::string& rel);   // tests/fixtures/shared/<rel> (copy of ../shared/data)

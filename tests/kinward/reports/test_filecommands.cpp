@@ -856,8 +856,9 @@ struct KilledAfterRenames : kw::ProjectFolderAccess {
 
 // A Save Project As killed at any point leaves the keeper's files whole and
 // findable, and the next open of a project in that folder, or the next save
-// into it, takes it back and says so: every file there before is back with
-// its bytes, and nothing of the program's own (a staged copy, a file moved
+// into it, takes it back and says so (or, killed before it moved anything,
+// that it wrote nothing there): every file there before is back with its
+// bytes, and nothing of the program's own (a staged copy, a file moved
 // aside, the dead program's lock) stays.
 TEST(SaveAsWindow, ASaveKilledOnTheWayIsTakenBackByTheNextLookAtItsFolder) {
   WorkingFilesOf working({{".tmp", ".txt"}, {}});
@@ -888,7 +889,11 @@ TEST(SaveAsWindow, ASaveKilledOnTheWayIsTakenBackByTheNextLookAtItsFolder) {
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
       ASSERT_NE(snapshot(other.path()), before);
 
-      const std::string told = "A Save Project As into " + other.path() + " was cut short, and it was taken back";
+      // Killed at its first move, it had written nothing there.
+      const std::string told = "A Save Project As into " + other.path() +
+                               (killAt == 0 ? " was cut short before it wrote anything there; nothing in the "
+                                              "folder was changed."
+                                            : " was cut short, and it was taken back");
       if (byOpening) {
         s.messages.answers = {Answer::No};  // the open project is not saved first
         s.trigger("menuOpenProject");

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,7 +178,9 @@ std::string stagingFolderIn(const std::string& folder) {
 // save's own behind, and its message says which. A save that got as far as
 // its mark of being done is finished, one that did not is taken back, and
 // one stopped before its journal took its name had done nothing to tell
-// of. So on every kind of file system.
+// of; one stopped once its journal had its name but before its first file
+// took its place says that it wrote nothing there. So on every kind of
+// file system.
 TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
   for (const FileSystem& fileSystem : kFileSystems) {
     SCOPED_TRACE(fileSystem.name());
@@ -242,10 +245,16 @@ TEST(StagedSave, EveryStopOfASaveOrOfItsRecoveryEndsInOneWholeState) {
         } else {
           EXPECT_EQ(now == copy, finished);
         }
+        const std::string wroteNothing = "A Save Project As into " + folder.dir.path() +
+                                         " was cut short before it wrote anything there; nothing in the folder "
+                                         "was changed.";
         for (const std::string& t : told) {
           EXPECT_TRUE(contains(t, "A Save Project As into " + folder.dir.path() + " was cut short")) << t;
           EXPECT_EQ(contains(t, "it was finished"), now == copy) << t;
-          EXPECT_EQ(contains(t, "it was taken back"), now == before) << t;
+          EXPECT_EQ(contains(t, "it was taken back") || t == wroteNothing, now == before) << t;
+          // Of a save stopped short of its first rename (0: at it), and of
+          // no other, the look tells that it wrote nothing.
+          EXPECT_EQ(t == wroteNothing, killAt < kFirstRename) << t;
         }
         EXPECT_TRUE(recover(folder.dir.path()).empty());
       }
@@ -462,6 +471,88 @@ TEST(StagedSave, ALookAtTheFolderBesideASaveInProgressLeavesItBe) {
   ::close(held);
   EXPECT_EQ(recover(folder.dir.path()), std::vector<std::string>{});
   EXPECT_EQ(folder.state(), copy);
+}
+
+// Another program that holds every staging folder the save makes, each
+// before the save can hold it, makes the save give up after its tries, and
+// say so: files can be made in the folder, and nothing there was changed.
+// Once that program lets the folders go, the next look clears them away
+// without a word. So on every kind of file system.
+TEST(StagedSave, ASaveWhoseEveryFolderAnotherProgramHoldsGivesUpAndSaysWhy) {
+  for (const FileSystem& fileSystem : kFileSystems) {
+    SCOPED_TRACE(fileSystem.name());
+    KeepersFolder folder;
+    const std::vector<std::string> before = folder.state();
+    std::vector<int> held;
+    auto holdEveryNewFolder = [&] {
+      for (const auto& e : fs::directory_iterator(folder.dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".kinward-save-", 0) != 0) continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) held.push_back(fd);
+        else ::close(fd);
+      }
+    };
+    std::string why;
+    {
+      kw::StagedSave save(folder.dir.path(), kw::renameFile, holdEveryNewFolder,
+                          [&](int dir, const std::string& name, const std::string& value) {
+                            if (fileSystem.marks) return kw::markFolder(dir, name, value);
+                            errno = ENOTSUP;
+                            return false;
+                          });
+      EXPECT_FALSE(save.begin("p.kwf.lock", why));
+    }
+    EXPECT_EQ(why, "another program kept every folder that Kinward made in " + folder.dir.path() +
+                       " to work in while it saves; nothing in the folder was changed");
+    EXPECT_GT(held.size(), 1u);
+    for (int fd : held) ::close(fd);
+    EXPECT_EQ(recover(folder.dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(folder.state(), before);
+  }
+}
+
+// The look at a folder as a project there is opened, after a save killed
+// there: what it left is settled, and of the entries that bear the name of
+// a temporary of the copy's files, only a regular file is opened (and
+// removed); a device, a pipe, a socket, a link and a folder stay as they
+// are, unopened, and where a link leads is untouched. So on every kind of
+// file system.
+TEST(StagedSave, TheOpensLookAfterAKilledSaveOpensNoLeftoverButARegularFile) {
+  for (const FileSystem& fileSystem : kFileSystems) {
+    for (int killAt : {4, kFirstRename + 1}) {
+      SCOPED_TRACE(fileSystem.name() + ", the save stopped at step " + std::to_string(killAt));
+      KeepersFolder folder;
+      const std::string leftover = folder.dir.write(".p.kwf.kinward-tmp-AbC123", "half a project");
+      const std::vector<std::string> odd = {".p.tmp.kinward-tmp-Pipe01", ".p.kwf.kinward-tmp-Dev001",
+                                            ".p.txt.kinward-tmp-Link01", ".p.rtf.kinward-tmp-Dir001"};
+      ASSERT_EQ(::mkfifo(folder.dir.file(odd[0]).c_str(), 0644), 0);
+      // A device that does nothing, where this user may make one.
+      const bool device = ::mknod(folder.dir.file(odd[1]).c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+      fs::create_symlink(folder.elsewhere.file("notes.txt"), folder.dir.file(odd[2]));
+      fs::create_directory(folder.dir.file(odd[3]));
+      std::vector<std::string> before = folder.state();
+      std::erase(before, ".p.kwf.kinward-tmp-AbC123: half a project");
+      ASSERT_TRUE(killedIn([&] { saveTheCopy(folder.dir.path(), fileSystem, killAt); }));
+
+      std::vector<std::string> told;
+      const std::vector<std::string> opened =
+          kwtest::openedIn({folder.dir.path(), folder.elsewhere.path()}, [&] {
+            told = recover(folder.dir.path());
+            textio::removeLeftoverTemps(folder.dir.path(), kCopysNames);
+          });
+      EXPECT_EQ(told.size(), 1u);
+      for (const std::string& name : odd)
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), folder.dir.file(name)), 0) << name;
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), folder.elsewhere.file("notes.txt")), 0);
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), leftover), 1);
+      EXPECT_EQ(folder.state(), before);
+      struct stat st {};
+      EXPECT_TRUE(::lstat(folder.dir.file(odd[0]).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+      EXPECT_TRUE(!device || (::lstat(folder.dir.file(odd[1]).c_str(), &st) == 0 && S_ISCHR(st.st_mode)));
+    }
+  }
 }
 
 // Two programs look at a killed save at once: the one that holds the

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "testsupport.h"
 #include "textio.h"
@@ -192,6 +198,64 @@ TEST(AtomicReplace, LeftoversOfACutShortReplacementAreRemoved) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".work.kwf.kinward-tmp-Link12")));
   EXPECT_EQ(kwtest::readBytes(p), "old content\r\n");
   EXPECT_EQ(textio::removeLeftoverTemps(dir.file("missing/work.kwf")), 0);
+}
+
+// Of the entries that bear a leftover temporary's name, only a regular file
+// is opened, locked and removed. Any other kind is judged without being opened
+// (opening a device acts on it, opening a pipe may wait for a writer) and
+// left as it is; a link is not followed, and where it leads is untouched.
+TEST(AtomicReplace, TheLookForLeftoversOpensNothingButARegularFile) {
+  TempDir dir, elsewhere;
+  const std::string p = dir.write("work.kwf", "the project");
+  const std::string notes = elsewhere.write("notes.txt", "the keeper's notes");
+  ASSERT_EQ(::mkfifo(elsewhere.file("pipe").c_str(), 0644), 0);
+  const std::string leftover = dir.write(".work.kwf.kinward-tmp-AbC123", "half");
+  struct Odd {
+    const char* name;
+    std::function<bool(const std::string& at)> make;
+  };
+  int socketFd = -1;
+  const Odd odd[] = {
+      {".work.kwf.kinward-tmp-Pipe01", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+      // A device that does nothing, where this user may make one.
+      {".work.kwf.kinward-tmp-Dev001",
+       [](const std::string& at) { return ::mknod(at.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
+      {".work.kwf.kinward-tmp-Sock01",
+       [&](const std::string& at) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (at.size() >= sizeof address.sun_path) return false;
+         std::copy(at.begin(), at.end(), address.sun_path);
+         socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         return socketFd >= 0 && ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+       }},
+      {".work.kwf.kinward-tmp-Link01",
+       [&](const std::string& at) { return ::symlink(notes.c_str(), at.c_str()) == 0; }},
+      {".work.kwf.kinward-tmp-Link02",
+       [&](const std::string& at) { return ::symlink(elsewhere.file("pipe").c_str(), at.c_str()) == 0; }},
+      {".work.kwf.kinward-tmp-Dir001", [](const std::string& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
+  };
+  std::vector<std::pair<std::string, mode_t>> made;
+  for (const Odd& o : odd) {
+    struct stat st {};
+    if (o.make(dir.file(o.name)) && ::lstat(dir.file(o.name).c_str(), &st) == 0)
+      made.emplace_back(dir.file(o.name), st.st_mode & S_IFMT);
+  }
+  ASSERT_GE(made.size(), 5u);
+
+  int removed = -1;
+  const std::vector<std::string> opened =
+      kwtest::openedIn({dir.path(), elsewhere.path()}, [&] { removed = textio::removeLeftoverTemps(p); });
+  EXPECT_EQ(opened, std::vector<std::string>{leftover});
+  EXPECT_EQ(removed, 1);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  for (const auto& [path, kind] : made) {
+    struct stat st {};
+    EXPECT_TRUE(::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind) << path;
+  }
+  EXPECT_EQ(kwtest::readBytes(notes), "the keeper's notes");
+  EXPECT_EQ(kwtest::readBytes(p), "the project");
+  if (socketFd >= 0) ::close(socketFd);
 }
 
 TEST(Paths, HelpersAndProjectNames) {
