@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -16,10 +15,12 @@
 #include "shell/SingleByteText.h"
 #include "pairing/PairingModel.h"
 #include "shell/FileBoxes.h"
+#include "shell/GridSort.h"
 #include "shell/Helpers.h"
 #include "pairing/frmMatingInfo.h"
 #include "pairing/frmTypePair.h"
 #include "shell/HoverHelp.h"
+#include "shell/LinkLabel.h"
 #include "shell/NamedLabel.h"
 
 namespace pairing {
@@ -29,24 +30,6 @@ namespace {
 // The design widths are in twips at 15 a pixel; the widgets' font is larger
 // than the design's, so columns get half as much again.
 constexpr int kTwipsPerPixel = 10;
-
-// A heading label that reports its clicks.
-class HeadingLabel : public QLabel {
- public:
-  HeadingLabel(const QString& text, std::function<void()> click, QWidget* parent)
-      : QLabel(text, parent), click_(std::move(click)) {
-    setAlignment(Qt::AlignCenter);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && click_) click_();
-  }
-
- private:
-  std::function<void()> click_;
-};
 
 QTableWidget* list(const char* name, const std::vector<int>& widthsTwips, QWidget* parent) {
   auto* t = new QTableWidget(0, static_cast<int>(widthsTwips.size()), parent);
@@ -155,7 +138,9 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
                                 std::function<void(int)> click, QWidget* parent, QHBoxLayout* row) {
   std::vector<QLabel*> labels;
   for (size_t i = 0; i < h.size(); ++i) {
-    auto* l = new HeadingLabel({}, [click, i] { click(int(i)); }, parent);
+    auto* l = new kw::LinkLabel(parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->onClick = [click, i] { click(int(i)); };
     l->setObjectName(QString("%1_%2").arg(name).arg(i));
     l->setFixedWidth(widthsTwips[i] / kTwipsPerPixel);
     showHeading(l, h[i].caption);
@@ -166,15 +151,10 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
   return labels;
 }
 
-// A label that acts as a button, in the look of a link.
+// A link at the left of its place in the page.
 QLabel* linkLabel(const char* name, const char* text, std::function<void()> click, QWidget* parent) {
-  auto* l = new HeadingLabel(text, std::move(click), parent);
-  l->setObjectName(name);
+  kw::LinkLabel* l = kw::namedLink(name, text, std::move(click), parent);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setStyleSheet("color: blue");
-  QFont f = l->font();
-  f.setUnderline(true);
-  l->setFont(f);
   return l;
 }
 
@@ -323,11 +303,13 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   accepted->addLayout(undo);
   top->addLayout(accepted);
   lblTypePair = linkLabel("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
+  // It stands under Import pairs, above the pairs selected.
+  setTabOrder(lblImportPair, lblTypePair);
   box->addWidget(lblTypePair, r++, 0, 1, 3);
   box->setRowStretch(r, 1);
 
   for (QTableWidget* t : {VSMate1, VSMate2}) {
-    HoverHelp::attach(t, kMateListHelp);
+    HoverHelp::attach(t, QString(kMateListHelp) + gridsort::kSortByKeyHelp);
     showsAnimalInfo(t, model_);
   }
   HoverHelp::attach(listOffspring,
@@ -412,8 +394,9 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   v->addLayout(row);
   VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
   VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  HoverHelp::attach(VSCullCurrent, "Select one or more individuals to be culled and click the Cull Button at right to "
-                                   "remove them from the population.");
+  HoverHelp::attach(VSCullCurrent, QString("Select one or more individuals to be culled and click the Cull Button at "
+                                           "right to remove them from the population.") +
+                                       gridsort::kSortByKeyHelp);
   showsAnimalInfo(VSCullCurrent, model_);
   v->addWidget(VSCullCurrent, 1);
   body->addLayout(v);

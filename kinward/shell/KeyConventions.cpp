@@ -222,4 +222,8 @@ void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
   if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
 }
 
+void tabInReadingOrder(const std::vector<QWidget*>& order) {
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 }  // namespace kw

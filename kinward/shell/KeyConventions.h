@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class QMenuBar;
 class QWidget;
@@ -48,5 +49,9 @@ void markFocusPlainly(QWidget* w);
 // owns leaving), as a window manager hands it back; without one it was left
 // with no window at all. Called as leaving closes, before it is hidden.
 void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
+
+// Tab goes from each control of `order` to the next: the order the keeper
+// reads a window in where its controls were made in another.
+void tabInReadingOrder(const std::vector<QWidget*>& order);
 
 }  // namespace kw
