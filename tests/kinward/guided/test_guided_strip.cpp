@@ -290,6 +290,7 @@ TEST_F(Strip, ReturnOrSpaceOnALabelDoesWhatAClickDoes) {
   QLabel* exit = child(main, "lblWizardExit");
   exit->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(exit, Qt::Key_Space);
+  ASSERT_FALSE(messages.shown.empty());
   EXPECT_EQ(messages.shown.back(), "Once you leave the wizard you cannont return.  Do you wish to continue?");
   EXPECT_FALSE(main.project().wizardMode);
 }
