@@ -120,8 +120,12 @@ bool frmViewer::event(QEvent* e) {
   // In the client area the viewer has no frame of its own: its title strip
   // is lblBar.
   if (e->type() == QEvent::ParentChange) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+      // The frame gives the keyboard to the report when it comes up, not
+      // to the size button that is the viewer's first stop.
+      rtfReport->setFocus(Qt::OtherFocusReason);
+    }
   }
   return QWidget::event(e);
 }

@@ -912,7 +912,7 @@ TEST(KeysLinkUse, TabToRemoveAndReturnWithdrawsTheHighlightedPair) {
 
 // The size buttons by key: the focus passes to the button that takes the
 // used one's place, so Return at once undoes it; the one underneath is no
-// stop.
+// stop. The report, not the button before it, has the keyboard first.
 TEST(KeysLinkUse, TheViewersSizeButtonsHandTheFocusOn) {
   Program program;
   ASSERT_TRUE(program.opened);
@@ -921,6 +921,8 @@ TEST(KeysLinkUse, TheViewersSizeButtonsHandTheFocusOn) {
   auto* full = viewer->findChild<kw::LinkLabel*>("imgFullScreenBttn");
   auto* smaller = viewer->findChild<kw::LinkLabel*>("imgSmallerBttn");
   ASSERT_TRUE(full && smaller);
+  // The viewer comes up with the keyboard in the report, not on the button.
+  EXPECT_EQ(focused(), viewer->findChild<QTextEdit*>("rtfReport")) << nameOf(focused());
   give(full);
   pressShiftTab();
   EXPECT_NE(focused(), smaller) << "Shift+Tab stopped on the covered button";
