@@ -912,7 +912,8 @@ TEST(KeysLinkUse, TabToRemoveAndReturnWithdrawsTheHighlightedPair) {
 
 // The size buttons by key: the focus passes to the button that takes the
 // used one's place, so Return at once undoes it; the one underneath is no
-// stop. The report, not the button before it, has the keyboard first.
+// stop. The report, not the button before it, has the keyboard first; the
+// overview panel under the viewer in full screen is no stop either.
 TEST(KeysLinkUse, TheViewersSizeButtonsHandTheFocusOn) {
   Program program;
   ASSERT_TRUE(program.opened);
@@ -930,6 +931,18 @@ TEST(KeysLinkUse, TheViewersSizeButtonsHandTheFocusOn) {
   press(Qt::Key_Return);
   EXPECT_EQ(program.main->project().viewerState, "maximized");
   EXPECT_EQ(focused(), smaller);
+  // The overview panel lies under the whole viewer now: out of the round.
+  QWidget* panel = program.main->window("frmPVW", false);
+  ASSERT_TRUE(panel && panel->isVisible());
+  auto* report = viewer->findChild<QTextEdit*>("rtfReport");
+  give(report);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  for (int i = 0; i < 40 && !within(focused(), report); ++i) {
+    EXPECT_FALSE(within(focused(), panel)) << nameOf(focused());
+    pressTab();
+  }
+  EXPECT_TRUE(within(focused(), report)) << "Tab never came back";
+  give(smaller);
   press(Qt::Key_Space);
   EXPECT_EQ(program.main->project().viewerState, "normal");
   EXPECT_EQ(focused(), full);
