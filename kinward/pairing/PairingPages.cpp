@@ -151,13 +151,6 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
   return labels;
 }
 
-// A link at the left of its place in the page.
-QLabel* linkLabel(const char* name, const char* text, std::function<void()> click, QWidget* parent) {
-  kw::LinkLabel* l = kw::namedLink(name, text, std::move(click), parent);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return l;
-}
-
 // A file import: only while a session takes decisions; the open box starts
 // in the project folder when it is there; a cancel does nothing. An import
 // changes the session and the summary, and its refill puts the lists back at
@@ -275,7 +268,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   box->addWidget(cmdAcceptMating, r++, 0, 1, 3);
   box->addWidget(cmdAcceptPairing, r++, 0, 1, 3);
   box->addWidget(chkOffspring, r++, 0, 1, 3);
-  lblImportPair = linkLabel("lblImportPair", "Import pairs", [this] {
+  lblImportPair = kw::namedLink("lblImportPair", "Import pairs", [this] {
     chooseAndImport(model_, this, chooseFile, projectFolder, "Pairing Files (*.prs)", &importPairs);
     showModel();
   }, this);
@@ -289,11 +282,11 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   auto* accepted = new QHBoxLayout;
   accepted->addWidget(listOffspring, 1);
   auto* undo = new QVBoxLayout;
-  lblRemovePairing = linkLabel("lblRemovePairing", "Remove", [this] {
+  lblRemovePairing = kw::namedLink("lblRemovePairing", "Remove", [this] {
     model_.lblRemovePairing_Click(highlightedRow(listOffspring));
     showModel();
   }, this);
-  lblResetPairings = linkLabel("lblResetPairings", "Reset pairings", [this] {
+  lblResetPairings = kw::namedLink("lblResetPairings", "Reset pairings", [this] {
     model_.lblResetPairings_Click();
     showModel();
   }, this);
@@ -302,7 +295,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   undo->addStretch(1);
   accepted->addLayout(undo);
   top->addLayout(accepted);
-  lblTypePair = linkLabel("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
+  lblTypePair = kw::namedLink("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
   // It stands under Import pairs, above the pairs selected.
   setTabOrder(lblImportPair, lblTypePair);
   box->addWidget(lblTypePair, r++, 0, 1, 3);
@@ -429,12 +422,12 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   listCulled = new QListWidget(this);
   listCulled->setObjectName("listCulled");
   box->addWidget(listCulled, r++, 0, 1, 3);
-  lblImportCulls = linkLabel("lblImportCulls", "Import culls", [this] {
+  lblImportCulls = kw::namedLink("lblImportCulls", "Import culls", [this] {
     chooseAndImport(model_, this, chooseFile, projectFolder, "Culling Files (*.cul)", &importCulls);
     showModel();
   }, this);
   box->addWidget(lblImportCulls, r++, 0, 1, 3);
-  lblResetCull = linkLabel("lblResetCull", "Reset cullings", [this] {
+  lblResetCull = kw::namedLink("lblResetCull", "Reset cullings", [this] {
     model_.lblResetCull_Click();
     showModel();
   }, this);
