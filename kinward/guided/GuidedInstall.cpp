@@ -279,6 +279,9 @@ class GuidedHost : public QObject, public kw::GuidedActions {
       l->setFixedSize(box, box);
       l->setAlignment(Qt::AlignCenter);
       l->setFrameStyle(QFrame::Box);
+      // The numbers keep the plain pointer; the title shown over them says
+      // what they lead to.
+      l->unsetCursor();
       l->hide();
       l->setEnabled(false);
       l->onClick = [this, i] { act([this, i] { mode_.clickLabel(i); }); };
