@@ -25,6 +25,7 @@
 #include "reports/ReportText.h"
 #include "shell/HoverHelp.h"
 #include "shell/KeyConventions.h"
+#include "shell/LinkLabel.h"
 #include "shell/NamedLabel.h"
 
 namespace demography {
@@ -95,18 +96,6 @@ class FirstRows : public reports::GridSource {
   const reports::GridSource& g_;
   int rows_;
 };
-
-QLabel* link(const char* name, const QString& text, QWidget* parent) {
-  QLabel* l = kw::namedLabel(name, text, parent);
-  l->setCursor(Qt::PointingHandCursor);
-  QFont f = l->font();
-  f.setUnderline(true);
-  l->setFont(f);
-  QPalette lp = l->palette();
-  lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  l->setPalette(lp);
-  return l;
-}
 
 QLineEdit* box(const char* name, QWidget* parent, int widthTwips = 900) {
   auto* e = new QLineEdit(parent);
@@ -321,6 +310,12 @@ QLabel* frmDemog::addLabel(const char* name, const QString& text, QWidget* paren
   return l;
 }
 
+QLabel* frmDemog::addLink(const char* name, const QString& text, std::function<void()> click, QWidget* parent) {
+  QLabel* l = kw::namedLink(name, text, std::move(click), parent);
+  labels_[name] = l;
+  return l;
+}
+
 QLabel* frmDemog::label(const std::string& name) const {
   auto it = labels_.find(name);
   return it == labels_.end() ? nullptr : it->second;
@@ -411,15 +406,12 @@ void frmDemog::buildLifeTableTab(bool isMale) {
       line1->addWidget(addLabel(isMale ? "lblTimesSmoothedMale" : "lblTimesSmoothedFemale", "0x", box));
       line1->addStretch();
       auto* line2 = new QHBoxLayout;
-      QLabel* link = addLabel(isMale ? "lblSmoothMale" : "lblSmoothFemale", "Smooth", box);
-      link->setCursor(Qt::PointingHandCursor);
-      QFont lf = link->font();
-      lf.setUnderline(true);
-      link->setFont(lf);
-      QPalette lp = link->palette();
-      lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
-      link->setPalette(lp);
-      link->installEventFilter(this);
+      QLabel* link = addLink(isMale ? "lblSmoothMale" : "lblSmoothFemale", "Smooth", [this, isMale] {
+        model_.smoothOnce(isMale);
+        fillLifeTables(isMale);
+        fillLifeTableLabels();
+        host_.overviewChanged();
+      }, box);
       HoverHelp::attach(link, "Click here to run the smoothing routine on the model data one more time.");
       (isMale ? lblSmoothMale : lblSmoothFemale) = link;
       line2->addWidget(link);
@@ -479,15 +471,12 @@ void frmDemog::buildAgeTab() {
   totals->addWidget(addLabel("lblUnknownFemales", "", p), 1, 1);
   left->addLayout(totals);
   auto* reset = new QHBoxLayout;
-  lblResetAgeDist = addLabel("lblResetAgeDist", "Reset Age Distributions", p);
-  lblResetAgeDist->setCursor(Qt::PointingHandCursor);
-  QFont lf = lblResetAgeDist->font();
-  lf.setUnderline(true);
-  lblResetAgeDist->setFont(lf);
-  QPalette lp = lblResetAgeDist->palette();
-  lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  lblResetAgeDist->setPalette(lp);
-  lblResetAgeDist->installEventFilter(this);
+  lblResetAgeDist = addLink("lblResetAgeDist", "Reset Age Distributions", [this] {
+    model_.resetAgeDist();
+    fillAgeDist();
+    fillLifeTableLabels();
+    host_.overviewChanged();
+  }, p);
   reset->addWidget(lblResetAgeDist);
   reset->addWidget(new QLabel(" to the imported values.", p));
   reset->addStretch();
@@ -549,8 +538,7 @@ void frmDemog::buildProjectionTab(int index) {
   auto* change = new QHBoxLayout;
   change->setSpacing(0);
   change->addWidget(new QLabel("Enter a different number of years in the text box and ", p));
-  c.lblChangeNumYears = link(n[3], "click here", p);
-  c.lblChangeNumYears->installEventFilter(this);
+  c.lblChangeNumYears = kw::namedLink(n[3], "click here", [this, index] { yearsChanged(index, true); }, p);
   change->addWidget(c.lblChangeNumYears);
   change->addWidget(new QLabel(" to recalculate projections.", p));
   change->addStretch();
@@ -732,29 +720,6 @@ bool frmDemog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     auto it = planBoxes_.find(static_cast<QLineEdit*>(watched));
     if (it != planBoxes_.end()) planBoxUsed(it->first, true);
-  }
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == lblSmoothMale || watched == lblSmoothFemale) {
-      const bool isMale = watched == lblSmoothMale;
-      model_.smoothOnce(isMale);
-      fillLifeTables(isMale);
-      fillLifeTableLabels();
-      host_.overviewChanged();
-      return true;
-    }
-    for (int i = 0; i < 3; ++i)
-      if (watched == projections[size_t(i)].lblChangeNumYears) {
-        yearsChanged(i, true);
-        return true;
-      }
-    if (watched == lblResetAgeDist) {
-      model_.resetAgeDist();
-      fillAgeDist();
-      fillLifeTableLabels();
-      host_.overviewChanged();
-      return true;
-    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -160,6 +161,8 @@ class frmDemog : public QWidget {
   void birthsEdited(int index, int column, const QString& text);
   void planBoxUsed(QLineEdit* box, bool leaving);
   QLabel* addLabel(const char* name, const QString& text, QWidget* parent);
+  // A link of the window's, found by name as its labels are.
+  QLabel* addLink(const char* name, const QString& text, std::function<void()> click, QWidget* parent);
   void layOutPanel(QWidget* p);
   void fillLifeTables(bool isMale);
   void fillContent();

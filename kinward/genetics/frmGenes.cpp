@@ -24,6 +24,7 @@
 #include "genetics/frmKinFinder.h"
 #include "reports/ReportText.h"
 #include "shell/GridSort.h"
+#include "shell/LinkLabel.h"
 #include "shell/HoverHelp.h"
 #include "shell/NamedLabel.h"
 
@@ -308,10 +309,7 @@ void frmGenes::buildPanels() {
     gridKinship->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kt->addWidget(gridKinship, 1);
     auto* finderRow = new QHBoxLayout;
-    lblKinFinder = kw::namedLabel("lblKinFinder", "<u>Click here</u>", picKinTable);
-    lblKinFinder->setStyleSheet("color: blue");
-    lblKinFinder->setCursor(Qt::PointingHandCursor);
-    lblKinFinder->installEventFilter(this);
+    lblKinFinder = kw::namedLink("lblKinFinder", "Click here", [this] { kinFinder()->exec(); }, picKinTable);
     finderRow->addWidget(lblKinFinder);
     finderRow->addWidget(
         new QLabel("to quickly find the kinship between any two individuals from the above grid.", picKinTable));
@@ -718,14 +716,6 @@ frmKinFinder* frmGenes::kinFinder() {
     finder_->fill(gridKinship);
   }
   return finder_;
-}
-
-bool frmGenes::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lblKinFinder && event->type() == QEvent::MouseButtonRelease) {
-    kinFinder()->exec();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void frmGenes::showCensus() {

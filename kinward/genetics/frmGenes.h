@@ -132,7 +132,6 @@ class frmGenes : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildSummary();

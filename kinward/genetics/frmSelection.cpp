@@ -23,6 +23,8 @@
 #include "reports/ReportText.h"
 #include "shell/GridSort.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
+#include "shell/LinkLabel.h"
 
 namespace genetics {
 
@@ -117,23 +119,22 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
   VSCullCurrent = selectionTable("VSCullCurrent", Picture1);
   VSCullOut = selectionTable("VSCullOut", Picture1);
   VSCullCurrent->setItemDelegateForColumn(1, new SexDelegate(VSCullCurrent));
-  HoverHelp::attach(VSCullCurrent, "Select one or more individuals to be culled and click the Cull Button at "
-                                   "right to remove them from the population.");
-  HoverHelp::attach(VSCullOut, "Culled individuals.  Select individuals and click the Add Button at left to "
-                               "return them to the current population.");
+  HoverHelp::attach(VSCullCurrent, QString("Select one or more individuals to be culled and click the Cull Button "
+                                           "at right to remove them from the population.") +
+                                       gridsort::kSortByKeyHelp);
+  HoverHelp::attach(VSCullOut, QString("Culled individuals.  Select individuals and click the Add Button at left "
+                                       "to return them to the current population.") +
+                                   gridsort::kSortByKeyHelp);
 
   auto headingRow = [&](std::array<QLabel*, 4>& labels, const char* base, bool current) {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     for (int c = 0; c < 4; ++c) {
-      auto* l = new QLabel(kHeadings[c], Picture1);
+      auto* l = new kw::LinkLabel(kHeadings[c], Picture1);
       l->setObjectName(QString("%1(%2)").arg(base).arg(c));
       l->setProperty("Tag", "0");
       l->setFixedWidth(twips(kWidths[c]));
-      l->setCursor(Qt::PointingHandCursor);
-      l->installEventFilter(this);
-      l->setProperty("sortTable", current ? 1 : 2);
-      l->setProperty("sortColumn", c);
+      l->onClick = [this, current, c] { sortBy(current, c); };
       HoverHelp::attach(l, QString("Click here to sort the data in the table by %1.").arg(kHeadings[c]));
       labels[size_t(c)] = l;
       row->addWidget(l);
@@ -211,6 +212,14 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
   auto* note = new QLabel("Individuals displayed in red were not initially selected.", Picture1);
   note->setStyleSheet("color: red");
   grid->addWidget(note, 4, 0, 1, 3);
+
+  // The tables were made before their headings and buttons.
+  std::vector<QWidget*> order{btnCullCurrent};
+  order.insert(order.end(), lblCullCurrent.begin(), lblCullCurrent.end());
+  order.insert(order.end(), {VSCullCurrent, cmdRemove, cmdAdd, SSCommand1, cmdAcceptSelect, btnCullOut});
+  order.insert(order.end(), lblCullOut.begin(), lblCullOut.end());
+  order.insert(order.end(), {VSCullOut, chkSelect});
+  kw::tabInReadingOrder(order);
 
   connect(chkSelect, &QCheckBox::toggled, this, [this](bool on) { ws_.selection().chkSelect = on; });
   connect(cmdRemove, &QPushButton::clicked, this, [this] {
@@ -318,16 +327,6 @@ void frmSelection::sortBy(bool current, int column) {
   const int currentRow = grid->currentRow();
   refresh();
   grid->setCurrentCell(currentRow, column);
-}
-
-bool frmSelection::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (auto* l = qobject_cast<QLabel*>(watched); l && l->property("sortTable").isValid()) {
-      sortBy(l->property("sortTable").toInt() == 1, l->property("sortColumn").toInt());
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void frmSelection::acceptIt() {

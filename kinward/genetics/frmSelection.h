@@ -53,7 +53,6 @@ class frmSelection : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void fillTable(QTableWidget* grid, bool current);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -21,6 +22,8 @@
 #include "guided/GuidedSteps.h"
 #include "rtf.h"
 #include "shell/BusyPointer.h"
+#include "shell/KeyConventions.h"
+#include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 #include "shell/MainMessages.h"
 #include "shell/PseudoModal.h"
@@ -40,22 +43,6 @@ constexpr const char* kDataNote =
     "page.  You can also leave the wizard and work with your data in other ways at any time by clicking \"Exit "
     "Wizard\" above.  Exit Kinward now if you have not yet created the demographic and genetic information "
     "files.";
-
-// A label that acts on a click, the way the strip's labels do.
-class ClickLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-  std::function<void()> onClick;
-  std::function<void()> onHover;
-
- protected:
-  void mouseReleaseEvent(QMouseEvent*) override {
-    if (isEnabled() && onClick) onClick();
-  }
-  void mouseMoveEvent(QMouseEvent*) override {
-    if (onHover) onHover();
-  }
-};
 
 class GuidedHost : public QObject, public kw::GuidedActions {
  public:
@@ -267,36 +254,38 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     row_->setMouseTracking(true);
     row_->installEventFilter(this);
     col->addWidget(row_);
-    back_ = new ClickLabel("<< Back", row_);
+    back_ = new kw::LinkLabel("<< Back", row_);
     back_->setObjectName("lblWizardBack");
     back_->onClick = [this] { act([this] { mode_.back(); }); };
-    exit_ = new ClickLabel("Exit Wizard", row_);
+    exit_ = new kw::LinkLabel("Exit Wizard", row_);
     exit_->setObjectName("lblWizardExit");
     exit_->onClick = [this] { leave(); };
-    next_ = new ClickLabel("Next >>", row_);
+    next_ = new kw::LinkLabel("Next >>", row_);
     next_->setObjectName("lblWizardNext");
     next_->onClick = [this] { act([this] { mode_.next(); }); };
-    for (ClickLabel* l : {back_, exit_, next_}) {
+    for (kw::LinkLabel* l : {back_, exit_, next_}) {
       QFont f = l->font();
       f.setBold(true);
       l->setFont(f);
-      l->setCursor(Qt::PointingHandCursor);
       l->adjustSize();
-      l->onHover = [this] { hideTitle(); };
       l->setMouseTracking(true);
+      l->installEventFilter(this);
     }
     const int box = std::max(17, QFontMetrics(row_->font()).height() + 2);
     for (int i = 0; i < kw::kStepLabels; ++i) {
-      auto* l = new ClickLabel(QStringLiteral("1"), row_);
+      auto* l = new kw::LinkLabel(QStringLiteral("1"), row_);
       l->setObjectName(QStringLiteral("lblWizardStep%1").arg(i));
       l->setFixedSize(box, box);
       l->setAlignment(Qt::AlignCenter);
       l->setFrameStyle(QFrame::Box);
+      // The numbers keep the plain pointer; the title shown over them says
+      // what they lead to.
+      l->unsetCursor();
       l->hide();
       l->setEnabled(false);
       l->onClick = [this, i] { act([this, i] { mode_.clickLabel(i); }); };
-      l->onHover = [this, i] { hover(i); };
       l->setMouseTracking(true);
+      l->installEventFilter(this);
       steps_[static_cast<std::size_t>(i)] = l;
     }
     QLabel* title = main_.lblWizardTitle;
@@ -314,6 +303,11 @@ class GuidedHost : public QObject, public kw::GuidedActions {
       panel->insertWidget(0, strip_, 100);
     else
       main_.ssPanelWizard->layout()->addWidget(strip_);
+    // From the page along the row as it reads, left to right.
+    std::vector<QWidget*> order{pane_, back_, exit_};
+    order.insert(order.end(), steps_.begin(), steps_.end());
+    order.push_back(next_);
+    kw::tabInReadingOrder(order);
   }
 
   // A small arrow pointing up at the label above it.
@@ -341,7 +335,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     const int gap = next_->x() - from;
     const int spacing = mode_.pageCount() > 0 ? floorDiv(gap, mode_.pageCount()) : 0;
     for (int i = 0; i < kw::kStepLabels; ++i) {
-      ClickLabel* l = steps_[static_cast<std::size_t>(i)];
+      kw::LinkLabel* l = steps_[static_cast<std::size_t>(i)];
       l->move(from + l->width() / 4 + spacing * i, y + (lineHeight_ - l->height()) / 2);
     }
   }
@@ -351,7 +345,14 @@ class GuidedHost : public QObject, public kw::GuidedActions {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == row_ && event->type() == QEvent::Resize) layOutRow();
-    if ((watched == row_ || watched == pane_->viewport()) && event->type() == QEvent::MouseMove) hideTitle();
+    if (event->type() == QEvent::MouseMove) {
+      const auto step = std::find(steps_.begin(), steps_.end(), watched);
+      if (step != steps_.end())
+        hover(static_cast<int>(step - steps_.begin()));
+      else if (watched == row_ || watched == pane_->viewport() || watched == back_ || watched == exit_ ||
+               watched == next_)
+        hideTitle();
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -375,7 +376,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   // that takes them past the strip's edge.
   void hover(int i) {
     if (!mode_.labelVisible(i)) return;
-    ClickLabel* l = steps_[static_cast<std::size_t>(i)];
+    kw::LinkLabel* l = steps_[static_cast<std::size_t>(i)];
     QLabel* title = main_.lblWizardTitle;
     QLabel* pointer = main_.imgWizardPointer;
     title->setText(QStringLiteral("[%1]").arg(QString::fromStdString(
@@ -396,7 +397,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
 
   void sync() {
     for (int i = 0; i < kw::kStepLabels; ++i) {
-      ClickLabel* l = steps_[static_cast<std::size_t>(i)];
+      kw::LinkLabel* l = steps_[static_cast<std::size_t>(i)];
       l->setVisible(mode_.labelVisible(i));
       l->setText(QString::number(i + 1));
       l->setEnabled(mode_.reached(i));
@@ -415,10 +416,10 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   int titleHeight_ = 0;
   int lineHeight_ = 0;
   QTextBrowser* pane_ = nullptr;
-  ClickLabel* back_ = nullptr;
-  ClickLabel* next_ = nullptr;
-  ClickLabel* exit_ = nullptr;
-  std::array<ClickLabel*, kw::kStepLabels> steps_{};
+  kw::LinkLabel* back_ = nullptr;
+  kw::LinkLabel* next_ = nullptr;
+  kw::LinkLabel* exit_ = nullptr;
+  std::array<kw::LinkLabel*, kw::kStepLabels> steps_{};
 };
 
 }  // namespace

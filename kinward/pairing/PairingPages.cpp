@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -16,11 +15,13 @@
 #include "shell/SingleByteText.h"
 #include "pairing/PairingModel.h"
 #include "shell/FileBoxes.h"
+#include "shell/GridSort.h"
 #include "shell/Helpers.h"
 #include "pairing/frmMatingInfo.h"
 #include "pairing/frmTypePair.h"
 #include "shell/HoverHelp.h"
 #include "shell/KeyConventions.h"
+#include "shell/LinkLabel.h"
 #include "shell/NamedLabel.h"
 
 namespace pairing {
@@ -30,24 +31,6 @@ namespace {
 // The design widths are in twips at 15 a pixel; the widgets' font is larger
 // than the design's, so columns get half as much again.
 constexpr int kTwipsPerPixel = 10;
-
-// A heading label that reports its clicks.
-class HeadingLabel : public QLabel {
- public:
-  HeadingLabel(const QString& text, std::function<void()> click, QWidget* parent)
-      : QLabel(text, parent), click_(std::move(click)) {
-    setAlignment(Qt::AlignCenter);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && click_) click_();
-  }
-
- private:
-  std::function<void()> click_;
-};
 
 QTableWidget* list(const char* name, const std::vector<int>& widthsTwips, QWidget* parent) {
   auto* t = new QTableWidget(0, static_cast<int>(widthsTwips.size()), parent);
@@ -156,7 +139,9 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
                                 std::function<void(int)> click, QWidget* parent, QHBoxLayout* row) {
   std::vector<QLabel*> labels;
   for (size_t i = 0; i < h.size(); ++i) {
-    auto* l = new HeadingLabel({}, [click, i] { click(int(i)); }, parent);
+    auto* l = new kw::LinkLabel(parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->onClick = [click, i] { click(int(i)); };
     l->setObjectName(QString("%1_%2").arg(name).arg(i));
     l->setFixedWidth(widthsTwips[i] / kTwipsPerPixel);
     showHeading(l, h[i].caption);
@@ -165,18 +150,6 @@ std::vector<QLabel*> headingRow(const char* name, const std::vector<Heading>& h,
   }
   row->addStretch(1);
   return labels;
-}
-
-// A label that acts as a button, in the look of a link.
-QLabel* linkLabel(const char* name, const char* text, std::function<void()> click, QWidget* parent) {
-  auto* l = new HeadingLabel(text, std::move(click), parent);
-  l->setObjectName(name);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setStyleSheet("color: blue");
-  QFont f = l->font();
-  f.setUnderline(true);
-  l->setFont(f);
-  return l;
 }
 
 // A file import: only while a session takes decisions; the open box starts
@@ -304,7 +277,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   box->addWidget(cmdAcceptMating, r++, 0, 1, 3);
   box->addWidget(cmdAcceptPairing, r++, 0, 1, 3);
   box->addWidget(chkOffspring, r++, 0, 1, 3);
-  lblImportPair = linkLabel("lblImportPair", "Import pairs", [this] {
+  lblImportPair = kw::namedLink("lblImportPair", "Import pairs", [this] {
     chooseAndImport(model_, this, chooseFile, projectFolder, "Pairing Files (*.prs)", &importPairs);
     showModel();
   }, this);
@@ -318,11 +291,11 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   auto* accepted = new QHBoxLayout;
   accepted->addWidget(listOffspring, 1);
   auto* undo = new QVBoxLayout;
-  lblRemovePairing = linkLabel("lblRemovePairing", "Remove", [this] {
+  lblRemovePairing = kw::namedLink("lblRemovePairing", "Remove", [this] {
     model_.lblRemovePairing_Click(highlightedRow(listOffspring));
     showModel();
   }, this);
-  lblResetPairings = linkLabel("lblResetPairings", "Reset pairings", [this] {
+  lblResetPairings = kw::namedLink("lblResetPairings", "Reset pairings", [this] {
     model_.lblResetPairings_Click();
     showModel();
   }, this);
@@ -331,12 +304,14 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   undo->addStretch(1);
   accepted->addLayout(undo);
   top->addLayout(accepted);
-  lblTypePair = linkLabel("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
+  lblTypePair = kw::namedLink("lblTypePair", "Type in a pairing", [this] { frmTypePair::open(model_, this); }, this);
+  // It stands under Import pairs, above the pairs selected.
+  setTabOrder(lblImportPair, lblTypePair);
   box->addWidget(lblTypePair, r++, 0, 1, 3);
   box->setRowStretch(r, 1);
 
   for (QTableWidget* t : {VSMate1, VSMate2}) {
-    HoverHelp::attach(t, QString(kMateListHelp) + kInfoKeysHelp);
+    HoverHelp::attach(t, QString(kMateListHelp) + kInfoKeysHelp + gridsort::kSortByKeyHelp);
     showsAnimalInfo(t, model_);
   }
   HoverHelp::attach(listOffspring,
@@ -421,7 +396,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   v->addLayout(row);
   VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
   VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  HoverHelp::attach(VSCullCurrent, QString(kCullListHelp) + kInfoKeysHelp);
+  HoverHelp::attach(VSCullCurrent, QString(kCullListHelp) + kInfoKeysHelp + gridsort::kSortByKeyHelp);
   showsAnimalInfo(VSCullCurrent, model_);
   v->addWidget(VSCullCurrent, 1);
   body->addLayout(v);
@@ -454,12 +429,12 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   listCulled = new QListWidget(this);
   listCulled->setObjectName("listCulled");
   box->addWidget(listCulled, r++, 0, 1, 3);
-  lblImportCulls = linkLabel("lblImportCulls", "Import culls", [this] {
+  lblImportCulls = kw::namedLink("lblImportCulls", "Import culls", [this] {
     chooseAndImport(model_, this, chooseFile, projectFolder, "Culling Files (*.cul)", &importCulls);
     showModel();
   }, this);
   box->addWidget(lblImportCulls, r++, 0, 1, 3);
-  lblResetCull = linkLabel("lblResetCull", "Reset cullings", [this] {
+  lblResetCull = kw::namedLink("lblResetCull", "Reset cullings", [this] {
     model_.lblResetCull_Click();
     showModel();
   }, this);

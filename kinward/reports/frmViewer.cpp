@@ -3,12 +3,12 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextEdit>
 
 #include "shell/HoverHelp.h"
+#include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 
 namespace {
@@ -37,11 +37,6 @@ QPixmap buttonPicture(const QString& caption) {
 
 }  // namespace
 
-void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
-  QLabel::mouseReleaseEvent(e);
-}
-
 frmViewer::frmViewer(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName("frmViewer");
   setWindowTitle("Kinward Clipboard");
@@ -62,29 +57,30 @@ frmViewer::frmViewer(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(m
   barFont.setBold(true);
   lblBar->setFont(barFont);
 
+  // The full-screen button lies in front of the smaller one; hiding it
+  // uncovers the other.
+  imgSmallerBttn = new kw::LinkLabel(this);
+  imgSmallerBttn->setObjectName("imgSmallerBttn");
+  imgSmallerBttn->setPixmap(buttonPicture("SMALLER"));
+  imgFullScreenBttn = new kw::LinkLabel(this);
+  imgFullScreenBttn->setObjectName("imgFullScreenBttn");
+  imgFullScreenBttn->setPixmap(buttonPicture("FULL SCREEN"));
+  for (kw::LinkLabel* b : {imgSmallerBttn, imgFullScreenBttn}) b->resize(kButtonWidth, kButtonHeight);
+  coverSmaller(true);
+  imgFullScreenBttn->onClick = [this] { fullScreenClick(); };
+  imgSmallerBttn->onClick = [this] { smallerClick(); };
+
+  // Made after the buttons, so that Tab reaches the strip's button before
+  // the report it stands above.
   rtfReport = new QTextEdit(this);
   rtfReport->setObjectName("rtfReport");
   rtfReport->setAcceptRichText(true);
   rtfReport->setGeometry(px(150), reportTop(), width() - px(300), height() - reportTop() - px(180));
   fillStartDocument(rtfReport);
 
-  // The full-screen button lies in front of the smaller one; hiding it
-  // uncovers the other.
-  imgSmallerBttn = new PictureButton(this);
-  imgSmallerBttn->setObjectName("imgSmallerBttn");
-  imgSmallerBttn->setPixmap(buttonPicture("SMALLER"));
-  imgFullScreenBttn = new PictureButton(this);
-  imgFullScreenBttn->setObjectName("imgFullScreenBttn");
-  imgFullScreenBttn->setPixmap(buttonPicture("FULL SCREEN"));
-  for (PictureButton* b : {imgSmallerBttn, imgFullScreenBttn}) {
-    b->resize(kButtonWidth, kButtonHeight);
-    b->setCursor(Qt::PointingHandCursor);
-    b->raise();
-  }
   placeButtons();
+  imgSmallerBttn->raise();
   imgFullScreenBttn->raise();
-  connect(imgFullScreenBttn, &PictureButton::clicked, this, &frmViewer::fullScreenClick);
-  connect(imgSmallerBttn, &PictureButton::clicked, this, &frmViewer::smallerClick);
 
   HoverHelp::attachBackground(this);
   HoverHelp::silence(lblBar);
@@ -124,8 +120,12 @@ bool frmViewer::event(QEvent* e) {
   // In the client area the viewer has no frame of its own: its title strip
   // is lblBar.
   if (e->type() == QEvent::ParentChange) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+      // The frame gives the keyboard to the report when it comes up, not
+      // to the size button that is the viewer's first stop.
+      rtfReport->setFocus(Qt::OtherFocusReason);
+    }
   }
   return QWidget::event(e);
 }
@@ -136,7 +136,7 @@ int frmViewer::reportTop() { return kBarHeight + 4; }
 // its right end, which follows the window's width.
 void frmViewer::placeButtons() {
   lblBar->resize(width(), kBarHeight);
-  for (PictureButton* b : {imgFullScreenBttn, imgSmallerBttn})
+  for (kw::LinkLabel* b : {imgFullScreenBttn, imgSmallerBttn})
     b->move(width() - kButtonWidth - px(60), (kBarHeight - kButtonHeight) / 2);
 }
 
@@ -164,6 +164,7 @@ void frmViewer::fullScreenClick() {
     // Over the overview panel that stands beside it.
     frame()->raise();
   }
+  coverSmaller(false);
   imgFullScreenBttn->hide();
   fitBoxToMargins();
   placeButtons();
@@ -184,5 +185,16 @@ void frmViewer::smallerClick() {
   }
   imgFullScreenBttn->show();
   imgFullScreenBttn->raise();
+  coverSmaller(true);
   placeButtons();
+}
+
+// The smaller-view button lies under the full-screen one until that one is
+// hidden: covered, Tab passes it by. The focus passes from the button used
+// to the one that takes its place, so that Return at once undoes it.
+void frmViewer::coverSmaller(bool covered) {
+  if (!covered) imgSmallerBttn->setFocusPolicy(Qt::StrongFocus);
+  kw::LinkLabel* used = covered ? imgSmallerBttn : imgFullScreenBttn;
+  if (used->hasFocus()) (covered ? imgFullScreenBttn : imgSmallerBttn)->setFocus(Qt::OtherFocusReason);
+  if (covered) imgSmallerBttn->setFocusPolicy(Qt::NoFocus);
 }

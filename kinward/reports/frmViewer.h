@@ -7,20 +7,10 @@
 #include <QWidget>
 #include <optional>
 
+#include "shell/LinkLabel.h"
+
 class MDIForm1;
 class QTextEdit;
-
-// A picture that acts as a button.
-class PictureButton : public QLabel {
-  Q_OBJECT
- public:
-  using QLabel::QLabel;
- signals:
-  void clicked();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
-};
 
 class frmViewer : public QWidget {
   Q_OBJECT
@@ -31,8 +21,8 @@ class frmViewer : public QWidget {
 
   QLabel* lblBar;
   QTextEdit* rtfReport;
-  PictureButton* imgFullScreenBttn;
-  PictureButton* imgSmallerBttn;
+  kw::LinkLabel* imgFullScreenBttn;
+  kw::LinkLabel* imgSmallerBttn;
 
   // The document a freshly loaded viewer holds, before any project.
   static void fillStartDocument(QTextEdit* report);
@@ -51,6 +41,7 @@ class frmViewer : public QWidget {
 
  private:
   void placeButtons();
+  void coverSmaller(bool covered);
   void fitBoxToMargins();
   MDIForm1* main_;
   // The report box's right and bottom margins while the full-screen button's

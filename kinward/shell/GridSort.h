@@ -10,6 +10,10 @@ class QTableWidget;
 
 namespace gridsort {
 
+// What a table's help line adds to name the keyboard's way to a sort by a
+// heading label: the labels are the table's stops just before it.
+inline constexpr char kSortByKeyHelp[] = "  Shift+Tab to a column heading and press Space to sort by it.";
+
 // Sorts grid by column (the heading label's index): descending when the
 // label's Tag reads 1, then Tag "2"; otherwise ascending, then Tag "1". Row 0
 // becomes the current row and the indicator reads "Currently sorted by " &

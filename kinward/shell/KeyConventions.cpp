@@ -330,4 +330,8 @@ void opensPopUpByKey(QWidget* w, std::function<void(QPoint)> open, PopUpOnReturn
   new PopUpKeys(w, std::move(open), onReturn);
 }
 
+void tabInReadingOrder(const std::vector<QWidget*>& order) {
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 }  // namespace kw

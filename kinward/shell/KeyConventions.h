@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 class QMenuBar;
@@ -66,5 +67,8 @@ enum class PopUpOnReturn { No, Yes };
 // order and wears the plain focus frame, drawn round it, not on it, so that
 // a picture taken of w shows none.
 void opensPopUpByKey(QWidget* w, std::function<void(QPoint)> open, PopUpOnReturn onReturn = PopUpOnReturn::No);
+// Tab goes from each control of `order` to the next: the order the keeper
+// reads a window in where its controls were made in another.
+void tabInReadingOrder(const std::vector<QWidget*>& order);
 
 }  // namespace kw

@@ -1063,8 +1063,16 @@ std::vector<QWidget*> MDIForm1::focusRound() const {
   std::stable_sort(subs.begin(), subs.end(), [](const QMdiSubWindow* a, const QMdiSubWindow* b) {
     return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
   });
+  // A window that another on show above it covers whole (the overview panel
+  // under the report viewer in full screen) is out of the keeper's sight.
+  const QList<QMdiSubWindow*> stacked = mdi_->subWindowList(QMdiArea::StackingOrder);
+  const auto covered = [&stacked](const QMdiSubWindow* sub) {
+    for (qsizetype i = stacked.indexOf(sub) + 1; i < stacked.size(); ++i)
+      if (stacked[i]->isVisible() && stacked[i]->geometry().contains(sub->geometry())) return true;
+    return false;
+  };
   for (QMdiSubWindow* sub : subs)
-    if (sub->isVisible()) round.push_back(sub);
+    if (sub->isVisible() && !covered(sub)) round.push_back(sub);
   return round;
 }
 

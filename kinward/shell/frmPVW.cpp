@@ -2,9 +2,9 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 
 #include "shell/HoverHelp.h"
+#include "shell/LinkLabel.h"
 
 namespace {
 
@@ -138,14 +138,15 @@ frmPVW::frmPVW(kw::OverviewLabels* labels, Host host, QWidget* parent)
   const int valueWidth = px(900);
   int top = px(960);
   for (const Row& r : kRows) {
-    QLabel* d = new QLabel(r.caption, this);
+    auto* d = new kw::LinkLabel(r.caption, this);
     d->setObjectName(r.descriptorName);
     d->setFont(linkFont);
     d->setPalette(blue);
-    d->setCursor(Qt::PointingHandCursor);
     d->move(px(120), top);
     d->resize(d->sizeHint().width(), rowHeight);
-    d->installEventFilter(this);
+    d->onClick = [this, name = std::string(r.descriptorName)] {
+      if (host_.descriptorClicked) host_.descriptorClicked(name);
+    };
     HoverHelp::attach(d, r.help);
     this->*r.descriptor = d;
 
@@ -230,16 +231,4 @@ void frmPVW::showEvent(QShowEvent* e) {
   // sight; it comes back showing them.
   loadValues();
   QWidget::showEvent(e);
-}
-
-bool frmPVW::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
-      if (host_.descriptorClicked) host_.descriptorClicked(w->objectName().toStdString());
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 // The overview panel: thirteen key results of the open project, each a
 // descriptor and a value. The workspaces write the values; the project file
-// keeps each value's caption and colour. Clicking a descriptor leads to where
-// its value is worked out. Once a project is open the panel stands in the
-// report view beside the report viewer.
+// keeps each value's caption and colour. A descriptor, clicked or used by
+// key, leads to where its value is worked out. Once a project is open the
+// panel stands in the report view beside the report viewer.
 #pragma once
 
 #include <QLabel>
@@ -64,7 +64,6 @@ class frmPVW : public QWidget {
       *lblImportance, *lblNe, *lblMK, *lblLamDesired, *lblPopObj, *lblBirthsNeeded, *lblRecommend;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 

@@ -9,6 +9,8 @@
 #include <QTextBrowser>
 #include <deque>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "guided/GuidedInstall.h"
 #include "answers.h"
@@ -216,6 +218,81 @@ TEST_F(Strip, NoPagesWrittenLeavesAnEmptyStrip) {
   click("lblWizardNext");
   main.guidedModeCalls().drawStepLabels(0);
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// The strip by keys alone. Tab goes from the page along the row as it reads,
+// passing by the steps not yet reached; Return and Space do what a click
+// does; a step not reached ignores a key as it ignores a click.
+struct StripKeys {
+  int from;                          // the step guided mode starts or resumes at
+  std::vector<const char*> walked;   // the stops after the page, in order
+};
+
+TEST_F(Strip, TabWalksTheRowFromThePage) {
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  const StripKeys cases[] = {
+      {0, {"lblWizardExit", "lblWizardStep0", "lblWizardNext"}},
+      {3, {"lblWizardBack", "lblWizardExit", "lblWizardStep0", "lblWizardStep1", "lblWizardStep2", "lblWizardStep3",
+           "lblWizardNext"}},
+  };
+  for (const StripKeys& c : cases) {
+    SCOPED_TRACE(c.from);
+    main.guidedModeCalls().resumeGuidedMode(c.from);
+    QApplication::processEvents();
+    auto* pane = child<QTextBrowser>(main, "rtfWizard");
+    pane->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), pane);
+    std::vector<std::string> walked;
+    for (size_t i = 0; i < c.walked.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+    EXPECT_EQ(walked, std::vector<std::string>(c.walked.begin(), c.walked.end()));
+    // And on out of the row, where no step not reached stopped it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(child<QWidget>(main, "guidedStepRow")->isAncestorOf(QApplication::focusWidget()));
+  }
+}
+
+struct StripKey {
+  int from;
+  const char* label;
+  Qt::Key key;
+  int step;  // the step after the key
+};
+
+TEST_F(Strip, ReturnOrSpaceOnALabelDoesWhatAClickDoes) {
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  const StripKey cases[] = {
+      {0, "lblWizardNext", Qt::Key_Return, 1}, {1, "lblWizardBack", Qt::Key_Space, 0},
+      {6, "lblWizardStep3", Qt::Key_Return, 3}, {6, "lblWizardStep4", Qt::Key_Enter, 4},
+      {6, "lblWizardStep9", Qt::Key_Return, 6},  // not reached
+      {6, "lblWizardStep9", Qt::Key_Space, 6},
+  };
+  for (const StripKey& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " from " + std::to_string(c.from));
+    main.guidedModeCalls().resumeGuidedMode(c.from);
+    QApplication::processEvents();
+    QLabel* l = child(main, c.label);
+    ASSERT_TRUE(l);
+    l->setFocus(Qt::OtherFocusReason);
+    // A step not reached takes no focus either.
+    EXPECT_EQ(QApplication::focusWidget() == l, l->isEnabled());
+    QTest::keyClick(l, c.key);
+    QApplication::processEvents();
+    EXPECT_EQ(main.project().wizardStep, c.step);
+  }
+  messages.answers = {kw::Messages::Answer::Yes};
+  QLabel* exit = child(main, "lblWizardExit");
+  exit->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(exit, Qt::Key_Space);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_EQ(messages.shown.back(), "Once you leave the wizard you cannont return.  Do you wish to continue?");
+  EXPECT_FALSE(main.project().wizardMode);
 }
 
 }  // namespace

@@ -143,11 +143,13 @@ TEST(MatingInfoWindow, DoubleClickShowsTheAnimalAndAClickHidesIt) {
   const std::vector<std::pair<QWidget*, QString>> help = {
       {page.VSMate1,
        "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
-       "animal for more info.  Return, Shift+F10 or the menu key shows the animal's info."},
+       "animal for more info.  Return, Shift+F10 or the menu key shows the animal's info.  Shift+Tab to a column "
+       "heading and press Space to sort by it."},
       {page.listOffspring, "This is the list of offspring that have been added to the population through matings."},
       {culls.VSCullCurrent,
        "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
-       "population.  Return, Shift+F10 or the menu key shows the animal's info."},
+       "population.  Return, Shift+F10 or the menu key shows the animal's info.  Shift+Tab to a column heading "
+       "and press Space to sort by it."},
   };
   for (const auto& [widget, text] : help) {
     // One page on show at a time: both lie at the same place on the screen.

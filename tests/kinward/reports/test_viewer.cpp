@@ -300,8 +300,8 @@ TEST(Viewer, TheOverviewPanelStandsBesideItOnceAProjectIsOpen) {
 
 // Tab types a tab into the report, as into any text; Ctrl+Tab hands the
 // focus on from it, as from a text on this desktop, round the windows on
-// show and the tool bar (the overview panel beside it has no control that
-// takes the focus), and Ctrl+Shift+Tab hands it back.
+// show (the overview panel's descriptors) and the tool bar, and
+// Ctrl+Shift+Tab hands it back to the title strip's button.
 TEST(Viewer, CtrlTabLeavesTheReportForTheToolBarAndTabComesBack) {
   Main m;
   m.main.project().state.projectName = "loris";
@@ -322,17 +322,28 @@ TEST(Viewer, CtrlTabLeavesTheReportForTheToolBarAndTabComesBack) {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
     QWidget* reached;
-  } steps[] = {
-      {Qt::Key_Tab, Qt::ControlModifier, m.main.ssClipboard},
+  };
+  // The overview panel's descriptors beside the report, top to bottom, then
+  // the tool bar.
+  std::vector<Step> steps;
+  for (const char* d : {"lblNLabel", "lblLamHistLabel", "lblGenTimeLabel", "lblAgeDistLabel", "lblGDLabel",
+                        "lblInbreedingLabel", "lblImportanceLabel", "lblNeLabel", "lblMKLabel", "lblLamDesiredLabel",
+                        "lblPopObjLabel", "lblBirthsNeededLabel", "lblRecommendLabel"})
+    steps.push_back({Qt::Key_Tab, steps.empty() ? Qt::ControlModifier : Qt::NoModifier, m.main.findChild<QWidget*>(d)});
+  const Step rest[] = {
+      {Qt::Key_Tab, {}, m.main.ssClipboard},
       {Qt::Key_Tab, {}, m.main.ssGenetics},
       {Qt::Key_Tab, {}, m.main.ssGoals},
+      // The title strip's button, above the report.
+      {Qt::Key_Tab, {}, m.viewer()->imgFullScreenBttn},
       {Qt::Key_Tab, {}, report},
-      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, m.main.ssGoals},
-      {Qt::Key_Backtab, {}, m.main.ssGenetics},
-      {Qt::Key_Tab, {}, m.main.ssGoals},
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, m.viewer()->imgFullScreenBttn},
+      {Qt::Key_Backtab, {}, m.main.ssGoals},
+      {Qt::Key_Tab, {}, m.viewer()->imgFullScreenBttn},
       {Qt::Key_Tab, {}, report},
-      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, m.main.ssGoals},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, m.viewer()->imgFullScreenBttn},
   };
+  steps.insert(steps.end(), std::begin(rest), std::end(rest));
   for (const Step& step : steps) {
     QTest::keyClick(QApplication::focusWidget(), step.key, step.mods);
     QWidget* now = QApplication::focusWidget();

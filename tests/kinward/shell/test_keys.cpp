@@ -5,6 +5,7 @@
 // button and Escape cancels or closes, in the windows outside the dialogs
 // too, while Return and Escape in a cell being edited and Return in the
 // report keep their meaning.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -35,6 +36,7 @@
 #include "create/frmDemogFileOpen.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
+#include "genetics/frmSelection.h"
 #include "graphs/Graphs.h"
 #include "graphs/frmGraph.h"
 #include "graphs/frmRightClick.h"
@@ -42,6 +44,7 @@
 #include "reports/FileCommands.h"
 #include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
+#include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtMessages.h"
 #include "shell/frmIntro.h"
@@ -305,7 +308,8 @@ TEST(KeysTables, TabReachesTheControlsBeyondATable) {
   EXPECT_TRUE(reachedByTab(dams));
   EXPECT_TRUE(reachedByTab(createPair));
   focusTable(dams);
-  pressShiftTab();
+  // Back over the dam table's column headings to the sire table.
+  for (int i = 0; i < 6 && !within(focused(), sires); ++i) pressShiftTab();
   EXPECT_TRUE(within(focused(), sires));
 
   QWidget* goals = program.show("frmCapacity");
@@ -754,3 +758,400 @@ TEST(KeysGraphPopUp, TabReachesTheGraphAndItsPopUpIsUsedByKeys) {
     }
   }
 }
+
+// ------------------------------------------------------------ links
+
+namespace {
+
+std::string nameOf(const QWidget* w) { return w ? w->objectName().toStdString() : std::string("(nothing)"); }
+
+// The stops within box that Tab walks through from the control that has the
+// focus, in order, until Tab has gone `presses` times or is back where it
+// began or has reached stop.
+std::vector<std::string> walkedWithin(QWidget* box, int presses, const QWidget* stop = nullptr) {
+  std::vector<std::string> names;
+  const QWidget* start = focused();
+  for (int i = 0; i < presses; ++i) {
+    pressTab();
+    if (focused() == start || (stop && within(focused(), stop))) break;
+    if (within(focused(), box)) names.push_back(nameOf(focused()));
+  }
+  return names;
+}
+
+// Where the program stands: the view, the window made active there with the
+// panel it shows, and the last message.
+std::string whereItLeads(Program& program) {
+  (void)program.reloaded();
+  QApplication::processEvents();
+  std::string at = program.main->currentView();
+  if (QMdiSubWindow* sub = program.main->mdiArea()->activeSubWindow(); sub && sub->widget()) {
+    at += " " + nameOf(sub->widget());
+    for (const std::string& p : panelsShown(sub->widget())) at += " " + p;
+  }
+  if (!program.messages.shown.empty()) at += " \"" + program.messages.shown.back() + "\"";
+  return at;
+}
+
+const char* const kDescriptors[] = {
+    "lblNLabel",   "lblLamHistLabel",    "lblGenTimeLabel", "lblAgeDistLabel",      "lblGDLabel",
+    "lblInbreedingLabel", "lblImportanceLabel", "lblNeLabel", "lblMKLabel", "lblLamDesiredLabel",
+    "lblPopObjLabel", "lblBirthsNeededLabel", "lblRecommendLabel"};
+
+}  // namespace
+
+// The overview panel: out of the report by Ctrl+Tab, Tab walks the thirteen
+// descriptors from the top; Return or Space on one leads where a click on it
+// leads.
+TEST(KeysOverviewPanel, TabWalksTheDescriptorsAndAKeyLeadsWhereAClickLeads) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* viewer = program.show("frmViewer");
+  ASSERT_TRUE(viewer);
+  QWidget* panel = program.main->window("frmPVW", false);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->isVisible()) << program.main->currentView();
+  auto* report = viewer->findChild<QTextEdit*>("rtfReport");
+  give(report);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_FALSE(within(focused(), report)) << "Ctrl+Tab stays in the report";
+  std::vector<std::string> walked;
+  if (within(focused(), panel)) walked.push_back(nameOf(focused()));
+  const std::vector<std::string> onwards = walkedWithin(panel, 40, report);
+  walked.insert(walked.end(), onwards.begin(), onwards.end());
+  EXPECT_EQ(walked, std::vector<std::string>(std::begin(kDescriptors), std::end(kDescriptors)));
+
+  int n = 0;
+  for (const char* name : kDescriptors) {
+    SCOPED_TRACE(name);
+    const auto toReport = [&] {
+      program.main->switchView("report");
+      program.show("frmViewer");
+      program.messages.shown.clear();
+      QApplication::processEvents();
+      return program.main->window("frmPVW", false)->findChild<QLabel*>(name);
+    };
+    QLabel* d = toReport();
+    ASSERT_TRUE(d && d->isVisible());
+    QTest::mouseClick(d, Qt::LeftButton);
+    const std::string byClick = whereItLeads(program);
+    EXPECT_NE(byClick, "report") << "a click leads nowhere";
+    d = toReport();
+    ASSERT_TRUE(d && d->isVisible());
+    give(d);
+    ASSERT_EQ(focused(), d);
+    press(n++ % 2 ? Qt::Key_Space : Qt::Key_Return);
+    EXPECT_EQ(whereItLeads(program), byClick);
+  }
+  program.main->switchView("report");
+  program.show("frmViewer");
+  give(program.main->window("frmPVW", false)->findChild<QLabel*>("lblNLabel"));
+  press(Qt::Key_Return);
+  EXPECT_EQ(program.main->currentView(), "demog");
+  QWidget* demog = program.main->window("frmDemog", false);
+  ASSERT_TRUE(demog && demog->isVisible());
+  EXPECT_EQ(demog->findChild<QTabBar*>("TabStrip1")->tabText(demog->findChild<QTabBar*>("TabStrip1")->currentIndex()),
+            "Age Distribution");
+}
+
+namespace {
+
+// A page's links in the order Tab reaches them, starting from a control of
+// the page.
+struct LinkWalk {
+  const char* name;
+  Page page;
+  const char* from;
+  std::vector<std::string> links;
+};
+
+const LinkWalk kLinkWalks[] = {
+    {"Pairing", {"frmGenes", "tabs", "Pairings", nullptr}, "VSMate2",
+     {"lblImportPair", "lblTypePair", "lblRemovePairing", "lblResetPairings"}},
+    {"Culling", {"frmGenes", "tabs", "Culling", nullptr}, "VSCullCurrent", {"lblImportCulls", "lblResetCull"}},
+    {"KinshipMatrix", {"frmGenes", "tabs", "Kinship Matrix", nullptr}, "gridKinship", {"lblKinFinder"}},
+    {"MaleLifeTable", {"frmDemog", "TabStrip1", "Male Life Table", nullptr}, "TabStrip1", {"lblSmoothMale"}},
+    {"FemaleLifeTable", {"frmDemog", "TabStrip1", "Female Life Table", nullptr}, "TabStrip1", {"lblSmoothFemale"}},
+    {"AgeDistribution", {"frmDemog", "TabStrip1", "Age Distribution", nullptr}, "TabStrip1", {"lblResetAgeDist"}},
+    {"MaleProjections", {"frmDemog", "TabStrip1", "Male Projections", nullptr}, "txtNumYearsMale",
+     {"lblChangeNumYearsMale"}},
+    {"Viewer", {"frmViewer", "", "", nullptr}, "rtfReport", {"imgFullScreenBttn"}},
+};
+
+class KeysLinks : public ::testing::TestWithParam<LinkWalk> {};
+
+// Once round the window from the page's control: its links come in the
+// order the keeper reads them, each once.
+TEST_P(KeysLinks, TabReachesEachLinkInReadingOrder) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  const LinkWalk& c = GetParam();
+  QWidget* w = bringUp(program, c.page);
+  ASSERT_TRUE(w);
+  auto* from = onShow<QWidget>(w, c.from);
+  ASSERT_TRUE(from);
+  give(from);
+  // The report takes Tab as text: it is left by Ctrl+Tab.
+  if (qobject_cast<QTextEdit*>(from)) press(Qt::Key_Tab, Qt::ControlModifier);
+  std::vector<std::string> links;
+  for (int i = 0; i < 120; ++i) {
+    pressTab();
+    // Every stop is in sight.
+    ASSERT_TRUE(focused() && focused()->isVisible()) << nameOf(focused());
+    if (within(focused(), from)) break;
+    if (qobject_cast<kw::LinkLabel*>(focused()) && within(focused(), w) &&
+        std::find(c.links.begin(), c.links.end(), nameOf(focused())) != c.links.end())
+      links.push_back(nameOf(focused()));
+  }
+  EXPECT_TRUE(within(focused(), from)) << "Tab never came back";
+  EXPECT_EQ(links, c.links);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysLinks, ::testing::ValuesIn(kLinkWalks),
+                         [](const ::testing::TestParamInfo<LinkWalk>& info) { return std::string(info.param.name); });
+
+// A link used by key: what is to be seen before and after.
+struct LinkUse {
+  const char* name;
+  Page page;
+  const char* link;
+  Qt::Key key;
+  std::function<std::string(QWidget*)> seen;  // of the window
+  std::function<void(QWidget*)> before;       // sets the window up, or null
+};
+
+std::string textOf(QWidget* w, const char* name) {
+  auto* l = onShow<QLabel>(w, name);
+  return l ? l->text().toStdString() : "(none)";
+}
+
+std::string gridOf(QWidget* w, const char* name) {
+  auto* t = onShow<QTableWidget>(w, name);
+  if (!t) return "(none)";
+  std::string s = std::to_string(t->rowCount()) + "x" + std::to_string(t->columnCount());
+  for (int r = 0; r < std::min(t->rowCount(), 3); ++r)
+    for (int k = 0; k < t->columnCount(); ++k)
+      s += " " + (t->item(r, k) ? t->item(r, k)->text().toStdString() : "");
+  return s;
+}
+
+// Two pairs booked.
+void bookPairs(QWidget* genes) {
+  auto* sires = onShow<QTableWidget>(genes, "VSMate1");
+  auto* dams = onShow<QTableWidget>(genes, "VSMate2");
+  auto* create = onShow<QPushButton>(genes, "cmdAcceptPairing");
+  for (int sire : {0, 1}) {
+    sires->setCurrentCell(sire, 0);
+    dams->setCurrentCell(0, 0);
+    create->click();
+    QApplication::processEvents();
+  }
+}
+
+std::vector<std::string> entriesOf(QListWidget* l) {
+  std::vector<std::string> e;
+  for (int i = 0; i < l->count(); ++i) e.push_back(l->item(i)->text().toStdString());
+  return e;
+}
+
+const LinkUse kLinkUses[] = {
+    {"SmoothMale", {"frmDemog", "TabStrip1", "Male Life Table", nullptr}, "lblSmoothMale", Qt::Key_Space,
+     [](QWidget* w) { return textOf(w, "lblTimesSmoothedMale"); }, nullptr},
+    {"SmoothFemale", {"frmDemog", "TabStrip1", "Female Life Table", nullptr}, "lblSmoothFemale", Qt::Key_Return,
+     [](QWidget* w) { return textOf(w, "lblTimesSmoothedFemale"); }, nullptr},
+    {"ResetAgeDistributions", {"frmDemog", "TabStrip1", "Age Distribution", nullptr}, "lblResetAgeDist",
+     Qt::Key_Return, [](QWidget* w) { return gridOf(w, "VSAgeDist"); },
+     [](QWidget* w) {
+       auto* t = onShow<QTableWidget>(w, "VSAgeDist");
+       t->item(0, 1)->setText(QString::number(t->item(0, 1)->text().toInt() + 5));
+     }},
+    {"ChangeNumYears", {"frmDemog", "TabStrip1", "Male Projections", nullptr}, "lblChangeNumYearsMale", Qt::Key_Space,
+     [](QWidget* w) { return gridOf(w, "VSMaleProject"); },
+     [](QWidget* w) { onShow<QLineEdit>(w, "txtNumYearsMale")->setText("4"); }},
+    {"ResetPairings", {"frmGenes", "tabs", "Pairings", nullptr}, "lblResetPairings", Qt::Key_Space,
+     [](QWidget* w) { return std::to_string(onShow<QListWidget>(w, "listOffspring")->count()); }, bookPairs},
+    {"FullScreen", {"frmViewer", "", "", nullptr}, "imgFullScreenBttn", Qt::Key_Return,
+     [](QWidget* w) { return std::to_string(w->width()); }, nullptr},
+};
+
+class KeysLinkUse : public ::testing::TestWithParam<LinkUse> {};
+
+// Return or Space on the link does what a click on it does: the window
+// after the key is the window after a click, and not the one before.
+TEST_P(KeysLinkUse, AKeyDoesWhatAClickDoes) {
+  const LinkUse& c = GetParam();
+  std::string before, byClick;
+  {
+    Program program;
+    ASSERT_TRUE(program.opened);
+    QWidget* w = bringUp(program, c.page);
+    ASSERT_TRUE(w);
+    if (c.before) c.before(w);
+    QApplication::processEvents();
+    before = c.seen(w);
+    auto* link = onShow<kw::LinkLabel>(w, c.link);
+    ASSERT_TRUE(link);
+    give(link);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QApplication::processEvents();
+    byClick = c.seen(w);
+  }
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* w = bringUp(program, c.page);
+  ASSERT_TRUE(w);
+  if (c.before) c.before(w);
+  QApplication::processEvents();
+  EXPECT_EQ(c.seen(w), before);
+  auto* link = onShow<kw::LinkLabel>(w, c.link);
+  ASSERT_TRUE(link);
+  give(link);
+  ASSERT_EQ(focused(), link);
+  press(c.key);
+  EXPECT_EQ(c.seen(w), byClick);
+  EXPECT_NE(byClick, before) << "the link did nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysLinkUse, ::testing::ValuesIn(kLinkUses),
+                         [](const ::testing::TestParamInfo<LinkUse>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// With a pair highlighted in Pairs Selected by the arrow keys, Tab goes on
+// to Remove, and Return there withdraws that pair and no other.
+TEST(KeysLinkUse, TabToRemoveAndReturnWithdrawsTheHighlightedPair) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* genes = bringUp(program, {"frmGenes", "tabs", "Pairings", nullptr});
+  ASSERT_TRUE(genes);
+  auto* sires = onShow<QTableWidget>(genes, "VSMate1");
+  auto* dams = onShow<QTableWidget>(genes, "VSMate2");
+  auto* list = onShow<QListWidget>(genes, "listOffspring");
+  ASSERT_TRUE(sires && dams && list);
+  for (int sire : {0, 1, 2}) {
+    sires->setCurrentCell(sire, 0);
+    dams->setCurrentCell(0, 0);
+    onShow<QPushButton>(genes, "cmdAcceptPairing")->click();
+    QApplication::processEvents();
+  }
+  // The sample comes with pairs of its own.
+  const std::vector<std::string> booked = entriesOf(list);
+  ASSERT_GE(booked.size(), 3u);
+  give(list);
+  list->clearSelection();
+  list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  press(Qt::Key_Down);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  ASSERT_EQ(list->row(list->selectedItems().front()), 1);
+  pressTab();
+  ASSERT_EQ(nameOf(focused()), "lblRemovePairing");
+  press(Qt::Key_Return);
+  std::vector<std::string> left = booked;
+  left.erase(left.begin() + 1);
+  EXPECT_EQ(entriesOf(list), left);
+  EXPECT_TRUE(program.messages.shown.empty()) << program.messages.shown.front();
+}
+
+// The size buttons by key: the focus passes to the button that takes the
+// used one's place, so Return at once undoes it; the one underneath is no
+// stop. The report, not the button before it, has the keyboard first; the
+// overview panel under the viewer in full screen is no stop either.
+TEST(KeysLinkUse, TheViewersSizeButtonsHandTheFocusOn) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* viewer = program.show("frmViewer");
+  ASSERT_TRUE(viewer);
+  auto* full = viewer->findChild<kw::LinkLabel*>("imgFullScreenBttn");
+  auto* smaller = viewer->findChild<kw::LinkLabel*>("imgSmallerBttn");
+  ASSERT_TRUE(full && smaller);
+  // The viewer comes up with the keyboard in the report, not on the button.
+  EXPECT_EQ(focused(), viewer->findChild<QTextEdit*>("rtfReport")) << nameOf(focused());
+  give(full);
+  pressShiftTab();
+  EXPECT_NE(focused(), smaller) << "Shift+Tab stopped on the covered button";
+  give(full);
+  press(Qt::Key_Return);
+  EXPECT_EQ(program.main->project().viewerState, "maximized");
+  EXPECT_EQ(focused(), smaller);
+  // The overview panel lies under the whole viewer now: out of the round.
+  QWidget* panel = program.main->window("frmPVW", false);
+  ASSERT_TRUE(panel && panel->isVisible());
+  auto* report = viewer->findChild<QTextEdit*>("rtfReport");
+  give(report);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  for (int i = 0; i < 40 && !within(focused(), report); ++i) {
+    EXPECT_FALSE(within(focused(), panel)) << nameOf(focused());
+    pressTab();
+  }
+  EXPECT_TRUE(within(focused(), report)) << "Tab never came back";
+  give(smaller);
+  press(Qt::Key_Space);
+  EXPECT_EQ(program.main->project().viewerState, "normal");
+  EXPECT_EQ(focused(), full);
+}
+
+namespace {
+
+struct SortedTable {
+  const char* name;
+  Page page;
+  const char* table;
+};
+
+const SortedTable kSortedTables[] = {
+    {"Sires", {"frmGenes", "tabs", "Pairings", nullptr}, "VSMate1"},
+    {"Dams", {"frmGenes", "tabs", "Pairings", nullptr}, "VSMate2"},
+    {"Culling", {"frmGenes", "tabs", "Culling", nullptr}, "VSCullCurrent"},
+    {"SelectionCurrent", {"frmSelection", "", "", nullptr}, "VSCullCurrent"},
+    {"SelectionOut", {"frmSelection", "", "", nullptr}, "VSCullOut"},
+};
+
+std::vector<std::string> firstColumn(QTableWidget* t) {
+  std::vector<std::string> ids;
+  for (int r = 0; r < t->rowCount(); ++r) ids.push_back(t->item(r, 0) ? t->item(r, 0)->text().toStdString() : "");
+  return ids;
+}
+
+class KeysSortHeading : public ::testing::TestWithParam<SortedTable> {};
+
+// Shift+Tab from a table reaches a column heading above it; Space there
+// sorts the table as a click on the heading does (each use turns the order
+// round: two keys and a click leave it as one key does).
+TEST_P(KeysSortHeading, SpaceOnAHeadingSortsAsAClickDoes) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* w = bringUp(program, GetParam().page);
+  ASSERT_TRUE(w);
+  auto* table = onShow<QTableWidget>(w, GetParam().table);
+  ASSERT_TRUE(table);
+  if (auto* selection = qobject_cast<genetics::frmSelection*>(w)) {
+    // The selection as a new analysis starts it, with animals on both sides.
+    program.main->geneticsCalls().readSelectionData();
+    selection->refresh();
+    selection->VSCullCurrent->selectRow(0);
+    selection->VSCullCurrent->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 0), true);
+    selection->cmdRemove->click();
+    QApplication::processEvents();
+  }
+  ASSERT_GE(table->rowCount(), 2);
+  focusTable(table);
+  pressShiftTab();
+  auto* heading = qobject_cast<kw::LinkLabel*>(focused());
+  ASSERT_TRUE(heading) << nameOf(focused()) << " is no heading";
+  EXPECT_TRUE(within(heading, w));
+  EXPECT_LE(heading->mapTo(w, QPoint(0, heading->height())).y(), table->mapTo(w, QPoint(0, 0)).y())
+      << "the heading stands above the table";
+  press(Qt::Key_Space);
+  const std::vector<std::string> once = firstColumn(table);
+  press(Qt::Key_Space);
+  const std::vector<std::string> twice = firstColumn(table);
+  QTest::mouseClick(heading, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(firstColumn(table), once);
+  EXPECT_NE(once, twice) << "the second key did not turn the order round";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysSortHeading, ::testing::ValuesIn(kSortedTables),
+                         [](const ::testing::TestParamInfo<SortedTable>& info) { return std::string(info.param.name); });
+
+}  // namespace
