@@ -13,10 +13,12 @@
 //   themselves; the main window, the windows of its views and a window
 //   without a close box stay.
 // - A menu bar opens with Alt and a menu's letter and with F10.
-// The control that has the focus is plainly marked, and a window that goes
-// away hands the keyboard back.
+// The control that has the focus is plainly marked (PlainFocusStyle). A
+// window that opens takes the keyboard, as a window manager gives it; one
+// that goes away hands it back.
 #pragma once
 
+#include <QProxyStyle>
 #include <QString>
 
 class QMenuBar;
@@ -38,11 +40,25 @@ QString withMnemonic(const QString& caption, QString& taken);
 // "menuBarKey".
 void openFirstMenuOnF10(QMenuBar* bar, QWidget* window);
 
-// A button or list with the focus wears a frame the keeper sees at a glance
-// (round a list's current line; the style's own mark is a faint line, and
-// only once a key has moved the focus): w and every button and list inside
-// it.
-void markFocusPlainly(QWidget* w);
+// The application's style (keepKeyConventions puts it over the whole
+// application): the control that has the focus wears a frame of two pixels
+// in the text colour, whatever moved the focus there, as the links do. The
+// style's own marks are faint lines or a pale fill, and most show only
+// after a key has moved the focus, so the control a window gives the focus
+// as it opens wore none. The frame goes round a button's caption, a box's
+// or option's caption (its indicator where it has none), a tab's caption, a
+// list's or table's current line or cell, and a whole text box, combo box or
+// spin box. A control that needs a style of its own takes one derived from
+// this, so that it keeps the frame.
+class PlainFocusStyle : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget = nullptr) const override;
+};
 
 // Where leaving has the keyboard, heir takes it (by default the window that
 // owns leaving), as a window manager hands it back; without one it was left
