@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
@@ -111,6 +110,19 @@ bool cancelOrClose(QWidget* w) {
   return true;
 }
 
+// A window of its own, not a menu, pop-up or tip.
+bool ownWindow(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+// The keyboard that leaving had goes to heir, or to the window that owns
+// leaving.
+void handOn(const QWidget* leaving, QWidget* heir) {
+  if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
+  if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+}
+
 // A window of its own that the program opens takes the keyboard, as a
 // window manager gives it to a new window: without one it stayed with the
 // window the keeper was in, often a main window whose controls the new
@@ -118,11 +130,9 @@ bool cancelOrClose(QWidget* w) {
 // it once the window is on the screen, before whatever its opener asks for
 // after showing it.
 void takeKeyboard(QWidget* w) {
-  if (!w->isWindow() || w->isActiveWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) ||
+  if (!ownWindow(w) || w->isActiveWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) ||
       w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) || QApplication::activePopupWidget())
     return;
-  const Qt::WindowType type = w->windowType();
-  if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return;
   // A window that a modal one holds back waits for it.
   const QWidget* modal = QApplication::activeModalWidget();
   if (modal && modal != w && !modal->isAncestorOf(w)) return;
@@ -137,6 +147,13 @@ class KeyConventions : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
       takeKeyboard(static_cast<QWidget*>(watched));
+      return false;
+    }
+    if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
+      // Losing the keyboard to no window as it is being hidden (not to a
+      // window that took it from a window hidden before).
+      auto* w = static_cast<QWidget*>(watched);
+      if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden) && !QApplication::activeWindow()) handOn(w, nullptr);
       return false;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
@@ -225,9 +242,7 @@ void PlainFocusStyle::drawComplexControl(ComplexControl control, const QStyleOpt
 }
 
 void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
-  if (!leaving || !leaving->isActiveWindow()) return;
-  if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
-  if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+  if (leaving && leaving->isActiveWindow()) handOn(leaving, heir);
 }
 
 }  // namespace kw

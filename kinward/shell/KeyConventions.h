@@ -62,7 +62,9 @@ class PlainFocusStyle : public QProxyStyle {
 
 // Where leaving has the keyboard, heir takes it (by default the window that
 // owns leaving), as a window manager hands it back; without one it was left
-// with no window at all. Called as leaving closes, before it is hidden.
+// with no window at all. A window of its own that is hidden hands it on so
+// by itself; a window that leaves a particular heir calls this as it
+// closes, before it is hidden.
 void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
 
 }  // namespace kw

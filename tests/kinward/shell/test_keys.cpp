@@ -48,6 +48,7 @@
 #include "genetics/frmGenes.h"
 #include "graphs/Graphs.h"
 #include "graphs/frmGraph.h"
+#include "graphs/frmGraphCustom.h"
 #include "reports/FileCommands.h"
 #include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
@@ -553,6 +554,9 @@ const Leaving kLeaving[] = {
     {"AboutByEscape", aboutBox, nullptr},
     {"AboutByClose", aboutBox, "SSCommand1"},
     {"SaveFileAsByCancel", saveWindow, "cmdCancel"},
+    {"HelpByEscape", [](Program& p) { return p.show("frmHelp"); }, nullptr},
+    {"HelpByClose", [](Program& p) { return p.show("frmHelp"); }, "ssClose"},
+    {"GraphBuilderByCancel", [](Program& p) { return p.show("frmGraphCustom"); }, "cmdCancel"},
 };
 
 class KeysHandBack : public ::testing::TestWithParam<Leaving> {};
@@ -794,6 +798,18 @@ const Opened kOpened[] = {
        graphs->plotGraph(graphs::kLine, "Census", "Animals", "Year", true, {graphs::GraphSet{{10, 12, 0}, "Males"}});
      },
      [](Program& p) { return p.main->findChild<graphs::Graphs*>()->setupDialog(false); }},
+    // Back from Graph Setup shows the builder as Graph Setup goes.
+    {"GraphBuilderByBack",
+     [](Program& p) {
+       auto* builder = qobject_cast<frmGraphCustom*>(p.show("frmGraphCustom"));
+       ASSERT_TRUE(builder);
+       builder->List1->setCurrentRow(0);
+       builder->cmdNext->click();
+       QWidget* setup = p.main->findChild<graphs::Graphs*>()->setupDialog(false);
+       ASSERT_TRUE(setup && QTest::qWaitForWindowActive(setup));
+       setup->findChild<QPushButton*>("cmdBack")->click();
+     },
+     [](Program& p) { return openedWindow(p, "frmGraphCustom"); }},
 };
 
 class KeysOpening : public ::testing::TestWithParam<Opened> {};
