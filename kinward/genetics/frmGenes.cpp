@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QListWidget>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "shell/GridSort.h"
 #include "shell/LinkLabel.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/NamedLabel.h"
 
 namespace genetics {
@@ -50,13 +50,14 @@ const char* kNoCensus = "You have no census data to send to the clipboard.";
 
 // The tab strip's style with the room beside each caption narrowed: a
 // window too narrow for the captions with the style's own room keeps them
-// whole by taking from that room first (down to a few pixels).
-class TabRoom : public QProxyStyle {
+// whole by taking from that room first (down to a few pixels). Otherwise the
+// application's, focus mark included.
+class TabRoom : public kw::PlainFocusStyle {
  public:
   int room = -1;   // the room beside each caption; -1: the style's own
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_TabBarTabHSpace && room >= 0) return room;
-    return QProxyStyle::pixelMetric(metric, option, widget);
+    return kw::PlainFocusStyle::pixelMetric(metric, option, widget);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "reports/frmProjectFileOpen.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -49,6 +50,15 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
   connect(Dir1, &kw::FolderList::pathChanged, Drive1, &kw::DriveList::setDriveOf);
   connect(cmdOpen, &QPushButton::clicked, this, &frmProjectFileOpen::openAction);
   connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::cancel);
+  for (QWidget* w : std::initializer_list<QWidget*>{File1, Drive1}) w->installEventFilter(this);
+}
+
+bool frmProjectFileOpen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && kw::FolderList::isUpKey(static_cast<QKeyEvent*>(event))) {
+    Dir1->goUp();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 frmProjectFileOpen::~frmProjectFileOpen() {

@@ -45,6 +45,9 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
 
  protected:
   void changeEvent(QEvent* e) override;
+  // Backspace and Alt+Up go up a folder from the file list and the drive
+  // box too, as from the folder list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   static frmProjectFileOpen* loaded(MDIForm1& main, const std::string& programFolder);

@@ -90,7 +90,6 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
   grid->setColumnStretch(0, 2);
   grid->setColumnStretch(1, 3);
   resize(600, 340);
-  kw::markFocusPlainly(this);
 
   connect(Drive1, &kw::DriveList::driveChosen, Dir1, [this](const QString& root) { Dir1->setPath(root); });
   connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);

@@ -115,7 +115,33 @@ void FolderList::refresh() {
     add(indent + sub, here.filePath(sub));
   // A folder opens at the top of its list, where it names itself and offers
   // the way up, not at the scroll position of the folder shown before.
-  if (layout_ == Layout::UpEntry) scrollToTop();
+  if (layout_ == Layout::UpEntry) {
+    scrollToTop();
+    // The list that keeps the focus as Return opens a folder shows it on
+    // the folder's own line, and the arrow keys go on from there; nothing
+    // is selected by it.
+    setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  }
+}
+
+bool FolderList::goUp() {
+  QDir up(path_);
+  if (path_.isEmpty() || !up.cdUp()) return false;
+  const QString left = path_;
+  if (!setPath(up.absolutePath())) return false;
+  for (int row = 0; row < count(); ++row)
+    if (item(row)->data(kPathRole).toString() == left) {
+      setCurrentRow(row, QItemSelectionModel::NoUpdate);
+      scrollToItem(item(row));
+      break;
+    }
+  return true;
+}
+
+bool FolderList::isUpKey(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  return (e->key() == Qt::Key_Backspace && mods == Qt::NoModifier) ||
+         (e->key() == Qt::Key_Up && mods == Qt::AltModifier);
 }
 
 void FolderList::keyPressEvent(QKeyEvent* e) {
@@ -124,6 +150,11 @@ void FolderList::keyPressEvent(QKeyEvent* e) {
     // Taken here: passed on, a dialog would press its default button too.
     e->accept();
     setPath(currentItem()->data(kPathRole).toString());
+    return;
+  }
+  if (isUpKey(e)) {
+    e->accept();
+    goUp();
     return;
   }
   QListWidget::keyPressEvent(e);

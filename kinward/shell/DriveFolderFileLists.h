@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <map>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -68,6 +69,13 @@ class FolderList : public QListWidget {
   bool setPath(const QString& folder);
   // Reads the folder again (after folders were made in it).
   void refresh();
+  // Opens the folder above the one opened, with the folder left as the
+  // current line; false at the root.
+  bool goUp();
+  // The keys that go up a folder in the desktop's file windows: Backspace
+  // and Alt+Up. The list answers them itself; a window passes them on from
+  // its other controls where they mean nothing else.
+  static bool isUpKey(const QKeyEvent* e);
   // Typing the first letters of a name goes to its line, as in any list;
   // the indentation of the lines does not count.
   void keyboardSearch(const QString& search) override;
@@ -76,7 +84,8 @@ class FolderList : public QListWidget {
   void pathChanged(const QString& folder);
 
  protected:
-  // Return opens the highlighted line's folder, as a double click does.
+  // Return opens the highlighted line's folder, as a double click does;
+  // Backspace and Alt+Up go up a folder.
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

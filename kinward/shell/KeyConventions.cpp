@@ -11,7 +11,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
@@ -112,12 +111,52 @@ bool cancelOrClose(QWidget* w) {
   return true;
 }
 
+// A window of its own, not a menu, pop-up or tip.
+bool ownWindow(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+// The keyboard that leaving had goes to heir, or to the window that owns
+// leaving.
+void handOn(const QWidget* leaving, QWidget* heir) {
+  if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
+  if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+}
+
+// A window of its own that the program opens takes the keyboard, as a
+// window manager gives it to a new window: without one it stayed with the
+// window the keeper was in, often a main window whose controls the new
+// window hides. Asked for as the window is being shown, the platform gives
+// it once the window is on the screen, before whatever its opener asks for
+// after showing it.
+void takeKeyboard(QWidget* w) {
+  if (!ownWindow(w) || w->isActiveWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) ||
+      w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) || QApplication::activePopupWidget())
+    return;
+  // A window that a modal one holds back waits for it.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != w && !modal->isAncestorOf(w)) return;
+  w->activateWindow();
+}
+
 class KeyConventions : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
+      takeKeyboard(static_cast<QWidget*>(watched));
+      return false;
+    }
+    if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
+      // Losing the keyboard to no window as it is being hidden (not to a
+      // window that took it from a window hidden before).
+      auto* w = static_cast<QWidget*>(watched);
+      if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden) && !QApplication::activeWindow()) handOn(w, nullptr);
+      return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -145,6 +184,9 @@ void keepKeyConventions() {
   auto* conventions = new KeyConventions(qApp);
   conventions->setObjectName(kName);
   qApp->installEventFilter(conventions);
+  // Over the style the application would have (the one asked for with
+  // -style included); the application owns it.
+  QApplication::setStyle(new PlainFocusStyle);
 }
 
 QString withMnemonic(const QString& caption, QString& taken) {
@@ -169,58 +211,39 @@ void openFirstMenuOnF10(QMenuBar* bar, QWidget* window) {
   });
 }
 
-namespace {
-
-// The application's style with a focus frame of two pixels in the text
-// colour, drawn whenever the control has the focus (round a list's current
-// line): the style's own mark on a command button is a faint line of the
-// highlight colour, and elsewhere it shows only after a key has moved the
-// focus, so the control a window gives the focus as it opens wore none.
-class PlainFocusStyle : public QProxyStyle {
- public:
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    QProxyStyle::drawControl(element, option, painter, widget);
-    if (element == CE_PushButton && (option->state & State_HasFocus))
-      drawFrame(subElementRect(SE_PushButtonFocusRect, option, widget), option->palette, painter);
+void PlainFocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const {
+  if (element == PE_FrameFocusRect) {
+    drawFocusFrame(*painter, option->rect, option->palette);
+    return;
   }
-  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-    if (element == PE_FrameFocusRect)
-      drawFrame(option->rect, option->palette, painter);
-    else
-      QProxyStyle::drawPrimitive(element, option, painter, widget);
-  }
-
- private:
-  static void drawFrame(const QRect& r, const QPalette& palette, QPainter* painter) {
-    drawFocusFrame(*painter, r, palette);
-  }
-};
-
-QStyle* plainFocusStyle() {
-  static QPointer<QStyle> style;
-  if (!style) {
-    style = new PlainFocusStyle;
-    style->setParent(qApp);
-  }
-  return style;
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+  // A text box's own mark is its frame in the highlight colour.
+  if (element == PE_FrameLineEdit && (option->state & State_HasFocus))
+    drawFocusFrame(*painter, option->rect, option->palette);
 }
 
-}  // namespace
+void PlainFocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const {
+  QProxyStyle::drawControl(element, option, painter, widget);
+  if (!(option->state & State_HasFocus)) return;
+  // A command button's own mark is a faint line of the highlight colour; a
+  // tab's is a pale fill.
+  if (element == CE_PushButton)
+    drawFocusFrame(*painter, subElementRect(SE_PushButtonFocusRect, option, widget), option->palette);
+  else if (element == CE_TabBarTab)
+    drawFocusFrame(*painter, option->rect.adjusted(3, 3, -3, -2), option->palette);
+}
 
-void markFocusPlainly(QWidget* w) {
-  // A widget's style is its own: the controls inside take it one by one.
-  QList<QWidget*> controls = w->findChildren<QWidget*>();
-  controls.prepend(w);
-  for (QWidget* c : controls)
-    if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractItemView*>(c)) c->setStyle(plainFocusStyle());
+void PlainFocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                         QPainter* painter, const QWidget* widget) const {
+  QProxyStyle::drawComplexControl(control, option, painter, widget);
+  if ((control == CC_ComboBox || control == CC_SpinBox) && (option->state & State_HasFocus))
+    drawFocusFrame(*painter, option->rect, option->palette);
 }
 
 void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
-  if (!leaving || !leaving->isActiveWindow()) return;
-  if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
-  if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+  if (leaving && leaving->isActiveWindow()) handOn(leaving, heir);
 }
 
 bool isPopUpKey(const QKeyEvent& key) {

@@ -15,11 +15,13 @@
 // - A menu bar opens with Alt and a menu's letter and with F10.
 // - The context-menu key and Shift+F10 open the pop-up of the control with
 //   the focus, as a right click on it does.
-// The control that has the focus is plainly marked, and a window that goes
-// away hands the keyboard back.
+// The control that has the focus is plainly marked (PlainFocusStyle). A
+// window that opens takes the keyboard, as a window manager gives it; one
+// that goes away hands it back.
 #pragma once
 
 #include <QPoint>
+#include <QProxyStyle>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -44,15 +46,31 @@ QString withMnemonic(const QString& caption, QString& taken);
 // "menuBarKey".
 void openFirstMenuOnF10(QMenuBar* bar, QWidget* window);
 
-// A button or list with the focus wears a frame the keeper sees at a glance
-// (round a list's current line; the style's own mark is a faint line, and
-// only once a key has moved the focus): w and every button and list inside
-// it.
-void markFocusPlainly(QWidget* w);
+// The application's style (keepKeyConventions puts it over the whole
+// application): the control that has the focus wears a frame of two pixels
+// in the text colour, whatever moved the focus there, as the links do. The
+// style's own marks are faint lines or a pale fill, and most show only
+// after a key has moved the focus, so the control a window gives the focus
+// as it opens wore none. The frame goes round a button's caption, a box's
+// or option's caption (its indicator where it has none), a tab's caption, a
+// list's or table's current line or cell, and a whole text box, combo box or
+// spin box. A control that needs a style of its own takes one derived from
+// this, so that it keeps the frame.
+class PlainFocusStyle : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget = nullptr) const override;
+};
 
 // Where leaving has the keyboard, heir takes it (by default the window that
 // owns leaving), as a window manager hands it back; without one it was left
-// with no window at all. Called as leaving closes, before it is hidden.
+// with no window at all. A window of its own that is hidden hands it on so
+// by itself; a window that leaves a particular heir calls this as it
+// closes, before it is hidden.
 void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
 
 // The context-menu key or Shift+F10, pressed (not held).
@@ -67,6 +85,7 @@ enum class PopUpOnReturn { No, Yes };
 // order and wears the plain focus frame, drawn round it, not on it, so that
 // a picture taken of w shows none.
 void opensPopUpByKey(QWidget* w, std::function<void(QPoint)> open, PopUpOnReturn onReturn = PopUpOnReturn::No);
+
 // Tab goes from each control of `order` to the next: the order the keeper
 // reads a window in where its controls were made in another.
 void tabInReadingOrder(const std::vector<QWidget*>& order);

@@ -427,8 +427,6 @@ void MDIForm1::buildToolBar() {
   // before the panel is shown, so they stay hidden when the bar appears.
   row->addStretch(1);
   bar->addWidget(ssPanelNormal);
-  // The buttons take the focus in turn like every other control.
-  kw::markFocusPlainly(ssPanelNormal);
 
   ssPanelWizard = new QFrame;
   ssPanelWizard->setObjectName("ssPanelWizard");

@@ -70,6 +70,10 @@ void followFocus(QMdiArea* area) {
 
 BodyScrollArea::BodyScrollArea(QWidget* parent) : QScrollArea(parent) {
   setObjectName("scrollBody");
+  // No stop of its own in the Tab order, where it has nothing to show as
+  // having the focus: Tab goes through its controls, and it scrolls to the
+  // one that takes the focus.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

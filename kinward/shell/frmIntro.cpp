@@ -9,7 +9,6 @@
 
 #include "shell/Artwork.h"
 #include "shell/HoverHelp.h"
-#include "shell/KeyConventions.h"
 #include "shell/MDIForm1.h"
 
 namespace {
@@ -97,8 +96,6 @@ frmIntro::frmIntro(MDIForm1* main, QWidget* parent) : QWidget(parent), main_(mai
   lblVersion->setText("Version 1.201 (Teaching)");
   const int left = static_cast<int>((width() - ssCreateNew->width()) * 0.5);
   for (QPushButton* b : {ssCreateNew, ssAbout, ssOpen, ssQuit, ssWizard}) b->move(left, b->y());
-
-  kw::markFocusPlainly(SSPanel3);
 
   HoverHelp::attachBackground(this);
   HoverHelp::attachBackground(SSPanel1);

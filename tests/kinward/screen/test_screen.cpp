@@ -9,18 +9,21 @@
 // splash window).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -227,6 +230,25 @@ bool scrolls(const QWidget* w, const QWidget* top) {
   return false;
 }
 
+// Tab stops only at a control the keeper sees and whose focus shows: not at
+// a control with no size or lying outside its window, nor at a frame that
+// merely scrolls the controls inside it.
+void expectTabStopsOnShow(QWidget* w) {
+  const QRect inside(w->mapToGlobal(QPoint(0, 0)), w->size());
+  for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain()) {
+    if (!w->isAncestorOf(c) || c->window() != w->window() || (c->focusPolicy() & Qt::TabFocus) != Qt::TabFocus ||
+        c->focusProxy() || !c->isEnabled() || !c->isVisibleTo(w))
+      continue;
+    const std::string name = std::string(c->metaObject()->className()) + " " + c->objectName().toStdString();
+    EXPECT_FALSE(c->width() <= 0 || c->height() <= 0) << name << " has no size";
+    const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+    EXPECT_TRUE(scrolls(c, w) || inside.intersects(r)) << name << " lies outside the window";
+    const bool frameOnly = qobject_cast<QAbstractScrollArea*>(c) && !qobject_cast<QAbstractItemView*>(c) &&
+                           !qobject_cast<QTextEdit*>(c) && !qobject_cast<QPlainTextEdit*>(c);
+    EXPECT_FALSE(frameOnly) << name << " only scrolls the controls inside it";
+  }
+}
+
 class EveryWindow : public ::testing::TestWithParam<Row> {
  protected:
   static void SetUpTestSuite() { program = new Program; }
@@ -236,7 +258,7 @@ class EveryWindow : public ::testing::TestWithParam<Row> {
   }
 };
 
-TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
+TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInViewAndTabStopsOnShow) {
   ASSERT_TRUE(program->opened);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   ASSERT_EQ(screen.size(), QSize(800, 600)) << "the offscreen platform's screen";
@@ -276,6 +298,7 @@ TEST_P(EveryWindow, OpensInsideTheScreenWithItsButtonsInView) {
     EXPECT_TRUE(inside.contains(r) && shown.contains(r))
         << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" at " << r.x() << "," << r.y();
   }
+  expectTabStopsOnShow(w);
 
   if (w != program->main) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))

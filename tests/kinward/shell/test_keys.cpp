@@ -4,41 +4,54 @@
 // every table, the arrow keys move within it; Return presses the focused
 // button and Escape cancels or closes, in the windows outside the dialogs
 // too, while Return and Escape in a cell being edited and Return in the
-// report keep their meaning.
-#include <algorithm>
+// report keep their meaning; a window that opens takes the keyboard, and the
+// control with the focus wears a plain frame.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QLabel>
+#include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "composed_program.h"
+#include "focus_marks.h"
 #include "create/MainWindowHost.h"
+#include "create/frmCreateNewProject.h"
 #include "create/frmDemogFileOpen.h"
 #include "genetics/GenesWorkspace.h"
 #include "genetics/frmGenes.h"
 #include "genetics/frmSelection.h"
 #include "graphs/Graphs.h"
 #include "graphs/frmGraph.h"
+#include "graphs/frmGraphCustom.h"
 #include "graphs/frmRightClick.h"
 #include "pairing/frmMatingInfo.h"
 #include "reports/FileCommands.h"
@@ -47,8 +60,8 @@
 #include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtMessages.h"
+#include "shell/ShellActions.h"
 #include "shell/frmIntro.h"
-#include "focus_marks.h"
 #include "report_pictures.h"
 #include "testsupport.h"
 
@@ -549,6 +562,9 @@ const Leaving kLeaving[] = {
     {"AboutByEscape", aboutBox, nullptr},
     {"AboutByClose", aboutBox, "SSCommand1"},
     {"SaveFileAsByCancel", saveWindow, "cmdCancel"},
+    {"HelpByEscape", [](Program& p) { return p.show("frmHelp"); }, nullptr},
+    {"HelpByClose", [](Program& p) { return p.show("frmHelp"); }, "ssClose"},
+    {"GraphBuilderByCancel", [](Program& p) { return p.show("frmGraphCustom"); }, "cmdCancel"},
 };
 
 class KeysHandBack : public ::testing::TestWithParam<Leaving> {};
@@ -1153,5 +1169,279 @@ TEST_P(KeysSortHeading, SpaceOnAHeadingSortsAsAClickDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeysSortHeading, ::testing::ValuesIn(kSortedTables),
                          [](const ::testing::TestParamInfo<SortedTable>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ the focus mark
+
+// The control, painted with the focus and without it, wears a frame in its
+// text colour with the focus alone, whatever gave it the focus.
+void expectPlainMark(QWidget* control, const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_TRUE(control);
+  give(control);
+  ASSERT_TRUE(within(focused(), control)) << "no focus";
+  const QImage focusedPicture = control->grab().toImage();
+  focused()->clearFocus();
+  QApplication::processEvents();
+  const QImage plain = control->grab().toImage();
+  QRect frame;
+  EXPECT_TRUE(kwtest::framedIn(focusedPicture, plain, control->palette().color(QPalette::WindowText), &frame))
+      << "marked in the text colour: " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+      << frame.height() << " of " << control->width() << "x" << control->height();
+  if (const char* dir = std::getenv("KW_SHOTS")) {
+    const QString name = QString::fromStdString(what).replace(' ', '-');
+    focusedPicture.save(QString(dir) + "/focus-" + name + ".png");
+    plain.save(QString(dir) + "/plain-" + name + ".png");
+  }
+}
+
+struct ControlKind {
+  const char* what;
+  std::function<QWidget*(QWidget* window)> make;
+};
+
+const ControlKind kControlKinds[] = {
+    {"command button", [](QWidget* w) { return new QPushButton("Create", w); }},
+    {"tool button", [](QWidget* w) {
+       auto* b = new QToolButton(w);
+       b->setText("Options");
+       return b;
+     }},
+    {"check box", [](QWidget* w) { return new QCheckBox("Sort", w); }},
+    {"option button", [](QWidget* w) { return new QRadioButton("Line", w); }},
+    {"option button without caption", [](QWidget* w) { return new QRadioButton(w); }},
+    {"tab strip", [](QWidget* w) {
+       auto* bar = new QTabBar(w);
+       for (const char* t : {"Pairings", "Culling", "Census"}) bar->addTab(t);
+       return bar;
+     }},
+    {"table cell", [](QWidget* w) {
+       auto* t = new QTableWidget(3, 3, w);
+       for (int r = 0; r < 3; ++r)
+         for (int c = 0; c < 3; ++c) t->setItem(r, c, new QTableWidgetItem(QString::number(r * 3 + c)));
+       t->setCurrentCell(1, 1);
+       return t;
+     }},
+    {"list line", [](QWidget* w) {
+       auto* l = new QListWidget(w);
+       l->addItems({"okapi", "projects", "reports"});
+       l->setCurrentRow(1);
+       return l;
+     }},
+    {"text box", [](QWidget* w) { return new QLineEdit("okapi", w); }},
+    {"combo box", [](QWidget* w) {
+       auto* c = new QComboBox(w);
+       c->addItems({"c: /home", "d: /media"});
+       return c;
+     }},
+    {"spin box", [](QWidget* w) { return new QSpinBox(w); }},
+};
+
+// Every kind of control, wherever it stands: the style's own marks were a
+// faint line, a pale fill or nothing.
+TEST(KeysFocusMark, EveryKindOfControlWearsAFrameInItsTextColour) {
+  Program program(false);
+  for (const ControlKind& kind : kControlKinds) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    QWidget* control = kind.make(&window);
+    column->addWidget(control);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    expectPlainMark(control, kind.what);
+  }
+}
+
+// The controls of the program's windows where the mark was hard to see or
+// missing: the tab strips, a table's cell, Graph Setup's first stops and the
+// caution box's OK.
+TEST(KeysFocusMark, TheProgramsWindowsMarkTheFocusPlainly) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  for (const Strip& s : kStrips) {
+    QWidget* w = program.show(s.window);
+    ASSERT_TRUE(w);
+    expectPlainMark(w->findChild<QTabBar*>(s.bar), s.window + std::string(" tabs"));
+  }
+  QWidget* genes = bringUp(program, {"frmGenes", "tabs", "Pairings", nullptr});
+  ASSERT_TRUE(genes);
+  auto* sires = onShow<QTableWidget>(genes, "VSMate1");
+  ASSERT_TRUE(sires);
+  focusTable(sires);
+  expectPlainMark(sires, "sire table");
+
+  QWidget* setup = graphOptions(program);
+  ASSERT_TRUE(setup);
+  give(setup->findChild<QPushButton*>("cmdCancel"));
+  pressTab();
+  QWidget* first = focused();
+  pressTab();
+  QWidget* second = focused();
+  ASSERT_TRUE(within(first, setup) && within(second, setup));
+  expectPlainMark(first, "Graph Setup first stop");
+  expectPlainMark(second, "Graph Setup second stop");
+  setup->close();
+
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = true;
+    expectPlainMark(box->button(QMessageBox::Ok), "caution box OK");
+    box->accept();
+  });
+  QtMessages(program.main).show(actions::kTimeWindowCaution);
+  EXPECT_TRUE(seen);
+}
+
+// ------------------------------------------------------------ windows that take the keyboard
+
+// A window of its own, opened by its command while the keeper works in the
+// main window, takes the keyboard: the focus is on one of its controls and
+// the keys the keyboard sends reach it, and Tab stays in it rather than
+// walking the main window's windows behind it. (The offscreen platform gives
+// a new window the keyboard as a window manager does; that the program asks
+// for it where no window manager gives it is seen on a display without one.)
+struct Opened {
+  const char* name;
+  std::function<void(Program&)> open;  // as the command opens it
+  std::function<QWidget*(Program&)> window;
+};
+
+std::function<void(Program&)> byMenu(const char* item) {
+  return [item](Program& p) {
+    QAction* a = p.main->menuItem(item);
+    ASSERT_TRUE(a && a->isEnabled()) << item;
+    a->trigger();
+  };
+}
+
+QWidget* openedWindow(Program& p, const char* name) {
+  QWidget* w = p.main->window(name, false);
+  if (!w) w = p.main->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  return w && w->isVisible() ? w : nullptr;
+}
+
+const Opened kOpened[] = {
+    {"Help", byMenu("menuHelpFile"), [](Program& p) { return openedWindow(p, "frmHelp"); }},
+    {"CustomGraph", byMenu("menuCustom"), [](Program& p) { return openedWindow(p, "frmGraphCustom"); }},
+    {"NewProject", byMenu("menuNewProject"), [](Program& p) { return openedWindow(p, "frmCreateNewProject"); }},
+    {"OpenProject", byMenu("menuOpenProject"), [](Program& p) { return openedWindow(p, "frmProjectFileOpen"); }},
+    {"SaveProjectAs", [](Program& p) { reports::fileCommands(*p.main)->saveProjectAs(); },
+     [](Program& p) { return openedWindow(p, "frmSaveFileAs"); }},
+    {"GraphSetup",
+     [](Program& p) {
+       auto* graphs = p.main->findChild<graphs::Graphs*>();
+       graphs->store().graphLabels = {"1995", "1996", ""};
+       graphs->plotGraph(graphs::kLine, "Census", "Animals", "Year", true, {graphs::GraphSet{{10, 12, 0}, "Males"}});
+     },
+     [](Program& p) { return p.main->findChild<graphs::Graphs*>()->setupDialog(false); }},
+    // Back from Graph Setup shows the builder as Graph Setup goes.
+    {"GraphBuilderByBack",
+     [](Program& p) {
+       auto* builder = qobject_cast<frmGraphCustom*>(p.show("frmGraphCustom"));
+       ASSERT_TRUE(builder);
+       builder->List1->setCurrentRow(0);
+       builder->cmdNext->click();
+       QWidget* setup = p.main->findChild<graphs::Graphs*>()->setupDialog(false);
+       ASSERT_TRUE(setup && QTest::qWaitForWindowActive(setup));
+       setup->findChild<QPushButton*>("cmdBack")->click();
+     },
+     [](Program& p) { return openedWindow(p, "frmGraphCustom"); }},
+};
+
+class KeysOpening : public ::testing::TestWithParam<Opened> {};
+
+TEST_P(KeysOpening, TheWindowTakesTheKeyboard) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* goals = program.show("frmCapacity");
+  ASSERT_TRUE(goals);
+  auto* goal = onShow<QLineEdit>(goals, "txtCapGD");
+  ASSERT_TRUE(goal);
+  give(goal);
+  const Opened& o = GetParam();
+  ASSERT_NO_FATAL_FAILURE(o.open(program));
+  QPointer<QWidget> w;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (w = o.window(program)) && w->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000))
+      << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
+  EXPECT_TRUE(within(focused(), w)) << "the focus is outside the window";
+  // Tab as the keyboard sends it, to the window that has the keyboard.
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(within(focused(), w)) << "Tab " << i + 1 << " left the window";
+  }
+  if (w) w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysOpening, ::testing::ValuesIn(kOpened),
+                         [](const ::testing::TestParamInfo<Opened>& info) { return std::string(info.param.name); });
+
+// New Project opens at its first box, and Tab goes round the controls the
+// keeper sees: after Cancel comes the first box again.
+TEST(KeysNewProject, OpensAtItsFirstBoxAndTabGoesRoundTheControlsOnShow) {
+  Program program(false);
+  program.main->menuItem("menuNewProject")->trigger();
+  QPointer<frmCreateNewProject> w;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (w = program.main->findChild<frmCreateNewProject*>()) && w->isActiveWindow(); }, 2000));
+  EXPECT_EQ(focused(), w->txtProjectName);
+  give(w->cmdCancel);
+  pressTab();
+  EXPECT_EQ(focused(), w->txtProjectName) << "after Cancel";
+  give(w->txtProjectName);
+  for (int i = 0; i < 40; ++i) {
+    pressTab();
+    QWidget* f = focused();
+    ASSERT_TRUE(within(f, w));
+    EXPECT_FALSE(f->visibleRegion().isEmpty()) << f->objectName().toStdString() << " is out of sight";
+    EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(f) && !qobject_cast<QAbstractItemView*>(f))
+        << f->objectName().toStdString() << " shows no mark";
+    if (f == w->txtProjectName) break;
+  }
+  EXPECT_EQ(focused(), w->txtProjectName);
+  w->close();
+}
+
+// Open Project File goes up a folder by Backspace and Alt+Up, from the
+// folder list and from the file list, and shows the folder it came out of
+// as the current line; Return opens a folder, and the list shows its
+// current line there.
+TEST(KeysOpenProjectFile, GoesUpAFolderByKeyAndShowsWhereTheFocusIs) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  auto* w = qobject_cast<frmProjectFileOpen*>(openWindow(program));
+  ASSERT_TRUE(w);
+  const QString projects = QString::fromStdString(program.root.path()) + "/Projects";
+  const QString okapi = projects + "/okapi";
+  ASSERT_EQ(w->Dir1->path(), okapi);
+  give(w->Dir1);
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(w->Dir1->path(), projects);
+  EXPECT_EQ(focused(), w->Dir1);
+  ASSERT_TRUE(w->Dir1->currentItem());
+  EXPECT_EQ(w->Dir1->currentItem()->text().trimmed(), "okapi") << "the folder left";
+  press(Qt::Key_Return);
+  EXPECT_EQ(w->Dir1->path(), okapi);
+  EXPECT_EQ(focused(), w->Dir1);
+  EXPECT_TRUE(w->Dir1->currentIndex().isValid()) << "no line shows the focus";
+  press(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(w->Dir1->path(), projects);
+  press(Qt::Key_Return);
+  ASSERT_EQ(w->Dir1->path(), okapi);
+  give(w->File1);
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(w->Dir1->path(), projects);
+  EXPECT_EQ(w->File1->folder(), projects);
+  give(w->File1);
+  press(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(w->Dir1->path(), QString::fromStdString(program.root.path()));
+}
 
 }  // namespace
