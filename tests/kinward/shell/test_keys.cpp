@@ -1445,3 +1445,144 @@ TEST(KeysOpenProjectFile, GoesUpAFolderByKeyAndShowsWhereTheFocusIs) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the main road
+
+namespace {
+
+// The control on show in w named `name`, once Tab, pressed at most `most`
+// times, has taken the focus to it; else null.
+template <class W = QWidget>
+W* tabTo(QWidget* w, const char* name, int most = 80) {
+  W* target = w ? onShow<W>(w, name) : nullptr;
+  return target && reachedByTab(target, most) ? target : nullptr;
+}
+
+// The tab strip that has the focus turned by the arrow keys to its tab with
+// the caption, the way the keeper sees it lie; false if it has no such tab.
+bool arrowToTab(QTabBar* bar, const QString& caption) {
+  const int target = tabIndex(bar, caption);
+  if (target < 0) return false;
+  for (int i = 0; i < bar->count() && bar->currentIndex() != target; ++i)
+    press(bar->currentIndex() < target ? Qt::Key_Right : Qt::Key_Left);
+  return bar->currentIndex() == target;
+}
+
+}  // namespace
+
+// A keeper who has only the keyboard goes the main road from the start
+// screen: the demography view from the overview panel, a life table
+// smoothed, a pair booked and withdrawn again, an animal's information, and
+// the goals graph sent to the report by its pop-up. Every step is a key sent
+// to the control that has the focus.
+TEST(KeysMainRoad, AKeeperWalksTheMainRoadByKeysAlone) {
+  Program program(false);
+  auto* intro = qobject_cast<frmIntro*>(program.main->window("frmIntro", false));
+  ASSERT_TRUE(intro);
+  ASSERT_TRUE(focused()) << "the start screen has not the keyboard";
+  ASSERT_TRUE(within(focused(), intro->ssOpen) || reachedByTab(intro->ssOpen));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(program.reloaded());
+  ASSERT_EQ(program.main->windowTitle(), "Kinward - okapi");
+
+  // Out of the report, the first descriptor leads to the demography view.
+  QWidget* viewer = program.main->window("frmViewer", false);
+  ASSERT_TRUE(viewer && viewer->isVisible());
+  auto* report = viewer->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(report);
+  ASSERT_EQ(focused(), report) << nameOf(focused());
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(nameOf(focused()), "lblNLabel");
+  press(Qt::Key_Return);
+  ASSERT_EQ(program.main->currentView(), "demog");
+  QWidget* demog = program.main->window("frmDemog", false);
+  ASSERT_TRUE(demog && demog->isVisible());
+
+  // The male life table smoothed once.
+  auto* strip = tabTo<QTabBar>(demog, "TabStrip1");
+  ASSERT_TRUE(strip) << nameOf(focused());
+  ASSERT_TRUE(arrowToTab(strip, "Male Life Table"));
+  EXPECT_EQ(textOf(demog, "lblTimesSmoothedMale"), "0x");
+  ASSERT_TRUE(tabTo(demog, "lblSmoothMale")) << nameOf(focused());
+  press(Qt::Key_Return);
+  EXPECT_EQ(textOf(demog, "lblTimesSmoothedMale"), "1x");
+
+  // The pairing page, by the tool bar's Genetics.
+  ASSERT_TRUE(tabTo(program.main, "ssGenetics", 120)) << nameOf(focused());
+  press(Qt::Key_Return);
+  ASSERT_TRUE(program.reloaded());
+  auto* genes = qobject_cast<genetics::frmGenes*>(program.main->window("frmGenes", false));
+  ASSERT_TRUE(genes && genes->isVisible());
+  auto* tabs = tabTo<QTabBar>(genes, "tabs");
+  ASSERT_TRUE(tabs) << nameOf(focused());
+  ASSERT_TRUE(arrowToTab(tabs, "Pairings"));
+  auto* list = onShow<QListWidget>(genes, "listOffspring");
+  ASSERT_TRUE(list);
+  const std::vector<std::string> booked = entriesOf(list);
+  EXPECT_EQ(textOf(genes, "lblNumPairs"), "# Pairs = " + std::to_string(booked.size()));
+
+  // A pair of the third sire and the second dam.
+  auto* sires = tabTo<QTableWidget>(genes, "VSMate1");
+  ASSERT_TRUE(sires) << nameOf(focused());
+  press(Qt::Key_Home, Qt::ControlModifier);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  ASSERT_EQ(sires->currentRow(), 2);
+  const QString sire = sires->item(2, 0)->text();
+  auto* dams = tabTo<QTableWidget>(genes, "VSMate2");
+  ASSERT_TRUE(dams) << nameOf(focused());
+  press(Qt::Key_Home, Qt::ControlModifier);
+  press(Qt::Key_Down);
+  ASSERT_EQ(dams->currentRow(), 1);
+  const QString dam = dams->item(1, 0)->text();
+  ASSERT_TRUE(tabTo(genes, "cmdAcceptPairing")) << nameOf(focused());
+  press(Qt::Key_Return);
+  ASSERT_EQ(list->count(), int(booked.size()) + 1);
+  const QString pair = list->item(list->count() - 1)->text();
+  EXPECT_TRUE(pair.startsWith(sire + " & " + dam)) << pair.toStdString();
+  EXPECT_EQ(textOf(genes, "lblNumPairs"), "# Pairs = " + std::to_string(booked.size() + 1));
+
+  // Highlighted in Pairs Selected and withdrawn by Remove.
+  ASSERT_TRUE(tabTo(genes, "listOffspring")) << nameOf(focused());
+  press(Qt::Key_End);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().front()->text(), pair);
+  pressTab();
+  ASSERT_EQ(nameOf(focused()), "lblRemovePairing");
+  press(Qt::Key_Return);
+  EXPECT_EQ(entriesOf(list), booked);
+  EXPECT_EQ(textOf(genes, "lblNumPairs"), "# Pairs = " + std::to_string(booked.size()));
+
+  // The focused sire's information, closed by Escape.
+  ASSERT_TRUE(tabTo(genes, "VSMate1")) << nameOf(focused());
+  const QString animal = sires->item(sires->currentRow(), 0)->text();
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return withTheKeyboard<pairing::frmMatingInfo>() != nullptr; }, 2000))
+      << "the pop-up has not the keyboard";
+  QPointer<pairing::frmMatingInfo> info = withTheKeyboard<pairing::frmMatingInfo>();
+  EXPECT_EQ(info->windowTitle(), "Info For Animal " + animal);
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !info || !info->isVisible(); }, 2000)) << "still open";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == sires; }, 2000));
+
+  // The goals' multiple comparisons graph sent to the report.
+  ASSERT_TRUE(tabTo(program.main, "ssGoals", 120)) << nameOf(focused());
+  press(Qt::Key_Return);
+  QWidget* goals = program.main->window("frmCapacity", false);
+  ASSERT_TRUE(goals && goals->isVisible());
+  ASSERT_TRUE(tabTo(goals, "ssMulti")) << nameOf(focused());
+  press(Qt::Key_Return);
+  ASSERT_TRUE(tabTo(goals, "Graph1")) << nameOf(focused());
+  auto* graphs = program.main->findChild<graphs::Graphs*>();
+  ASSERT_TRUE(graphs);
+  const int before = kwtest::pictures(*report);
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  QPointer<frmRightClick> popUp = graphs->popUp();
+  ASSERT_TRUE(popUp && popUp->isVisible());
+  press(Qt::Key_Down);
+  EXPECT_EQ(popUp->Label1->text(), " Send To Report");
+  EXPECT_TRUE(popUp->Label1->styleSheet().contains(QColor(0, 0, 128).name())) << "Send To Report not highlighted";
+  press(Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return kwtest::pictures(*report) == before + 1; }, 3000)) << "nothing sent";
+  EXPECT_TRUE(program.messages.shown.empty()) << program.messages.shown.front();
+}
