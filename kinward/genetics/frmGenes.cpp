@@ -274,12 +274,13 @@ void frmGenes::buildPanels() {
     v->addLayout(sendRow(*gp.button, gp.caption, *gp.sorted));
     *gp.grid = resultGrid(gp.name, p);
     v->addWidget(*gp.grid, 1);
-    HoverHelp::attach(*gp.grid, gp.help);
+    HoverHelp::attach(*gp.grid, QString(gp.help) + gridsort::kSortByHeadingKeyHelp);
     QTableWidget* grid = *gp.grid;
     QLabel* sorted = *gp.sorted;
-    // Only a click on the heading row sorts.
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [grid, sorted](int column) { gridsort::SortByHeader(grid, column, true, sorted); });
+    // Only a click on the heading row sorts, or its keyboard's way.
+    auto sortBy = [grid, sorted](int column) { gridsort::SortByHeader(grid, column, true, sorted); };
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, sortBy);
+    gridsort::SortByHeadingOnKey(grid, sortBy);
     connect(*gp.button, &QToolButton::clicked, this, [this, grid] {
       reports::ModelGrid source(grid->model(), true);
       host_.sendGrid(source);

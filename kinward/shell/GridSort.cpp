@@ -1,12 +1,16 @@
 #include "shell/GridSort.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QTableWidget>
 #include <string>
 #include <vector>
 
 #include "shell/Helpers.h"
+#include "shell/KeyConventions.h"
 
 namespace gridsort {
 
@@ -70,6 +74,31 @@ void SortByHeader(QTableWidget* grid, int column, bool showCaption, QLabel* indi
     const QTableWidgetItem* h = grid->horizontalHeaderItem(column);
     indicator->setText(QString::fromStdString(kw::SortByHeaderStatus(h ? h->text().toStdString() : "")));
   }
+}
+
+void SortByHeadingOnKey(QTableWidget* grid, std::function<void(int)> sortBy) {
+  kw::opensPopUpByKey(grid, [grid, sortBy = std::move(sortBy)](QPoint at) {
+    QMenu menu(grid);
+    menu.setObjectName("sortMenu");
+    QAction* current = nullptr;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
+      QAction* a = menu.addAction("Sort by " + (h ? h->text() : QString::number(c + 1)));
+      a->setData(c);
+      if (c == grid->currentColumn() || !current) current = a;
+    }
+    if (!current) return;
+    menu.setActiveAction(current);
+    QPointer<QTableWidget> alive(grid);
+    QAction* chosen = menu.exec(grid->mapToGlobal(at), current);
+    if (!alive) return;
+    // The keyboard goes back to the grid, also where no window manager
+    // hands it back as the menu closes.
+    grid->activateWindow();
+    grid->setFocus(Qt::PopupFocusReason);
+    if (chosen) sortBy(chosen->data().toInt());
+  });
 }
 
 }  // namespace gridsort

@@ -5,6 +5,8 @@
 // generic order puts numbers (by value) before texts (by character codes).
 #pragma once
 
+#include <functional>
+
 class QLabel;
 class QTableWidget;
 
@@ -25,5 +27,15 @@ void SortByLabel(QTableWidget* grid, QLabel* label, int column, QLabel* indicato
 // row and column stay where they were. With showCaption the indicator reads
 // "Currently sorted by " & the heading.
 void SortByHeader(QTableWidget* grid, int column, bool showCaption, QLabel* indicator);
+
+// What a table's help line adds to name the keyboard's way to a sort by its
+// heading row.
+inline constexpr char kSortByHeadingKeyHelp[] = "  Shift+F10 or the menu key sorts by a column of your choice.";
+
+// The keyboard's way to a click on a heading of grid's heading row, which
+// takes no focus: the context-menu key or Shift+F10 in grid offers "Sort by"
+// each column on show, the current cell's column highlighted; the one chosen
+// is sorted by as a click on its heading sorts (sortBy). Escape sorts none.
+void SortByHeadingOnKey(QTableWidget* grid, std::function<void(int column)> sortBy);
 
 }  // namespace gridsort

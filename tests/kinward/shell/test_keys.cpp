@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -57,6 +58,7 @@
 #include "reports/FileCommands.h"
 #include "reports/frmProjectFileOpen.h"
 #include "reports/frmSaveFileAs.h"
+#include "shell/GridSort.h"
 #include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtMessages.h"
@@ -1585,4 +1587,87 @@ TEST(KeysMainRoad, AKeeperWalksTheMainRoadByKeysAlone) {
   press(Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return kwtest::pictures(*report) == before + 1; }, 3000)) << "nothing sent";
   EXPECT_TRUE(program.messages.shown.empty()) << program.messages.shown.front();
+}
+
+// ------------------------------------------------------------ sorting by a heading row
+
+namespace {
+
+struct HeadingRowGrid {
+  const char* tab;
+  const char* grid;
+  const char* indicator;
+};
+const HeadingRowGrid kHeadingRowGrids[] = {{"Founder Statistics", "VSFounderStats", "lblFounderStatsSorted"},
+                                           {"Individual Statistics", "vsIndividual", "lblIndividualStatsSorted"},
+                                           {"Inbreeding", "VSInbreeding", "lblInbreedingSorted"}};
+
+std::vector<QString> columnOf(const QTableWidget* t, int column) {
+  std::vector<QString> cells;
+  for (int r = 0; r < t->rowCount(); ++r) cells.push_back(t->item(r, column) ? t->item(r, column)->text() : QString());
+  return cells;
+}
+
+// Presses the pop-up key in the focused grid and, once its menu is up,
+// notes what it offers and sends it `answer`.
+QStringList sortMenuAnswered(Qt::Key answer, QString& highlighted) {
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions()) offered << a->text();
+    if (menu->activeAction()) highlighted = menu->activeAction()->text();
+    QTest::keyClick(menu, answer);
+  });
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  return offered;
+}
+
+}  // namespace
+
+// The result tables sort on a click on their heading row, which takes no
+// focus: Shift+F10 offers their columns, the current one highlighted, and
+// the one chosen sorts as the click does; Escape sorts nothing.
+TEST(KeysSortHeadingRow, ShiftF10OffersTheColumnsAndTheOneChosenSortsAsAClickDoes) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  for (const HeadingRowGrid& g : kHeadingRowGrids) {
+    SCOPED_TRACE(g.grid);
+    QWidget* genes = bringUp(program, {"frmGenes", "tabs", g.tab, nullptr});
+    ASSERT_TRUE(genes);
+    auto* grid = onShow<QTableWidget>(genes, g.grid);
+    auto* indicator = onShow<QLabel>(genes, g.indicator);
+    ASSERT_TRUE(grid && indicator && grid->rowCount() > 2 && grid->columnCount() > 2);
+    focusTable(grid);
+    grid->setCurrentCell(0, 0);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    const int column = grid->currentColumn();
+    ASSERT_EQ(column, 2);
+    const QString heading = grid->horizontalHeaderItem(column)->text();
+
+    const std::vector<QString> before = columnOf(grid, column);
+    QString highlighted;
+    QStringList offered = sortMenuAnswered(Qt::Key_Escape, highlighted);
+    EXPECT_EQ(offered.size(), grid->columnCount());
+    EXPECT_EQ(highlighted, "Sort by " + heading);
+    EXPECT_EQ(columnOf(grid, column), before) << "Escape sorted";
+    EXPECT_EQ(focused(), grid);
+
+    // What a click on the heading does, on the same rows, to compare with.
+    QTableWidget twin(grid->rowCount(), grid->columnCount());
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->item(r, c)) twin.setItem(r, c, grid->item(r, c)->clone());
+    twin.setHorizontalHeaderItem(column, grid->horizontalHeaderItem(column)->clone());
+    QLabel twinIndicator;
+    gridsort::SortByHeader(&twin, column, true, &twinIndicator);
+
+    offered = sortMenuAnswered(Qt::Key_Return, highlighted);
+    ASSERT_FALSE(offered.isEmpty()) << "no menu";
+    EXPECT_EQ(columnOf(grid, column), columnOf(&twin, column));
+    EXPECT_EQ(columnOf(grid, 0), columnOf(&twin, 0));
+    EXPECT_EQ(indicator->text(), twinIndicator.text());
+    EXPECT_EQ(focused(), grid);
+  }
 }
