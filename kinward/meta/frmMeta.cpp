@@ -469,7 +469,8 @@ void frmMeta::sendSelected(const QPoint& globalPos) {
   if (menu.isEmpty()) return;
   QAction* chosen = menu.exec(globalPos);
   if (!chosen) return;
-  // The rows of a drag the keeper let go of elsewhere are not these.
+  // A drag let go of outside the tree leaves its rows behind; these are the
+  // rows selected now.
   dragged_ = rows;
   dropOn(chosen->data().toInt(), globalPos);
 }
