@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include "pairing/MatingInfo.h"
 #include "pairing/frmMatingInfo.h"
 #include "shell/GridSort.h"
+#include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/SingleByteText.h"
 
 namespace meta {
@@ -93,6 +96,10 @@ frmMeta::frmMeta(MetaServices services, QWidget* parent) : QWidget(parent), serv
   connect(vsPop->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int c) { gridsort::SortByHeader(vsPop, c, false, nullptr); });
   connect(vsPop, &QTableWidget::cellDoubleClicked, this, [this](int, int) { info(); });
+  // A keeper without a mouse cannot drag: the pop-up keys send the rows
+  // instead, to a population chosen from a list of the tree's.
+  kw::opensPopUpByKey(vsPop, [this](QPoint at) { sendSelected(vsPop->mapToGlobal(at)); });
+  HoverHelp::attach(vsPop, "Shift+F10 or the menu key sends the selected individuals to another population.");
 
   ssCreateSubpop = button(this, "ssCreateSubpop", "Create Subpopulation",
                           "Create a subpopulation including the currently selected individuals.");
@@ -440,6 +447,32 @@ void frmMeta::dropOn(int target, const QPoint& globalPos) {
   if (services_.showMoveMenu) services_.showMoveMenu(globalPos);
   dragged_.clear();
   showTree(target <= model().numSubPops() ? target : 0);
+}
+
+void frmMeta::sendSelected(const QPoint& globalPos) {
+  const std::vector<int> rows = selectedIndividuals();
+  if (!model().loaded() || rows.empty()) return;
+  const int source = selectedPop();
+  QMenu menu(this);
+  menu.setObjectName("menuSendTo");
+  // The populations as the tree lists them, each indented under its parent;
+  // the one the rows are listed from is where they already are.
+  for (QTreeWidgetItemIterator it(tvwPop); *it; ++it) {
+    const int pop = (*it)->data(0, kPopRole).toInt();
+    if (pop == source) continue;
+    int depth = 0;
+    for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+    QString name = q(model().pop(pop).name);
+    QAction* a = menu.addAction(QString(4 * depth, ' ') + name.replace('&', "&&"));
+    a->setData(pop);
+  }
+  if (menu.isEmpty()) return;
+  QAction* chosen = menu.exec(globalPos);
+  if (!chosen) return;
+  // A drag let go of outside the tree leaves its rows behind; these are the
+  // rows selected now.
+  dragged_ = rows;
+  dropOn(chosen->data().toInt(), globalPos);
 }
 
 void frmMeta::copyIndividuals() {

@@ -76,6 +76,9 @@ class frmMeta : public QWidget {
   // A drop of the grid's selected rows on the node of population target
   // (-1: no node): refused, or the pop-up menu, then the target is selected.
   void dropOn(int target, const QPoint& globalPos);
+  // The keyboard's drop: a pop-up at globalPos of the populations the
+  // grid's selected rows can go to, and the one chosen is dropped on.
+  void sendSelected(const QPoint& globalPos);
 
   // The pop-up menu's actions on the drop in hand.
   void copyIndividuals();

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "fake_library.h"
@@ -31,9 +33,11 @@ class MetaForm : public ::testing::Test {
   std::vector<genetics::IndividualRec> ind;
   std::vector<std::optional<std::string>> names;  // answers of the name dialog, in turn
   int menus = 0, compares = 0;
+  QPoint menuAt;  // where the drop's menu was last asked for
   std::function<void(meta::frmMeta&)> onMenu;
   std::unique_ptr<meta::frmMeta> f;
   genetics::GenSummaryRec summary;
+  meta::MetaServices services;
 
   void SetUp() override {
     summary.GD = 0.95123f;
@@ -57,11 +61,13 @@ class MetaForm : public ::testing::Test {
       if (!names.empty()) names.erase(names.begin());
       return n;
     };
-    s.showMoveMenu = [this](const QPoint&) {
+    s.showMoveMenu = [this](const QPoint& at) {
       ++menus;
+      menuAt = at;
       if (onMenu) onMenu(*f);
     };
     s.showCompare = [this](QWidget*) { ++compares; };
+    services = s;
     f = std::make_unique<meta::frmMeta>(s);
     f->show();
     QApplication::processEvents();
@@ -322,6 +328,113 @@ TEST_F(MetaForm, ComparisonHeadersFollowTheLibrarysRows) {
   EXPECT_EQ(w.vsPops->item(1, 3)->background().color(), QColor(255, 255, 255));
   EXPECT_EQ(lib.calls.back().flags, (std::vector<std::int16_t>{1, 1, 1}));
 }
+
+// The keyboard's way to a drop: rows selected by keys, then the pop-up key
+// in the grid lists the other populations; choosing one is the drop on its
+// node, compared with a twin window where the rows are dropped by mouse.
+struct SendCase {
+  const char* what;
+  int source;  // the population whose members the grid lists
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  std::vector<std::string> listed;  // the pop-up's entries
+  std::vector<Qt::Key> choose;  // keys in the pop-up
+  int target;                   // the node chosen; -1 for none
+  std::vector<std::string> shown;
+  int menus;  // drop menus offered
+  friend void PrintTo(const SendCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MetaFormSend : public MetaForm, public ::testing::WithParamInterface<SendCase> {};
+
+// Okapi (0) > North (1) > Inner (2), and Okapi > South (3).
+void fourPopulations(meta::MetaModel& m) {
+  ASSERT_EQ(m.createSubPop("North", 0, {1, 2}), 1);
+  ASSERT_EQ(m.createSubPop("Inner", 1, {1}), 2);
+  ASSERT_EQ(m.createSubPop("South", 0, {4}), 3);
+}
+
+TEST_P(MetaFormSend, ThePopUpKeySendsTheSelectedRowsAsADropDoes) {
+  const SendCase& c = GetParam();
+  FakeLibrary lib2;
+  kwtest::RecordingMessages msg2;
+  meta::MetaWorkspace ws2{lib2, msg2};
+  int menus2 = 0;
+  meta::MetaServices s2 = services;
+  s2.workspace = &ws2;
+  s2.messages = &msg2;
+  meta::frmMeta* twinForm = nullptr;
+  s2.showMoveMenu = [&](const QPoint&) {
+    ++menus2;
+    twinForm->copyIndividuals();
+  };
+  meta::frmMeta twin(s2);
+  twinForm = &twin;
+  twin.show();
+  ASSERT_NO_FATAL_FAILURE(fourPopulations(ws.model()));
+  ASSERT_NO_FATAL_FAILURE(fourPopulations(ws2.model()));
+  for (meta::frmMeta* w : {f.get(), &twin}) {
+    w->loadView();
+    w->selectPop(c.source);
+  }
+  lib.calls.clear();
+  lib2.calls.clear();
+  onMenu = [](meta::frmMeta& form) { form.copyIndividuals(); };
+
+  // Rows 0 and 1 (as far as there are) selected by keys.
+  f->vsPop->setFocus();
+  QTest::keyClick(f->vsPop, Qt::Key_Down);
+  QTest::keyClick(f->vsPop, Qt::Key_Down);
+  QTest::keyClick(f->vsPop, Qt::Key_Up);
+  QTest::keyClick(f->vsPop, Qt::Key_Down, Qt::ShiftModifier);
+  const std::vector<int> rows = f->selectedIndividuals();
+  ASSERT_FALSE(rows.empty());
+  twin.vsPop->setRangeSelected(
+      QTableWidgetSelectionRange(0, 0, static_cast<int>(rows.size()) - 1, twin.vsPop->columnCount() - 1), true);
+  ASSERT_EQ(twin.selectedIndividuals(), rows);
+
+  std::vector<std::string> listed;
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    auto* popUp = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popUp) return;
+    keys.stop();
+    for (QAction* a : popUp->actions()) listed.push_back(a->text().toStdString());
+    for (Qt::Key k : c.choose) QTest::keyClick(popUp, k);
+  });
+  keys.start(20);
+  QTest::keyClick(f->vsPop, c.key, c.mods);
+  keys.stop();
+  if (c.target >= 0) twin.dropOn(c.target, QPoint());
+
+  EXPECT_EQ(listed, c.listed);
+  EXPECT_EQ(msg.shown, c.shown);
+  EXPECT_EQ(menus, c.menus);
+  if (c.menus > 0) {
+    EXPECT_TRUE(QRect(f->vsPop->mapToGlobal(QPoint()), f->vsPop->size()).contains(menuAt)) << "not at the grid";
+  }
+  // Exactly what the drop did in the twin: memberships, library refreshes,
+  // messages and the population shown.
+  EXPECT_EQ(ws.model().toSaved().savedPopMember, ws2.model().toSaved().savedPopMember);
+  EXPECT_EQ(lib.trace(), lib2.trace());
+  EXPECT_EQ(msg.shown, msg2.shown);
+  EXPECT_EQ(menus, menus2);
+  EXPECT_EQ(f->selectedPop(), twin.selectedPop());
+  EXPECT_EQ(gridIds().size(), static_cast<std::size_t>(twin.vsPop->rowCount()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MetaFormSend,
+    ::testing::Values(
+        SendCase{"CopyTwoLevelsDown", 0, Qt::Key_Menu, Qt::NoModifier, {"    North", "        Inner", "    South"},
+                 {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 2, {}, 1},
+        SendCase{"CopyToAnotherBranchByShiftF10", 2, Qt::Key_F10, Qt::ShiftModifier, {"Okapi", "    North", "    South"},
+                 {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 3, {}, 1},
+        SendCase{"ToAnAncestorIsRefused", 2, Qt::Key_Menu, Qt::NoModifier, {"Okapi", "    North", "    South"},
+                 {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 1, {meta::kMsgToParent}, 0},
+        SendCase{"EscapeSendsNothing", 1, Qt::Key_Menu, Qt::NoModifier, {"Okapi", "        Inner", "    South"},
+                 {Qt::Key_Down, Qt::Key_Escape}, -1, {}, 0}),
+    [](const ::testing::TestParamInfo<SendCase>& i) { return std::string(i.param.what); });
 
 }  // namespace
 }  // namespace metatest

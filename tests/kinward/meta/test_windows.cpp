@@ -357,6 +357,51 @@ TEST_F(MetaWindows, AMoveOntoTheSubpopulationItComesFromSaysWhyNothingMoved) {
   }
 }
 
+// By keys alone in the program as composed: rows selected with the arrows,
+// the pop-up key, a population chosen, and then the main window's drop menu
+// at the grid, whose Copy is chosen by keys too.
+TEST_F(MetaWindows, KeysAloneSendRowsThroughTheDropsMenu) {
+  ASSERT_NO_FATAL_FAILURE(analysedLoris());
+  main_->ssMeta->setVisible(true);
+  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  ASSERT_TRUE(f);
+  meta::MetaModel& m = ws().model();
+  auto north = m.createSubPop("North", 0, {1, 2});
+  ASSERT_TRUE(north);
+  f->loadView();
+  f->selectPop(0);
+  f->vsPop->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(f->vsPop, Qt::Key_Down);
+  for (int i = 0; i < 2; ++i) QTest::keyClick(f->vsPop, Qt::Key_Down, Qt::ShiftModifier);
+  const std::vector<int> rows = f->selectedIndividuals();
+  ASSERT_EQ(rows.size(), 3u);
+
+  std::vector<std::string> menus;
+  QPointer<QMenu> last;
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || menu == last) return;
+    last = menu;
+    menus.push_back(menu->objectName().toStdString());
+    EXPECT_TRUE(QRect(f->vsPop->mapToGlobal(QPoint()), f->vsPop->size()).contains(menu->pos()))
+        << menus.back() << " is not at the grid";
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  keys.start(20);
+  QTest::keyClick(f->vsPop, Qt::Key_Menu);
+  keys.stop();
+
+  EXPECT_EQ(menus, (std::vector<std::string>{"menuSendTo", "menuPopupMoveMenu"}));
+  EXPECT_EQ(m.pop(*north).count, 5);
+  for (int k : rows) EXPECT_TRUE(m.pop(*north).members[static_cast<std::size_t>(k)]) << k;
+  EXPECT_EQ(f->selectedPop(), *north);
+  EXPECT_EQ(f->vsPop->rowCount(), 5);
+  EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.shown);
+}
+
 // Like the other workspaces' windows, the metapopulation window comes to the
 // middle of the client area each time it becomes the active window: first
 // shown, and shown again after the main window changed size under another
