@@ -51,7 +51,7 @@ FileOpenBase::FileOpenBase(DialogHost host, const char* objectName, QWidget* par
     File1->setFolder(f);
     folderChanged();
   });
-  connect(File1, &QListWidget::itemDoubleClicked, this, [this] { openAction(); });
+  connect(File1, &kw::FileList::fileDoubleClicked, this, [this] { openAction(); });
   connect(cmdOpen, &QPushButton::clicked, this, [this] { openAction(); });
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -186,6 +186,19 @@ FileList::FileList(Matching matching, QWidget* parent) : QListWidget(parent), ma
           [this](QListWidgetItem* item) { emit fileDoubleClicked(item->text()); });
 }
 
+void FileList::keyPressEvent(QKeyEvent* e) {
+  const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                     (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (!enter || !currentItem()) {
+    QListWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  QListWidgetItem* item = currentItem();
+  item->setSelected(true);
+  emit fileDoubleClicked(item->text());
+}
+
 void FileList::setPattern(const QString& pattern) {
   pattern_ = pattern;
   refresh();

@@ -113,7 +113,12 @@ class FileList : public QListWidget {
   void refresh();
 
  signals:
+  // A double-click on a file, or Return on the current one, which it selects:
+  // the keyboard's way to the double-click.
   void fileDoubleClicked(const QString& name);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   Matching matching_;

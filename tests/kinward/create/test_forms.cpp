@@ -267,6 +267,51 @@ TEST_F(Dialogs, FileOpenHandsThePathBackAndAsksForASelection) {
   EXPECT_TRUE(caller.isVisible());
 }
 
+// Return on the file list's current file is the keyboard's double-click: it
+// takes the file, as the Open button does, in both open windows; another
+// key, or Return with a modifier, takes none.
+TEST_F(Dialogs, ReturnOnAFileOpensItAsADoubleClickDoes) {
+  writeFile(root.path() + "/data/exchange.DBF", "d");
+  writeFile(root.path() + "/data/floris.prn", "p");
+  struct Case {
+    const char* pattern;
+    bool demog;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* taken;
+  };
+  const Case cases[] = {
+      {"*.dbf", false, Qt::Key_Return, Qt::NoModifier, "exchange.DBF"},
+      {"*.dbf", false, Qt::Key_Enter, Qt::KeypadModifier, "exchange.DBF"},
+      {"*.prn", true, Qt::Key_Return, Qt::NoModifier, "floris.prn"},
+      {"*.dbf", false, Qt::Key_Return, Qt::ControlModifier, ""},
+      {"*.dbf", false, Qt::Key_Right, Qt::NoModifier, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + QKeySequence(c.key | c.mods).toString().toStdString());
+    QWidget caller;
+    QLineEdit target(&caller);
+    QPointer<creation::FileOpenBase> w;
+    if (c.demog)
+      w = frmDemogFileOpen::ShowFileOpen(creation::standaloneHost(messages), &caller, &target, c.pattern);
+    else {
+      auto* f = new frmFileOpen(creation::standaloneHost(messages));
+      f->prepare(&caller, &target, c.pattern);
+      w = f;
+    }
+    w->Dir1->setPath(qs(root.path() + "/data"));
+    ASSERT_EQ(w->File1->count(), 1);
+    // Tabbed into, the list has a current file that is not yet selected.
+    w->File1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(w->File1->fileName(), "");
+    QTest::keyClick(w->File1, c.key, c.mods);
+    EXPECT_EQ(target.text().toStdString(), *c.taken ? root.path() + "/data/" + c.taken : std::string());
+    EXPECT_TRUE(messages.shown.empty());
+    if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(Dialogs, DemogFileOpenPreviewsTheClickedReport) {
   fs::create_directories(root.path() + "/data/other");
   fs::copy_file(kwtest::sharedData("loris/floris.prn"), root.path() + "/data/floris.prn");
