@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "shell/LinkLabel.h"
+
 namespace {
 constexpr int px(int twips) { return twips / 15; }
 }  // namespace
@@ -79,18 +81,14 @@ FormDef::FormDef(kw::Glossary& glossary, kw::Messages& messages, QWidget* parent
   Label1 = new QLabel("Get a                     for a highlighted word in the definition box.", this);
   Label1->setObjectName("Label1");
   Label1->setGeometry(right, px(4680), rightWidth, px(270));
-  lblDefine = new QLabel("<a href=\"define\">definition</a>", this);
-  lblDefine->setObjectName("lblDefine");
-  lblDefine->setTextFormat(Qt::RichText);
-  lblDefine->setCursor(Qt::PointingHandCursor);
+  lblDefine = kw::namedLink("lblDefine", "definition",
+                            [this] { lookupWord(Text2->textCursor().selectedText()); }, this);
   // In the middle of the gap that Label1's blanks leave after "Get a ".
   const QFontMetrics metrics(Label1->font());
   const int gapStart = metrics.horizontalAdvance("Get a ");
   const int gapWidth = metrics.horizontalAdvance(QString(21, ' '));
   const int linkWidth = metrics.horizontalAdvance("definition");
   lblDefine->setGeometry(right + gapStart + (gapWidth - linkWidth) / 2, px(4680), linkWidth + 4, px(270));
-  connect(lblDefine, &QLabel::linkActivated, this,
-          [this] { lookupWord(Text2->textCursor().selectedText()); });
 
   SSCommand1 = new QPushButton("Define term from above definition", this);
   SSCommand1->setObjectName("SSCommand1");

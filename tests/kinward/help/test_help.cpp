@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -225,6 +226,17 @@ TEST(GlossaryWindow, ATermFromTheListOrADefinitionShowsItsDefinition) {
   EXPECT_EQ(g.w->Text1->text(), "Kinship coefficient");
   EXPECT_EQ(g.w->DBList1->currentItem()->text(), "Kinship coefficient");
   EXPECT_TRUE(g.messages.shown.empty());
+  // The "definition" link does the same, by a click or by Return.
+  for (bool byKey : {false, true}) {
+    g.w->DBList1->setCurrentItem(mk);
+    g.w->Text2->setTextCursor(g.w->Text2->document()->find("kinship"));
+    if (byKey)
+      QTest::keyClick(g.w->lblDefine, Qt::Key_Return);
+    else
+      QTest::mouseClick(g.w->lblDefine, Qt::LeftButton);
+    EXPECT_EQ(g.w->Text1->text(), "Kinship coefficient") << (byKey ? "Return" : "click");
+  }
+  EXPECT_TRUE(g.w->lblDefine->focusPolicy() & Qt::TabFocus);
   g.w->SSCommand2->click();
   EXPECT_FALSE(g.w->isVisible());
 }
