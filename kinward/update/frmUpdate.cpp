@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "shell/BusyPointer.h"
+#include "shell/LinkLabel.h"
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -21,15 +23,14 @@ frmUpdate::frmUpdate(update::Settings settings, QWidget* parent)
   Label1->setWordWrap(true);
   Label1->setGeometry(px(360), px(240), px(5280), px(480));
 
-  lblLink = new QLabel(this);
-  lblLink->setObjectName("lblLink");
-  lblLink->setGeometry(px(360), px(780), px(5280), px(300));
-  lblLink->setCursor(Qt::PointingHandCursor);
-  lblLink->setTextFormat(Qt::RichText);
   const QString site = settings_.siteText();
-  if (!site.isEmpty())
-    lblLink->setText("<a href=\"#\" style=\"color: blue;\">" + site.toHtmlEscaped() + "</a>");
-  connect(lblLink, &QLabel::linkActivated, this, [this] { download(); });
+  lblLink = kw::namedLink("lblLink", site, [this] { download(); }, this);
+  lblLink->setTextFormat(Qt::PlainText);
+  // As wide as the address, so that its focus frame goes round it alone.
+  const int linkWidth = std::min(px(5280), lblLink->fontMetrics().horizontalAdvance(site) + 6);
+  lblLink->setGeometry(px(360), px(780), linkWidth, px(300));
+  // Without a site there is nothing to click, and no stop for the keyboard.
+  lblLink->setVisible(!site.isEmpty());
 
   lblUpdate = new QLabel("Your version of Kinward is up to date.", this);
   lblUpdate->setObjectName("lblUpdate");

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -691,3 +692,25 @@ TEST(UpdateFromTheMenu, OfferedOnlyWithAServerAndRunsTheCheckThenTheResult) {
 }
 
 }  // namespace
+
+// The web address is the shared link: Tab reaches it, and Return on it
+// downloads as a click does. Without a site it is no stop.
+TEST(UpdateResultWindow, TheAddressIsALinkForTheKeyboardToo) {
+  TinyServer server;
+  kwtest::TempDir dir;
+  const std::string install = dir.path() + "/install";
+  server.routes[kArchive] = Route{200, archiveBytes(1000)};
+  frmUpdate w(server.settings(install));
+  w.setNewVersion(1.3f);
+  w.show();
+  ASSERT_TRUE(w.lblLink->isVisible());
+  EXPECT_TRUE(w.lblLink->focusPolicy() & Qt::TabFocus);
+  QTest::keyClick(w.lblLink, Qt::Key_Return);
+  EXPECT_EQ(kwtest::readBytes(install + "/kinwardinstall.zip"), archiveBytes(1000).toStdString());
+
+  update::Settings none = server.settings(install);
+  none.server.clear();
+  frmUpdate without(none);
+  without.show();
+  EXPECT_FALSE(without.lblLink->isVisible());
+}
