@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "shell/Helpers.h"
+#include "shell/KeyConventions.h"
 
 namespace kw {
 
@@ -145,8 +146,7 @@ bool FolderList::isUpKey(const QKeyEvent* e) {
 }
 
 void FolderList::keyPressEvent(QKeyEvent* e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-      currentItem()) {
+  if (isReturnKey(*e) && currentItem()) {
     // Taken here: passed on, a dialog would press its default button too.
     e->accept();
     setPath(currentItem()->data(kPathRole).toString());
@@ -187,9 +187,7 @@ FileList::FileList(Matching matching, QWidget* parent) : QListWidget(parent), ma
 }
 
 void FileList::keyPressEvent(QKeyEvent* e) {
-  const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-                     (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (!enter || !currentItem()) {
+  if (!isReturnKey(*e) || !currentItem()) {
     QListWidget::keyPressEvent(e);
     return;
   }

@@ -246,6 +246,11 @@ void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
   if (leaving && leaving->isActiveWindow()) handOn(leaving, heir);
 }
 
+bool isReturnKey(const QKeyEvent& key) {
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 bool isPopUpKey(const QKeyEvent& key) {
   if (key.type() != QEvent::KeyPress || key.isAutoRepeat()) return false;
   const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
@@ -306,9 +311,7 @@ class PopUpKeys : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = onReturn_ == PopUpOnReturn::Yes && !key->isAutoRepeat() &&
-                           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = onReturn_ == PopUpOnReturn::Yes && !key->isAutoRepeat() && isReturnKey(*key);
         if (!enter && !isPopUpKey(*key)) return false;
         open_(where());
         return true;

@@ -73,6 +73,9 @@ class PlainFocusStyle : public QProxyStyle {
 // closes, before it is hidden.
 void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
 
+// Return or the keypad's Enter, with no other modifier.
+bool isReturnKey(const QKeyEvent& key);
+
 // The context-menu key or Shift+F10, pressed (not held).
 bool isPopUpKey(const QKeyEvent& key);
 

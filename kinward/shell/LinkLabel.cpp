@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "shell/KeyConventions.h"
+
 namespace kw {
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -37,19 +39,11 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* e) {
-  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-  switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      if (mods == Qt::NoModifier && !e->isAutoRepeat()) {
-        e->accept();
-        activate();
-        return;
-      }
-      break;
-    default:
-      break;
+  const bool space = e->key() == Qt::Key_Space && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if ((space || isReturnKey(*e)) && !e->isAutoRepeat()) {
+    e->accept();
+    activate();
+    return;
   }
   QLabel::keyPressEvent(e);
 }

@@ -135,10 +135,8 @@ struct Record {
 
 bool isStagingName(std::string_view name) {
   const std::string_view prefix(kStagingPrefix);
-  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
-  for (char c : name.substr(prefix.size()))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+  return name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix &&
+         textio::isMkstempSuffix(name.substr(prefix.size()));
 }
 
 // The entry name in dir, never followed.
@@ -150,15 +148,6 @@ bool statAt(int dir, const std::string& name, struct stat* st = nullptr) {
 }
 
 bool exists(const std::string& path, struct stat* st = nullptr) { return statAt(AT_FDCWD, path, st); }
-
-// Whether dir, held open as fd, still stands at name in folder: another
-// program's look that held it first may have cleared it away since it was
-// opened.
-bool holdsItsName(int folder, const std::string& name, int fd) {
-  struct stat held {}, there {};
-  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && statAt(folder, name, &there) &&
-         held.st_dev == there.st_dev && held.st_ino == there.st_ino;
-}
 
 // A rename or removal reaches the disk only once its folder is flushed.
 void syncFolder(int dir) {
@@ -637,7 +626,7 @@ bool StagedSave::begin(const std::string& lockName, std::string& why) {
     // Taken by another look before it was held: cleared away, or held by
     // it now (and cleared away once it is done).
     if (!held && (errno == ENOENT || errno == EWOULDBLOCK)) continue;
-    if (held && !holdsItsName(folderFd.get(), name, fd.get())) continue;
+    if (held && !textio::standsAt(fd.get(), folderFd.get(), name)) continue;
     struct stat st {};
     if (held && ::fstat(fd.get(), &st) == 0) {
       // Where the file system keeps no such mark, the journal alone tells.
@@ -767,7 +756,7 @@ std::vector<std::string> recoverCutShortSaves(const std::string& folder, const O
     if (step) step();
     // A save still in progress holds the folder; one that another look
     // held and settled meanwhile is gone, or another folder by now.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !holdsItsName(folderFd.get(), name, fd.get())) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !textio::standsAt(fd.get(), folderFd.get(), name)) continue;
     const Settled settled = Settling(folderFd.get(), folder, fd.get(), staging, step).settle(ownNames, dropLock);
     const std::string where = "A Save Project As into " + folder + " was cut short";
     std::string text;

@@ -263,15 +263,20 @@ constexpr const char* kTempMark = ".kinward-tmp-";
 
 }  // namespace
 
-namespace detail {
-
-// Whether the open file fd still stands at path: a leftover temporary's
-// remover may have taken it between its making and its lock.
-bool standsAt(int fd, const std::string& path) {
+bool standsAt(int fd, int dir, const std::string& name) {
   struct stat held {}, there {};
-  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &there) == 0 &&
-         held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+         ::fstatat(dir, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == there.st_dev &&
+         held.st_ino == there.st_ino;
 }
+
+bool isMkstempSuffix(std::string_view s) {
+  return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
+
+namespace detail {
 
 bool openTemp(const std::string& path, TempFile& t, std::string* error) {
   std::string dir = dirName(path);
@@ -288,7 +293,9 @@ bool openTemp(const std::string& path, TempFile& t, std::string* error) {
     if (fd < 0) break;
     // Where the file system locks nothing, the temporary goes unlocked.
     ::flock(fd, LOCK_EX);
-    if (!standsAt(fd, buf.data())) {
+    // A leftover temporary's remover may have taken it between its making
+    // and its lock.
+    if (!standsAt(fd, AT_FDCWD, buf.data())) {
       ::close(fd);
       fd = -1;
       errno = EBUSY;
@@ -363,9 +370,8 @@ int removeLeftoverTemps(const std::string& dir, const std::vector<std::string>& 
   // The name of the file a temporary of ours was to replace: "." + that
   // name + the mark + mkstemp's six letters or digits.
   auto replacedBy = [&](std::string_view name) -> std::optional<std::string_view> {
-    if (name.size() < 1 + mark.size() + 6 || name.front() != '.') return std::nullopt;
-    for (char c : name.substr(name.size() - 6))
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return std::nullopt;
+    if (name.size() < 1 + mark.size() + 6 || name.front() != '.' || !isMkstempSuffix(name.substr(name.size() - 6)))
+      return std::nullopt;
     const std::string_view rest = name.substr(1, name.size() - 7);
     if (rest.size() <= mark.size() || rest.substr(rest.size() - mark.size()) != mark) return std::nullopt;
     return rest.substr(0, rest.size() - mark.size());
@@ -399,7 +405,7 @@ int removeLeftoverTemps(const std::string& dir, const std::vector<std::string>& 
     const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == seen.st_dev &&
                       st.st_ino == seen.st_ino;
     const bool free = same && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
-    if (free && detail::standsAt(fd, joinPath(folder, name)) && ::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+    if (free && standsAt(fd, dirFd, name) && ::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
     ::close(fd);
   }
   ::close(dirFd);

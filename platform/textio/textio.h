@@ -106,6 +106,16 @@ std::optional<std::vector<std::string>> readLines(const std::string& path);
 bool atomicReplace(const std::string& path, std::string_view content,
                    std::string* error = nullptr);
 
+// Whether fd, an open file, still stands at name in the folder dir (a
+// descriptor, or AT_FDCWD with a path), the name not followed: another
+// program may have removed it, or put another in its place, since it was
+// opened.
+bool standsAt(int fd, int dir, const std::string& name);
+
+// Whether s is the six letters or digits that mkstemp and mkdtemp put in
+// place of their template's XXXXXX.
+bool isMkstempSuffix(std::string_view s);
+
 // Removes what replacements of path that were cut short (a killed program)
 // left beside it: regular files named "." + path's name + ".kinward-tmp-" +
 // six letters or digits, the temporary files atomicReplace makes. Nothing else in the

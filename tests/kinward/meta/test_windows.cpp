@@ -63,6 +63,14 @@ class MetaWindows : public ::testing::Test {
   genetics::GenesWorkspace& genes() { return *dynamic_cast<genetics::GenesWorkspace*>(main_->session().workspaces().genetics); }
   meta::MetaWorkspace& ws() { return *dynamic_cast<meta::MetaWorkspace*>(main_->session().workspaces().metapopulation); }
 
+  // The metapopulation window as its tool-bar button (kept hidden by the
+  // design) opens it.
+  meta::frmMeta* metaWindow() {
+    main_->ssMeta->setVisible(true);
+    QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
+    return qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  }
+
   void analysedLoris() {
     const std::string data = kwtest::copyLorisTable(root_.path());
     frmCreateNewProject* form = creation::showNewProject(*main_, false);
@@ -113,9 +121,7 @@ class MetaWindows : public ::testing::Test {
 
 TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  auto* f = metaWindow();
   ASSERT_TRUE(f);
   ASSERT_TRUE(f->isVisibleTo(main_));
   EXPECT_TRUE(main_->project().flags.metaDone);
@@ -206,9 +212,7 @@ TEST_F(MetaWindows, SubpopulationsMadeDroppedComparedSavedAndOpened) {
   ASSERT_EQ(main_->session().openProject(file, true), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !genes().run().pending(); }, 60000));
   EXPECT_EQ(ws().model().numSubPops(), 0);
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  f = metaWindow();
   ASSERT_TRUE(f);
   EXPECT_EQ(ws().model().toSaved().savedPopMember, before.savedPopMember);
   EXPECT_EQ(ws().model().toSaved().savedPopName, before.savedPopName);
@@ -229,9 +233,7 @@ QString fourDecimals(double v) { return QString::number(std::round(v * 1e4) / 1e
 // earlier run's beside them, and none while the run is under way.
 TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  auto* f = metaWindow();
   ASSERT_TRUE(f);
   const QString before = f->lblGD->text();
   EXPECT_EQ(before, "GD = " + fourDecimals(genes().model().genSummary.GD));
@@ -288,9 +290,7 @@ TEST_F(MetaWindows, ANewAnalysisReplacesEveryFigureOfTheEarlierOne) {
 // results on show: the view keeps none of their figures.
 TEST_F(MetaWindows, AnAnalysisEndedByANewSelectionLeavesNoFiguresOnShow) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  auto* f = metaWindow();
   ASSERT_TRUE(f);
   const std::string shown = f->lblGD->text().toStdString();
   kw::GeneticsCalls& calls = main_->geneticsCalls();
@@ -313,9 +313,7 @@ TEST_F(MetaWindows, AnAnalysisEndedByANewSelectionLeavesNoFiguresOnShow) {
 // refused with a word on why nothing moved; a copy changes no membership.
 TEST_F(MetaWindows, AMoveOntoTheSubpopulationItComesFromSaysWhyNothingMoved) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  auto* f = metaWindow();
   ASSERT_TRUE(f);
   meta::MetaModel& m = ws().model();
   auto north = m.createSubPop("North", 0, {1, 2, 3, 4, 5});
@@ -362,9 +360,7 @@ TEST_F(MetaWindows, AMoveOntoTheSubpopulationItComesFromSaysWhyNothingMoved) {
 // at the grid, whose Copy is chosen by keys too.
 TEST_F(MetaWindows, KeysAloneSendRowsThroughTheDropsMenu) {
   ASSERT_NO_FATAL_FAILURE(analysedLoris());
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  auto* f = metaWindow();
   ASSERT_TRUE(f);
   meta::MetaModel& m = ws().model();
   auto north = m.createSubPop("North", 0, {1, 2});
@@ -430,9 +426,7 @@ TEST_F(MetaWindows, TheWindowComesToTheMiddleOfTheClientAreaOnActivation) {
 
 TEST_F(MetaWindows, TheSampleProjectOpensWithTwoSubpopulations) {
   ASSERT_NO_FATAL_FAILURE(openSample());
-  main_->ssMeta->setVisible(true);
-  QTest::mouseClick(main_->ssMeta, Qt::LeftButton);
-  auto* f = qobject_cast<meta::frmMeta*>(main_->window("frmMeta", false));
+  auto* f = metaWindow();
   ASSERT_TRUE(f);
   EXPECT_EQ(ws().model().numSubPops(), 2);
   EXPECT_EQ(f->tvwPop->topLevelItem(0)->childCount(), 2);
