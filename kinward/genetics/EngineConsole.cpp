@@ -14,6 +14,10 @@ constexpr int kKeptLines = 500;
 EngineConsole::EngineConsole(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("EngineConsole");
   setWindowTitle("kincalc");
+  // Only to be read while the engine runs: the keys stay in the window the
+  // keeper was in, which a window taking them and then hidden would lose.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   txtProgress_ = new QPlainTextEdit(this);
   txtProgress_->setObjectName("txtProgress");
   txtProgress_->setReadOnly(true);

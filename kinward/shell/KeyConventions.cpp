@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
@@ -129,16 +131,24 @@ void handOn(const QWidget* leaving, QWidget* heir) {
 // window the keeper was in, often a main window whose controls the new
 // window hides. Asked for as the window is being shown, the platform gives
 // it once the window is on the screen, before whatever its opener asks for
-// after showing it.
-void takeKeyboard(QWidget* w) {
+// after showing it. False when w leaves the keyboard where it is.
+bool takeKeyboard(QWidget* w) {
   if (!ownWindow(w) || w->isActiveWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) ||
       w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) || QApplication::activePopupWidget())
-    return;
+    return false;
   // A window that a modal one holds back waits for it.
   const QWidget* modal = QApplication::activeModalWidget();
-  if (modal && modal != w && !modal->isAncestorOf(w)) return;
+  if (modal && modal != w && !modal->isAncestorOf(w)) return false;
   w->activateWindow();
+  return true;
 }
+
+// Where the keys were when a window took them: the window the keeper was
+// in and the control that had them there.
+struct Origin {
+  QPointer<QWidget> window;
+  QPointer<QWidget> control;
+};
 
 class KeyConventions : public QObject {
  public:
@@ -147,14 +157,28 @@ class KeyConventions : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
-      takeKeyboard(static_cast<QWidget*>(watched));
+      auto* w = static_cast<QWidget*>(watched);
+      QWidget* from = QApplication::activeWindow();
+      if (from && from != w && takeKeyboard(w)) {
+        if (!origins_.contains(w)) connect(w, &QObject::destroyed, this, [this, w] { origins_.remove(w); });
+        origins_[w] = {from, from->focusWidget()};
+      }
+      return false;
+    }
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) {
+      // The window that goes hands the keys back to the one they came from,
+      // before the windowing system gives them to no window (with no window
+      // manager the X focus falls to the root; a window manager may give it
+      // where the program does not look).
+      auto* w = static_cast<QWidget*>(watched);
+      if (ownWindow(w) && w->isActiveWindow()) giveBack(w);
       return false;
     }
     if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
       // Losing the keyboard to no window as it is being hidden (not to a
       // window that took it from a window hidden before).
       auto* w = static_cast<QWidget*>(watched);
-      if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden) && !QApplication::activeWindow()) handOn(w, nullptr);
+      if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden) && !QApplication::activeWindow()) giveBack(w);
       return false;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
@@ -175,6 +199,25 @@ class KeyConventions : public QObject {
         return false;
     }
   }
+
+ private:
+  // The keys go back where they came from when that window is still on
+  // show, else to the window that owns w, else to a main window on show.
+  void giveBack(QWidget* w) {
+    Origin origin = origins_.take(w);
+    QWidget* heir = origin.window && origin.window->isVisible() && origin.window != w ? origin.window.data() : nullptr;
+    if (!heir && w->parentWidget() && w->parentWidget()->window()->isVisible()) heir = w->parentWidget()->window();
+    if (!heir)
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != w && qobject_cast<QMainWindow*>(top) && top->isVisible()) heir = top;
+    if (!heir || heir == w) return;
+    if (origin.control && origin.window == heir && origin.control->isVisible() && origin.control->isEnabled() &&
+        origin.control->window() == heir)
+      origin.control->setFocus(Qt::ActiveWindowFocusReason);
+    heir->activateWindow();
+  }
+
+  QHash<QWidget*, Origin> origins_;
 };
 
 }  // namespace

@@ -1,0 +1,146 @@
+// A keeper who works by keyboard alone, on a real X server: the keys go
+// through the server (XTest) to whatever window it gives them to, as a
+// keyboard's do, once with no window manager and once under openbox. After
+// every step the keys must be in a window of the program that is on show,
+// on a visible control of it: the offscreen platform gives every window the
+// keyboard by itself and so cannot show where they go astray.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <ostream>
+#include <string>
+
+#include "genetics/GenesWorkspace.h"
+#include "shell/MDIForm1.h"
+#include "x_session.h"
+
+using kwx::focusName;
+using kwx::keys;
+using kwx::keysSeen;
+using kwx::onGui;
+using kwx::waitFor;
+
+namespace {
+
+genetics::GenesWorkspace* genes(kwx::Program& p) {
+  return dynamic_cast<genetics::GenesWorkspace*>(p.main->session().workspaces().genetics);
+}
+
+// Waits for the analysis that a step started to end.
+bool analysed(kwx::Program& p) {
+  return waitFor([&] { return genes(p) && !genes(p)->run().pending(); }, 60000);
+}
+
+// The lines the engine's progress window has shown since it was last
+// emptied.
+int progressLines() {
+  return onGui([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "EngineConsole")
+        if (auto* text = w->findChild<QPlainTextEdit*>("txtProgress")) return text->blockCount() - 1;
+    return 0;
+  });
+}
+
+void emptyProgress() {
+  onGui([] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "EngineConsole")
+        if (auto* text = w->findChild<QPlainTextEdit*>("txtProgress")) text->clear();
+  });
+}
+
+// Set-up: a window of the program shown as its command shows it, and made
+// the active one.
+void showWindow(kwx::Program& p, const char* name) {
+  onGui([&] {
+    QWidget* w = p.main->window(name);
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      w->show();
+      p.main->mdiArea()->setActiveSubWindow(sub);
+    } else {
+      w->show();
+      w->activateWindow();
+    }
+  });
+  kwx::settle();
+}
+
+// Set-up: the named control of the named window, shown as the program
+// shows it, with the focus.
+bool focusOn(kwx::Program& p, const char* window, const char* control) {
+  return waitFor([&] {
+    QWidget* w = p.main->window(window, false);
+    if (!w || !w->isVisible()) return false;
+    for (QWidget* c : w->findChildren<QWidget*>(control))
+      if (c->isVisible()) {
+        c->setFocus(Qt::TabFocusReason);
+        return QApplication::focusWidget() == c;
+      }
+    return false;
+  });
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ after an analysis run
+
+// Each step runs the engine, whose progress window comes and goes, and then
+// shows the results; the keys stay in the window the keeper is in.
+struct RunStep {
+  const char* name;
+  const char* window;   // where the keeper is, set up before the step
+  const char* control;  // the control the step's key is pressed on
+  const char* keys;
+};
+
+const RunStep kRunSteps[] = {
+    {"ResetData", "frmViewer", "rtfReport", "alt+d Right Return"},
+    {"AcceptSelection", "frmSelection", "cmdAcceptSelect", "Return"},
+    {"ResetCullings", "frmGenes", "lblResetCull", "Return"},
+};
+
+void PrintTo(const RunStep& s, std::ostream* os) { *os << s.name; }
+
+class KeysAfterARun : public ::testing::TestWithParam<RunStep> {};
+
+TEST_P(KeysAfterARun, StayInTheWindowTheKeeperIsIn) {
+  const RunStep& s = GetParam();
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  if (std::string(s.window) == "frmSelection") {
+    // Its lists as the genetics window's way back to the selection fills them.
+    onGui([&] { program.main->geneticsCalls().readSelectionData(); });
+  }
+  if (std::string(s.window) == "frmGenes") {
+    // The tool bar's Genetics, then the culling page.
+    onGui([&] {
+      if (auto* b = program.main->findChild<QAbstractButton*>("ssGenetics")) b->click();
+      program.main->geneticsCalls().genesSelectPanel(7);
+    });
+  } else {
+    showWindow(program, s.window);
+  }
+  const bool there = focusOn(program, s.window, s.control);
+  if (!there) kwx::shot(std::string("setup-") + s.name);
+  ASSERT_TRUE(there) << focusName();
+  ASSERT_EQ(keysSeen(), "");
+  emptyProgress();
+  keys(s.keys);
+  kwx::shot(std::string("step-") + s.name);
+  ASSERT_TRUE(analysed(program));
+  EXPECT_GT(progressLines(), 0) << "the engine's progress was not shown";
+  kwx::shot(std::string("after-") + s.name);
+  EXPECT_EQ(keysSeen(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KeysAfterARun, ::testing::ValuesIn(kRunSteps),
+                         [](const auto& info) { return std::string(info.param.name); });

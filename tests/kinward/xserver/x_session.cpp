@@ -1,0 +1,323 @@
+#include "x_session.h"
+
+
+#include <QApplication>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegion>
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "genetics/GenesWorkspace.h"
+#include "program/Composition.h"
+#include "reports/FileCommands.h"
+#include "shell/MDIForm1.h"
+#include "shell/ProjectSession.h"
+#include "shell/StartUp.h"
+#include "shell/frmIntro.h"
+
+// Xlib last: its macros (Status, Bool, None) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace kwx {
+
+namespace {
+
+bool windowManager = false;
+
+// The tests' own connection to the server, on the tests' thread.
+Display* display() {
+  static Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "no X display\n");
+    std::_Exit(3);
+  }
+  return d;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+KeyCode codeOf(const std::string& name, bool& shifted) {
+  Display* d = display();
+  static const std::pair<const char*, const char*> aliases[] = {
+      {"Enter", "Return"}, {"Esc", "Escape"}, {"Space", "space"}, {"BackSpace", "BackSpace"}};
+  std::string n = name;
+  for (const auto& [alias, real] : aliases)
+    if (n == alias) n = real;
+  KeySym sym = XStringToKeysym(n.c_str());
+  if (sym == NoSymbol && n.size() == 1) sym = static_cast<unsigned char>(n[0]);
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+  if (!code) {
+    std::fprintf(stderr, "no key for \"%s\"\n", name.c_str());
+    std::_Exit(3);
+  }
+  shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym;
+  return code;
+}
+
+void chord(const std::string& spec) {
+  Display* d = display();
+  std::vector<KeyCode> held;
+  std::string rest = spec;
+  for (;;) {
+    const auto plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 == rest.size()) break;
+    const std::string mod = rest.substr(0, plus);
+    rest = rest.substr(plus + 1);
+    const char* sym = mod == "ctrl" ? "Control_L" : mod == "alt" ? "Alt_L" : mod == "shift" ? "Shift_L" : nullptr;
+    if (!sym) {
+      std::fprintf(stderr, "no modifier \"%s\"\n", mod.c_str());
+      std::_Exit(3);
+    }
+    held.push_back(XKeysymToKeycode(d, XStringToKeysym(sym)));
+  }
+  bool shifted = false;
+  const KeyCode key = codeOf(rest, shifted);
+  if (shifted) held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+  for (KeyCode m : held) XTestFakeKeyEvent(d, m, True, CurrentTime);
+  XTestFakeKeyEvent(d, key, True, CurrentTime);
+  XTestFakeKeyEvent(d, key, False, CurrentTime);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+  XSync(d, False);
+}
+
+struct TopLevel {
+  Window id;
+  std::string name;
+  bool active;
+};
+
+struct GuiFocus {
+  std::vector<TopLevel> shown;
+  std::string problem;  // of the control with the focus
+  bool menuOpen = false;
+};
+
+// Whether some of w is on show in its window: not clipped away by the
+// controls that hold it, nor covered by a control laid over it.
+bool uncovered(QWidget* w) {
+  QWidget* window = w->window();
+  const QRect r = w->rect();
+  for (const QPoint p : {r.center(), r.topLeft() + QPoint(3, 3), r.bottomRight() - QPoint(3, 3),
+                         r.topRight() + QPoint(-3, 3), r.bottomLeft() + QPoint(3, -3)}) {
+    const QPoint inWindow = w->mapTo(window, p);
+    if (!window->rect().contains(inWindow)) continue;
+    QWidget* at = window->childAt(inWindow);
+    if (at && (at == w || w->isAncestorOf(at))) return true;
+  }
+  return false;
+}
+
+GuiFocus guiFocus() {
+  return onGui([] {
+    GuiFocus g;
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->internalWinId())
+        g.shown.push_back({static_cast<Window>(w->internalWinId()),
+                           w->objectName().toStdString() + " \"" + w->windowTitle().toStdString() + "\"",
+                           w == active});
+    if (auto* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+      g.menuOpen = true;
+      return g;
+    }
+    if (!active) {
+      g.problem = "the program has no active window";
+      return g;
+    }
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+      g.problem = "no control of " + active->objectName().toStdString() + " has the focus";
+    else if (f->window() != active)
+      g.problem = "the focus is on " + f->objectName().toStdString() + " outside the active window";
+    else if (!f->isVisible() || !uncovered(f))
+      g.problem = "the control with the focus, " + f->objectName().toStdString() + ", is not on show";
+    else if (!f->isEnabled())
+      g.problem = "the control with the focus, " + f->objectName().toStdString() + ", is disabled";
+    else if (f->focusPolicy() == Qt::NoFocus && !qobject_cast<QMenuBar*>(f))
+      g.problem = "the focus is on " + f->objectName().toStdString() + " (" + f->metaObject()->className() +
+                  "), which is no control";
+    return g;
+  });
+}
+
+// Whether `above` is `w` or one of its ancestors (a window manager's frame).
+bool holds(Window above, Window w) {
+  Display* d = display();
+  while (w && w != DefaultRootWindow(d)) {
+    if (w == above) return true;
+    Window root, parent;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return false;
+    if (kids) XFree(kids);
+    w = parent;
+  }
+  return false;
+}
+
+}  // namespace
+
+void setWindowManager(bool on) { windowManager = on; }
+bool underWindowManager() { return windowManager; }
+
+QObject* gui() { return qApp; }
+
+void later(std::function<void()> f) { QMetaObject::invokeMethod(gui(), std::move(f), Qt::QueuedConnection); }
+
+void settle() {
+  XSync(display(), False);
+  pause(60);
+  onGui([] {});
+  pause(20);
+  onGui([] {});
+}
+
+void keys(const std::string& chords) {
+  std::istringstream in(chords);
+  std::string c;
+  while (in >> c) {
+    chord(c);
+    settle();
+  }
+}
+
+void type(const std::string& text) {
+  for (char c : text) {
+    chord(c == ' ' ? std::string("space") : std::string(1, c));
+    pause(5);
+  }
+  settle();
+}
+
+bool waitFor(const std::function<bool()>& cond, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (onGui(cond)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    pause(30);
+  }
+}
+
+std::string keysAstray() {
+  Display* d = display();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  const GuiFocus g = guiFocus();
+  if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d))
+    return "the X focus is on no window of the program";
+  const TopLevel* owner = nullptr;
+  for (const TopLevel& t : g.shown)
+    if (holds(focus, t.id)) owner = &t;
+  if (!owner) return "the X focus is on a window that is not one of the program's on show";
+  if (g.menuOpen) return {};
+  if (!owner->active) return "the X focus is on " + owner->name + ", which the program does not take as active";
+  return g.problem;
+}
+
+std::string keysSeen() {
+  std::string why;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  do {
+    why = keysAstray();
+    if (why.empty()) return why;
+    pause(50);
+  } while (std::chrono::steady_clock::now() < end);
+  return why + " (focus: " + focusName() + ")";
+}
+
+void shot(const std::string& name) {
+  const char* dir = std::getenv("KWX_SHOTS");
+  if (!dir) return;
+  onGui([&] {
+    if (QScreen* s = QGuiApplication::primaryScreen())
+      s->grabWindow(0).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+  });
+}
+
+bool menuTo(const std::vector<std::string>& path) {
+  for (const std::string& caption : path) {
+    std::string first;
+    for (int i = 0;; ++i) {
+      const std::string at = onGui([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->activeAction() ? menu->activeAction()->text().remove('&').toStdString()
+                                            : std::string();
+      });
+      if (at == caption) break;
+      if (i > 0 && at == first) return false;  // round the whole menu
+      if (i == 0) first = at;
+      keys("Down");
+      if (i > 30) return false;
+    }
+    keys("Return");
+  }
+  return true;
+}
+
+std::string focusName() {
+  return onGui([] {
+    QWidget* a = QApplication::activeWindow();
+    QWidget* f = QApplication::focusWidget();
+    return (a ? a->objectName().toStdString() : std::string("(none)")) + "/" +
+           (f ? f->objectName().toStdString() + ":" + f->metaObject()->className() : std::string("(none)"));
+  });
+}
+
+Program::Program(bool open) {
+  onGui([this] {
+    main = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    kwtest::copyOfSample(root);
+    reports::fileCommands(*main)->programFolder = root.path();
+  });
+  waitFor([this] { return main && main->isActiveWindow(); });
+  settle();
+  if (!open) return;
+  // As a keeper opens it: Return on the start screen's first button.
+  const bool onOpen = onGui([this] {
+    auto* intro = qobject_cast<frmIntro*>(main->window("frmIntro", false));
+    return intro && QApplication::focusWidget() == intro->ssOpen;
+  });
+  if (!onOpen) return;
+  keys("Return");
+  opened = waitFor(
+      [this] {
+        auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
+        return main->windowTitle() == "Kinward - okapi" && genes && !genes->run().pending();
+      },
+      60000);
+  settle();
+}
+
+Program::~Program() {
+  // A modal window's loop must end before the windows under it go.
+  for (int i = 0; i < 10; ++i) {
+    const bool open = onGui([] {
+      QWidget* w = QApplication::activePopupWidget();
+      if (!w) w = QApplication::activeModalWidget();
+      if (w) w->close();
+      return w != nullptr;
+    });
+    if (!open) break;
+    settle();
+  }
+  onGui([this] {
+    delete main.data();
+  });
+  settle();
+}
+
+}  // namespace kwx

@@ -1,0 +1,114 @@
+// The driver of the tests that send keys through a real X server. The tests
+// run on a thread of their own (see x_main.cpp); they reach the program's
+// objects only through onGui and later, which run on the program's thread,
+// and send keys only through the X server (XTest), as a keyboard does.
+#pragma once
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "testsupport.h"
+
+class MDIForm1;
+class QApplication;
+
+namespace kwx {
+
+void setWindowManager(bool on);
+bool underWindowManager();
+
+// The program's thread object (qApp), for the calls below.
+QObject* gui();
+
+// Runs f on the program's thread, in whatever event loop runs there (a
+// modal window's too), and returns its value. A program that answers no
+// more within a minute ends the run: nothing after it could be trusted.
+template <class F>
+auto onGui(F f) -> decltype(f()) {
+  using R = decltype(f());
+  auto done = std::make_shared<std::promise<R>>();
+  std::future<R> result = done->get_future();
+  QMetaObject::invokeMethod(
+      gui(),
+      [f = std::move(f), done]() mutable {
+        if constexpr (std::is_void_v<R>) {
+          f();
+          done->set_value();
+        } else {
+          done->set_value(f());
+        }
+      },
+      Qt::QueuedConnection);
+  if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::fprintf(stderr, "the program has not answered for a minute\n");
+    std::_Exit(3);
+  }
+  return result.get();
+}
+
+// Runs f on the program's thread without waiting for it: for a step that
+// may open a modal window, whose loop runs until keys close it.
+void later(std::function<void()> f);
+
+// Sends keys through the X server, as xdotool names them: chords apart by
+// spaces, each a key name ("Tab", "Return", "Escape", "space", "Down",
+// "Menu", "F4", "d") after its modifiers ("ctrl+", "alt+", "shift+"). The
+// program takes each chord before the next is sent, as a keeper's hands
+// leave it time to.
+void keys(const std::string& chords);
+
+// Types text letter by letter.
+void type(const std::string& text);
+
+// Lets the program take what has been sent to it.
+void settle();
+
+// Waits up to ms for cond, asked on the program's thread.
+bool waitFor(const std::function<bool()>& cond, int ms = 10000);
+
+// Empty when the keys go where the keeper sees them: the X focus is on a
+// window of the program on show, which is the program's active window, and
+// the control with the focus is a visible, enabled control of it (or a menu
+// is open). Else what is wrong.
+std::string keysAstray();
+
+// Waits up to three seconds for the keys to come to where the keeper sees
+// them (a window manager hands the focus on in its own time); empty then,
+// else what is still wrong.
+std::string keysSeen();
+
+// A picture of the whole screen in $KWX_SHOTS/<name>.png, when that is set:
+// for a look at what a test saw.
+void shot(const std::string& name);
+
+// In the open menu, Down until the entry with the path's first caption is
+// highlighted, then Return; so on along the path into its submenus. False
+// when a menu has no such entry.
+bool menuTo(const std::vector<std::string>& path);
+
+// The object name of the control with the focus and of its window, as
+// "window/control"; "(none)" parts where there is none.
+std::string focusName();
+
+// The program as main() composes it, with its real message boxes, over a
+// copy of the program folder; the okapi sample open unless asked otherwise.
+struct Program {
+  kwtest::TempDir root;
+  QPointer<MDIForm1> main;
+  bool opened = false;
+  explicit Program(bool open = true);
+  ~Program();
+};
+
+}  // namespace kwx
