@@ -64,7 +64,12 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Show) {
       closing_ = false;
     } else if (event->type() == QEvent::WindowDeactivate && onStack_) {
-      if (browsing_)
+      // A dialog losing the keyboard as it is hidden is going, not left:
+      // brought back, it would take the keyboard and then drop it on no
+      // window as it goes.
+      if (dialog_->testAttribute(Qt::WA_WState_Hidden))
+        ;
+      else if (browsing_)
         browsing_ = false;
       else if (!lostToAWindowAbove(dialog_))
         stack_.reshow(this);

@@ -10,9 +10,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -143,4 +145,105 @@ TEST_P(KeysAfterARun, StayInTheWindowTheKeeperIsIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KeysAfterARun, ::testing::ValuesIn(kRunSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a window closed hands the keys back
+
+namespace {
+
+// On the program's thread: whether the active window, or the window of the
+// client area on show in it, is the named one.
+bool activeIs(const char* name) {
+  QWidget* a = QApplication::activeWindow();
+  if (!a) return false;
+  if (a->objectName() == name) return true;
+  for (QWidget* w : a->findChildren<QWidget*>(name))
+    if (w->isVisible() && w->hasFocus()) return true;
+  if (QWidget* f = QApplication::focusWidget())
+    for (QWidget* p = f; p; p = p->parentWidget())
+      if (p->objectName() == name) return true;
+  return false;
+}
+
+// Set-up: the genetics window on one of its pages, by the tool bar's
+// Genetics, as a keeper reaches it.
+void genesPage(kwx::Program& p, int panel) {
+  onGui([&] {
+    if (auto* b = p.main->findChild<QAbstractButton*>("ssGenetics")) b->click();
+    p.main->geneticsCalls().genesSelectPanel(panel);
+  });
+  kwx::settle();
+}
+
+// Set-up: File > New Project by keys, with no project open.
+void newProject(kwx::Program&) {
+  (void)keysSeen();
+  keys("alt+f");
+  (void)kwx::menuTo({"New Project"});
+  // "Do you wish to save changes to your prior project?": No.
+  if (waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000))
+    keys("alt+n");
+  (void)waitFor([] { return activeIs("frmCreateNewProject"); }, 5000);
+}
+
+}  // namespace
+
+struct Opened {
+  const char* name;
+  bool project;                            // with the sample open
+  std::function<void(kwx::Program&)> to;   // set-up: to the opener's window
+  const char* window;                      // the opener's window
+  const char* control;                     // the control that opens it
+  const char* open;                        // the keys that open it there
+  const char* opened;                      // the window that opens
+  const char* close;                       // the keys that close it; "wm": the window manager
+};
+
+void PrintTo(const Opened& s, std::ostream* os) { *os << s.name; }
+
+const Opened kOpened[] = {
+    {"SetFolderByEscape", false, newProject, "frmCreateNewProject", "cmdBrowse", "Return", "frmSetFolder", "Escape"},
+    {"SetFolderByCancel", false, newProject, "frmCreateNewProject", "cmdBrowse", "Return", "frmSetFolder",
+     "shift+Tab Return"},
+    {"SetFolderByTheWindowManager", false, newProject, "frmCreateNewProject", "cmdBrowse", "Return", "frmSetFolder",
+     "wm"},
+    {"KinshipFinderByEscape", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder", "Return",
+     "frmKinFinder", "Escape"},
+    {"KinshipFinderByTheWindowManager", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder",
+     "Return", "frmKinFinder", "wm"},
+    {"TypeInAPairingByEscape", true, [](kwx::Program& p) { genesPage(p, 6); }, "frmGenes", "lblTypePair", "Return",
+     "frmTypePair", "Escape"},
+    {"TypeInAPairingByTheWindowManager", true, [](kwx::Program& p) { genesPage(p, 6); }, "frmGenes", "lblTypePair",
+     "Return", "frmTypePair", "wm"},
+    {"AnimalInfoByEscape", true, [](kwx::Program& p) { genesPage(p, 6); }, "frmGenes", "VSMate1", "shift+F10",
+     "frmMatingInfo", "Escape"},
+};
+
+class KeysHandBackOnX : public ::testing::TestWithParam<Opened> {};
+
+TEST_P(KeysHandBackOnX, ClosingAWindowGivesTheKeysBackToItsOpener) {
+  const Opened& s = GetParam();
+  kwx::Program program(s.project);
+  ASSERT_TRUE(!s.project || program.opened);
+  s.to(program);
+  const bool there = focusOn(program, s.window, s.control);
+  if (!there) kwx::shot(std::string("setup-") + s.name);
+  ASSERT_TRUE(there) << focusName();
+  ASSERT_EQ(keysSeen(), "");
+  const std::string before = focusName();
+  keys(s.open);
+  ASSERT_TRUE(waitFor([&] { return activeIs(s.opened); }, 5000))
+      << "not opened: " << focusName();
+  ASSERT_EQ(keysSeen(), "");
+  if (std::string(s.close) == "wm")
+    kwx::closeByWindowManager();
+  else
+    keys(s.close);
+  ASSERT_TRUE(waitFor([&] { return !activeIs(s.opened); }, 5000)) << "not closed";
+  kwx::shot(std::string("closed-") + s.name);
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_EQ(focusName(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeysHandBackOnX, ::testing::ValuesIn(kOpened),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -114,7 +114,8 @@ bool uncovered(QWidget* w) {
     const QPoint inWindow = w->mapTo(window, p);
     if (!window->rect().contains(inWindow)) continue;
     QWidget* at = window->childAt(inWindow);
-    if (at && (at == w || w->isAncestorOf(at))) return true;
+    if (!at) at = window;
+    if (at == w || w->isAncestorOf(at)) return true;
   }
   return false;
 }
@@ -317,6 +318,36 @@ Program::~Program() {
   onGui([this] {
     delete main.data();
   });
+  settle();
+}
+
+}  // namespace kwx
+
+namespace kwx {
+
+std::string activeWindowName() {
+  return onGui([] {
+    QWidget* a = QApplication::activeWindow();
+    return a ? a->objectName().toStdString() : std::string();
+  });
+}
+
+void closeByWindowManager() {
+  const Window target = onGui([] {
+    QWidget* a = QApplication::activeWindow();
+    return a ? static_cast<Window>(a->internalWinId()) : Window(0);
+  });
+  if (!target) return;
+  Display* d = display();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = target;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, target, False, NoEventMask, &e);
+  XSync(d, False);
   settle();
 }
 

@@ -112,3 +112,14 @@ struct Program {
 };
 
 }  // namespace kwx
+
+namespace kwx {
+
+// The object name of the program's active window; empty when none.
+std::string activeWindowName();
+
+// Closes the program's active window as a window manager's close box does:
+// the window is asked to delete itself through the X server.
+void closeByWindowManager();
+
+}  // namespace kwx
