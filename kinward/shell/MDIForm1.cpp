@@ -606,6 +606,27 @@ void MDIForm1::switchView(const std::string& view) {
   // are hidden and before the new ones are placed, it moves every window,
   // hidden ones too, back to where it was placed.
   for (QScrollBar* bar : {mdi_->horizontalScrollBar(), mdi_->verticalScrollBar()}) bar->setValue(bar->minimum());
+  // Once the view's windows are on show (their commands show them after
+  // this), the keys go into the one in front.
+  QTimer::singleShot(0, this, [this] { keysIntoView(); });
+}
+
+void MDIForm1::keysIntoView() {
+  // A window of its own that the command opened keeps the keys.
+  if (QApplication::activeWindow() != this) return;
+  QMdiSubWindow* sub = mdi_->activeSubWindow();
+  QWidget* page = sub && sub->isVisible() ? sub->widget() : nullptr;
+  if (!page) return;
+  // The control the command led to keeps them; a control left on a page or
+  // view now hidden, or outside the view (a descriptor of the panel, the
+  // tool bar) gives them to the window's first stop.
+  QWidget* f = QApplication::focusWidget();
+  if (f && f->isVisible() && page->isAncestorOf(f)) return;
+  for (QWidget* c = page->nextInFocusChain(); c && c != page; c = c->nextInFocusChain())
+    if (page->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+      c->setFocus(Qt::TabFocusReason);
+      return;
+    }
 }
 
 void MDIForm1::setToolbarHeight() {

@@ -169,6 +169,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   void changeEvent(QEvent* e) override;
 
  private:
+  void keysIntoView();
   // kw::ShellHost
   void enterProgramFolder() override;
   bool openGlossary() override;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QWidget>
 #include <functional>
 #include <ostream>
@@ -247,3 +248,89 @@ TEST_P(KeysHandBackOnX, ClosingAWindowGivesTheKeysBackToItsOpener) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeysHandBackOnX, ::testing::ValuesIn(kOpened),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a view opened by keys takes them
+
+namespace {
+
+// Tab, at most `most` times, until the named control has the focus.
+bool tabTo(const char* control, int most = 30) {
+  for (int i = 0; i < most; ++i) {
+    if (onGui([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == control; }))
+      return true;
+    keys("Tab");
+  }
+  return false;
+}
+
+// On the program's thread: the keys are in the named window of the client
+// area, on a control on show.
+bool keysIn(const char* window) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f || !f->isVisible()) return false;
+  for (QWidget* p = f; p; p = p->parentWidget())
+    if (p->objectName() == window) return true;
+  return false;
+}
+
+}  // namespace
+
+// Return on a descriptor of the overview panel shows its view: the keys go
+// into the view's window, not left on the panel that the view hides.
+TEST(KeysIntoTheView, ADescriptorsViewTakesTheKeys) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  struct Leads {
+    const char* descriptor;
+    const char* window;
+  };
+  for (const Leads& l : {Leads{"lblLamDesiredLabel", "frmCapacity"}, Leads{"lblPopObjLabel", "frmCapacity"},
+                         Leads{"lblNLabel", "frmDemog"}}) {
+    SCOPED_TRACE(l.descriptor);
+    // Back to the report by the tool bar, then Ctrl+Tab to the panel.
+    onGui([&] {
+      if (auto* b = program.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
+    });
+    kwx::settle();
+    ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
+    keys("ctrl+Tab");
+    ASSERT_TRUE(tabTo(l.descriptor)) << focusName();
+    keys("Return");
+    EXPECT_TRUE(waitFor([&] { return keysIn(l.window); }, 3000)) << focusName();
+    EXPECT_EQ(keysSeen(), "");
+  }
+}
+
+// A descriptor that shows the demography view again, on another tab than
+// the one the keeper left it on: the keys are on the page on show.
+TEST(KeysIntoTheView, TheDemographyViewOnAnotherTabHasTheKeysOnItsPageOnShow) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  onGui([&] {
+    if (auto* b = program.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
+  });
+  ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
+  keys("ctrl+Tab");
+  ASSERT_TRUE(tabTo("lblNLabel")) << focusName();
+  keys("Return");
+  ASSERT_TRUE(waitFor([&] { return keysIn("frmDemog"); }, 3000)) << focusName();
+  // The male life table, and a control on it.
+  ASSERT_TRUE(focusOn(program, "frmDemog", "TabStrip1"));
+  onGui([] {
+    auto* bar = qobject_cast<QTabBar*>(QApplication::focusWidget());
+    for (int i = 0; bar && i < bar->count(); ++i)
+      if (bar->tabText(i) == "Male Life Table") bar->setCurrentIndex(i);
+  });
+  kwx::settle();
+  ASSERT_TRUE(focusOn(program, "frmDemog", "lblSmoothMale")) << focusName();
+  // Away by the tool bar, back by "Age Distributions".
+  onGui([&] {
+    if (auto* b = program.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
+  });
+  ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
+  keys("ctrl+Tab");
+  ASSERT_TRUE(tabTo("lblAgeDistLabel")) << focusName();
+  keys("Return");
+  EXPECT_TRUE(waitFor([&] { return keysIn("frmDemog"); }, 3000)) << focusName();
+  EXPECT_EQ(keysSeen(), "");
+}
