@@ -178,13 +178,20 @@ void genesPage(kwx::Program& p, int panel) {
 
 // Set-up: File > New Project by keys, with no project open.
 void newProject(kwx::Program&) {
-  (void)keysSeen();
-  keys("alt+f");
-  (void)kwx::menuTo({"New Project"});
-  // "Do you wish to save changes to your prior project?": No.
-  if (waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000))
-    keys("alt+n");
-  (void)waitFor([] { return activeIs("frmCreateNewProject"); }, 5000);
+  // A machine under load may drop the first try's menu before it is up.
+  for (int attempt = 0; attempt < 3 && !waitFor([] { return activeIs("frmCreateNewProject"); }, 100); ++attempt) {
+    (void)keysSeen();
+    keys("alt+f");
+    (void)waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+    if (!kwx::menuTo({"New Project"})) {
+      keys("Escape");
+      continue;
+    }
+    // "Do you wish to save changes to your prior project?": No.
+    if (waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000))
+      keys("alt+n");
+    (void)waitFor([] { return activeIs("frmCreateNewProject"); }, 5000);
+  }
 }
 
 }  // namespace
