@@ -1,5 +1,6 @@
 #include "guided/GuidedInstall.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -370,6 +371,23 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     holdingTheForm(f);
     main_.project().wizardStep = static_cast<std::int16_t>(mode_.step());
     sync();
+    keysOnTheStrip();
+  }
+
+  // The page text takes the keys when the label pressed goes out from under
+  // them (Next disabled on the last page, a step label hidden): there a
+  // Return does nothing and nothing shows where they are. They go on to
+  // Next, or back along the strip; a window or control the step brought up
+  // keeps them.
+  void keysOnTheStrip() {
+    QWidget* f = QApplication::focusWidget();
+    const bool stray = !f || f == pane_ || !f->isVisible() || !f->isEnabled();
+    if (!stray || (f && f->window() != strip_->window())) return;
+    for (kw::LinkLabel* l : {next_, back_, exit_})
+      if (l->isVisible() && l->isEnabled()) {
+        l->setFocus(Qt::TabFocusReason);
+        return;
+      }
   }
 
   // The step's title and the pointer, both centred on its label even where

@@ -341,3 +341,34 @@ TEST(KeysIntoTheView, TheDemographyViewOnAnotherTabHasTheKeysOnItsPageOnShow) {
   EXPECT_TRUE(waitFor([&] { return keysIn("frmDemog"); }, 3000)) << focusName();
   EXPECT_EQ(keysSeen(), "");
 }
+
+// ------------------------------------------------------------ guided mode
+
+// Return on "Next >>" and on "<< Back" turns the page and leaves the keys
+// on the strip, marked, where a second Return turns the next page: never on
+// the page text above it, where Return does nothing.
+TEST(KeysGuidedStrip, NextAndBackLeaveTheKeysWhereAReturnTurnsThePage) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  onGui([&] { program.main->guidedModeCalls().startGuidedMode(0); });
+  kwx::settle();
+  const auto step = [&] { return onGui([&] { return int(program.main->project().wizardStep); }); };
+  for (const char* label : {"lblWizardNext", "lblWizardBack"}) {
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(waitFor([&] {
+      auto* l = program.main->findChild<QWidget*>(label);
+      if (!l || !l->isEnabled() || !l->isVisible()) return false;
+      l->setFocus(Qt::TabFocusReason);
+      return l->hasFocus();
+    })) << focusName();
+    const int at = step();
+    keys("Return");
+    // A window the step opened has the keys; closed, they come back.
+    for (int i = 0; i < 3 && !waitFor([] { return QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "MDIForm1"; }, 500); ++i)
+      keys("Escape");
+    EXPECT_NE(step(), at);
+    EXPECT_EQ(keysSeen(), "");
+    const std::string on = focusName();
+    EXPECT_TRUE(on.find("rtfWizard") == std::string::npos) << on;
+  }
+}
