@@ -381,7 +381,10 @@ class GuidedHost : public QObject, public kw::GuidedActions {
   // keeps them.
   void keysOnTheStrip() {
     QWidget* f = QApplication::focusWidget();
-    const bool stray = !f || f == pane_ || !f->isVisible() || !f->isEnabled();
+    // A page without a control of its own leaves them on its window's frame,
+    // which shows nothing either.
+    const bool stray =
+        !f || f == pane_ || !f->isVisible() || !f->isEnabled() || qobject_cast<QMdiSubWindow*>(f) != nullptr;
     if (!stray || (f && f->window() != strip_->window())) return;
     for (kw::LinkLabel* l : {next_, back_, exit_})
       if (l->isVisible() && l->isEnabled()) {

@@ -345,8 +345,9 @@ TEST(KeysIntoTheView, TheDemographyViewOnAnotherTabHasTheKeysOnItsPageOnShow) {
 // ------------------------------------------------------------ guided mode
 
 // Return on "Next >>" and on "<< Back" turns the page and leaves the keys
-// on the strip, marked, where a second Return turns the next page: never on
-// the page text above it, where Return does nothing.
+// on a control of the new page or on the strip, marked, where a second
+// Return turns the next page: never on the page text above it, where Return
+// does nothing, nor on the frame of a note that has no control.
 TEST(KeysGuidedStrip, NextAndBackLeaveTheKeysWhereAReturnTurnsThePage) {
   kwx::Program program;
   ASSERT_TRUE(program.opened);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QGuiApplication>
@@ -146,6 +147,8 @@ GuiFocus guiFocus() {
       g.problem = "the control with the focus, " + f->objectName().toStdString() + ", is not on show";
     else if (!f->isEnabled())
       g.problem = "the control with the focus, " + f->objectName().toStdString() + ", is disabled";
+    else if (qobject_cast<QMdiSubWindow*>(f))
+      g.problem = "the focus is on the frame of " + f->objectName().toStdString() + ", which shows nothing";
     else if (f->focusPolicy() == Qt::NoFocus && !qobject_cast<QMenuBar*>(f))
       g.problem = "the focus is on " + f->objectName().toStdString() + " (" + f->metaObject()->className() +
                   "), which is no control";
