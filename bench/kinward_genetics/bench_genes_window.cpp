@@ -3,7 +3,8 @@
 // the real engine; then, several times over, the marker is written as a
 // reload writes it, one poll tick loads every result file and opens the
 // library session, and the genetics window is made and filled from the
-// workspace. Prints the median of each phase and the window's share.
+// workspace, under the key conventions and focus style the program puts over
+// every window. Prints the median of each phase and the window's share.
 // Usage: bench_genes_window [animals] [living share] [runs]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "genetics/GenesWorkspace.h"
 #include "genetics/QtGenesServices.h"
 #include "genetics/frmGenes.h"
+#include "shell/KeyConventions.h"
 #include "shell/ProjectSession.h"
 #include "shell/Seams.h"
 #include "synthped.h"
@@ -54,6 +56,9 @@ struct Host : genetics::GenesFormsHost {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // The window as the program shows it: the program's style and key filter
+  // are over every size, paint and event of it.
+  kw::keepKeyConventions();
   const synthbench::Args args = synthbench::parseArgs(argc, argv);
   const int runs = args.runs;
   const std::string program = KW_PROGRAM_DIR;
