@@ -165,18 +165,11 @@ class KeyConventions : public QObject {
       }
       return false;
     }
-    if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) {
-      // The window that goes hands the keys back to the one they came from,
-      // before the windowing system gives them to no window (with no window
-      // manager the X focus falls to the root; a window manager may give it
-      // where the program does not look).
-      auto* w = static_cast<QWidget*>(watched);
-      if (ownWindow(w) && w->isActiveWindow()) giveBack(w);
-      return false;
-    }
     if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
       // Losing the keyboard to no window as it is being hidden (not to a
-      // window that took it from a window hidden before).
+      // window that took it from a window hidden before): the keys go back
+      // to the window they came from before the windowing system gives them
+      // to no window (with no window manager the X focus falls to the root).
       auto* w = static_cast<QWidget*>(watched);
       if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden) && !QApplication::activeWindow()) giveBack(w);
       return false;

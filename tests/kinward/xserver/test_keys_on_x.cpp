@@ -82,6 +82,8 @@ void showWindow(kwx::Program& p, const char* name) {
 bool focusOn(kwx::Program& p, const char* window, const char* control) {
   return waitFor([&] {
     QWidget* w = p.main->window(window, false);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (!w && top->objectName() == window) w = top;
     if (!w || !w->isVisible()) return false;
     for (QWidget* c : w->findChildren<QWidget*>(control))
       if (c->isVisible()) {
@@ -157,6 +159,7 @@ namespace {
 bool activeIs(const char* name) {
   QWidget* a = QApplication::activeWindow();
   if (!a) return false;
+  if (std::string(name) == "QMessageBox") return qobject_cast<QMessageBox*>(a) != nullptr;
   if (a->objectName() == name) return true;
   for (QWidget* w : a->findChildren<QWidget*>(name))
     if (w->isVisible() && w->hasFocus()) return true;
@@ -194,6 +197,14 @@ void newProject(kwx::Program&) {
   }
 }
 
+// Set-up: Set Folder, by Browse in New Project.
+void toSetFolder(kwx::Program& p) {
+  newProject(p);
+  if (!focusOn(p, "frmCreateNewProject", "cmdBrowse")) return;
+  keys("Return");
+  (void)waitFor([] { return activeIs("frmSetFolder"); }, 5000);
+}
+
 }  // namespace
 
 struct Opened {
@@ -215,6 +226,18 @@ const Opened kOpened[] = {
      "shift+Tab Return"},
     {"SetFolderByTheWindowManager", false, newProject, "frmCreateNewProject", "cmdBrowse", "Return", "frmSetFolder",
      "wm"},
+    {"CreateFolderByEscape", false, toSetFolder, "frmSetFolder", "cmdCreateFolder", "Return", "frmCreateFolder",
+     "Escape"},
+    {"CreateFolderByTheWindowManager", false, toSetFolder, "frmSetFolder", "cmdCreateFolder", "Return",
+     "frmCreateFolder", "wm"},
+    {"MessageByReturn", false, newProject, "frmCreateNewProject", "cmdCreate", "Return", "QMessageBox", "Return"},
+    {"MessageByEscape", false, newProject, "frmCreateNewProject", "cmdCreate", "Return", "QMessageBox", "Escape"},
+    {"MessageByTheWindowManager", false, newProject, "frmCreateNewProject", "cmdCreate", "Return", "QMessageBox",
+     "wm"},
+    {"SaveFileAsByEscape", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
+     "frmSaveFileAs", "Escape"},
+    {"SaveFileAsByTheWindowManager", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
+     "frmSaveFileAs", "wm"},
     {"KinshipFinderByEscape", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder", "Return",
      "frmKinFinder", "Escape"},
     {"KinshipFinderByTheWindowManager", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder",
@@ -239,7 +262,12 @@ TEST_P(KeysHandBackOnX, ClosingAWindowGivesTheKeysBackToItsOpener) {
   ASSERT_TRUE(there) << focusName();
   ASSERT_EQ(keysSeen(), "");
   const std::string before = focusName();
-  keys(s.open);
+  if (std::string(s.open).rfind("menu:", 0) == 0) {
+    keys("alt+f");
+    ASSERT_TRUE(kwx::menuTo({std::string(s.open).substr(5)}));
+  } else {
+    keys(s.open);
+  }
   ASSERT_TRUE(waitFor([&] { return activeIs(s.opened); }, 5000))
       << "not opened: " << focusName();
   ASSERT_EQ(keysSeen(), "");
