@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 #include <functional>
@@ -20,7 +21,10 @@
 #include <string>
 
 #include "genetics/GenesWorkspace.h"
+#include "program/Composition.h"
 #include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
+#include "testsupport.h"
 #include "x_session.h"
 
 using kwx::focusName;
@@ -400,4 +404,24 @@ TEST(KeysGuidedStrip, NextAndBackLeaveTheKeysWhereAReturnTurnsThePage) {
     const std::string on = focusName();
     EXPECT_TRUE(on.find("rtfWizard") == std::string::npos) << on;
   }
+}
+
+// ------------------------------------------------------------ the splash
+
+// The program starts behind its splash, which goes once the main window is
+// made: the keys are then on the start screen, not left with the splash.
+TEST(KeysAtStart, TheSplashLeavesTheKeysWithTheStartScreen) {
+  QPointer<MDIForm1> main;
+  onGui([] { SubMain([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); }); });
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<MDIForm1*>(w); m && m->isVisible()) main = m;
+    return !main.isNull();
+  }));
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_TRUE(waitFor([] { return keysIn("frmIntro"); }, 3000)) << focusName();
+  onGui([&] {
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main.data();
+  });
 }
