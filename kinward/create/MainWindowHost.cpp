@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextEdit>
 
@@ -74,9 +76,17 @@ void MainWindowHost::showWait(const std::string& text) {
   auto* w = qobject_cast<frmWait*>(main_.window("frmWait"));
   if (!w) return;
   w->Label1->setText(QString::fromStdString(text));
+  // Only to be read while the set-up works: the keys stay where they were,
+  // which the window taking them and then going would leave on its frame,
+  // where they show nowhere. It stays in front all the same.
+  QPointer<QWidget> had = QApplication::focusWidget();
+  QPointer<QMdiSubWindow> active = main_.mdiArea()->activeSubWindow();
   frameOf(w)->show();
   w->show();
   w->place(main_);
+  if (active && active != frameOf(w) && active->isVisible()) main_.mdiArea()->setActiveSubWindow(active);
+  if (had && had->isVisible()) had->setFocus(Qt::OtherFocusReason);
+  frameOf(w)->raise();
 }
 
 void MainWindowHost::unloadWait() {

@@ -17,9 +17,11 @@
 #include <QTabBar>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "create/MainWindowHost.h"
 #include "genetics/GenesWorkspace.h"
 #include "program/Composition.h"
 #include "shell/MDIForm1.h"
@@ -424,4 +426,34 @@ TEST(KeysAtStart, TheSplashLeavesTheKeysWithTheStartScreen) {
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     delete main.data();
   });
+}
+
+// ------------------------------------------------------------ the wait window
+
+// "Please Wait..." comes and goes while a project is set up: the keys stay
+// on the control that had them.
+TEST(KeysWhileWaiting, TheWaitWindowLeavesTheKeysOnTheControlThatHadThem) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
+  const std::string before = focusName();
+  auto host = std::make_shared<std::unique_ptr<creation::MainWindowHost>>();
+  onGui([&] {
+    *host = std::make_unique<creation::MainWindowHost>(*program.main, creation::CreationWorkspaces{});
+    (*host)->showWait("Please be patient while initial calculations are carried out...");
+  });
+  kwx::settle();
+  ASSERT_TRUE(onGui([&] {
+    QWidget* w = program.main->window("frmWait", false);
+    return w && w->isVisible();
+  }));
+  kwx::shot("waiting");
+  EXPECT_EQ(keysSeen(), "");
+  onGui([&] {
+    (*host)->unloadWait();
+    host->reset();
+  });
+  kwx::settle();
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_EQ(focusName(), before);
 }
