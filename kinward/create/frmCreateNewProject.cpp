@@ -346,10 +346,22 @@ bool frmCreateNewProject::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if ((watched == txtFemale || watched == txtMale) && event->type() == QEvent::KeyRelease &&
-      chkNoDemog->isChecked()) {
-    static_cast<QLineEdit*>(watched)->clear();
-    services_.messages->show(kNoDemogTyping);
+  if ((watched == txtFemale || watched == txtMale) &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    // The message comes on a key's release, once for each key typed in the
+    // box: the release of a key pressed elsewhere (the Tab that came into
+    // the box, the Return or Escape that closed the message) is no typing.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (event->type() == QEvent::KeyPress) {
+      pressedIn_ = watched;
+      pressedKey_ = key;
+    } else if (watched == pressedIn_ && key == pressedKey_) {
+      pressedIn_ = nullptr;
+      if (chkNoDemog->isChecked()) {
+        static_cast<QLineEdit*>(watched)->clear();
+        services_.messages->show(kNoDemogTyping);
+      }
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

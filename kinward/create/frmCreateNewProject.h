@@ -133,6 +133,10 @@ class frmCreateNewProject : public QDialog, private creation::CreationWindow {
   std::unique_ptr<kw::Clock> ownClock_;
   kw::Clock* clock_ = nullptr;
   std::unique_ptr<creation::ProjectCreation> creation_;
+  // The report box that took the last key press, and the key: only that
+  // key's release there is typing in the box.
+  QObject* pressedIn_ = nullptr;
+  int pressedKey_ = 0;
 };
 
 namespace creation {

@@ -179,6 +179,11 @@ frmCreateIndividual::frmCreateIndividual(GenesWorkspace& workspace, GenesFormsHo
 
 void frmCreateIndividual::showEvent(QShowEvent* e) {
   refresh();
+  // The window opens on the grid's first cell, current and with the focus,
+  // so that the first keys typed go into it: without a current cell the grid
+  // dropped them.
+  if (VSCreateNew->rowCount() > 0) VSCreateNew->setCurrentCell(0, 0);
+  VSCreateNew->setFocus(Qt::OtherFocusReason);
   QWidget::showEvent(e);
 }
 

@@ -48,6 +48,8 @@ frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
   connect(Dir1, &kw::FolderList::pathChanged, File1, &kw::FileList::setFolder);
   // The drive box names the drive of the folder the list shows.
   connect(Dir1, &kw::FolderList::pathChanged, Drive1, &kw::DriveList::setDriveOf);
+  // A double-click on a file, or Return on the current one, opens it as Open does.
+  connect(File1, &kw::FileList::fileDoubleClicked, this, &frmProjectFileOpen::openAction);
   connect(cmdOpen, &QPushButton::clicked, this, &frmProjectFileOpen::openAction);
   connect(cmdCancel, &QPushButton::clicked, this, &frmProjectFileOpen::cancel);
   for (QWidget* w : std::initializer_list<QWidget*>{File1, Drive1}) w->installEventFilter(this);

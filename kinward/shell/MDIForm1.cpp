@@ -203,11 +203,24 @@ class MDIForm1::Closing : public closing::CloseHost, public closing::ShutdownHos
 // A window's frame in the client area. Tab from its last control (Shift+Tab
 // from its first) goes on round the main window, where Qt's frame wraps round
 // to its own first control: the tool bar and the other windows on show could
-// not be reached from the keyboard.
+// not be reached from the keyboard. A window that goes while it has the keys
+// hands them back to the control they came from, as a window manager hands
+// them back to the window they came from: Qt's frame left them in the hidden
+// window, where nothing on show had them and Tab did nothing.
 class MDIForm1::ChildFrame : public QMdiSubWindow {
  public:
   ChildFrame(MDIForm1* main, QWidget* viewport, Qt::WindowFlags flags)
       : QMdiSubWindow(viewport, flags), main_(main) {}
+
+  void setVisible(bool visible) override {
+    QWidget* focus = QApplication::focusWidget();
+    // Noted before the window's controls are shown, one of which may take
+    // the focus as it is.
+    if (visible && !isVisible()) cameFrom_ = outside(focus);
+    const bool hadKeys = !visible && isVisible() && focus && (focus == this || isAncestorOf(focus));
+    QMdiSubWindow::setVisible(visible);
+    if (hadKeys) giveBack();
+  }
 
  protected:
   bool focusNextPrevChild(bool next) override {
@@ -216,7 +229,13 @@ class MDIForm1::ChildFrame : public QMdiSubWindow {
   }
 
  private:
+  // w when it is a control of the main window outside this window.
+  QWidget* outside(QWidget* w) const { return main_ && main_->isAncestorOf(w) && !isAncestorOf(w) ? w : nullptr; }
+
+  void giveBack();
+
   QPointer<MDIForm1> main_;
+  QPointer<QWidget> cameFrom_;
 };
 
 namespace {
@@ -257,6 +276,30 @@ QMdiSubWindow* frameIn(const QMdiArea* area, QObject* w) {
 }
 
 }  // namespace
+
+// The keys go back to the control they came from when it is on show; else to
+// the window of the client area on top, or else to the first stop of the
+// keyboard's round.
+void MDIForm1::ChildFrame::giveBack() {
+  QWidget* to = cameFrom_.data();
+  cameFrom_.clear();
+  if (!main_) return;
+  if (to && to->isVisible() && to->isEnabled() && outside(to)) {
+    to->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const QList<QMdiSubWindow*> stacked = mdiArea()->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+    if (*it != this && (*it)->isVisible()) {
+      mdiArea()->setActiveSubWindow(*it);
+      return;
+    }
+  for (QWidget* box : main_->focusRound())
+    if (const QList<QWidget*> stops = tabStops(box); !stops.isEmpty()) {
+      stops.first()->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+}
 
 // ------------------------------------------------------------ the window
 
@@ -1083,15 +1126,20 @@ std::vector<QWidget*> MDIForm1::focusRound() const {
     return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
   });
   // A window that another on show above it covers whole (the overview panel
-  // under the report viewer in full screen) is out of the keeper's sight.
+  // under the report viewer in full screen) is out of the keeper's sight. One
+  // that would cover whole a window on show above it (the selection screen
+  // under its Create New Individual) is passed over while that one is there:
+  // brought up by Tab, it would hide it, and the round would lose it.
   const QList<QMdiSubWindow*> stacked = mdi_->subWindowList(QMdiArea::StackingOrder);
-  const auto covered = [&stacked](const QMdiSubWindow* sub) {
+  const auto coveredOrCovering = [&stacked](const QMdiSubWindow* sub) {
     for (qsizetype i = stacked.indexOf(sub) + 1; i < stacked.size(); ++i)
-      if (stacked[i]->isVisible() && stacked[i]->geometry().contains(sub->geometry())) return true;
+      if (stacked[i]->isVisible() && (stacked[i]->geometry().contains(sub->geometry()) ||
+                                      sub->geometry().contains(stacked[i]->geometry())))
+        return true;
     return false;
   };
   for (QMdiSubWindow* sub : subs)
-    if (sub->isVisible() && !covered(sub)) round.push_back(sub);
+    if (sub->isVisible() && !coveredOrCovering(sub)) round.push_back(sub);
   return round;
 }
 

@@ -123,6 +123,37 @@ TEST_F(NewProjectForm, NoDemographicDataEmptiesTheReportBoxesAndRefusesTyping) {
   EXPECT_EQ(form->txtFName->text(), qs(data + "/okapi/exchange.dbf"));
 }
 
+// The message comes once for each key typed in a report box: a release
+// whose press the box did not take (the Tab that came into the box, the
+// Return or Escape that closed the message) says nothing.
+TEST_F(NewProjectForm, NoDemographicDataSaysSoOncePerKeyTypedInAReportBox) {
+  form->chkNoDemog->setChecked(true);
+  messages.shown.clear();
+  for (QLineEdit* box : {form->txtFemale, form->txtMale}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const size_t before = messages.shown.size();
+    QTest::keyRelease(box, Qt::Key_Tab);
+    EXPECT_EQ(messages.shown.size(), before) << "the Tab into the box";
+    QTest::keyClick(box, Qt::Key_X);
+    EXPECT_EQ(messages.shown.size(), before + 1);
+    EXPECT_EQ(box->text(), "");
+    for (Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_X}) {
+      QTest::keyRelease(box, closing);
+      EXPECT_EQ(messages.shown.size(), before + 1) << "the key that closed the message";
+    }
+    // Another key pressed in the box says it again.
+    QTest::keyClick(box, Qt::Key_Y);
+    EXPECT_EQ(messages.shown.size(), before + 2);
+  }
+  // The press taken by one box and released in the other says nothing.
+  QTest::keyPress(form->txtFemale, Qt::Key_Z);
+  QTest::keyRelease(form->txtMale, Qt::Key_Z);
+  EXPECT_EQ(messages.shown.size(), 4u);
+  QTest::keyRelease(form->txtFemale, Qt::Key_Z);
+  EXPECT_EQ(messages.shown.size(), 5u);
+  EXPECT_EQ(messages.shown.back(), frmCreateNewProject::kNoDemogTyping);
+}
+
 TEST_F(NewProjectForm, EnterInTheCommentsAddsNothingAndCreatesNothing) {
   type(form->txtComments, "one");
   QTest::keyClick(form->txtComments, Qt::Key_Return);

@@ -439,6 +439,41 @@ TEST(SelectionWindow, EditsSortsAndSends) {
   EXPECT_TRUE(w.cmdAcceptSelect->isEnabled());
 }
 
+// The creation window opens on its grid's first cell, current and with the
+// focus, so that the first keys typed go into it; so again each time it is
+// shown.
+TEST(CreateIndividualWindow, OpensOnItsFirstCellWhichTakesWhatIsTyped) {
+  Rig rig;
+  frmCreateIndividual w(rig.ws, rig.host);
+  QTableWidget* grid = w.VSCreateNew;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));
+  // Each key to the control that has the focus, as the keyboard sends it.
+  const auto press = [](auto key) {
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_TRUE(f);
+    QTest::keyClick(f, key);
+    QApplication::processEvents();
+  };
+  press('H');
+  press('1');
+  press(Qt::Key_Return);
+  EXPECT_EQ(grid->item(0, kColID)->text(), "H1");
+  EXPECT_EQ(rig.ws.creation().rows[0].cells[kColID], "H1");
+
+  // Left elsewhere before it goes, it opens on the first cell again.
+  grid->setCurrentCell(3, kColBirth);
+  w.cmdCancel->setFocus();
+  w.hide();
+  w.show();
+  EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0));
+  EXPECT_EQ(w.focusWidget(), grid);
+}
+
 // The creation window checks each entry as its cell is to take it. A Birth
 // Year of 0 is taken; a refused entry says why and stays in its editor as
 // typed, whether Enter, Tab or a click on another cell was to take it, and

@@ -1595,6 +1595,43 @@ TEST(OpenProject, FromTheMenuTheKeeperChoosesTheFile) {
   EXPECT_EQ(s.main->dialogStack().top(), -1);
 }
 
+// Return on a project file in the list opens it, as Open does; so does a
+// double-click. Where no file is current, Return opens nothing.
+TEST(OpenProject, ReturnOrADoubleClickOnAFileOpensIt) {
+  Started s;
+  s.writeSample();
+  s.trigger("menuOpenProject");
+  frmProjectFileOpen* w = s.openWindow();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->File1->count(), 1);
+  w->File1->setFocus();
+  w->File1->setCurrentRow(-1);
+  QTest::keyClick(w->File1, Qt::Key_Return);
+  EXPECT_EQ(s.openWindow(), w);
+  EXPECT_TRUE(s.project().state.projectName.empty());
+  w->File1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  QTest::keyClick(w->File1, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  EXPECT_EQ(s.main->windowTitle(), "Kinward - okapi");
+  EXPECT_EQ(s.openWindow(), nullptr);
+  EXPECT_EQ(s.main->dialogStack().top(), -1);
+
+  s.messages.answers = {Answer::No};
+  s.trigger("menuOpenProject");
+  w = s.openWindow();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->File1->count(), 1);
+  const QPoint at = w->File1->visualItemRect(w->File1->item(0)).center();
+  QTest::mouseClick(w->File1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w->File1->viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(s.messages.asked.size(), 1u) << "the open project was offered for saving";
+  EXPECT_EQ(s.project().state.projectName, "okapi");
+  EXPECT_EQ(s.openWindow(), nullptr);
+}
+
 // A project whose recorded folders are gone opens with a message naming them.
 // A project in a read-only folder, its lock file left by a program that is
 // gone: it opens, and the keeper's Yes to the offer opens the save-as window
