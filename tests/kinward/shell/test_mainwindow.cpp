@@ -729,8 +729,10 @@ TEST(DialogStack, PseudoModalDialogsStackAndOnlyTheTopmostBringsThemBack) {
 
   deactivate(guided);  // the upper dialog was activated: nothing happens
   EXPECT_EQ(beeps, 0);
+  // The lower one hidden shows that the stack is brought back; the topmost
+  // stays on show, as a dialog that is hidden is going and brings nothing
+  // back.
   guided->hide();
-  folder->hide();
   deactivate(folder);  // the user clicked the main window
   EXPECT_EQ(beeps, 1);
   EXPECT_TRUE(guided->isVisible());
@@ -741,6 +743,13 @@ TEST(DialogStack, PseudoModalDialogsStackAndOnlyTheTopmostBringsThemBack) {
   deactivate(folder);
   EXPECT_EQ(beeps, 1);
   EXPECT_FALSE(folderStack->browsing());
+
+  // Losing the keyboard as it is hidden, the topmost is going: brought back,
+  // it would take the keyboard and then drop it on no window.
+  folder->hide();
+  deactivate(folder);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_FALSE(folder->isVisible());
 
   folder->close();
   EXPECT_EQ(s.main->dialogStack().top(), 0);
