@@ -279,8 +279,10 @@ frmDemog::frmDemog(DemogModel& model, DemogFormsHost& host, QWidget* parent)
   TabStrip1->setObjectName("TabStrip1");
   for (const char* t : kTabs) TabStrip1->addTab(t);
   TabStrip1->setExpanding(false);
-  TabStrip1->setUsesScrollButtons(false);
-  TabStrip1->setElideMode(Qt::ElideRight);
+  // Whole captions, scrolled by the strip's arrows where the window is too
+  // narrow for them all.
+  TabStrip1->setUsesScrollButtons(true);
+  TabStrip1->setElideMode(Qt::ElideNone);
   HoverHelp::attach(TabStrip1, "Click on a tab to work with the various demographic characteristics of this population.");
   HoverHelp::attachBackground(this);
   for (int i = 0; i < kDemogTabs; ++i) {

@@ -49,9 +49,10 @@ const char* kNoCensus = "You have no census data to send to the clipboard.";
 }  // namespace
 
 // The tab strip's style with the room beside each caption narrowed: a
-// window too narrow for the captions with the style's own room keeps them
-// whole by taking from that room first (down to a few pixels). Otherwise the
-// application's, focus mark included.
+// window too narrow for the captions with the style's own room takes from
+// that room first (down to a few pixels), so that the strip scrolls only
+// where even that is not enough. Otherwise the application's, focus mark
+// included.
 class TabRoom : public kw::PlainFocusStyle {
  public:
   int room = -1;   // the room beside each caption; -1: the style's own
@@ -132,10 +133,11 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   for (const char* t : kTabs) tabs->addTab(t);
   for (const ExtraTab& t : kExtraTabs) tabs->addTab(t.caption);
   tabs->setExpanding(false);
-  // Every tab stays in sight: a narrow window shortens the captions rather
-  // than hiding the last tabs behind scroll arrows.
-  tabs->setUsesScrollButtons(false);
-  tabs->setElideMode(Qt::ElideRight);
+  // Every caption stays whole: a shortened one ("Inbree…", "Cul…") does not
+  // say which page it leads to. A window too narrow for the whole strip
+  // scrolls it by its arrows; the arrow keys bring the chosen tab into view.
+  tabs->setUsesScrollButtons(true);
+  tabs->setElideMode(Qt::ElideNone);
   tabRoom_ = new TabRoom;
   tabRoom_->setParent(this);
   tabs->setStyle(tabRoom_);

@@ -400,6 +400,62 @@ TEST_F(ClientArea, AViewSwitchShowsTheNewViewFromItsTopLeft) {
   QApplication::processEvents();
 }
 
+// The tab strips of the genetics and demography windows, too wide for an
+// 800-wide client area, show every caption whole ("Inbree…" said nothing of
+// the page behind it), also in a larger font, as another desktop may give
+// them; each tab, chosen as the arrow keys choose it, comes into view clear
+// of the strip's scroll arrows.
+TEST_F(ClientArea, TabCaptionsAreWholeAndEveryTabComesIntoView) {
+  ASSERT_TRUE(program->opened);
+  const struct {
+    const char* window;
+    const char* bar;
+  } strips[] = {{"frmGenes", "tabs"}, {"frmDemog", "TabStrip1"}};
+  for (const auto& strip : strips) {
+    QWidget* w = registered(strip.window);
+    ASSERT_TRUE(w);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    auto* bar = w->findChild<QTabBar*>(strip.bar);
+    ASSERT_TRUE(bar && bar->isVisible());
+    // At its first page and as wide as the client area, whatever a wider
+    // page made of it before.
+    bar->setCurrentIndex(0);
+    QApplication::processEvents();
+    sub->resize(mainWindow().mdiArea()->viewport()->width(), sub->height());
+    QApplication::processEvents();
+    const QFont own = bar->font();
+    for (const double scale : {1.0, 1.25}) {
+      SCOPED_TRACE(std::string(strip.window) + " font x" + std::to_string(scale));
+      QFont f = own;
+      f.setPointSizeF(own.pointSizeF() * scale);
+      bar->setFont(f);
+      QApplication::processEvents();
+      if (scale == 1.0) {
+        ASSERT_LT(bar->width(), bar->sizeHint().width()) << "the strip fits: nothing to scroll";
+      }
+      const QFontMetrics fm = bar->fontMetrics();
+      for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        bar->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QRect r = bar->tabRect(i);
+        EXPECT_GE(r.width(), fm.horizontalAdvance(bar->tabText(i))) << "the caption is cut";
+        EXPECT_TRUE(r.left() >= 0 && r.right() < bar->width())
+            << "out of view at " << r.x() << " in a strip " << bar->width() << " wide";
+        for (const QWidget* arrow : bar->findChildren<QWidget*>())
+          if (arrow->isVisible()) {
+            EXPECT_FALSE(arrow->geometry().intersects(r)) << "under a scroll arrow";
+          }
+      }
+      bar->setCurrentIndex(0);
+    }
+    bar->setFont(own);
+    sub->hide();
+    QApplication::processEvents();
+  }
+}
+
 // Where the client area is shorter than the animal selection window (as it
 // is below the guided strip on an 800x600 screen), the window is cut to its
 // least size: its lists, the sort captions below them, the check box and the
