@@ -27,6 +27,7 @@
 #include "shell/HoverHelp.h"
 #include "shell/KeyConventions.h"
 #include "shell/NamedLabel.h"
+#include "shell/WholeTabCaptions.h"
 
 namespace genetics {
 
@@ -133,11 +134,7 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   for (const char* t : kTabs) tabs->addTab(t);
   for (const ExtraTab& t : kExtraTabs) tabs->addTab(t.caption);
   tabs->setExpanding(false);
-  // Every caption stays whole: a shortened one ("Inbree…", "Cul…") does not
-  // say which page it leads to. A window too narrow for the whole strip
-  // scrolls it by its arrows; the arrow keys bring the chosen tab into view.
-  tabs->setUsesScrollButtons(true);
-  tabs->setElideMode(Qt::ElideNone);
+  kw::keepTabCaptionsWhole(tabs);
   tabRoom_ = new TabRoom;
   tabRoom_->setParent(this);
   tabs->setStyle(tabRoom_);
