@@ -273,7 +273,7 @@ void frmGenes::buildPanels() {
     v->addLayout(sendRow(*gp.button, gp.caption, *gp.sorted));
     *gp.grid = resultGrid(gp.name, p);
     v->addWidget(*gp.grid, 1);
-    HoverHelp::attach(*gp.grid, QString(gp.help) + gridsort::kSortByHeadingKeyHelp);
+    HoverHelp::attach(*gp.grid, gp.help, {gridsort::kSortByHeadingKeyHelp});
     QTableWidget* grid = *gp.grid;
     QLabel* sorted = *gp.sorted;
     // Only a click on the heading row sorts, or its keyboard's way.

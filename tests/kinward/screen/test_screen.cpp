@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -454,6 +455,72 @@ TEST_F(ClientArea, TabCaptionsAreWholeAndEveryTabComesIntoView) {
     sub->hide();
     QApplication::processEvents();
   }
+}
+
+// The help line of each table whose help names its keys, at 800x600: the
+// table's own words first, as they stand, and the whole line in the strip,
+// nothing cut off at its right end. The result tables' short words leave
+// room for their key.
+TEST_F(ClientArea, TheHelpLinesOfTheTablesAreWholeAndBeginWithTheirOwnWords) {
+  ASSERT_TRUE(program->opened);
+  const QString mates =
+      "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
+      "animal for more info.";
+  const QString culls =
+      "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
+      "population.";
+  const struct {
+    const char* window;
+    const char* tab;  // null: no tab to choose
+    const char* table;
+    QString words;
+    bool keysNamed = false;
+  } tables[] = {
+      {"frmGenes", "Pairings", "VSMate1", mates},
+      {"frmGenes", "Pairings", "VSMate2", mates},
+      {"frmGenes", "Culling", "VSCullCurrent", culls},
+      {"frmGenes", "Founder Statistics", "VSFounderStats",
+       "This table displays general information for each of the founders in the population.", true},
+      {"frmGenes", "Individual Statistics", "vsIndividual",
+       "This table displays general information on each individual in the population.", true},
+      {"frmGenes", "Inbreeding", "VSInbreeding",
+       "This table contains data on inbreeding for each individual in the population.", true},
+      {"frmSelection", nullptr, "VSCullCurrent", culls},
+      {"frmSelection", nullptr, "VSCullOut",
+       "Culled individuals.  Select individuals and click the Add Button at left to return them to the current "
+       "population."},
+  };
+  QLabel* line = mainWindow().lblHelp;
+  for (const auto& t : tables) {
+    SCOPED_TRACE(std::string(t.window) + " " + (t.tab ? t.tab : "") + " " + t.table);
+    QWidget* w = registered(t.window);
+    ASSERT_TRUE(w);
+    if (t.tab) {
+      auto* bar = w->findChild<QTabBar*>("tabs");
+      ASSERT_TRUE(bar);
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == t.tab) bar->setCurrentIndex(i);
+      ASSERT_EQ(bar->tabText(bar->currentIndex()), t.tab);
+    }
+    QApplication::processEvents();
+    QWidget* table = nullptr;
+    for (QWidget* c : w->findChildren<QWidget*>(t.table))
+      if (c->isVisible()) table = c;
+    ASSERT_TRUE(table);
+    line->clear();
+    QEnterEvent enter(QPointF(5, 5), table->mapTo(table->window(), QPointF(5, 5)), table->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(table, &enter);
+    const QString text = line->text();
+    EXPECT_TRUE(text.startsWith(t.words)) << text.toStdString();
+    if (t.keysNamed) {
+      EXPECT_GT(text.size(), t.words.size()) << "no key named";
+    }
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->contentsRect().width())
+        << line->fontMetrics().horizontalAdvance(text) << " pixels of text in a line " << line->contentsRect().width()
+        << " wide: " << text.toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->hide();
+  }
+  QApplication::processEvents();
 }
 
 // Where the client area is shorter than the animal selection window (as it
