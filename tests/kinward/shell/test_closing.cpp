@@ -112,7 +112,7 @@ const Stacked kStacked[] = {
     {"SaveFileAs", saveFileAs},
     {"CreateFolderAboveSaveFileAs",
      [](Program& p) -> QWidget* {
-       auto* save = qobject_cast<frmSaveFileAs*>(shown<frmSaveFileAs>(p));
+       frmSaveFileAs* save = shown<frmSaveFileAs>(p);
        if (!save) save = qobject_cast<frmSaveFileAs*>(saveFileAs(p));
        if (!save) return nullptr;
        save->cmdCreateFolder->click();
@@ -131,7 +131,7 @@ const Stacked kStacked[] = {
     {"DemographicReports", demographicReports},
     {"DemographicFileAboveTheReports",
      [](Program& p) -> QWidget* {
-       auto* reports = qobject_cast<frmprnLoad*>(shown<frmprnLoad>(p));
+       frmprnLoad* reports = shown<frmprnLoad>(p);
        if (!reports) reports = qobject_cast<frmprnLoad*>(demographicReports(p));
        if (!reports) return nullptr;
        reports->cmdBrowseFemale->click();
