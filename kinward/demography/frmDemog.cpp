@@ -27,6 +27,7 @@
 #include "shell/KeyConventions.h"
 #include "shell/LinkLabel.h"
 #include "shell/NamedLabel.h"
+#include "shell/WholeTabCaptions.h"
 
 namespace demography {
 
@@ -279,8 +280,7 @@ frmDemog::frmDemog(DemogModel& model, DemogFormsHost& host, QWidget* parent)
   TabStrip1->setObjectName("TabStrip1");
   for (const char* t : kTabs) TabStrip1->addTab(t);
   TabStrip1->setExpanding(false);
-  TabStrip1->setUsesScrollButtons(false);
-  TabStrip1->setElideMode(Qt::ElideRight);
+  kw::keepTabCaptionsWhole(TabStrip1);
   HoverHelp::attach(TabStrip1, "Click on a tab to work with the various demographic characteristics of this population.");
   HoverHelp::attachBackground(this);
   for (int i = 0; i < kDemogTabs; ++i) {

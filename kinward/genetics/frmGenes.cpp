@@ -27,6 +27,7 @@
 #include "shell/HoverHelp.h"
 #include "shell/KeyConventions.h"
 #include "shell/NamedLabel.h"
+#include "shell/WholeTabCaptions.h"
 
 namespace genetics {
 
@@ -49,9 +50,10 @@ const char* kNoCensus = "You have no census data to send to the clipboard.";
 }  // namespace
 
 // The tab strip's style with the room beside each caption narrowed: a
-// window too narrow for the captions with the style's own room keeps them
-// whole by taking from that room first (down to a few pixels). Otherwise the
-// application's, focus mark included.
+// window too narrow for the captions with the style's own room takes from
+// that room first (down to a few pixels), so that the strip scrolls only
+// where even that is not enough. Otherwise the application's, focus mark
+// included.
 class TabRoom : public kw::PlainFocusStyle {
  public:
   int room = -1;   // the room beside each caption; -1: the style's own
@@ -132,10 +134,7 @@ frmGenes::frmGenes(GenesWorkspace& workspace, GenesFormsHost& host, QWidget* par
   for (const char* t : kTabs) tabs->addTab(t);
   for (const ExtraTab& t : kExtraTabs) tabs->addTab(t.caption);
   tabs->setExpanding(false);
-  // Every tab stays in sight: a narrow window shortens the captions rather
-  // than hiding the last tabs behind scroll arrows.
-  tabs->setUsesScrollButtons(false);
-  tabs->setElideMode(Qt::ElideRight);
+  kw::keepTabCaptionsWhole(tabs);
   tabRoom_ = new TabRoom;
   tabRoom_->setParent(this);
   tabs->setStyle(tabRoom_);
@@ -274,7 +273,7 @@ void frmGenes::buildPanels() {
     v->addLayout(sendRow(*gp.button, gp.caption, *gp.sorted));
     *gp.grid = resultGrid(gp.name, p);
     v->addWidget(*gp.grid, 1);
-    HoverHelp::attach(*gp.grid, QString(gp.help) + gridsort::kSortByHeadingKeyHelp);
+    HoverHelp::attach(*gp.grid, gp.help, {gridsort::kSortByHeadingKeyHelp});
     QTableWidget* grid = *gp.grid;
     QLabel* sorted = *gp.sorted;
     // Only a click on the heading row sorts, or its keyboard's way.

@@ -119,12 +119,14 @@ frmSelection::frmSelection(GenesWorkspace& workspace, GenesFormsHost& host, QWid
   VSCullCurrent = selectionTable("VSCullCurrent", Picture1);
   VSCullOut = selectionTable("VSCullOut", Picture1);
   VSCullCurrent->setItemDelegateForColumn(1, new SexDelegate(VSCullCurrent));
-  HoverHelp::attach(VSCullCurrent, QString("Select one or more individuals to be culled and click the Cull Button "
-                                           "at right to remove them from the population.") +
-                                       gridsort::kSortByKeyHelp);
-  HoverHelp::attach(VSCullOut, QString("Culled individuals.  Select individuals and click the Add Button at left "
-                                       "to return them to the current population.") +
-                                   gridsort::kSortByKeyHelp);
+  HoverHelp::attach(VSCullCurrent,
+                    "Select one or more individuals to be culled and click the Cull Button at right to remove them "
+                    "from the population.",
+                    {gridsort::kSortByKeyHelp});
+  HoverHelp::attach(VSCullOut,
+                    "Culled individuals.  Select individuals and click the Add Button at left to return them to the "
+                    "current population.",
+                    {gridsort::kSortByKeyHelp});
 
   auto headingRow = [&](std::array<QLabel*, 4>& labels, const char* base, bool current) {
     auto* row = new QHBoxLayout;

@@ -38,7 +38,9 @@ frmGraphCustom::frmGraphCustom(graphs::Graphs& graphs, kw::Messages& messages,
   List1 = new QListWidget(this);
   List1->setObjectName("List1");
   List1->setSelectionMode(QAbstractItemView::MultiSelection);
-  List1->setToolTip("Select one or more sets of data to plot");
+  // Several sets are chosen by keys too: the arrow keys move without
+  // choosing, and Space chooses or clears the set at hand.
+  List1->setToolTip("Select one or more sets of data to plot (arrow keys move, Space chooses)");
   for (size_t i = 0; i < graphs::customDataSets().size(); ++i) {
     auto* item = new QListWidgetItem(graphs::customDataSets()[i].text, List1);
     item->setData(kSetRole, static_cast<int>(i));

@@ -194,8 +194,9 @@ const char* const kMateListHelp =
 const char* const kCullListHelp =
     "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
     "population.";
-// The keyboard's way to an animal's information, on all three lists.
-const char* const kInfoKeysHelp = "  Return, Shift+F10 or the menu key shows the animal's info.";
+// The keyboard's way to an animal's information, on all three lists (Shift+F10
+// and the menu key do the same).
+const char* const kInfoKeysHelp = "  Return: info.";
 
 const std::vector<int> kMateWidths = {570, 600, 600, 390, 1110};
 const std::vector<int> kCullWidths = {570, 390, 600, 600, 600, 600, 600, 600, 630, 390, 1110};
@@ -311,7 +312,7 @@ PairingPage::PairingPage(PairingModel& model, QWidget* parent) : QWidget(parent)
   box->setRowStretch(r, 1);
 
   for (QTableWidget* t : {VSMate1, VSMate2}) {
-    HoverHelp::attach(t, QString(kMateListHelp) + kInfoKeysHelp + gridsort::kSortByKeyHelp);
+    HoverHelp::attach(t, kMateListHelp, {kInfoKeysHelp, gridsort::kSortByKeyHelp});
     showsAnimalInfo(t, model_);
   }
   HoverHelp::attach(listOffspring,
@@ -396,7 +397,7 @@ CullPage::CullPage(PairingModel& model, QWidget* parent) : QWidget(parent), mode
   v->addLayout(row);
   VSCullCurrent = list("VSCullCurrent", kCullWidths, this);
   VSCullCurrent->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  HoverHelp::attach(VSCullCurrent, QString(kCullListHelp) + kInfoKeysHelp + gridsort::kSortByKeyHelp);
+  HoverHelp::attach(VSCullCurrent, kCullListHelp, {kInfoKeysHelp, gridsort::kSortByKeyHelp});
   showsAnimalInfo(VSCullCurrent, model_);
   v->addWidget(VSCullCurrent, 1);
   body->addLayout(v);

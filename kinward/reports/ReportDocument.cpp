@@ -47,6 +47,9 @@ bool loadReport(QTextEdit* box, const std::string& path, std::string* error) {
     if (error) *error = why.toStdString();
     return false;
   }
+  // The reading built the document step by step; none of those steps is the
+  // keeper's, so undo must not take back what the file held.
+  doc->clearUndoRedoStacks();
   // The editor deletes the document it replaces when it owns it.
   box->setDocument(doc);
   doc->setModified(false);

@@ -1,5 +1,6 @@
 #include "reports/frmProjectFileOpen.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -138,6 +139,17 @@ void frmProjectFileOpen::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+void frmProjectFileOpen::closeEvent(QCloseEvent* e) {
+  if (stacked_) {
+    e->ignore();
+    // While Open runs (a message of the reader may be up), the window closes
+    // itself when Open has finished.
+    if (!opening_) cancel();
+    return;
+  }
+  QWidget::closeEvent(e);
+}
+
 void frmProjectFileOpen::openAction() {
   MDIForm1& m = main_;
   const std::string chosen = choosing_ ? File1->fileName().toStdString() : std::string("okapi.kwf");
@@ -153,7 +165,9 @@ void frmProjectFileOpen::openAction() {
   closeProjectFirst = false;
   m.setToolbarHeight();
   m.fitReportViewer();
+  opening_ = true;
   const kw::ProjectSession::OpenResult result = session.openProject(path, closed);
+  opening_ = false;
   const bool opened = result == kw::ProjectSession::OpenResult::Opened;
 
   unload();

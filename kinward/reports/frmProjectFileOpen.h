@@ -45,6 +45,9 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
 
  protected:
   void changeEvent(QEvent* e) override;
+  // A close by the window manager (its close box, Alt+F4) is the keeper's
+  // Cancel: kept hidden and on the stack, the window would never show again.
+  void closeEvent(QCloseEvent* e) override;
   // Backspace and Alt+Up go up a folder from the file list and the drive
   // box too, as from the folder list.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,4 +62,5 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   std::weak_ptr<const void> stackAlive_;
   bool stacked_ = false;
   bool choosing_ = false;
+  bool opening_ = false;
 };

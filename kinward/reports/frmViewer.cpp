@@ -108,6 +108,8 @@ void frmViewer::fillStartDocument(QTextEdit* report) {
   sub.setFontPointSize(12);
   c.insertBlock(QTextBlockFormat(), sub);
   c.insertText("Customized report", sub);
+  // The report the keeper starts from; undo does not empty it.
+  doc->clearUndoRedoStacks();
   report->document()->setModified(false);
 }
 

@@ -12,9 +12,10 @@ class QTableWidget;
 
 namespace gridsort {
 
-// What a table's help line adds to name the keyboard's way to a sort by a
-// heading label: the labels are the table's stops just before it.
-inline constexpr char kSortByKeyHelp[] = "  Shift+Tab to a column heading and press Space to sort by it.";
+// What a table's help line adds, where it has room, to name the keyboard's
+// way to a sort by a heading label: the labels are the table's stops just
+// before it. Short, as the line is one line of the main window.
+inline constexpr char kSortByKeyHelp[] = "  Shift+Tab, Space: sort.";
 
 // Sorts grid by column (the heading label's index): descending when the
 // label's Tag reads 1, then Tag "2"; otherwise ascending, then Tag "1". Row 0
@@ -28,9 +29,9 @@ void SortByLabel(QTableWidget* grid, QLabel* label, int column, QLabel* indicato
 // "Currently sorted by " & the heading.
 void SortByHeader(QTableWidget* grid, int column, bool showCaption, QLabel* indicator);
 
-// What a table's help line adds to name the keyboard's way to a sort by its
-// heading row.
-inline constexpr char kSortByHeadingKeyHelp[] = "  Shift+F10 or the menu key sorts by a column of your choice.";
+// What a table's help line adds, where it has room, to name the keyboard's
+// way to a sort by its heading row (the menu key does the same).
+inline constexpr char kSortByHeadingKeyHelp[] = "  Shift+F10: sort.";
 
 // The keyboard's way to a click on a heading of grid's heading row, which
 // takes no focus: the context-menu key or Shift+F10 in grid offers "Sort by"

@@ -1,12 +1,26 @@
 #include "HoverHelp.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVariant>
 
 namespace {
 const char* const kTextProperty = "kwHoverHelp";
+const char* const kHintsProperty = "kwHoverHints";
+
+// text and as many of hints, in order, as the line shows whole.
+QString withHintsThatFit(const QLabel* line, QString text, const QStringList& hints) {
+  if (!line) return text;
+  const QFontMetrics fm = line->fontMetrics();
+  const int room = line->contentsRect().width();
+  for (const QString& hint : hints) {
+    if (fm.horizontalAdvance(text + hint) > room) break;
+    text += hint;
+  }
+  return text;
 }
+}  // namespace
 
 HoverHelp& HoverHelp::instance() {
   static HoverHelp h;
@@ -37,6 +51,11 @@ void HoverHelp::attach(QWidget* w, const QString& text) {
   w->setAttribute(Qt::WA_NoMousePropagation, true);
 }
 
+void HoverHelp::attach(QWidget* w, const QString& text, const QStringList& hints) {
+  attach(w, text);
+  w->setProperty(kHintsProperty, hints);
+}
+
 void HoverHelp::attachBackground(QWidget* w) { watch(w, kDefault, &instance()); }
 
 void HoverHelp::silence(QWidget* w) {
@@ -47,7 +66,7 @@ void HoverHelp::silence(QWidget* w) {
 bool HoverHelp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
     QVariant text = watched->property(kTextProperty);
-    if (text.isValid()) show(text.toString());
+    if (text.isValid()) show(withHintsThatFit(line_, text.toString(), watched->property(kHintsProperty).toStringList()));
   }
   return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -25,6 +26,11 @@ class HoverHelp : public QObject {
 
   // The widget writes text when the mouse moves over it.
   static void attach(QWidget* w, const QString& text);
+  // The same, text followed by the hints (each with its leading blanks), in
+  // order, as far as they fit in the line as wide as it is then: a hint
+  // names keys that help, but text is the control's own and is never cut
+  // off for one.
+  static void attach(QWidget* w, const QString& text, const QStringList& hints);
   // The widget is a background: moving over it restores the default text.
   static void attachBackground(QWidget* w);
   // The widget has no hover help: moving over it changes nothing, also when

@@ -110,7 +110,8 @@ TEST(GenesWindow, TabsShowOnePanelUnderTheStrip) {
 }
 
 // At the size the window asks for, every tab is in sight with its caption
-// in full; a narrower window shortens the captions but hides no tab.
+// in full; a narrower window keeps every caption whole and scrolls the
+// strip, each tab coming into view when it is chosen.
 TEST(GenesWindow, EveryTabIsInSight) {
   Rig rig;
   rig.load();
@@ -123,10 +124,17 @@ TEST(GenesWindow, EveryTabIsInSight) {
     const bool full = size == g.sizeHint();
     const QFontMetrics fm = g.tabs->fontMetrics();
     for (int i = 0; i < g.tabs->count(); ++i) {
+      if (!full) {
+        g.tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+      }
       const QRect r = g.tabs->tabRect(i);
+      EXPECT_GE(r.left(), 0) << size.width() << " tab " << i;
       EXPECT_LE(r.right(), g.tabs->width()) << size.width() << " tab " << i;
       if (full) {
         EXPECT_GT(r.width(), fm.horizontalAdvance(g.tabs->tabText(i))) << "tab " << i;
+      } else {
+        EXPECT_GE(r.width(), fm.horizontalAdvance(g.tabs->tabText(i))) << "tab " << i << " is cut";
       }
     }
   }

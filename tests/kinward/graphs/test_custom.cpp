@@ -309,6 +309,30 @@ struct Builder {
   }
 };
 
+// The data list's help says how it is used by keys, and the keys do so: the
+// arrow keys move without choosing, Space chooses several sets one by one
+// and clears one chosen.
+TEST(CustomBuilder, TheDataListSaysHowItIsUsedByKeys) {
+  Builder b;
+  QListWidget* list = b.form->List1;
+  const QString help = list->toolTip();
+  EXPECT_TRUE(help.startsWith("Select one or more sets of data to plot")) << help.toStdString();
+  EXPECT_TRUE(help.contains("arrow keys", Qt::CaseInsensitive)) << help.toStdString();
+  EXPECT_TRUE(help.contains("Space")) << help.toStdString();
+
+  list->setFocus();
+  list->selectionModel()->setCurrentIndex(list->model()->index(kVxMale, 0), QItemSelectionModel::NoUpdate);
+  QTest::keyClick(list, Qt::Key_Space);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentRow(), kVxFemale);
+  EXPECT_EQ(b.form->selectedSets(), std::vector<int>{kVxMale});
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(b.form->selectedSets(), (std::vector<int>{kVxMale, kVxFemale}));
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(b.form->selectedSets(), std::vector<int>{kVxFemale});
+}
+
 TEST(CustomBuilder, MixedSetsAreRefusedAndTheAxisFollowsTheSelection) {
   Builder b;
   b.select({kContribution});

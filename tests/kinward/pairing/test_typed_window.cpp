@@ -123,6 +123,8 @@ TEST(MatingInfoWindow, DoubleClickShowsTheAnimalAndAClickHidesIt) {
   PairingPage& page = pages.mates;
   CullPage& culls = pages.culls;
   QLabel line;
+  // A line with room for the lists' key hints.
+  line.resize(2000, 20);
   HoverHelp::setLine(&line);
 
   for (QTableWidget* t : {page.VSMate1, page.VSMate2, culls.VSCullCurrent}) {
@@ -143,13 +145,11 @@ TEST(MatingInfoWindow, DoubleClickShowsTheAnimalAndAClickHidesIt) {
   const std::vector<std::pair<QWidget*, QString>> help = {
       {page.VSMate1,
        "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
-       "animal for more info.  Return, Shift+F10 or the menu key shows the animal's info.  Shift+Tab to a column "
-       "heading and press Space to sort by it."},
+       "animal for more info.  Return: info.  Shift+Tab, Space: sort."},
       {page.listOffspring, "This is the list of offspring that have been added to the population through matings."},
       {culls.VSCullCurrent,
        "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
-       "population.  Return, Shift+F10 or the menu key shows the animal's info.  Shift+Tab to a column heading "
-       "and press Space to sort by it."},
+       "population.  Return: info.  Shift+Tab, Space: sort."},
   };
   for (const auto& [widget, text] : help) {
     // One page on show at a time: both lie at the same place on the screen.

@@ -1783,6 +1783,66 @@ TEST(NewReport, ReplacesTheReportByTheTemplate) {
   }
 }
 
+// A report loaded (by Open Report, by New Report's template, by a project
+// opened), or the report the viewer starts with, is where undo stops:
+// pressed over and over, before and after the keeper types, it takes nothing
+// of what the report held, so that the next save writes the same report.
+TEST(ReportUndo, NeverReachesPastWhatTheKeeperDid) {
+  QTextDocument written;
+  QTextCursor c(&written);
+  c.insertText("Studbook report");
+  for (const char* line : {"Population Statistics", "Genetic Diversity = 0.93", "Other variables"}) {
+    c.insertBlock();
+    c.insertText(line);
+  }
+  const std::string report = rtf::write(written).toStdString();
+  struct Case {
+    const char* name;
+    std::function<void(Started&)> load;
+    QString begins = "Studbook report";
+  } cases[] = {
+      {"the viewer's start", [](Started&) {}, "Kinward\nCustomized report"},
+      {"Open Report",
+       [&](Started& s) {
+         s.openProjectInData();
+         s.files = {s.data.write("earlier.rtf", report)};
+         s.trigger("menuOpenReport");
+       }},
+      {"New Report's template",
+       [&](Started& s) {
+         std::filesystem::create_directories(s.programDir.path() + "/extras");
+         s.programDir.write("extras/default.rtf", report);
+         s.openProjectInData();
+         s.messages.answers = {Answer::No};
+         s.trigger("menuNewReport");
+       }},
+      {"a project opened",
+       [&](Started& s) {
+         const std::string folder = s.writeSample();
+         ASSERT_TRUE(textio::atomicReplace(folder + "/okapi.rtf", report));
+         s.main->startScreenCalls().showProjectOpen();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Started s;
+    k.load(s);
+    QApplication::processEvents();
+    ASSERT_TRUE(s.messages.shown.empty()) << s.messages.shown.front();
+    ASSERT_TRUE(s.report()->toPlainText().startsWith(k.begins)) << s.report()->toPlainText().toStdString();
+    const std::string loaded = rtf::write(*s.report()->document()).toStdString();
+    const auto undoMany = [&s] {
+      for (int i = 0; i < 12; ++i) s.trigger("menuUndo");
+    };
+    undoMany();
+    EXPECT_EQ(rtf::write(*s.report()->document()).toStdString(), loaded);
+    QTest::keyClicks(s.report(), "typed");
+    ASSERT_TRUE(s.report()->toPlainText().contains("typed"));
+    undoMany();
+    EXPECT_EQ(rtf::write(*s.report()->document()).toStdString(), loaded);
+  }
+}
+
 // New Report, Yes: the old report is never kept in the file the new report
 // is saved to (the project's own report, as the window first proposes, or a
 // report the keeper chose), for the next Save All would write the new one

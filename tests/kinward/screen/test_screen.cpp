@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -397,6 +398,128 @@ TEST_F(ClientArea, AViewSwitchShowsTheNewViewFromItsTopLeft) {
   EXPECT_GT(across->maximum(), 0);
   genesButton->click();
   clipboard->click();
+  QApplication::processEvents();
+}
+
+// The tab strips of the genetics and demography windows, too wide for an
+// 800-wide client area, show every caption whole ("Inbree…" said nothing of
+// the page behind it), also in a larger font, as another desktop may give
+// them; each tab, chosen as the arrow keys choose it, comes into view clear
+// of the strip's scroll arrows.
+TEST_F(ClientArea, TabCaptionsAreWholeAndEveryTabComesIntoView) {
+  ASSERT_TRUE(program->opened);
+  const struct {
+    const char* window;
+    const char* bar;
+  } strips[] = {{"frmGenes", "tabs"}, {"frmDemog", "TabStrip1"}};
+  for (const auto& strip : strips) {
+    QWidget* w = registered(strip.window);
+    ASSERT_TRUE(w);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    auto* bar = w->findChild<QTabBar*>(strip.bar);
+    ASSERT_TRUE(bar && bar->isVisible());
+    // At its first page and as wide as the client area, whatever a wider
+    // page made of it before.
+    bar->setCurrentIndex(0);
+    QApplication::processEvents();
+    sub->resize(mainWindow().mdiArea()->viewport()->width(), sub->height());
+    QApplication::processEvents();
+    const QFont own = bar->font();
+    for (const double scale : {1.0, 1.25}) {
+      SCOPED_TRACE(std::string(strip.window) + " font x" + std::to_string(scale));
+      QFont f = own;
+      f.setPointSizeF(own.pointSizeF() * scale);
+      bar->setFont(f);
+      QApplication::processEvents();
+      if (scale == 1.0) {
+        ASSERT_LT(bar->width(), bar->sizeHint().width()) << "the strip fits: nothing to scroll";
+      }
+      const QFontMetrics fm = bar->fontMetrics();
+      for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        bar->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QRect r = bar->tabRect(i);
+        EXPECT_GE(r.width(), fm.horizontalAdvance(bar->tabText(i))) << "the caption is cut";
+        EXPECT_TRUE(r.left() >= 0 && r.right() < bar->width())
+            << "out of view at " << r.x() << " in a strip " << bar->width() << " wide";
+        for (const QWidget* arrow : bar->findChildren<QWidget*>())
+          if (arrow->isVisible()) {
+            EXPECT_FALSE(arrow->geometry().intersects(r)) << "under a scroll arrow";
+          }
+      }
+      bar->setCurrentIndex(0);
+    }
+    bar->setFont(own);
+    sub->hide();
+    QApplication::processEvents();
+  }
+}
+
+// The help line of each table whose help names its keys, at 800x600: the
+// table's own words first, as they stand, and the whole line in the strip,
+// nothing cut off at its right end. The result tables' short words leave
+// room for their key.
+TEST_F(ClientArea, TheHelpLinesOfTheTablesAreWholeAndBeginWithTheirOwnWords) {
+  ASSERT_TRUE(program->opened);
+  const QString mates =
+      "Select one individual from each of these two tables to see the results of the mating.  Double-click an "
+      "animal for more info.";
+  const QString culls =
+      "Select one or more individuals to be culled and click the Cull Button at right to remove them from the "
+      "population.";
+  const struct {
+    const char* window;
+    const char* tab;  // null: no tab to choose
+    const char* table;
+    QString words;
+    bool keysNamed = false;
+  } tables[] = {
+      {"frmGenes", "Pairings", "VSMate1", mates},
+      {"frmGenes", "Pairings", "VSMate2", mates},
+      {"frmGenes", "Culling", "VSCullCurrent", culls},
+      {"frmGenes", "Founder Statistics", "VSFounderStats",
+       "This table displays general information for each of the founders in the population.", true},
+      {"frmGenes", "Individual Statistics", "vsIndividual",
+       "This table displays general information on each individual in the population.", true},
+      {"frmGenes", "Inbreeding", "VSInbreeding",
+       "This table contains data on inbreeding for each individual in the population.", true},
+      {"frmSelection", nullptr, "VSCullCurrent", culls},
+      {"frmSelection", nullptr, "VSCullOut",
+       "Culled individuals.  Select individuals and click the Add Button at left to return them to the current "
+       "population."},
+  };
+  QLabel* line = mainWindow().lblHelp;
+  for (const auto& t : tables) {
+    SCOPED_TRACE(std::string(t.window) + " " + (t.tab ? t.tab : "") + " " + t.table);
+    QWidget* w = registered(t.window);
+    ASSERT_TRUE(w);
+    if (t.tab) {
+      auto* bar = w->findChild<QTabBar*>("tabs");
+      ASSERT_TRUE(bar);
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == t.tab) bar->setCurrentIndex(i);
+      ASSERT_EQ(bar->tabText(bar->currentIndex()), t.tab);
+    }
+    QApplication::processEvents();
+    QWidget* table = nullptr;
+    for (QWidget* c : w->findChildren<QWidget*>(t.table))
+      if (c->isVisible()) table = c;
+    ASSERT_TRUE(table);
+    line->clear();
+    QEnterEvent enter(QPointF(5, 5), table->mapTo(table->window(), QPointF(5, 5)), table->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(table, &enter);
+    const QString text = line->text();
+    EXPECT_TRUE(text.startsWith(t.words)) << text.toStdString();
+    if (t.keysNamed) {
+      EXPECT_GT(text.size(), t.words.size()) << "no key named";
+    }
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->contentsRect().width())
+        << line->fontMetrics().horizontalAdvance(text) << " pixels of text in a line " << line->contentsRect().width()
+        << " wide: " << text.toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->hide();
+  }
   QApplication::processEvents();
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <filesystem>
@@ -109,6 +110,35 @@ TEST(EveryProject, OpenedAndSavedAtOnceKeepsItsBytes) {
     }
     EXPECT_EQ(kwtest::readBytes(path), bytes);
   }
+}
+
+// Undo in the report reaches only what the keeper did: pressed over and
+// over after the sample opened, before and after typing, it takes away
+// nothing the report held, and Save All writes the report's bytes again.
+TEST(EveryProject, UndoInTheOpenedReportLeavesItsBytes) {
+  Program program;
+  const std::string path = program.sample();
+  const std::string report = program.root.path() + "/Projects/okapi/okapi.rtf";
+  const std::string bytes = kwtest::readBytes(report);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_EQ(program.open(path), ProjectSession::OpenResult::Opened);
+  QWidget* viewer = program.main->window("frmViewer", false);
+  ASSERT_TRUE(viewer);
+  auto* box = viewer->findChild<QTextEdit*>("rtfReport");
+  ASSERT_TRUE(box);
+  box->setFocus();
+  const auto undoMany = [box] {
+    for (int i = 0; i < 12; ++i) QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+  undoMany();
+  QTest::keyClicks(box, "typed");
+  EXPECT_TRUE(box->toPlainText().contains("typed"));
+  undoMany();
+  EXPECT_FALSE(box->toPlainText().contains("typed")) << "the keeper's typing is not undone";
+  program.main->menuItem("menuSave")->trigger();
+  EXPECT_TRUE(program.messages.shown.empty()) << program.messages.shown.front();
+  EXPECT_EQ(kwtest::readBytes(report), bytes);
 }
 
 // The sample with its goals block or its demography block made unreadable,

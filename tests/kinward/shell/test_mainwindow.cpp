@@ -33,6 +33,7 @@
 
 #include "shell/BusyPointer.h"
 #include "shell/FileBoxes.h"
+#include "shell/HoverHelp.h"
 #include "shell/LinkLabel.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
@@ -800,6 +801,36 @@ TEST(HoverHelp, ControlsWriteTheirTextAndBackgroundsPutTheDefaultBack) {
   EXPECT_EQ(help->text(), "Click here to determine the effective size of this population.");
   moveMouseOver(pvw->Label25);
   EXPECT_EQ(help->text(), def);
+}
+
+// A control's text with key hints: the hints follow the text, in order, as
+// far as the line shows them whole; the text itself is never cut for them,
+// however narrow the line.
+TEST(HoverHelp, KeyHintsFollowTheTextOnlyWhereTheLineHasRoomForThem) {
+  QLabel line;
+  QLabel control;
+  const QString text = "Select one or more individuals.";
+  const QStringList hints = {"  Return: info.", "  Shift+F10: sort."};
+  HoverHelp::attach(&control, text, hints);
+  HoverHelp::setLine(&line);
+  const QFontMetrics fm = line.fontMetrics();
+  const struct {
+    int width;
+    QString shown;
+  } cases[] = {
+      {fm.horizontalAdvance(text + hints[0] + hints[1]) + 10, text + hints[0] + hints[1]},
+      {fm.horizontalAdvance(text + hints[0] + hints[1]), text + hints[0] + hints[1]},
+      {fm.horizontalAdvance(text + hints[0] + hints[1]) - 1, text + hints[0]},
+      {fm.horizontalAdvance(text + hints[0]) - 1, text},
+      {fm.horizontalAdvance(text) / 2, text},
+  };
+  for (const auto& c : cases) {
+    line.resize(c.width, 20);
+    line.clear();
+    moveMouseOver(&control);
+    EXPECT_EQ(line.text(), c.shown) << c.width;
+  }
+  HoverHelp::setLine(nullptr);
 }
 
 // ------------------------------------------------------------ about box
