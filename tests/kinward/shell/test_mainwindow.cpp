@@ -751,6 +751,7 @@ TEST(DialogStack, PseudoModalDialogsStackAndOnlyTheTopmostBringsThemBack) {
   deactivate(folder);
   EXPECT_EQ(beeps, 1);
   EXPECT_FALSE(folder->isVisible());
+  folder->show();
 
   folder->close();
   EXPECT_EQ(s.main->dialogStack().top(), 0);
