@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QShortcut>
 #include <QStyleOption>
 #include <QToolButton>
+#include <memory>
 
 #include "shell/LinkLabel.h"
 #include "shell/Views.h"
@@ -201,6 +203,11 @@ class KeyConventions : public QObject {
         return mods == Qt::NoModifier && pressButton(w);
       case Qt::Key_Escape:
         return mods == Qt::NoModifier && cancelOrClose(w);
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        return mods == Qt::NoModifier && chooseByArrow(w, *key);
       default:
         return false;
     }
@@ -223,7 +230,34 @@ class KeyConventions : public QObject {
     heir->activateWindow();
   }
 
+  // The arrow keys move the focus between the option buttons of a group
+  // and, from the option chosen, choose the one they come to; from an option
+  // not chosen (the first of a group, where Tab brings the focus whatever is
+  // chosen) they chose nothing. The key goes its way first; the option it
+  // came to is then chosen.
+  bool chooseByArrow(QWidget* w, const QKeyEvent& key) {
+    auto* from = qobject_cast<QAbstractButton*>(w);
+    if (arrowing_ || !from || !isOption(from) || from->isChecked()) return false;
+    // Its group: its button group, or else the options beside it.
+    const QButtonGroup* group = from->group();
+    const QWidget* beside = from->parentWidget();
+    const std::unique_ptr<QEvent> again(key.clone());
+    arrowing_ = true;
+    QApplication::sendEvent(w, again.get());
+    arrowing_ = false;
+    auto* to = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (to && to != w && isOption(to) && to->group() == group && (group || to->parentWidget() == beside) &&
+        !to->isChecked())
+      to->click();
+    return true;
+  }
+
+  static bool isOption(const QAbstractButton* b) {
+    return b->isCheckable() && (b->group() ? b->group()->exclusive() : b->autoExclusive());
+  }
+
   QHash<QWidget*, Origin> origins_;
+  bool arrowing_ = false;
 };
 
 }  // namespace

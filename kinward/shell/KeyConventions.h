@@ -15,6 +15,8 @@
 // - A menu bar opens with Alt and a menu's letter and with F10.
 // - The context-menu key and Shift+F10 open the pop-up of the control with
 //   the focus, as a right click on it does.
+// - The arrow keys choose the option button they bring the focus to in its
+//   group, whether or not the one they left was chosen.
 // The control that has the focus is plainly marked (PlainFocusStyle). A
 // window that opens takes the keyboard, as a window manager gives it; one
 // that goes away hands it back.

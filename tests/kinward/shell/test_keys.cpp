@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QButtonGroup>
 #include <QLabel>
 #include <algorithm>
 #include <QApplication>
@@ -1339,6 +1340,41 @@ TEST(KeysFocusMark, TheMenuBarThatKeepsTheKeysFramesItsTitle) {
   press(Qt::Key_Escape);
   EXPECT_EQ(focused(), before);
   EXPECT_FALSE(kwtest::framedIn(bar->grab().toImage(), plain, bar->palette().color(QPalette::WindowText)));
+}
+
+// ------------------------------------------------------------ option buttons
+
+// The arrow keys choose the option they bring the frame to, in a button
+// group as among options side by side, also from an option not chosen (Tab
+// brings the frame to the first of a group whatever is chosen); from the
+// chosen one the style already chose.
+TEST(KeysOptionButtons, TheArrowKeysChooseTheOptionTheyComeTo) {
+  Program program(false);
+  for (const bool grouped : {true, false}) {
+    SCOPED_TRACE(grouped ? "button group" : "side by side");
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* group = new QButtonGroup(&window);
+    std::vector<QRadioButton*> options;
+    for (const char* caption : {"Right", "Bottom", "None"}) {
+      options.push_back(new QRadioButton(caption, &window));
+      column->addWidget(options.back());
+      if (grouped) group->addButton(options.back());
+    }
+    QSignalSpy clicks(options[1], &QAbstractButton::clicked);
+    options[2]->setChecked(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    give(options[0]);
+    for (const auto& [key, to] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Down, 2}, std::pair{Qt::Key_Up, 1},
+                                  std::pair{Qt::Key_Up, 0}}) {
+      press(key);
+      EXPECT_EQ(focused(), options[static_cast<size_t>(to)]);
+      EXPECT_TRUE(options[static_cast<size_t>(to)]->isChecked()) << options[static_cast<size_t>(to)]->text().toStdString();
+    }
+    EXPECT_EQ(clicks.count(), 2) << "chosen as a click chooses";
+  }
 }
 
 // ------------------------------------------------------------ windows that take the keyboard

@@ -1,8 +1,9 @@
 // What a keeper who works by keyboard alone sees on a real X server: the
 // control that has the keys wears the plain focus frame also where the
 // control shows none of its own (a text box of many lines, an empty list or
-// table, the menu bar once Escape has closed its menu). The pictures are
-// what the screen shows.
+// table, the menu bar once Escape has closed its menu), and the arrow keys
+// choose the option they bring the frame to in every group of option
+// buttons. The pictures are what the screen shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -207,4 +208,80 @@ TEST_P(KeysRestingPlace, WearsThePlainFocusFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, KeysRestingPlace, ::testing::ValuesIn(kResting),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ option buttons choose alike
+
+struct OptionGroup {
+  const char* name;
+  std::function<bool(kwx::Program&)> open;
+  const char* window;
+  std::vector<const char*> options;  // from the top down
+};
+
+void PrintTo(const OptionGroup& g, std::ostream* os) { *os << g.name; }
+
+bool openRepresentation(kwx::Program&) {
+  keys("alt+g");
+  return kwx::menuTo({"Genetics", "Founder Data", "Representation"}) &&
+         waitFor([] { return shownControl("frmGraphSetup", "optGraphType_0") != nullptr; });
+}
+
+bool openGoals(kwx::Program& p) {
+  showWindow(p, "frmCapacity");
+  return waitFor([] { return shownControl("frmCapacity", "optCapSingle0") != nullptr; });
+}
+
+bool openCustom(kwx::Program&) {
+  keys("alt+g");
+  return kwx::menuTo({"Custom"}) && waitFor([] { return shownControl("frmGraphCustom", "optX_0") != nullptr; });
+}
+
+const OptionGroup kOptionGroups[] = {
+    {"GraphType", openRepresentation, "frmGraphSetup", {"optGraphType_0", "optGraphType_1"}},
+    {"Legend", openRepresentation, "frmGraphSetup", {"optLegend_0", "optLegend_1", "optLegend_2"}},
+    {"Style", openRepresentation, "frmGraphSetup", {"optStyle_0", "optStyle_1", "optStyle_2"}},
+    {"PlotAgainst", openCustom, "frmGraphCustom", {"optX_0", "optX_1", "optX_3", "optX_2"}},
+    {"GoalForm", openGoals, "frmCapacity", {"optCapSingle0", "optCapSingle1"}},
+};
+
+class KeysOptionButtons : public ::testing::TestWithParam<OptionGroup> {};
+
+// Down and Up choose each option they bring the frame to, from the first of
+// the group down and back, also where the frame starts on an option that is
+// not chosen (Tab brings it to the first of a group whatever is chosen).
+TEST_P(KeysOptionButtons, TheArrowKeysChooseTheOptionTheyComeTo) {
+  const OptionGroup& g = GetParam();
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  ASSERT_TRUE(g.open(program)) << focusName();
+  // Set-up: the last option chosen, and the frame on the first.
+  const std::string last = g.options.back();
+  ASSERT_TRUE(onGui([&] {
+    auto* b = qobject_cast<QAbstractButton*>(shownControl(g.window, last));
+    if (b) b->click();
+    return b && b->isChecked();
+  }));
+  ASSERT_TRUE(giveKeys(g.window, g.options.front()));
+  const auto chosen = [&](const char* option) {
+    return onGui([&] {
+      auto* b = qobject_cast<QAbstractButton*>(shownControl(g.window, option));
+      return b && b->isChecked();
+    });
+  };
+  const int n = static_cast<int>(g.options.size());
+  for (int i = 1; i < n; ++i) {
+    keys("Down");
+    EXPECT_TRUE(hasKeys(g.window, g.options[i])) << "Down " << i << ": " << focusName();
+    EXPECT_TRUE(chosen(g.options[i])) << "Down " << i << " did not choose " << g.options[i];
+  }
+  for (int i = n - 2; i >= 0; --i) {
+    keys("Up");
+    EXPECT_TRUE(hasKeys(g.window, g.options[i])) << "Up to " << i << ": " << focusName();
+    EXPECT_TRUE(chosen(g.options[i])) << "Up did not choose " << g.options[i];
+  }
+  EXPECT_EQ(keysSeen(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, KeysOptionButtons, ::testing::ValuesIn(kOptionGroups),
                          [](const auto& info) { return std::string(info.param.name); });
