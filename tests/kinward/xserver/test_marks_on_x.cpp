@@ -12,9 +12,10 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
+#include <ostream>
 #include <chrono>
 #include <functional>
 #include <string>
