@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -18,6 +21,7 @@
 #include <QShortcut>
 #include <QStyleOption>
 #include <QToolButton>
+#include <memory>
 
 #include "shell/LinkLabel.h"
 #include "shell/Views.h"
@@ -113,6 +117,10 @@ bool cancelOrClose(QWidget* w) {
   return true;
 }
 
+// The box of many lines that gains the focus wears the frame; the one that
+// loses it, no more.
+void frameFocusedBoxes(QWidget* old, QWidget* now);
+
 // A window of its own, not a menu, pop-up or tip.
 bool ownWindow(const QWidget* w) {
   const Qt::WindowType type = w->windowType();
@@ -188,6 +196,11 @@ class KeyConventions : public QObject {
         return mods == Qt::NoModifier && pressButton(w);
       case Qt::Key_Escape:
         return mods == Qt::NoModifier && cancelOrClose(w);
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        return mods == Qt::NoModifier && chooseByArrow(w, *key);
       default:
         return false;
     }
@@ -210,7 +223,34 @@ class KeyConventions : public QObject {
     heir->activateWindow();
   }
 
+  // The arrow keys move the focus between the option buttons of a group
+  // and, from the option chosen, choose the one they come to; from an option
+  // not chosen (the first of a group, where Tab brings the focus whatever is
+  // chosen) they chose nothing. The key goes its way first; the option it
+  // came to is then chosen.
+  bool chooseByArrow(QWidget* w, const QKeyEvent& key) {
+    auto* from = qobject_cast<QAbstractButton*>(w);
+    if (arrowing_ || !from || !isOption(from) || from->isChecked()) return false;
+    // Its group: its button group, or else the options beside it.
+    const QButtonGroup* group = from->group();
+    const QWidget* beside = from->parentWidget();
+    const std::unique_ptr<QEvent> again(key.clone());
+    arrowing_ = true;
+    QApplication::sendEvent(w, again.get());
+    arrowing_ = false;
+    auto* to = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (to && to != w && isOption(to) && to->group() == group && (group || to->parentWidget() == beside) &&
+        !to->isChecked())
+      to->click();
+    return true;
+  }
+
+  static bool isOption(const QAbstractButton* b) {
+    return b->isCheckable() && (b->group() ? b->group()->exclusive() : b->autoExclusive());
+  }
+
   QHash<QWidget*, Origin> origins_;
+  bool arrowing_ = false;
 };
 
 }  // namespace
@@ -220,6 +260,7 @@ void keepKeyConventions() {
   auto* conventions = new KeyConventions(qApp);
   conventions->setObjectName(kName);
   qApp->installEventFilter(conventions);
+  QObject::connect(qApp, &QApplication::focusChanged, conventions, frameFocusedBoxes);
   // Over the style the application would have (the one asked for with
   // -style included); the application owns it.
   QApplication::setStyle(new PlainFocusStyle);
@@ -269,6 +310,11 @@ void PlainFocusStyle::drawControl(ControlElement element, const QStyleOption* op
     drawFocusFrame(*painter, subElementRect(SE_PushButtonFocusRect, option, widget), option->palette);
   else if (element == CE_TabBarTab)
     drawFocusFrame(*painter, option->rect.adjusted(3, 3, -3, -2), option->palette);
+  // The menu bar that has the keys with no menu open (after Escape closed
+  // one) shows its current title no differently from the others.
+  else if (element == CE_MenuBarItem && (option->state & State_Selected) && !(option->state & State_Sunken) &&
+           widget && widget->hasFocus())
+    drawFocusFrame(*painter, option->rect, option->palette);
 }
 
 void PlainFocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -296,23 +342,40 @@ bool isPopUpKey(const QKeyEvent& key) {
 
 namespace {
 
+// Whether a box of many lines shows by itself that it has the focus: a list
+// or table by its current line, while that is in sight.
+bool marksItsFocus(const QWidget* box) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(box);
+  if (!view) return false;
+  const QModelIndex current = view->currentIndex();
+  return current.isValid() && view->viewport()->rect().intersects(view->visualRect(current));
+}
+
+const char* const kFocusRingName = "kwFocusRing";
+
 // The focus frame of a picture, on a sibling laid round it: the picture's
 // own painting, which a report's picture of it repeats, stays as it is.
+// Or (Over) the frame of a box of many lines, laid over the box's edge: the
+// box's page covers all of the style's frame but its outer pixel, and shows
+// at most a caret (a text box) or nothing (an empty list or table).
 class FocusRing : public QWidget {
  public:
-  explicit FocusRing(QWidget* target) : QWidget(target->parentWidget()), target_(target) {
+  enum Lie { Round, Over };
+  explicit FocusRing(QWidget* target, Lie lie = Round)
+      : QWidget(lie == Over ? target : target->parentWidget()), target_(target), lie_(lie) {
+    if (lie == Over) setObjectName(kFocusRingName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
   }
 
   void follow(bool focused) {
+    if (lie_ == Over) watchBox(focused);
     if (!focused || !target_->isVisible()) {
       hide();
       return;
     }
-    const QRect around = target_->geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth);
-    setGeometry(around);
+    setGeometry(lie_ == Round ? target_->geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth) : target_->rect());
     setMask(QRegion(rect()) - QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth)));
     raise();
     show();
@@ -320,14 +383,54 @@ class FocusRing : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (lie_ == Over) {
+      // A list that comes to show its current line, or ceases to, is drawn
+      // again whole: a part of the box repainted must not leave half a frame.
+      const bool shown = !marksItsFocus(target_);
+      if (shown != shown_) update();
+      shown_ = shown;
+      if (!shown) return;
+    }
     QPainter p(this);
     drawFocusFrame(p, rect(), target_->palette());
   }
 
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == target_ && event->type() == QEvent::Resize) follow(true);
+    return false;
+  }
+
  private:
+  // While the box has the focus, and only then, the frame follows its size
+  // and its current line.
+  void watchBox(bool focused) {
+    if (!focused) {
+      target_->removeEventFilter(this);
+      return;
+    }
+    target_->installEventFilter(this);
+    if (auto* view = qobject_cast<QAbstractItemView*>(target_); view && view->selectionModel())
+      connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, qOverload<>(&QWidget::update),
+              Qt::UniqueConnection);
+  }
+
   static constexpr int kWidth = 2;
   QWidget* target_;
+  Lie lie_;
+  bool shown_ = true;
 };
+
+void frameFocusedBoxes(QWidget* old, QWidget* now) {
+  for (QWidget* w : {old, now}) {
+    auto* box = qobject_cast<QAbstractScrollArea*>(w);
+    if (!box) continue;
+    // Found by name: without a meta-object of its own, any child would do.
+    auto* ring = static_cast<FocusRing*>(box->findChild<QWidget*>(kFocusRingName, Qt::FindDirectChildrenOnly));
+    if (!ring && w != now) continue;
+    if (!ring) ring = new FocusRing(box, FocusRing::Over);
+    ring->follow(w == now);
+  }
+}
 
 class PopUpKeys : public QObject {
  public:

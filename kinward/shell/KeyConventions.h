@@ -15,6 +15,8 @@
 // - A menu bar opens with Alt and a menu's letter and with F10.
 // - The context-menu key and Shift+F10 open the pop-up of the control with
 //   the focus, as a right click on it does.
+// - The arrow keys choose the option button they bring the focus to in its
+//   group, whether or not the one they left was chosen.
 // The control that has the focus is plainly marked (PlainFocusStyle). A
 // window that opens takes the keyboard, as a window manager gives it; one
 // that goes away hands it back.
@@ -53,9 +55,12 @@ void openFirstMenuOnF10(QMenuBar* bar, QWidget* window);
 // after a key has moved the focus, so the control a window gives the focus
 // as it opens wore none. The frame goes round a button's caption, a box's
 // or option's caption (its indicator where it has none), a tab's caption, a
-// list's or table's current line or cell, and a whole text box, combo box or
-// spin box. A control that needs a style of its own takes one derived from
-// this, so that it keeps the frame.
+// list's or table's current line or cell, a whole text box, combo box or
+// spin box, and the menu bar's current title while the bar has the keys
+// with no menu open. A text box of many lines, and a list or table that
+// shows no current line (an empty one), wear it over their edge, laid there
+// by keepKeyConventions while they have the focus. A control that needs a
+// style of its own takes one derived from this, so that it keeps the frame.
 class PlainFocusStyle : public QProxyStyle {
  public:
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QButtonGroup>
 #include <QLabel>
 #include <algorithm>
 #include <QApplication>
@@ -18,11 +19,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1240,6 +1243,20 @@ const ControlKind kControlKinds[] = {
        return c;
      }},
     {"spin box", [](QWidget* w) { return new QSpinBox(w); }},
+    // A page that covers all of the style's frame but its outer pixel, and
+    // shows at most a caret or nothing.
+    {"text box of many lines", [](QWidget* w) {
+       auto* t = new QTextEdit(w);
+       t->setPlainText("Kinship is the probability that two alleles are identical by descent.");
+       return t;
+     }},
+    {"read-only text box", [](QWidget* w) {
+       auto* t = new QPlainTextEdit("To cite Kinward, use the following format:", w);
+       t->setReadOnly(true);
+       return t;
+     }},
+    {"empty list", [](QWidget* w) { return new QListWidget(w); }},
+    {"empty table", [](QWidget* w) { return new QTableWidget(0, 4, w); }},
 };
 
 // Every kind of control, wherever it stands: the style's own marks were a
@@ -1298,6 +1315,66 @@ TEST(KeysFocusMark, TheProgramsWindowsMarkTheFocusPlainly) {
   });
   QtMessages(program.main).show(actions::kTimeWindowCaution);
   EXPECT_TRUE(seen);
+}
+
+// Escape closes the open menu and leaves the keys in the menu bar, whose
+// style highlights a title only while its menu is open: the title wears the
+// frame, and loses it as the keys leave the bar.
+TEST(KeysFocusMark, TheMenuBarThatKeepsTheKeysFramesItsTitle) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QMenuBar* bar = program.main->menuBar();
+  QWidget* before = focused();
+  ASSERT_TRUE(before && before->window() == program.main);
+  const QImage plain = bar->grab().toImage();
+  QAction* first = bar->actions().value(0);
+  ASSERT_TRUE(first && first->menu());
+  press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == bar; }, 2000));
+  QRect frame;
+  EXPECT_TRUE(kwtest::framedIn(bar->grab().toImage(), plain, bar->palette().color(QPalette::WindowText), &frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_TRUE(bar->actionGeometry(first).contains(frame.center())) << "not round the menu's title";
+  press(Qt::Key_Escape);
+  EXPECT_EQ(focused(), before);
+  EXPECT_FALSE(kwtest::framedIn(bar->grab().toImage(), plain, bar->palette().color(QPalette::WindowText)));
+}
+
+// ------------------------------------------------------------ option buttons
+
+// The arrow keys choose the option they bring the frame to, in a button
+// group as among options side by side, also from an option not chosen (Tab
+// brings the frame to the first of a group whatever is chosen); from the
+// chosen one the style already chose.
+TEST(KeysOptionButtons, TheArrowKeysChooseTheOptionTheyComeTo) {
+  Program program(false);
+  for (const bool grouped : {true, false}) {
+    SCOPED_TRACE(grouped ? "button group" : "side by side");
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* group = new QButtonGroup(&window);
+    std::vector<QRadioButton*> options;
+    for (const char* caption : {"Right", "Bottom", "None"}) {
+      options.push_back(new QRadioButton(caption, &window));
+      column->addWidget(options.back());
+      if (grouped) group->addButton(options.back());
+    }
+    QSignalSpy clicks(options[1], &QAbstractButton::clicked);
+    options[2]->setChecked(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    give(options[0]);
+    for (const auto& [key, to] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Down, 2}, std::pair{Qt::Key_Up, 1},
+                                  std::pair{Qt::Key_Up, 0}}) {
+      press(key);
+      EXPECT_EQ(focused(), options[static_cast<size_t>(to)]);
+      EXPECT_TRUE(options[static_cast<size_t>(to)]->isChecked()) << options[static_cast<size_t>(to)]->text().toStdString();
+    }
+    EXPECT_EQ(clicks.count(), 2) << "chosen as a click chooses";
+  }
 }
 
 // ------------------------------------------------------------ windows that take the keyboard
