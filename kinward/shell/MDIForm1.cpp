@@ -944,6 +944,14 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     return QMainWindow::eventFilter(watched, event);
   }
+  if (event->type() == QEvent::Move && watched == this && isVisible() &&
+      !kw::availableArea(this).contains(frameGeometry())) {
+    // A window manager puts its frame round the window after it is shown,
+    // and the title it adds pushed the window, fitted to a small screen's
+    // height, off the screen's foot, the help line with it: fitted once
+    // more, frame and all.
+    kw::fitIntoScreen(this);
+  }
   if (watched == mdi_->viewport() && event->type() == QEvent::MouseMove) {
     imgWizardPointer->hide();
     lblWizardTitle->hide();

@@ -78,6 +78,12 @@ BodyScrollArea::BodyScrollArea(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Tab alone scrolled there: the arrow keys that move through a group of
+  // options, and a window that gives a control the focus, left it out of
+  // sight on a short screen.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now, 4, 4);
+  });
 }
 
 QSize BodyScrollArea::sizeHint() const {

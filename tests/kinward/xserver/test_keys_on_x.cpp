@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -719,4 +721,26 @@ TEST(KeysOpenProject, ReturnOnAProjectFileOpensIt) {
       << "Return did not open the project";
   kwx::settle();
   EXPECT_EQ(keysSeen(), "");
+}
+
+// ------------------------------------------------------------ the screen's foot
+
+// The main window, fitted to an 800x600 screen, keeps its help line on the
+// screen once a window manager has put its title over it.
+TEST(KeysScreen, TheHelpLineIsOnTheScreen) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  EXPECT_TRUE(waitFor(
+      [&] {
+        QWidget* help = program.main->lblHelp;
+        const QRect screen = program.main->screen()->availableGeometry();
+        const QRect line(help->mapToGlobal(QPoint(0, 0)), help->size());
+        return help->isVisible() && screen.contains(line) && screen.contains(program.main->frameGeometry());
+      },
+      3000))
+      << "frame: " << onGui([&] {
+           const QRect f = program.main->frameGeometry();
+           return std::to_string(f.x()) + "," + std::to_string(f.y()) + " " + std::to_string(f.width()) + "x" +
+                  std::to_string(f.height());
+         });
 }
