@@ -78,24 +78,6 @@ void emptyProgress() {
   });
 }
 
-// Set-up: a window of the program shown as its command shows it, and made
-// the active one.
-void showWindow(kwx::Program& p, const char* name) {
-  onGui([&] {
-    QWidget* w = p.main->window(name);
-    if (!w) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      sub->show();
-      w->show();
-      p.main->mdiArea()->setActiveSubWindow(sub);
-    } else {
-      w->show();
-      w->activateWindow();
-    }
-  });
-  kwx::settle();
-}
-
 // Set-up: the named control of the named window, shown as the program
 // shows it, with the focus.
 bool focusOn(kwx::Program& p, const char* window, const char* control) {
@@ -151,7 +133,7 @@ TEST_P(KeysAfterARun, StayInTheWindowTheKeeperIsIn) {
       program.main->geneticsCalls().genesSelectPanel(7);
     });
   } else {
-    showWindow(program, s.window);
+    kwx::showWindow(program, s.window);
   }
   const bool there = focusOn(program, s.window, s.control);
   if (!there) kwx::shot(std::string("setup-") + s.name);
@@ -523,7 +505,7 @@ void onCreateNew(kwx::Program& p) {
     p.main->switchView(views::kGenes);
     p.main->geneticsCalls().readSelectionData();
   });
-  showWindow(p, "frmSelection");
+  kwx::showWindow(p, "frmSelection");
   ASSERT_TRUE(focusOn(p, "frmSelection", "SSCommand1")) << focusName();
   ASSERT_EQ(keysSeen(), "");
 }

@@ -69,23 +69,6 @@ bool tabTo(const std::string& window, const std::string& control, int most = 30)
   return hasKeys(window, control);
 }
 
-// Set-up: the window shown as its command shows it, and made the active one.
-void showWindow(kwx::Program& p, const char* name) {
-  onGui([&] {
-    QWidget* w = p.main->window(name);
-    if (!w) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      sub->show();
-      w->show();
-      p.main->mdiArea()->setActiveSubWindow(sub);
-    } else {
-      w->show();
-      w->activateWindow();
-    }
-  });
-  kwx::settle();
-}
-
 // Set-up: the control given the keys, as a click would.
 bool giveKeys(const std::string& window, const std::string& control) {
   return waitFor([&] {
@@ -144,7 +127,7 @@ const Resting kResting[] = {
     // The report shows at most a caret.
     {"Report",
      [](kwx::Program& p) {
-       showWindow(p, "frmViewer");
+       kwx::showWindow(p, "frmViewer");
        return tabTo("frmViewer", "rtfReport");
      },
      "frmViewer", "rtfReport", "ctrl+Tab"},
@@ -165,7 +148,7 @@ const Resting kResting[] = {
     {"EmptyUnselected",
      [](kwx::Program& p) {
        onGui([&] { p.main->geneticsCalls().readSelectionData(); });
-       showWindow(p, "frmSelection");
+       kwx::showWindow(p, "frmSelection");
        return giveKeys("frmSelection", "cmdAcceptSelect") && tabTo("frmSelection", "VSCullOut");
      },
      "frmSelection", "VSCullOut", "Tab"},
@@ -229,7 +212,7 @@ bool openRepresentation(kwx::Program&) {
 }
 
 bool openGoals(kwx::Program& p) {
-  showWindow(p, "frmCapacity");
+  kwx::showWindow(p, "frmCapacity");
   return waitFor([] { return shownControl("frmCapacity", "optCapSingle0") != nullptr; });
 }
 

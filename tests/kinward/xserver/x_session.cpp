@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -327,6 +328,22 @@ Program::~Program() {
 }  // namespace kwx
 
 namespace kwx {
+
+void showWindow(Program& p, const char* name) {
+  onGui([&] {
+    QWidget* w = p.main->window(name);
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      w->show();
+      p.main->mdiArea()->setActiveSubWindow(sub);
+    } else {
+      w->show();
+      w->activateWindow();
+    }
+  });
+  settle();
+}
 
 std::string activeWindowName() {
   return onGui([] {

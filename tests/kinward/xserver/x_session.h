@@ -115,6 +115,10 @@ struct Program {
 
 namespace kwx {
 
+// Set-up: a window of the program shown as its command shows it, and made
+// the active one.
+void showWindow(Program& p, const char* name);
+
 // The object name of the program's active window; empty when none.
 std::string activeWindowName();
 
