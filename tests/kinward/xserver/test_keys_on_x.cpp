@@ -192,7 +192,12 @@ void newProject(kwx::Program&) {
       continue;
     }
     // "Do you wish to save changes to your prior project?": No.
-    if (waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000))
+    if (waitFor(
+            [] {
+              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+              return box && QApplication::activeWindow() == box;
+            },
+            5000))
       keys("alt+n");
     (void)waitFor([] { return activeIs("frmCreateNewProject"); }, 5000);
   }
@@ -619,6 +624,10 @@ class MessageCount : public QObject {
 // On the program's thread.
 bool messageOnShow() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
 
+// The message has the keys: a window manager gives them to a new window in
+// its own time, and a key sent before goes to the window beneath.
+bool messageHasTheKeys() { return messageOnShow() && QApplication::activeWindow() == QApplication::activeModalWidget(); }
+
 }  // namespace
 
 // Create New Project with "no demographic data" ticked: a key typed in a
@@ -652,7 +661,7 @@ TEST(KeysNewProject, TheNoDemographyMessageComesOncePerKeyTypedInAReportBox) {
   for (const char* close : {"Return", "Escape"}) {
     SCOPED_TRACE(close);
     keys("x");
-    ASSERT_TRUE(waitFor(messageOnShow));
+    ASSERT_TRUE(waitFor(messageHasTheKeys));
     EXPECT_EQ(shown(), ++expected);
     keys(close);
     kwx::settle();
@@ -666,7 +675,7 @@ TEST(KeysNewProject, TheNoDemographyMessageComesOncePerKeyTypedInAReportBox) {
   EXPECT_EQ(shown(), expected) << "the Tabs into the male box";
   ASSERT_TRUE(inMaleBox) << focusName();
   keys("y");
-  ASSERT_TRUE(waitFor(messageOnShow));
+  ASSERT_TRUE(waitFor(messageHasTheKeys));
   keys("Return");
   EXPECT_FALSE(onGui(messageOnShow));
   EXPECT_EQ(shown(), expected + 1);

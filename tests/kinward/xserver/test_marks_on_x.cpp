@@ -137,7 +137,13 @@ const Resting kResting[] = {
        keys("alt+f");
        if (!kwx::menuTo({"Open Project"})) return false;
        // The sample's project is kept as it is: No to saving it.
-       if (waitFor([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->inherits("QMessageBox"); }, 3000))
+       // Once it has the keys: a window manager gives them in its own time.
+       if (waitFor(
+               [] {
+                 QWidget* box = QApplication::activeModalWidget();
+                 return box && box->inherits("QMessageBox") && QApplication::activeWindow() == box;
+               },
+               3000))
          keys("Tab Return");
        if (!tabTo("frmProjectFileOpen", "Dir1")) return false;
        keys("BackSpace");
