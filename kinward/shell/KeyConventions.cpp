@@ -207,20 +207,15 @@ class KeyConventions : public QObject {
   }
 
  private:
-  // The keys go back where they came from when that window is still on
-  // show, else to the window that owns w, else to a main window on show.
+  // The keys go back to the control they came from when its window is
+  // still on show, else as handOn hands them on.
   void giveBack(QWidget* w) {
-    Origin origin = origins_.take(w);
-    QWidget* heir = origin.window && origin.window->isVisible() && origin.window != w ? origin.window.data() : nullptr;
-    if (!heir && w->parentWidget() && w->parentWidget()->window()->isVisible()) heir = w->parentWidget()->window();
-    if (!heir)
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != w && qobject_cast<QMainWindow*>(top) && top->isVisible()) heir = top;
-    if (!heir || heir == w) return;
-    if (origin.control && origin.window == heir && origin.control->isVisible() && origin.control->isEnabled() &&
+    const Origin origin = origins_.take(w);
+    QWidget* heir = origin.window && origin.window->isVisible() ? origin.window.data() : nullptr;
+    if (heir && origin.control && origin.control->isVisible() && origin.control->isEnabled() &&
         origin.control->window() == heir)
       origin.control->setFocus(Qt::ActiveWindowFocusReason);
-    heir->activateWindow();
+    handOn(w, heir);
   }
 
   // The arrow keys move the focus between the option buttons of a group

@@ -665,11 +665,7 @@ void MDIForm1::keysIntoView() {
   // tool bar) gives them to the window's first stop.
   QWidget* f = QApplication::focusWidget();
   if (f && f->isVisible() && page->isAncestorOf(f)) return;
-  for (QWidget* c = page->nextInFocusChain(); c && c != page; c = c->nextInFocusChain())
-    if (page->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
-      c->setFocus(Qt::TabFocusReason);
-      return;
-    }
+  if (const QList<QWidget*> stops = tabStops(page); !stops.isEmpty()) stops.first()->setFocus(Qt::TabFocusReason);
 }
 
 void MDIForm1::setToolbarHeight() {
@@ -868,6 +864,15 @@ void MDIForm1::resizeEvent(QResizeEvent* e) {
   scheduleRelayout(false, false);
 }
 
+void MDIForm1::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  // A window manager puts its frame round the window after it is shown, and
+  // the title it adds pushed the window, fitted to a small screen's height,
+  // off the screen's foot, the help line with it: fitted once more, frame
+  // and all.
+  if (isVisible() && !kw::availableArea(this).contains(frameGeometry())) kw::fitIntoScreen(this);
+}
+
 void MDIForm1::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isActiveWindow())
     SuperPanel2->resize(picStatus->width(), SuperPanel2->height());
@@ -943,14 +948,6 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
       if (w != this) keepInsideClientArea(w);
     }
     return QMainWindow::eventFilter(watched, event);
-  }
-  if (event->type() == QEvent::Move && watched == this && isVisible() &&
-      !kw::availableArea(this).contains(frameGeometry())) {
-    // A window manager puts its frame round the window after it is shown,
-    // and the title it adds pushed the window, fitted to a small screen's
-    // height, off the screen's foot, the help line with it: fitted once
-    // more, frame and all.
-    kw::fitIntoScreen(this);
   }
   if (watched == mdi_->viewport() && event->type() == QEvent::MouseMove) {
     imgWizardPointer->hide();

@@ -167,6 +167,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
   void keysIntoView();

@@ -63,13 +63,12 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
       if (closing_) leaveStack();
     } else if (event->type() == QEvent::Show) {
       closing_ = false;
-    } else if (event->type() == QEvent::WindowDeactivate && onStack_) {
-      // A dialog losing the keyboard as it is hidden is going, not left:
-      // brought back, it would take the keyboard and then drop it on no
-      // window as it goes.
-      if (dialog_->testAttribute(Qt::WA_WState_Hidden))
-        ;
-      else if (browsing_)
+    } else if (event->type() == QEvent::WindowDeactivate && onStack_ &&
+               // A dialog losing the keyboard as it is hidden is going, not
+               // left: brought back, it would take the keyboard and then
+               // drop it on no window as it goes.
+               !dialog_->testAttribute(Qt::WA_WState_Hidden)) {
+      if (browsing_)
         browsing_ = false;
       else if (!lostToAWindowAbove(dialog_))
         stack_.reshow(this);

@@ -314,6 +314,18 @@ bool keysIn(const char* window) {
   return false;
 }
 
+// Set-up and keys: back to the report by the tool bar, then Ctrl+Tab to the
+// overview panel and Tab to the descriptor.
+bool toDescriptor(kwx::Program& p, const char* descriptor) {
+  onGui([&] {
+    if (auto* b = p.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
+  });
+  kwx::settle();
+  if (!focusOn(p, "frmViewer", "rtfReport")) return false;
+  keys("ctrl+Tab");
+  return tabTo(descriptor);
+}
+
 }  // namespace
 
 // Return on a descriptor of the overview panel shows its view: the keys go
@@ -328,14 +340,7 @@ TEST(KeysIntoTheView, ADescriptorsViewTakesTheKeys) {
   for (const Leads& l : {Leads{"lblLamDesiredLabel", "frmCapacity"}, Leads{"lblPopObjLabel", "frmCapacity"},
                          Leads{"lblNLabel", "frmDemog"}}) {
     SCOPED_TRACE(l.descriptor);
-    // Back to the report by the tool bar, then Ctrl+Tab to the panel.
-    onGui([&] {
-      if (auto* b = program.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
-    });
-    kwx::settle();
-    ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
-    keys("ctrl+Tab");
-    ASSERT_TRUE(tabTo(l.descriptor)) << focusName();
+    ASSERT_TRUE(toDescriptor(program, l.descriptor)) << focusName();
     keys("Return");
     EXPECT_TRUE(waitFor([&] { return keysIn(l.window); }, 3000)) << focusName();
     EXPECT_EQ(keysSeen(), "");
@@ -347,12 +352,7 @@ TEST(KeysIntoTheView, ADescriptorsViewTakesTheKeys) {
 TEST(KeysIntoTheView, TheDemographyViewOnAnotherTabHasTheKeysOnItsPageOnShow) {
   kwx::Program program;
   ASSERT_TRUE(program.opened);
-  onGui([&] {
-    if (auto* b = program.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
-  });
-  ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
-  keys("ctrl+Tab");
-  ASSERT_TRUE(tabTo("lblNLabel")) << focusName();
+  ASSERT_TRUE(toDescriptor(program, "lblNLabel")) << focusName();
   keys("Return");
   ASSERT_TRUE(waitFor([&] { return keysIn("frmDemog"); }, 3000)) << focusName();
   // The male life table, and a control on it.
@@ -365,12 +365,7 @@ TEST(KeysIntoTheView, TheDemographyViewOnAnotherTabHasTheKeysOnItsPageOnShow) {
   kwx::settle();
   ASSERT_TRUE(focusOn(program, "frmDemog", "lblSmoothMale")) << focusName();
   // Away by the tool bar, back by "Age Distributions".
-  onGui([&] {
-    if (auto* b = program.main->findChild<QAbstractButton*>("ssClipboard")) b->click();
-  });
-  ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
-  keys("ctrl+Tab");
-  ASSERT_TRUE(tabTo("lblAgeDistLabel")) << focusName();
+  ASSERT_TRUE(toDescriptor(program, "lblAgeDistLabel")) << focusName();
   keys("Return");
   EXPECT_TRUE(waitFor([&] { return keysIn("frmDemog"); }, 3000)) << focusName();
   EXPECT_EQ(keysSeen(), "");

@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "x_session.h"
 
 // Xlib last: its macros (Status, Bool, None) would break the headers above.
 #include <X11/Xatom.h>
@@ -122,7 +121,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not start openbox\n");
     return 1;
   }
-  kwx::setWindowManager(wm == "openbox");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
   // The tests, not the windows, say when the run ends.

@@ -36,8 +36,6 @@ namespace kwx {
 
 namespace {
 
-bool windowManager = false;
-
 // The tests' own connection to the server, on the tests' thread.
 Display* display() {
   static Display* d = XOpenDisplay(nullptr);
@@ -174,12 +172,7 @@ bool holds(Window above, Window w) {
 
 }  // namespace
 
-void setWindowManager(bool on) { windowManager = on; }
-bool underWindowManager() { return windowManager; }
-
 QObject* gui() { return qApp; }
-
-void later(std::function<void()> f) { QMetaObject::invokeMethod(gui(), std::move(f), Qt::QueuedConnection); }
 
 void settle() {
   XSync(display(), False);
@@ -343,13 +336,6 @@ void showWindow(Program& p, const char* name) {
     }
   });
   settle();
-}
-
-std::string activeWindowName() {
-  return onGui([] {
-    QWidget* a = QApplication::activeWindow();
-    return a ? a->objectName().toStdString() : std::string();
-  });
 }
 
 void closeByWindowManager() {

@@ -1,6 +1,6 @@
 // The driver of the tests that send keys through a real X server. The tests
 // run on a thread of their own (see x_main.cpp); they reach the program's
-// objects only through onGui and later, which run on the program's thread,
+// objects only through onGui, which runs on the program's thread,
 // and send keys only through the X server (XTest), as a keyboard does.
 #pragma once
 
@@ -24,9 +24,6 @@ class MDIForm1;
 class QApplication;
 
 namespace kwx {
-
-void setWindowManager(bool on);
-bool underWindowManager();
 
 // The program's thread object (qApp), for the calls below.
 QObject* gui();
@@ -56,10 +53,6 @@ auto onGui(F f) -> decltype(f()) {
   }
   return result.get();
 }
-
-// Runs f on the program's thread without waiting for it: for a step that
-// may open a modal window, whose loop runs until keys close it.
-void later(std::function<void()> f);
 
 // Sends keys through the X server, as xdotool names them: chords apart by
 // spaces, each a key name ("Tab", "Return", "Escape", "space", "Down",
@@ -118,9 +111,6 @@ namespace kwx {
 // Set-up: a window of the program shown as its command shows it, and made
 // the active one.
 void showWindow(Program& p, const char* name);
-
-// The object name of the program's active window; empty when none.
-std::string activeWindowName();
 
 // Closes the program's active window as a window manager's close box does:
 // the window is asked to delete itself through the X server.
