@@ -151,6 +151,19 @@ bool takeKeyboard(QWidget* w) {
   return true;
 }
 
+// A menu that opens, from the bar or as a pop-up, only borrows the keys: the
+// control that had them was not left, and is told so only once the keys go
+// on to another control. A box checked as it is left would otherwise give
+// its refusal, a modal message, while the menu bar is still opening the
+// menu; the message hides the menu under the bar's feet, and the bar then
+// reaches for the menu it no longer has.
+bool lendsToAMenu(const QWidget* losing, Qt::FocusReason reason) {
+  if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) return false;
+  // The menu bar and the menus themselves lose the keys among each other.
+  if (qobject_cast<const QMenuBar*>(losing) || losing->window()->windowType() == Qt::Popup) return false;
+  return true;
+}
+
 // Where the keys were when a window took them: the window the keeper was
 // in and the control that had them there.
 struct Origin {
@@ -172,6 +185,14 @@ class KeyConventions : public QObject {
         origins_[w] = {from, from->focusWidget()};
       }
       return false;
+    }
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType() &&
+        lendsToAMenu(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason())) {
+      // The menu bar keeps the keys until a menu's command or Escape moves
+      // them on; a pop-up menu leaves the control the focus all along.
+      if (static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason)
+        lent_ = static_cast<QWidget*>(watched);
+      return true;
     }
     if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
       // Losing the keyboard to no window as it is being hidden (not to a
@@ -246,6 +267,24 @@ class KeyConventions : public QObject {
 
   QHash<QWidget*, Origin> origins_;
   bool arrowing_ = false;
+
+ public:
+  // The keys that the menu bar borrowed go on to another control (or to no
+  // window): only now has the control that lent them been left.
+  void keysMoved(QWidget* now) {
+    if (!lent_ || now == lent_) {
+      lent_ = nullptr;
+      return;
+    }
+    if (now && (qobject_cast<QMenuBar*>(now) || now->window()->windowType() == Qt::Popup)) return;
+    const QPointer<QWidget> left = lent_;
+    lent_ = nullptr;
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(left, &out);
+  }
+
+ private:
+  QPointer<QWidget> lent_;
 };
 
 }  // namespace
@@ -256,6 +295,8 @@ void keepKeyConventions() {
   conventions->setObjectName(kName);
   qApp->installEventFilter(conventions);
   QObject::connect(qApp, &QApplication::focusChanged, conventions, frameFocusedBoxes);
+  QObject::connect(qApp, &QApplication::focusChanged, conventions,
+                   [conventions](QWidget*, QWidget* now) { conventions->keysMoved(now); });
   // Over the style the application would have (the one asked for with
   // -style included); the application owns it.
   QApplication::setStyle(new PlainFocusStyle);
