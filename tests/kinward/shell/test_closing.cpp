@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct Stacked {
   // Opens the window as its command does, over any window it opens from.
   std::function<QWidget*(Program&)> open;
 };
+
+void PrintTo(const Stacked& s, std::ostream* os) { *os << s.name; }
 
 const Stacked kStacked[] = {
     {"OpenProjectFile", openProjectFile},
