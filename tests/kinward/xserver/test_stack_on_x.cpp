@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <chrono>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
