@@ -13,6 +13,7 @@
 #include "create/frmExchangeLoad.h"
 #include "create/frmprnLoad.h"
 #include "shell/MDIForm1.h"
+#include "shell/PseudoModal.h"
 #include "textio.h"
 
 namespace creation {
@@ -46,6 +47,7 @@ DataReloads::~DataReloads() {
 }
 
 frmprnLoad* DataReloads::prnLoad() {
+  if (frmprnLoad* open = bringOpenDialogForward<frmprnLoad>()) return open;
   const kw::ProjectState& s = main_.project().state;
   const ReportPaths paths =
       defaultReportPaths(s.projectName, QDir::homePath().toStdString() + "/studline/" + s.projectName);
@@ -59,6 +61,7 @@ frmprnLoad* DataReloads::prnLoad() {
 }
 
 frmExchangeLoad* DataReloads::showExchangeLoad(const std::string& path) {
+  if (frmExchangeLoad* open = bringOpenDialogForward<frmExchangeLoad>()) return open;
   auto* w = new frmExchangeLoad(*genetic_, dialogHostOf(main_), &main_);
   w->txtFName->setText(QString::fromStdString(path));
   w->show();

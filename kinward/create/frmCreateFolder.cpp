@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "create/FileDialogsModel.h"
+#include "shell/PseudoModal.h"
 
 frmCreateFolder::frmCreateFolder(creation::DialogHost host, QWidget* parent)
     : QDialog(parent), host_(std::move(host)) {
@@ -75,6 +76,7 @@ void frmCreateFolder::create() {
 QString frmCreateFolder::createFolderBelow(const creation::DialogHost& host, QWidget* parent,
                                            const QString& baseFolder) {
   QString made;
+  if (bringOpenDialogForward<frmCreateFolder>()) return made;
   auto* w = new frmCreateFolder(host, parent);
   w->load(baseFolder.toStdString(), [&made](const QString& deepest) { made = deepest; });
   w->exec();
@@ -84,6 +86,7 @@ QString frmCreateFolder::createFolderBelow(const creation::DialogHost& host, QWi
 frmCreateFolder* frmCreateFolder::showCreateFolderBelow(const creation::DialogHost& host,
                                                        QWidget* parent, const QString& baseFolder,
                                                        std::function<void(const QString&)> made) {
+  if (frmCreateFolder* open = bringOpenDialogForward<frmCreateFolder>()) return open;
   auto* w = new frmCreateFolder(host, parent);
   w->load(baseFolder.toStdString(), std::move(made));
   w->show();
@@ -92,6 +95,7 @@ frmCreateFolder* frmCreateFolder::showCreateFolderBelow(const creation::DialogHo
 
 void frmCreateFolder::ShowCreateFolder(const creation::DialogHost& host, const std::string& baseFolder,
                                        creation::FolderList* callerList) {
+  if (bringOpenDialogForward<frmCreateFolder>()) return;
   QWidget* modal = QApplication::activeModalWidget();
   auto* w = new frmCreateFolder(host, modal ? modal : (callerList ? callerList->window() : nullptr));
   w->load(baseFolder, callerList);

@@ -1,5 +1,6 @@
 // "Create Folder": makes one or more nested folders below a base folder and
-// points the caller's folder list at the deepest one made.
+// points the caller's folder list at the deepest one made. There is one at a
+// time: each Show below brings the open one forward instead of making another.
 #pragma once
 
 #include <QDialog>

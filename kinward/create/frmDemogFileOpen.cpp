@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "create/FileDialogsModel.h"
+#include "shell/PseudoModal.h"
 #include "shell/SingleByteText.h"
 
 frmDemogFileOpen::frmDemogFileOpen(creation::DialogHost host, QWidget* parent)
@@ -64,6 +65,7 @@ void frmDemogFileOpen::preview() {
 
 frmDemogFileOpen* frmDemogFileOpen::ShowFileOpen(const creation::DialogHost& host, QWidget* caller,
                                                  QLineEdit* target, const QString& pattern) {
+  if (frmDemogFileOpen* open = bringOpenDialogForward<frmDemogFileOpen>()) return open;
   auto* w = new frmDemogFileOpen(host, caller);
   w->prepare(caller, target, pattern);
   w->show();

@@ -8,7 +8,8 @@ class frmDemogFileOpen : public creation::FileOpenBase {
   Q_OBJECT
  public:
   explicit frmDemogFileOpen(creation::DialogHost host, QWidget* parent = nullptr);
-  // Shows the window and returns at once.
+  // Shows the window and returns at once; one already open comes forward,
+  // for the box it was opened for.
   static frmDemogFileOpen* ShowFileOpen(const creation::DialogHost& host, QWidget* caller,
                                         QLineEdit* target, const QString& pattern);
 

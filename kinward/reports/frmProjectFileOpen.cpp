@@ -127,9 +127,13 @@ void frmProjectFileOpen::cancel() {
 }
 
 void frmProjectFileOpen::showInFront() {
+  bringForward();
+  activateWindow();
+}
+
+void frmProjectFileOpen::bringForward() {
   show();
   raise();
-  activateWindow();
 }
 
 void frmProjectFileOpen::changeEvent(QEvent* e) {

@@ -42,6 +42,7 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   // StackedWindow
   std::string stackCaption() const override { return "Open Project File"; }
   void showInFront() override;
+  void bringForward() override;
 
  protected:
   void changeEvent(QEvent* e) override;

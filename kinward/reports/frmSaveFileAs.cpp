@@ -267,9 +267,13 @@ void frmSaveFileAs::unload() {
 }
 
 void frmSaveFileAs::showInFront() {
+  bringForward();
+  activateWindow();
+}
+
+void frmSaveFileAs::bringForward() {
   show();
   raise();
-  activateWindow();
 }
 
 void frmSaveFileAs::changeEvent(QEvent* e) {

@@ -67,6 +67,7 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   // StackedWindow
   std::string stackCaption() const override { return "Save File As"; }
   void showInFront() override;
+  void bringForward() override;
 
  protected:
   void changeEvent(QEvent* e) override;

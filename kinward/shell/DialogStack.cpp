@@ -17,14 +17,14 @@ void DialogStack::pop() {
 bool DialogStack::reshow(const StackedWindow* w) {
   if (top_ < 0) throw std::logic_error("dialog stack is empty");
   StackedWindow* topmost = slots_[static_cast<size_t>(top_)];
-  if (w == nullptr || topmost == nullptr || topmost->stackCaption() != w->stackCaption())
-    return false;
+  if (w == nullptr || topmost != w) return false;
   if (beep_) beep_();
   // A show may raise deactivations that re-enter here; work on a copy so the
   // loop is not disturbed if a dialog pops itself meanwhile.
-  std::vector<StackedWindow*> order(slots_.begin(), slots_.begin() + top_ + 1);
-  for (StackedWindow* s : order)
-    if (s) s->showInFront();
+  std::vector<StackedWindow*> below(slots_.begin(), slots_.begin() + top_);
+  for (StackedWindow* s : below)
+    if (s) s->bringForward();
+  if (top_ >= 0 && slots_[static_cast<size_t>(top_)] == topmost) topmost->showInFront();
   return true;
 }
 

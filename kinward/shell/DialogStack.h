@@ -1,7 +1,7 @@
 // The stack of pseudo-modal dialogs: modeless windows that behave as modal
 // ones. Each pushes itself when it loads and pops itself when it unloads;
 // when the topmost one loses activation the program beeps and brings every
-// stacked dialog back to the front, lowest first.
+// stacked dialog back to the front, lowest first, the topmost active.
 #pragma once
 
 #include <array>
@@ -10,14 +10,15 @@
 #include <stdexcept>
 #include <string>
 
-// A window that can sit on the stack. Captions identify the windows, as two
-// instances of one dialog never stack at the same time.
+// A window that can sit on the stack.
 class StackedWindow {
  public:
   virtual ~StackedWindow() = default;
   virtual std::string stackCaption() const = 0;
-  // Shows the window modelessly and brings it to the front.
+  // Shows the window modelessly, brings it to the front and makes it active.
   virtual void showInFront() = 0;
+  // Shows it and brings it to the front, leaving the activation where it is.
+  virtual void bringForward() = 0;
 };
 
 class DialogStack {
@@ -31,10 +32,15 @@ class DialogStack {
   void push(StackedWindow* w);
   // Throws std::logic_error on an empty stack.
   void pop();
-  // Called from a stacked dialog's deactivation. Only the topmost dialog
-  // reacts (the shows below deactivate the lower ones, which must not beep
-  // again). Returns true when the dialogs were brought forward. Throws
-  // std::logic_error on an empty stack.
+  // Called from a stacked dialog's deactivation. Only the window in the top
+  // slot reacts, not another of its caption: the lower of two windows of one
+  // caption, deactivated as the upper one comes forward, would bring the
+  // stack back again and again. The lower dialogs come forward without the
+  // activation, which goes to the topmost alone: a lower one made active
+  // would deactivate the topmost, which would bring the stack back, and a
+  // window manager that hands the activation on in its own time would then
+  // keep the two taking it from each other. Returns true when the dialogs
+  // were brought forward. Throws std::logic_error on an empty stack.
   bool reshow(const StackedWindow* w);
 
   // Index of the topmost slot; -1 when empty.

@@ -314,6 +314,7 @@ MDIForm1::MDIForm1(QWidget* parent)
   setObjectName("MDIForm1");
   setWindowTitle("Kinward");
   setWindowIcon(artwork::programIcon());
+  kw::refitWhenTheScreenChanges(this);
   stack_.setBeep([] { QApplication::beep(); });
 
   mdi_->setObjectName("mdiArea");
@@ -869,8 +870,13 @@ void MDIForm1::moveEvent(QMoveEvent* e) {
   // A window manager puts its frame round the window after it is shown, and
   // the title it adds pushed the window, fitted to a small screen's height,
   // off the screen's foot, the help line with it: fitted once more, frame
-  // and all.
-  if (isVisible() && !kw::availableArea(this).contains(frameGeometry())) kw::fitIntoScreen(this);
+  // and all. Only as the frame comes: a move of the keeper's, partly off the
+  // screen or onto another screen, stays as the keeper made it.
+  if (!isVisible()) return;
+  const QMargins border = kw::frameBorder(this);
+  if (border == frameBorder_) return;
+  frameBorder_ = border;
+  if (!kw::availableArea(this).contains(frameGeometry())) kw::fitIntoScreen(this);
 }
 
 void MDIForm1::changeEvent(QEvent* e) {

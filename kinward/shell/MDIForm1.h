@@ -219,6 +219,8 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   std::unique_ptr<kw::Messages> qtMessages_;
   std::unique_ptr<kw::ProjectSession> session_;
   DialogStack stack_;
+  // The window manager's frame as the last move found it.
+  QMargins frameBorder_;
   views::ViewState views_;
   menus::MenuState menuState_;
   std::map<std::string, QAction*> actions_;

@@ -29,9 +29,14 @@ std::string PseudoModal::stackCaption() const {
 
 void PseudoModal::showInFront() {
   if (!dialog_) return;
+  bringForward();
+  dialog_->activateWindow();
+}
+
+void PseudoModal::bringForward() {
+  if (!dialog_) return;
   dialog_->show();
   dialog_->raise();
-  dialog_->activateWindow();
 }
 
 namespace {

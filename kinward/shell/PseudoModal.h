@@ -4,6 +4,7 @@
 // program beeps and brings every stacked dialog back to the front.
 #pragma once
 
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,21 @@
 // answer first) leaves the stack as it is: brought back to the front, the
 // dialog would stand over the box it raised and take the keyboard from it.
 bool lostToAWindowAbove(const QWidget* dialog);
+
+// A stacked dialog is open once at a time: its command, clicked or keyed
+// again while it is open (a double click, a second click on the window
+// below it), brings the open one forward with the activation and answers
+// it; nullptr when none of the kind W is on show (one going is hidden).
+template <class W>
+W* bringOpenDialogForward() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* open = qobject_cast<W*>(w); open && open->isVisible()) {
+      open->raise();
+      open->activateWindow();
+      return open;
+    }
+  return nullptr;
+}
 
 class PseudoModal : public QObject, public StackedWindow {
   Q_OBJECT
@@ -30,6 +46,7 @@ class PseudoModal : public QObject, public StackedWindow {
 
   std::string stackCaption() const override;
   void showInFront() override;
+  void bringForward() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +82,8 @@ class MdiPseudoModal : public QObject, public StackedWindow {
 
   std::string stackCaption() const override;
   void showInFront() override;
+  // The same: in the client area, it takes no activation from a window.
+  void bringForward() override { showInFront(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,14 +31,33 @@ void fitIntoScreen(QWidget* window) {
   const QRect area = availableArea(window);
   if (area.isEmpty()) return;
   // A window not yet shown has no border yet: its own size is what counts.
-  const QRect inner = window->geometry();
   const QRect frame = window->frameGeometry();
-  const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(),
-                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+  const QMargins border = frameBorder(window);
   const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
   const QRect fitted = fittedFrame(frame, least, border, area);
   if (fitted.size() != frame.size()) window->resize(fitted.size().shrunkBy(border));
   if (fitted.topLeft() != frame.topLeft()) window->move(fitted.topLeft());
+}
+
+QMargins frameBorder(const QWidget* window) {
+  const QRect inner = window->geometry();
+  const QRect frame = window->frameGeometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+void refitWhenTheScreenChanges(QWidget* window) {
+  const auto watch = [window](QScreen* screen) {
+    const auto refit = [window, screen] {
+      if (window->isVisible() && window->screen() == screen &&
+          !availableArea(window).contains(window->frameGeometry()))
+        fitIntoScreen(window);
+    };
+    QObject::connect(screen, &QScreen::geometryChanged, window, refit);
+    QObject::connect(screen, &QScreen::availableGeometryChanged, window, refit);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, window, watch);
 }
 
 void followFocus(QMdiArea* area) {

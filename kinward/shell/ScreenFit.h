@@ -5,6 +5,7 @@
 // has keeps its command buttons in view while the controls scroll.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QScrollArea>
 
@@ -28,6 +29,15 @@ QRect availableArea(const QWidget* window);
 
 // Sizes and moves a top-level window as fittedFrame says, on its own screen.
 void fitIntoScreen(QWidget* window);
+
+// The border and title a window manager put round a top-level window, at
+// each side; none while it has no frame.
+QMargins frameBorder(const QWidget* window);
+
+// Fits the window into its screen again (fitIntoScreen) whenever the size of
+// the screen it is on changes and it no longer lies inside: a move to another
+// screen is no change of size, and the keeper's moves stay as made.
+void refitWhenTheScreenChanges(QWidget* window);
 
 // Scrolls the client area `area` so that a control of one of its windows
 // that takes the keyboard focus while out of view comes into view (its top

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct Stacked {
   // Opens the window as its command does, over any window it opens from.
   std::function<QWidget*(Program&)> open;
 };
+
+void PrintTo(const Stacked& s, std::ostream* os) { *os << s.name; }
 
 const Stacked kStacked[] = {
     {"OpenProjectFile", openProjectFile},
@@ -213,6 +216,42 @@ INSTANTIATE_TEST_SUITE_P(Windows, ClosedFromOutside, ::testing::ValuesIn(cases()
                            return std::string(info.param.window.name) +
                                   (info.param.project ? "WithAProject" : "WithoutAProject");
                          });
+
+// The command of a window on the stack, given again while the window is open
+// (a double click, a second click on the window below it, a menu chosen
+// twice), brings the open window forward: no second window comes, and the
+// stack stays as it was. (Set Folder is modal: its command cannot be given
+// again while it is open.)
+class OpenedAgain : public ::testing::TestWithParam<Stacked> {};
+
+TEST_P(OpenedAgain, BringsTheOpenWindowForward) {
+  Program p(true);
+  ASSERT_TRUE(p.ready);
+  QPointer<QWidget> first = GetParam().open(p);
+  ASSERT_TRUE(first) << "nothing opened";
+  QApplication::processEvents();
+  const int depth = p.stack().top();
+  QPointer<QWidget> again = GetParam().open(p);
+  QApplication::processEvents();
+  EXPECT_EQ(again.data(), first.data()) << "a second window opened";
+  EXPECT_EQ(p.stack().top(), depth);
+  int onShow = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->metaObject() == first->metaObject()) ++onShow;
+  if (first->isWindow()) {
+    EXPECT_EQ(onShow, 1);
+  }
+}
+
+std::vector<Stacked> openedByACommand() {
+  std::vector<Stacked> all;
+  for (const Stacked& s : kStacked)
+    if (std::string(s.name) != "SetFolder") all.push_back(s);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OpenedAgain, ::testing::ValuesIn(openedByACommand()),
+                         [](const ::testing::TestParamInfo<Stacked>& info) { return std::string(info.param.name); });
 
 // Closed by the window manager with a project open, Open Project File opens
 // again and opens the project the keeper chooses there; the open project

@@ -27,7 +27,8 @@ using Log = std::vector<std::string>;
 struct FakeDialog : StackedWindow {
   FakeDialog(std::string c, Log* l) : caption(std::move(c)), log(l) {}
   std::string stackCaption() const override { return caption; }
-  void showInFront() override { log->push_back("show " + caption); }
+  void showInFront() override { log->push_back("show active " + caption); }
+  void bringForward() override { log->push_back("show " + caption); }
   std::string caption;
   Log* log;
 };
@@ -51,6 +52,9 @@ TEST(DialogStack, HoldsSixDialogsAndRefusesASeventhOrAPopWhenEmpty) {
   EXPECT_THROW(stack.pop(), std::logic_error);
 }
 
+// The lower dialogs come forward without the activation, which the topmost
+// alone takes: a lower one made active would deactivate the topmost, which
+// would bring the stack forward again, without end.
 TEST(DialogStack, OnlyTheTopmostDialogBeepsAndBringsTheStackForwardLowestFirst) {
   Log log;
   DialogStack stack([&] { log.push_back("beep"); });
@@ -62,12 +66,29 @@ TEST(DialogStack, OnlyTheTopmostDialogBeepsAndBringsTheStackForwardLowestFirst) 
   EXPECT_TRUE(log.empty());
   stack.push(&create);
   EXPECT_TRUE(stack.reshow(&create));
-  EXPECT_EQ(log, (Log{"beep", "show New Project", "show Set Folder", "show Create Folder"}));
-  // Captions identify the windows.
+  EXPECT_EQ(log, (Log{"beep", "show New Project", "show Set Folder", "show active Create Folder"}));
   log.clear();
-  FakeDialog sameCaption("Create Folder", &log);
-  EXPECT_TRUE(stack.reshow(&sameCaption));
-  EXPECT_EQ(log.front(), "beep");
+  stack.pop();
+  EXPECT_TRUE(stack.reshow(&folder));
+  EXPECT_EQ(log, (Log{"beep", "show New Project", "show active Set Folder"}));
+}
+
+// The window in the top slot is the topmost, not another of its caption:
+// the lower of two windows of one caption, deactivated as the upper one
+// comes forward, would bring the stack forward again and again.
+TEST(DialogStack, AnotherWindowOfTheTopmostsCaptionIsNotTheTopmost) {
+  Log log;
+  DialogStack stack([&] { log.push_back("beep"); });
+  FakeDialog save("Save File As", &log), lower("Create Folder", &log), upper("Create Folder", &log);
+  stack.push(&save);
+  stack.push(&lower);
+  stack.push(&upper);
+  EXPECT_FALSE(stack.reshow(&lower));
+  FakeDialog notStacked("Create Folder", &log);
+  EXPECT_FALSE(stack.reshow(&notStacked));
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(stack.reshow(&upper));
+  EXPECT_EQ(log, (Log{"beep", "show Save File As", "show Create Folder", "show active Create Folder"}));
 }
 
 TEST(DialogStack, ForgetsADestroyedDialogWhereverItSits) {

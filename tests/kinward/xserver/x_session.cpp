@@ -27,6 +27,7 @@
 #include "shell/frmIntro.h"
 
 // Xlib last: its macros (Status, Bool, None) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -353,6 +354,51 @@ void closeByWindowManager() {
   e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, target, False, NoEventMask, &e);
+  XSync(d, False);
+  settle();
+}
+
+void clickAt(const QPoint& onScreen, int clicks) {
+  Display* d = display();
+  XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
+  XSync(d, False);
+  pause(30);
+  for (int i = 0; i < clicks; ++i) {
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    pause(40);
+  }
+  settle();
+}
+
+void moveAsTheKeeper(QWidget* window, const QPoint& onScreen) {
+  const Window target = onGui([window] { return static_cast<Window>(window->internalWinId()); });
+  Display* d = display();
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool managed =
+      XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                         XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+      n == 1;
+  if (data) XFree(data);
+  if (managed) {
+    // As a pager or the keeper's drag asks it (source 2), the frame's top
+    // left corner at the point.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = XInternAtom(d, "_NET_MOVERESIZE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (1L << 8) | (1L << 9) | (2L << 12);
+    e.xclient.data.l[1] = onScreen.x();
+    e.xclient.data.l[2] = onScreen.y();
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  } else {
+    XMoveWindow(d, target, onScreen.x(), onScreen.y());
+  }
   XSync(d, False);
   settle();
 }

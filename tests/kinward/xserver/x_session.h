@@ -116,4 +116,13 @@ void showWindow(Program& p, const char* name);
 // the window is asked to delete itself through the X server.
 void closeByWindowManager();
 
+// Clicks the left button at a point of the screen through the X server, as
+// a mouse does: `clicks` times in quick succession (2: a double click).
+void clickAt(const QPoint& onScreen, int clicks = 1);
+
+// Moves a top-level window of the program so that its frame's top left
+// corner is at onScreen, as the keeper's drag does: through the window
+// manager where one runs, else by the X server alone.
+void moveAsTheKeeper(QWidget* window, const QPoint& onScreen);
+
 }  // namespace kwx
