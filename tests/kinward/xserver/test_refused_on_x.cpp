@@ -28,10 +28,6 @@
 #include "shell/Views.h"
 #include "x_session.h"
 
-// Xlib last: its macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 using kwx::focusName;
 using kwx::keys;
 using kwx::keysSeen;
@@ -78,21 +74,14 @@ std::string messageShown() {
 
 std::string message() { return onGui(messageShown); }
 
-// A click of the pointer's left button at the middle of a control, through
-// the server, as the keeper's hand gives it.
+// A click at the middle of a control, through the server.
 void clickOn(kwx::Program& p, const char* window, const char* control) {
   const QPoint at = onGui([&] {
     QWidget* c = shown(p, window, control);
     return c ? c->mapToGlobal(c->rect().center()) : QPoint(-1, -1);
   });
   ASSERT_GE(at.x(), 0) << control << " is not on show";
-  static Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr);
-  XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XSync(d, False);
-  kwx::settle();
+  kwx::clickAt(at);
 }
 
 // The menus' Alt keys, from the bar as the keeper sees it.
