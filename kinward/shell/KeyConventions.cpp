@@ -269,14 +269,15 @@ class KeyConventions : public QObject {
   bool arrowing_ = false;
 
  public:
-  // The keys that the menu bar borrowed go on to another control (or to no
-  // window): only now has the control that lent them been left.
+  // The keys that the menu bar borrowed go on to another control: only now
+  // has the control that lent them been left. Keys gone to no window (the
+  // program left for another, or closing) come back where they were.
   void keysMoved(QWidget* now) {
     if (!lent_ || now == lent_) {
       lent_ = nullptr;
       return;
     }
-    if (now && (qobject_cast<QMenuBar*>(now) || now->window()->windowType() == Qt::Popup)) return;
+    if (!now || qobject_cast<QMenuBar*>(now) || now->window()->windowType() == Qt::Popup) return;
     const QPointer<QWidget> left = lent_;
     lent_ = nullptr;
     QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
