@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -115,5 +116,13 @@ void showWindow(Program& p, const char* name);
 // Closes the program's active window as a window manager's close box does:
 // the window is asked to delete itself through the X server.
 void closeByWindowManager();
+
+// Clicks the left button at a point of the screen through the X server, as a
+// mouse does.
+void click(const QPoint& at);
+
+// Clicks the close box on the frame of the named window of the client area.
+// False when the window is not on show or its close box is out of sight.
+bool clickCloseBox(const char* window);
 
 }  // namespace kwx
