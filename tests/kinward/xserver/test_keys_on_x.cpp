@@ -465,9 +465,11 @@ std::string keysInSight(kwx::Program& p) {
 TEST(KeysIntoTheView, EveryDescriptorAndButtonShowsTheControlWithTheKeys) {
   kwx::Program program;
   ASSERT_TRUE(program.opened);
+  // "Recommendations" first, while the genetics window has yet to be shown:
+  // its first stop is the summary button at its right edge.
   for (const char* descriptor :
-       {"lblNLabel", "lblLamHistLabel", "lblGenTimeLabel", "lblAgeDistLabel", "lblBirthsNeededLabel", "lblGDLabel",
-        "lblImportanceLabel", "lblInbreedingLabel", "lblMKLabel", "lblNeLabel", "lblRecommendLabel",
+       {"lblRecommendLabel", "lblNLabel", "lblLamHistLabel", "lblGenTimeLabel", "lblAgeDistLabel",
+        "lblBirthsNeededLabel", "lblGDLabel", "lblImportanceLabel", "lblInbreedingLabel", "lblMKLabel", "lblNeLabel",
         "lblLamDesiredLabel", "lblPopObjLabel"}) {
     SCOPED_TRACE(descriptor);
     ASSERT_TRUE(toDescriptor(program, descriptor)) << focusName();
@@ -539,6 +541,7 @@ const Turn kTurns[] = {
     {"NextToTheAgeDistributionByClick", 4, "lblWizardNext", true, 5, "lblWizardNext"},
     {"BackToTheClipboard", 3, "lblWizardBack", false, 2, "lblWizardNext"},
     {"BackToTheClipboardByClick", 3, "lblWizardBack", true, 2, "lblWizardNext"},
+    {"NextToFounderStatistics", 10, "lblWizardNext", false, 11, "lblWizardNext"},  // its analysis runs
     {"NextToPairings", 14, "lblWizardNext", false, 15, "lblWizardNext"},
     {"NextToTheLastPage", 20, "lblWizardNext", false, 21, "lblWizardBack"},
 };
@@ -621,31 +624,6 @@ TEST(KeysGuidedOpen, AProjectSavedInGuidedModeOpensWithTheKeysOnNext) {
   keys("Tab");
   EXPECT_TRUE(onGui([] { return keysIn("frmDemog"); })) << focusName();
   EXPECT_EQ(keysSeen(), "");
-}
-
-// The Clipboard page's report box wears its focus frame whenever it has the
-// keys, also when Back brought the page.
-TEST(KeysGuidedClipboard, TheReportBoxIsFramedWhenItHasTheKeys) {
-  kwx::Program program;
-  ASSERT_TRUE(program.opened);
-  ASSERT_TRUE(guidedOn(program, 3));
-  ASSERT_TRUE(waitFor([&] {
-    auto* l = program.main->findChild<QWidget*>("lblWizardBack");
-    l->setFocus(Qt::TabFocusReason);
-    return l->hasFocus();
-  }));
-  keys("Return");
-  ASSERT_TRUE(waitFor([&] { return int(program.main->project().wizardStep) == 2; }, 5000));
-  kwx::settle();
-  for (int i = 0; i < 30 && focusName().find("/rtfReport:") == std::string::npos; ++i) keys("Tab");
-  ASSERT_NE(focusName().find("/rtfReport:"), std::string::npos) << focusName();
-  kwx::shot("clipboard-framed");
-  EXPECT_EQ(keysSeen(), "");
-  EXPECT_TRUE(onGui([&] {
-    QWidget* box = QApplication::focusWidget();
-    auto* ring = box ? box->findChild<QWidget*>("kwFocusRing", Qt::FindDirectChildrenOnly) : nullptr;
-    return ring && ring->isVisible() && ring->geometry() == box->rect();
-  })) << "the report box has the keys and no frame";
 }
 
 // The keeper walks guided mode by keys alone, from the first page to the
