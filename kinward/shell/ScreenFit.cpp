@@ -45,8 +45,12 @@ void bringIntoSight(QMdiArea* area, const QWidget* w) {
   if (!area || !w) return;
   const QRect view = area->viewport()->rect();
   const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+  // A control larger than the view whose top left corner is in it is in
+  // sight as it stands: a view shown with the keys on its wide tab strip
+  // stays at its top left.
   const auto shift = [](int lo, int hi, int viewLo, int viewHi) {
-    if (lo < viewLo || hi - lo > viewHi - viewLo) return lo - viewLo;
+    if (hi - lo > viewHi - viewLo) return lo < viewLo || lo > viewHi ? lo - viewLo : 0;
+    if (lo < viewLo) return lo - viewLo;
     return hi > viewHi ? hi - viewHi : 0;
   };
   const int dx = shift(r.left(), r.right(), view.left(), view.right());
