@@ -628,17 +628,16 @@ TEST(KeysGuidedOpen, AProjectSavedInGuidedModeOpensWithTheKeysOnNext) {
 
 // The keeper walks guided mode by keys alone, from the first page to the
 // last and back (Return on Next, Shift+Tab to Back and Return), and sees the
-// keys after every page. Next from "Create New
-// Project" creates the project from its form, and Back from the Clipboard
-// says the project is made: both leave the page as it is, as the keeper is
-// told. Guided mode goes on as after a project made in it, from the
-// Clipboard.
+// keys on the strip after every page. Next from "Create New Project" with
+// its form empty, and Back from the Clipboard once the project is made,
+// leave the page as it is and say why. Guided mode goes on from the
+// Clipboard as after a project made in it. The messages met are printed.
 TEST(KeysGuidedWalk, FromTheFirstPageToTheLastAndBackByKeysAlone) {
   kwx::Program program;
   ASSERT_TRUE(program.opened);
   std::vector<std::string> messages;
-  // Return on Next or Back; a message it brings up is answered by Return
-  // (Yes to going back to the selection).
+  // Return on Next or Back; a message it brings up is answered by Return,
+  // a question by Yes (going back to the selection).
   const auto turn = [&](const char* label, int expected) {
     SCOPED_TRACE(std::string(label) + " to " + std::to_string(expected));
     const int at = wizardStep(program);
