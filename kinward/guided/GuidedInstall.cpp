@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -70,6 +72,7 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     holdingTheForm([&] { mode_.start(step, pages, folder_); });
     sync();
     layOutRow();
+    keysOnTheStrip();
   }
 
   void leave() {
@@ -346,6 +349,9 @@ class GuidedHost : public QObject, public kw::GuidedActions {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == row_ && event->type() == QEvent::Resize) layOutRow();
+    if ((watched == next_ || watched == back_) && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+      keepTheKeysOn(static_cast<kw::LinkLabel*>(watched));
     if (event->type() == QEvent::MouseMove) {
       const auto step = std::find(steps_.begin(), steps_.end(), watched);
       if (step != steps_.end())
@@ -374,23 +380,32 @@ class GuidedHost : public QObject, public kw::GuidedActions {
     keysOnTheStrip();
   }
 
-  // The page text takes the keys when the label pressed goes out from under
-  // them (Next disabled on the last page, a step label hidden): there a
-  // Return does nothing and nothing shows where they are. They go on to
-  // Next, or back along the strip; a window or control the step brought up
-  // keeps them.
+  // A page turned, by key or by click, leaves the keys on Next, or on Back
+  // on the last page where Next is disabled, as every step-by-step assistant
+  // on this desktop does: a second Return turns the next page, and Tab goes
+  // on into the page's window. Left in the window the step brought up, they
+  // sat on its years box or its send button, where a Return recalculated or
+  // sent instead of turning the page.
   void keysOnTheStrip() {
-    QWidget* f = QApplication::focusWidget();
-    // A page without a control of its own leaves them on its window's frame,
-    // which shows nothing either.
-    const bool stray =
-        !f || f == pane_ || !f->isVisible() || !f->isEnabled() || qobject_cast<QMdiSubWindow*>(f) != nullptr;
-    if (!stray || (f && f->window() != strip_->window())) return;
     for (kw::LinkLabel* l : {next_, back_, exit_})
       if (l->isVisible() && l->isEnabled()) {
         l->setFocus(Qt::TabFocusReason);
         return;
       }
+  }
+
+  // A window of the client area that the program activates takes the keys
+  // into itself, the keeper's Tab, click or shortcut aside: the genetics
+  // window, shown when the analysis that a page started has its results,
+  // took them from Next while the keeper read the page. Back on the label
+  // once the window is active.
+  void keepTheKeysOn(kw::LinkLabel* label) {
+    QPointer<kw::LinkLabel> l(label);
+    QTimer::singleShot(0, this, [this, l] {
+      QWidget* f = QApplication::focusWidget();
+      if (l && mode_.on() && l->isVisible() && l->isEnabled() && f && main_.mdiArea()->isAncestorOf(f))
+        l->setFocus(Qt::OtherFocusReason);
+    });
   }
 
   // The step's title and the pointer, both centred on its label even where

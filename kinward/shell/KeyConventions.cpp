@@ -127,11 +127,25 @@ bool ownWindow(const QWidget* w) {
   return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
 }
 
+// The window the program last asked the windowing system to give the
+// keyboard, until a window has it: with no window manager the answer comes
+// after the program has gone on, and a window that goes before it comes has
+// the keys all the same, which it must hand on or leave with no window.
+QPointer<QWidget>& keysOnTheirWay() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+void askForKeyboard(QWidget* w) {
+  keysOnTheirWay() = w;
+  w->activateWindow();
+}
+
 // The keyboard that leaving had goes to heir, or to the window that owns
 // leaving.
 void handOn(const QWidget* leaving, QWidget* heir) {
   if (!heir && leaving->parentWidget()) heir = leaving->parentWidget()->window();
-  if (heir && heir != leaving->window() && heir->isVisible()) heir->activateWindow();
+  if (heir && heir != leaving->window() && heir->isVisible()) askForKeyboard(heir);
 }
 
 // A window of its own that the program opens takes the keyboard, as a
@@ -147,7 +161,7 @@ bool takeKeyboard(QWidget* w) {
   // A window that a modal one holds back waits for it.
   const QWidget* modal = QApplication::activeModalWidget();
   if (modal && modal != w && !modal->isAncestorOf(w)) return false;
-  w->activateWindow();
+  askForKeyboard(w);
   return true;
 }
 
@@ -193,6 +207,10 @@ class KeyConventions : public QObject {
       if (static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason)
         lent_ = static_cast<QWidget*>(watched);
       return true;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+      keysOnTheirWay().clear();
+      return false;
     }
     if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
       // Losing the keyboard to no window as it is being hidden (not to a
@@ -362,7 +380,7 @@ void PlainFocusStyle::drawComplexControl(ComplexControl control, const QStyleOpt
 }
 
 void handKeyboardOn(const QWidget* leaving, QWidget* heir) {
-  if (leaving && leaving->isActiveWindow()) handOn(leaving, heir);
+  if (leaving && (leaving->isActiveWindow() || keysOnTheirWay() == leaving->window())) handOn(leaving, heir);
 }
 
 bool isReturnKey(const QKeyEvent& key) {

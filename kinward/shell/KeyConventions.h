@@ -71,11 +71,12 @@ class PlainFocusStyle : public QProxyStyle {
                           const QWidget* widget = nullptr) const override;
 };
 
-// Where leaving has the keyboard, heir takes it (by default the window that
-// owns leaving), as a window manager hands it back; without one it was left
-// with no window at all. A window of its own that is hidden hands it on so
-// by itself; a window that leaves a particular heir calls this as it
-// closes, before it is hidden.
+// Where leaving has the keyboard, or the program has asked for it to be
+// given to leaving and no answer has come yet, heir takes it (by default the
+// window that owns leaving), as a window manager hands it back; without one
+// it was left with no window at all. A window of its own that is hidden
+// hands it on so by itself; a window that leaves a particular heir calls
+// this as it closes, before it is hidden.
 void handKeyboardOn(const QWidget* leaving, QWidget* heir = nullptr);
 
 // Return or the keypad's Enter, with no other modifier.

@@ -217,12 +217,26 @@ class MDIForm1::ChildFrame : public QMdiSubWindow {
     // Noted before the window's controls are shown, one of which may take
     // the focus as it is.
     if (visible && !isVisible()) cameFrom_ = outside(focus);
-    const bool hadKeys = !visible && isVisible() && focus && (focus == this || isAncestorOf(focus));
+    const bool hadKeys =
+        !visible && isVisible() && (keysLeaving_ || (focus && (focus == this || isAncestorOf(focus))));
+    keysLeaving_ = false;
     QMdiSubWindow::setVisible(visible);
     if (hadKeys) giveBack();
   }
 
  protected:
+  // Closed by its close box or by close(): Qt's frame closes the window
+  // inside and takes the keys from it before the frame hides, which then
+  // found no keys to hand back and left them wherever Qt's own move put
+  // them (the tool bar's first button). Noted before, they go back as they
+  // do when the window is hidden.
+  void closeEvent(QCloseEvent* e) override {
+    QWidget* focus = QApplication::focusWidget();
+    keysLeaving_ = isVisible() && focus && (focus == this || isAncestorOf(focus));
+    QMdiSubWindow::closeEvent(e);
+    if (!e->isAccepted()) keysLeaving_ = false;
+  }
+
   bool focusNextPrevChild(bool next) override {
     if (main_ && main_->tabOn(this, next, false)) return true;
     return QMdiSubWindow::focusNextPrevChild(next);
@@ -236,6 +250,7 @@ class MDIForm1::ChildFrame : public QMdiSubWindow {
 
   QPointer<MDIForm1> main_;
   QPointer<QWidget> cameFrom_;
+  bool keysLeaving_ = false;
 };
 
 namespace {
@@ -661,12 +676,20 @@ void MDIForm1::keysIntoView() {
   QMdiSubWindow* sub = mdi_->activeSubWindow();
   QWidget* page = sub && sub->isVisible() ? sub->widget() : nullptr;
   if (!page) return;
+  QWidget* f = QApplication::focusWidget();
+  // In guided mode Next and Back keep the keys that turning a page left on
+  // them.
+  if (project().wizardMode && f && f->isVisible() && ssPanelWizard->isAncestorOf(f)) return;
   // The control the command led to keeps them; a control left on a page or
   // view now hidden, or outside the view (a descriptor of the panel, the
   // tool bar) gives them to the window's first stop.
-  QWidget* f = QApplication::focusWidget();
-  if (f && f->isVisible() && page->isAncestorOf(f)) return;
-  if (const QList<QWidget*> stops = tabStops(page); !stops.isEmpty()) stops.first()->setFocus(Qt::TabFocusReason);
+  if (!f || !f->isVisible() || !page->isAncestorOf(f))
+    if (const QList<QWidget*> stops = tabStops(page); !stops.isEmpty()) stops.first()->setFocus(Qt::TabFocusReason);
+  // In sight, as Tab brings a control there: a view wider than a small
+  // screen showed its left edge while the keys sat at its right. The area
+  // measures its new windows for its scroll range first.
+  if (scrollRangePending_) refreshScrollRange();
+  if (QWidget* now = QApplication::focusWidget(); now && page->isAncestorOf(now)) kw::bringIntoSight(mdi_, now);
 }
 
 void MDIForm1::setToolbarHeight() {
@@ -1024,12 +1047,17 @@ void MDIForm1::fitChild(QMdiSubWindow* sub, bool centreX, bool centreY) {
   const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
   const QSize size = wanted.boundedTo(area).expandedTo(least);
   if (size != sub->size()) sub->resize(size);
-  int x = centreX ? (area.width() - size.width()) / 2 : sub->x();
-  int y = centreY ? (area.height() - size.height()) / 2 : sub->y();
+  // Placed in the whole of the area, wherever it is scrolled to: fitted
+  // where it stood in the view, a window wider than the area was pulled back
+  // to its left edge, and the part of it that the keeper or the keys had
+  // scrolled to went out of sight.
+  const QPoint scrolled(mdi_->horizontalScrollBar()->value(), mdi_->verticalScrollBar()->value());
+  int x = centreX ? (area.width() - size.width()) / 2 : sub->x() + scrolled.x();
+  int y = centreY ? (area.height() - size.height()) / 2 : sub->y() + scrolled.y();
   // Larger than the area: the top left corner shows, the rest scrolls.
   x = std::clamp(x, 0, std::max(0, area.width() - size.width()));
   y = std::clamp(y, 0, std::max(0, area.height() - size.height()));
-  if (QPoint(x, y) != sub->pos()) sub->move(x, y);
+  if (QPoint(x, y) - scrolled != sub->pos()) sub->move(QPoint(x, y) - scrolled);
 }
 
 void MDIForm1::fitViewerToItsLayout() {

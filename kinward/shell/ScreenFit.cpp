@@ -60,6 +60,24 @@ void refitWhenTheScreenChanges(QWidget* window) {
   QObject::connect(qApp, &QGuiApplication::screenAdded, window, watch);
 }
 
+void bringIntoSight(QMdiArea* area, const QWidget* w) {
+  if (!area || !w) return;
+  const QRect view = area->viewport()->rect();
+  const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+  // A control larger than the view whose top left corner is in it is in
+  // sight as it stands: a view shown with the keys on its wide tab strip
+  // stays at its top left.
+  const auto shift = [](int lo, int hi, int viewLo, int viewHi) {
+    if (hi - lo > viewHi - viewLo) return lo < viewLo || lo > viewHi ? lo - viewLo : 0;
+    if (lo < viewLo) return lo - viewLo;
+    return hi > viewHi ? hi - viewHi : 0;
+  };
+  const int dx = shift(r.left(), r.right(), view.left(), view.right());
+  const int dy = shift(r.top(), r.bottom(), view.top(), view.bottom());
+  if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
+  if (dy) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+}
+
 void followFocus(QMdiArea* area) {
   const auto frameOf = [](QWidget* w) -> QMdiSubWindow* {
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
@@ -74,16 +92,7 @@ void followFocus(QMdiArea* area) {
     // shown or activated (a view switch) came before the window was placed,
     // and following it scrolled the area away from the view's top left.
     if (frameOf(old) != sub) return;
-    const QRect view = area->viewport()->rect();
-    const QRect r(now->mapTo(area->viewport(), QPoint(0, 0)), now->size());
-    const auto shift = [](int lo, int hi, int viewLo, int viewHi) {
-      if (lo < viewLo || hi - lo > viewHi - viewLo) return lo - viewLo;
-      return hi > viewHi ? hi - viewHi : 0;
-    };
-    const int dx = shift(r.left(), r.right(), view.left(), view.right());
-    const int dy = shift(r.top(), r.bottom(), view.top(), view.bottom());
-    if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
-    if (dy) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+    bringIntoSight(area, now);
   });
 }
 

@@ -39,6 +39,11 @@ QMargins frameBorder(const QWidget* window);
 // screen is no change of size, and the keeper's moves stay as made.
 void refitWhenTheScreenChanges(QWidget* window);
 
+// Scrolls the client area `area` so that w, a control of one of its windows,
+// is in view (its top left corner where it is larger than the view), as Tab
+// brings it there.
+void bringIntoSight(QMdiArea* area, const QWidget* w);
+
 // Scrolls the client area `area` so that a control of one of its windows
 // that takes the keyboard focus while out of view comes into view (its top
 // left corner where it is larger than the view): a window wider or taller

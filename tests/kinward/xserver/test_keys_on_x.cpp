@@ -23,15 +23,20 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "create/MainWindowHost.h"
 #include "genetics/GenesWorkspace.h"
 #include "program/Composition.h"
 #include "shell/MDIForm1.h"
+#include "shell/Project.h"
+#include "shell/ProjectSession.h"
 #include "shell/StartUp.h"
 #include "testsupport.h"
 #include "create/frmCreateNewProject.h"
@@ -180,6 +185,22 @@ void genesPage(kwx::Program& p, int panel) {
   kwx::settle();
 }
 
+// Set-up: the selection screen in the genetics view, as the way to it shows
+// it.
+void selectionScreen(kwx::Program& p) {
+  onGui([&] {
+    p.main->switchView(views::kGenes);
+    p.main->geneticsCalls().readSelectionData();
+  });
+  kwx::showWindow(p, "frmSelection");
+}
+
+// Set-up: the genetic analysis not yet done, so that the tool bar's
+// Genetics leads to the selection screen.
+void analysisUndone(kwx::Program& p) {
+  onGui([&] { p.main->project().flags.genesDone = false; });
+}
+
 // Set-up: File > New Project by keys, with no project open.
 void newProject(kwx::Program&) {
   // A machine under load may drop the first try's menu before it is up.
@@ -221,7 +242,8 @@ struct Opened {
   const char* control;                     // the control that opens it
   const char* open;                        // the keys that open it there
   const char* opened;                      // the window that opens
-  const char* close;                       // the keys that close it; "wm": the window manager
+  const char* close;                       // the keys that close it; "wm": the window manager;
+                                           // "box": the close box of its frame in the client area
 };
 
 void PrintTo(const Opened& s, std::ostream* os) { *os << s.name; }
@@ -254,6 +276,10 @@ const Opened kOpened[] = {
      "Return", "frmTypePair", "wm"},
     {"AnimalInfoByEscape", true, [](kwx::Program& p) { genesPage(p, 6); }, "frmGenes", "VSMate1", "shift+F10",
      "frmMatingInfo", "Escape"},
+    {"CreateNewIndividualByItsCloseBox", true, selectionScreen, "frmSelection", "SSCommand1", "Return",
+     "frmCreateIndividual", "box"},
+    {"AnimalSelectionByItsCloseBox", true, analysisUndone, "MDIForm1", "ssGenetics", "Return", "frmSelection", "box"},
+    {"GeneticsViewByItsCloseBox", true, [](kwx::Program&) {}, "MDIForm1", "ssGenetics", "Return", "frmGenes", "box"},
 };
 
 class KeysHandBackOnX : public ::testing::TestWithParam<Opened> {};
@@ -279,6 +305,8 @@ TEST_P(KeysHandBackOnX, ClosingAWindowGivesTheKeysBackToItsOpener) {
   ASSERT_EQ(keysSeen(), "");
   if (std::string(s.close) == "wm")
     kwx::closeByWindowManager();
+  else if (std::string(s.close) == "box")
+    ASSERT_TRUE(kwx::clickCloseBox(s.opened)) << "its close box is not in sight";
   else
     keys(s.close);
   ASSERT_TRUE(waitFor([&] { return !activeIs(s.opened); }, 5000)) << "not closed";
@@ -289,6 +317,41 @@ TEST_P(KeysHandBackOnX, ClosingAWindowGivesTheKeysBackToItsOpener) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeysHandBackOnX, ::testing::ValuesIn(kOpened),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A report that cannot be saved where the keeper typed: the error said, Save
+// File As closes as it does after a save, and the keys go back to the
+// control that opened it, with no window manager too.
+TEST(KeysFailedSave, TheKeysGoBackToTheControlThatOpenedSaveFileAs) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
+  ASSERT_EQ(keysSeen(), "");
+  const std::string before = focusName();
+  const auto messageHasTheKeys = [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && QApplication::activeWindow() == box;
+  };
+  keys("alt+f");
+  ASSERT_TRUE(kwx::menuTo({"New Report"}));
+  // Save the old report first: Yes.
+  ASSERT_TRUE(waitFor(messageHasTheKeys));
+  keys("alt+y");
+  ASSERT_TRUE(waitFor([] {
+    QWidget* f = QApplication::focusWidget();
+    return activeIs("frmSaveFileAs") && f && f->objectName() == "txtFileName";
+  })) << focusName();
+  kwx::type("/proc/x.rtf");
+  keys("Return");
+  ASSERT_TRUE(waitFor(messageHasTheKeys)) << "no error shown: " << focusName();
+  keys("Return");
+  ASSERT_TRUE(waitFor([&] {
+    QWidget* w = program.main->window("frmSaveFileAs", false);
+    return !QApplication::activeModalWidget() && !(w && w->isVisible());
+  }));
+  kwx::shot("failed-save");
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_EQ(focusName(), before);
+}
 
 // ------------------------------------------------------------ a view opened by keys takes them
 
@@ -371,36 +434,260 @@ TEST(KeysIntoTheView, TheDemographyViewOnAnotherTabHasTheKeysOnItsPageOnShow) {
   EXPECT_EQ(keysSeen(), "");
 }
 
-// ------------------------------------------------------------ guided mode
+namespace {
 
-// Return on "Next >>" and on "<< Back" turns the page and leaves the keys
-// on a control of the new page or on the strip, marked, where a second
-// Return turns the next page: never on the page text above it, where Return
-// does nothing, nor on the frame of a note that has no control.
-TEST(KeysGuidedStrip, NextAndBackLeaveTheKeysWhereAReturnTurnsThePage) {
+// On the program's thread: empty when the control with the keys is in a
+// view's window of the client area (not the overview panel the keeper left)
+// and lies in the area's view, its top left corner at least where it is
+// larger; else what is wrong.
+std::string keysInSight(kwx::Program& p) {
+  QWidget* f = QApplication::focusWidget();
+  QWidget* view = p.main->mdiArea()->viewport();
+  if (!f || !view->isAncestorOf(f)) return "the keys are not in the client area";
+  const std::string name = f->objectName().toStdString();
+  if (keysIn("frmPVW")) return "the keys stayed on the panel, on " + name;
+  const QRect r(f->mapTo(view, QPoint(0, 0)), f->size());
+  const QRect v = view->rect();
+  const auto inView = [](int lo, int hi, int viewLo, int viewHi) {
+    return lo >= viewLo && (hi <= viewHi || hi - lo > viewHi - viewLo) && lo <= viewHi;
+  };
+  const bool across = inView(r.left(), r.right(), v.left(), v.right());
+  const bool down = inView(r.top(), r.bottom(), v.top(), v.bottom());
+  return across && down ? std::string() : name + " has the keys out of sight";
+}
+
+}  // namespace
+
+// Every descriptor of the overview panel and every button of the tool bar
+// shows its view at 800x600 with the control that has the keys in sight:
+// where the view is wider or taller than the client area, it is scrolled to
+// as Tab scrolls to it.
+TEST(KeysIntoTheView, EveryDescriptorAndButtonShowsTheControlWithTheKeys) {
   kwx::Program program;
   ASSERT_TRUE(program.opened);
-  onGui([&] { program.main->guidedModeCalls().startGuidedMode(0); });
-  kwx::settle();
-  const auto step = [&] { return onGui([&] { return int(program.main->project().wizardStep); }); };
-  for (const char* label : {"lblWizardNext", "lblWizardBack"}) {
-    SCOPED_TRACE(label);
-    ASSERT_TRUE(waitFor([&] {
-      auto* l = program.main->findChild<QWidget*>(label);
-      if (!l || !l->isEnabled() || !l->isVisible()) return false;
-      l->setFocus(Qt::TabFocusReason);
-      return l->hasFocus();
-    })) << focusName();
-    const int at = step();
+  // "Recommendations" first, while the genetics window has yet to be shown:
+  // its first stop is the summary button at its right edge.
+  for (const char* descriptor :
+       {"lblRecommendLabel", "lblNLabel", "lblLamHistLabel", "lblGenTimeLabel", "lblAgeDistLabel",
+        "lblBirthsNeededLabel", "lblGDLabel", "lblImportanceLabel", "lblInbreedingLabel", "lblMKLabel", "lblNeLabel",
+        "lblLamDesiredLabel", "lblPopObjLabel"}) {
+    SCOPED_TRACE(descriptor);
+    ASSERT_TRUE(toDescriptor(program, descriptor)) << focusName();
     keys("Return");
-    // A window the step opened has the keys; closed, they come back.
-    for (int i = 0; i < 3 && !waitFor([] { return QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "MDIForm1"; }, 500); ++i)
-      keys("Escape");
-    EXPECT_NE(step(), at);
+    std::string why;
+    EXPECT_TRUE(waitFor([&] { return (why = keysInSight(program)).empty(); }, 3000)) << why;
+    kwx::shot(std::string("view-") + descriptor);
     EXPECT_EQ(keysSeen(), "");
-    const std::string on = focusName();
-    EXPECT_TRUE(on.find("rtfWizard") == std::string::npos) << on;
   }
+  const std::vector<std::string> buttons = onGui([&] {
+    std::vector<std::string> names;
+    for (auto* b : program.main->picToolBar->findChildren<QPushButton*>())
+      if (b->isVisible() && b->isEnabled()) names.push_back(b->objectName().toStdString());
+    return names;
+  });
+  EXPECT_GE(buttons.size(), 3u);
+  for (const std::string& button : buttons) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(focusOn(program, "MDIForm1", button.c_str())) << focusName();
+    keys("Return");
+    std::string why;
+    EXPECT_TRUE(waitFor([&] { return (why = keysInSight(program)).empty(); }, 3000)) << why;
+    EXPECT_EQ(keysSeen(), "");
+  }
+}
+
+// ------------------------------------------------------------ guided mode
+
+namespace {
+
+int wizardStep(kwx::Program& p) {
+  return onGui([&] { return int(p.main->project().wizardStep); });
+}
+
+// Set-up: guided mode on the page, as a project saved there opens on it.
+bool guidedOn(kwx::Program& p, int page) {
+  onGui([&] { p.main->guidedModeCalls().startGuidedMode(page); });
+  kwx::settle();
+  return analysed(p) && wizardStep(p) == page;
+}
+
+// The label's middle on the screen.
+QPoint middleOf(kwx::Program& p, const char* label) {
+  return onGui([&] {
+    auto* l = p.main->findChild<QWidget*>(label);
+    return l ? l->mapToGlobal(l->rect().center()) : QPoint(-1, -1);
+  });
+}
+
+std::string onTheStrip(const char* label) { return std::string("MDIForm1/") + label + ":kw::LinkLabel"; }
+
+}  // namespace
+
+struct Turn {
+  const char* name;
+  int from;           // the page guided mode is on
+  const char* label;  // the label that turns the page
+  bool click;         // by the mouse, else by Return
+  int to;             // the page turned to
+  const char* rest;   // the label the keys rest on
+};
+
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
+
+const Turn kTurns[] = {
+    {"NextFromTheDataNote", 0, "lblWizardNext", false, 1, "lblWizardNext"},
+    {"BackToTheDataNote", 1, "lblWizardBack", false, 0, "lblWizardNext"},
+    {"NextToTheAgeDistribution", 4, "lblWizardNext", false, 5, "lblWizardNext"},
+    {"NextToTheAgeDistributionByClick", 4, "lblWizardNext", true, 5, "lblWizardNext"},
+    {"BackToTheClipboard", 3, "lblWizardBack", false, 2, "lblWizardNext"},
+    {"BackToTheClipboardByClick", 3, "lblWizardBack", true, 2, "lblWizardNext"},
+    {"NextToFounderStatistics", 10, "lblWizardNext", false, 11, "lblWizardNext"},  // its analysis runs
+    {"NextToPairings", 14, "lblWizardNext", false, 15, "lblWizardNext"},
+    {"NextToTheLastPage", 20, "lblWizardNext", false, 21, "lblWizardBack"},
+};
+
+class KeysGuidedStrip : public ::testing::TestWithParam<Turn> {};
+
+// A page turned by Next or Back, by key or by click, leaves the keys on
+// Next, framed, where a second Return turns the next page (on Back on the
+// last page, where Next is disabled): never in the window the page brought
+// up, where a Return would recalculate or send instead.
+TEST_P(KeysGuidedStrip, ATurnedPageLeavesTheKeysOnNext) {
+  const Turn& t = GetParam();
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  ASSERT_TRUE(guidedOn(program, t.from));
+  ASSERT_TRUE(waitFor([&] {
+    auto* l = program.main->findChild<QWidget*>(t.label);
+    if (!l || !l->isEnabled() || !l->isVisible()) return false;
+    l->setFocus(Qt::TabFocusReason);
+    return l->hasFocus();
+  })) << focusName();
+  ASSERT_EQ(keysSeen(), "");
+  if (t.click)
+    kwx::clickAt(middleOf(program, t.label));
+  else
+    keys("Return");
+  ASSERT_TRUE(waitFor([&] { return int(program.main->project().wizardStep) == t.to; }, 5000))
+      << "the page was not turned";
+  ASSERT_TRUE(analysed(program));
+  kwx::settle();
+  kwx::shot(std::string("turned-") + t.name);
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_EQ(focusName(), onTheStrip(t.rest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, KeysGuidedStrip, ::testing::ValuesIn(kTurns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A project saved in guided mode opens with the keys on Next, and Tab goes
+// from there into the page's window.
+TEST(KeysGuidedOpen, AProjectSavedInGuidedModeOpensWithTheKeysOnNext) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  // Set-up: the sample saved on the "Age Distribution" page.
+  ASSERT_TRUE(onGui([&] {
+    kw::Project& p = program.main->project();
+    p.wizardMode = true;
+    p.wizardStep = 5;
+    return program.main->session().saveProject(p.projectPath(".kwf"), kw::ProjectSession::SaveTarget::ProjectFile);
+  }));
+  keys("alt+f");
+  ASSERT_TRUE(kwx::menuTo({"Open Project"}));
+  // "Do you wish to save changes to your prior project?": No.
+  ASSERT_TRUE(waitFor([] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && QApplication::activeWindow() == box;
+  }));
+  keys("alt+n");
+  auto window = [&] { return program.main->window("frmProjectFileOpen", false); };
+  ASSERT_TRUE(waitFor([&] { return window() && window()->isActiveWindow(); }));
+  for (int i = 0; i < 6 && focusName().find("frmProjectFileOpen/File1:") == std::string::npos; ++i) keys("Tab");
+  ASSERT_TRUE(onGui([&] {
+    auto* open = qobject_cast<frmProjectFileOpen*>(window());
+    return open && open->File1->hasFocus() && open->File1->currentItem() &&
+           open->File1->currentItem()->text() == "okapi.kwf";
+  })) << focusName();
+  keys("Return");
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return !window() && program.main->ssPanelWizard->isVisible() && genes(program) &&
+               !genes(program)->run().pending();
+      },
+      60000))
+      << "the project did not open in guided mode";
+  kwx::settle();
+  kwx::shot("guided-opened");
+  EXPECT_EQ(wizardStep(program), 5);
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_EQ(focusName(), onTheStrip("lblWizardNext"));
+  keys("Tab");
+  EXPECT_TRUE(onGui([] { return keysIn("frmDemog"); })) << focusName();
+  EXPECT_EQ(keysSeen(), "");
+}
+
+// The keeper walks guided mode by keys alone, from the first page to the
+// last and back (Return on Next, Shift+Tab to Back and Return), and sees the
+// keys on the strip after every page. Next from "Create New Project" with
+// its form empty, and Back from the Clipboard once the project is made,
+// leave the page as it is and say why. Guided mode goes on from the
+// Clipboard as after a project made in it. The messages met are printed.
+TEST(KeysGuidedWalk, FromTheFirstPageToTheLastAndBackByKeysAlone) {
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  std::vector<std::string> messages;
+  // Return on Next or Back; a message it brings up is answered by Return,
+  // a question by Yes (going back to the selection).
+  const auto turn = [&](const char* label, int expected) {
+    SCOPED_TRACE(std::string(label) + " to " + std::to_string(expected));
+    const int at = wizardStep(program);
+    EXPECT_EQ(focusName(), onTheStrip(label)) << "before the Return on page " << at;
+    const void* answered = nullptr;
+    keys("Return");
+    for (int i = 0; i < 3; ++i) {
+      if (!waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 400))
+        break;
+      ASSERT_TRUE(waitFor([] { return QApplication::activeWindow() == QApplication::activeModalWidget(); }));
+      const auto [box, text] = onGui([] {
+        auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return std::pair(static_cast<void*>(b), b->text().toStdString());
+      });
+      if (box != answered) messages.push_back(std::to_string(at) + ": " + text);
+      answered = box;
+      keys(onGui([] {
+             return qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Yes) != nullptr;
+           })
+               ? "alt+y"
+               : "Return");
+    }
+    ASSERT_TRUE(analysed(program));
+    kwx::settle();
+    EXPECT_EQ(wizardStep(program), expected) << "Return on page " << at;
+    EXPECT_EQ(keysSeen(), "") << "on page " << wizardStep(program);
+  };
+  // Back by Shift+Tab from Next, along the step labels reached.
+  const auto toBack = [&] {
+    for (int i = 0; i < 40 && focusName() != onTheStrip("lblWizardBack"); ++i) keys("shift+Tab");
+  };
+  ASSERT_TRUE(guidedOn(program, 0));
+  EXPECT_EQ(focusName(), onTheStrip("lblWizardNext")) << "as guided mode starts";
+  ASSERT_NO_FATAL_FAILURE(turn("lblWizardNext", 1));
+  ASSERT_NO_FATAL_FAILURE(turn("lblWizardNext", 1));  // the form is empty
+  toBack();
+  ASSERT_NO_FATAL_FAILURE(turn("lblWizardBack", 0));
+  // As after the project was made in the form.
+  ASSERT_TRUE(guidedOn(program, 2));
+  // The first page where the keys go astray is enough: the keys after it
+  // would only go further astray.
+  for (int page = 3; page <= 21 && !HasFailure(); ++page) ASSERT_NO_FATAL_FAILURE(turn("lblWizardNext", page));
+  for (int page = 20; page >= 2 && !HasFailure(); --page) {
+    toBack();
+    ASSERT_NO_FATAL_FAILURE(turn("lblWizardBack", page));
+  }
+  ASSERT_FALSE(HasFailure());
+  toBack();
+  ASSERT_NO_FATAL_FAILURE(turn("lblWizardBack", 2));  // the project is made
+  for (const std::string& m : messages) std::printf("message on page %s\n", m.c_str());
 }
 
 // ------------------------------------------------------------ the splash
@@ -501,11 +788,7 @@ std::string creationCell(kwx::Program& p, int row, int column) {
 // Set-up: the selection screen in the genetics view, as the way to it shows
 // it, with the focus on its "<< Create New".
 void onCreateNew(kwx::Program& p) {
-  onGui([&] {
-    p.main->switchView(views::kGenes);
-    p.main->geneticsCalls().readSelectionData();
-  });
-  kwx::showWindow(p, "frmSelection");
+  selectionScreen(p);
   ASSERT_TRUE(focusOn(p, "frmSelection", "SSCommand1")) << focusName();
   ASSERT_EQ(keysSeen(), "");
 }

@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegion>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <atomic>
 #include <mutex>
 #include <sstream>
@@ -401,6 +403,33 @@ void moveAsTheKeeper(QWidget* window, const QPoint& onScreen) {
   }
   XSync(d, False);
   settle();
+}
+
+bool clickCloseBox(const char* window) {
+  const QPoint at = onGui([&] {
+    for (QWidget* w : QApplication::allWidgets()) {
+      auto* sub = qobject_cast<QMdiSubWindow*>(w);
+      if (!sub || !sub->isVisible() || !sub->widget() || sub->widget()->objectName() != window) continue;
+      // Where the frame draws its close box, as it finds it for a click.
+      QStyleOptionTitleBar opt;
+      opt.initFrom(sub);
+      opt.subControls = QStyle::SC_All;
+      opt.titleBarFlags = sub->windowFlags();
+      opt.titleBarState = sub->windowState();
+      opt.text = sub->windowTitle();
+      opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+      const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+      QWidget* view = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr;
+      if (box.isEmpty() || !view) break;
+      const QPoint centre = sub->mapTo(view, box.center());
+      if (!view->rect().contains(centre)) break;
+      return view->mapToGlobal(centre);
+    }
+    return QPoint(-1, -1);
+  });
+  if (at.x() < 0) return false;
+  clickAt(at);
+  return true;
 }
 
 }  // namespace kwx

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -124,5 +125,9 @@ void clickAt(const QPoint& onScreen, int clicks = 1);
 // corner is at onScreen, as the keeper's drag does: through the window
 // manager where one runs, else by the X server alone.
 void moveAsTheKeeper(QWidget* window, const QPoint& onScreen);
+
+// Clicks the close box on the frame of the named window of the client area.
+// False when the window is not on show or its close box is out of sight.
+bool clickCloseBox(const char* window);
 
 }  // namespace kwx
