@@ -45,11 +45,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -167,7 +170,7 @@ void send(const std::string& action) {
     return area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
   });
   if (at.x() < 0) return;
-  kwx::clickAt(at, kind == "rclick" ? 3 : 1, kind == "dclick" ? 2 : 1);
+  kwx::clickAt(at, kind == "dclick" ? 2 : 1, kind == "rclick" ? 3 : 1);
 }
 
 // ------------------------------------------------------------ what a failure tells
@@ -207,9 +210,20 @@ void catchCrashes() {
 
 // ------------------------------------------------------------ the program's own folder
 
-// Every file below the folders as path -> modification time and size, but
-// for what other test processes may write there while this one runs.
+// Every file below the folders as path -> its size and what it holds (its
+// bytes' hash, or its modification time when large), but for what other
+// test processes may write there while this one runs. Other programs over
+// the build's folder write their help file again at start, with the same
+// bytes.
 using Files = std::map<std::string, std::pair<long long, long long>>;
+
+long long stampOf(const fs::path& p, std::uintmax_t size) {
+  std::error_code ec;
+  if (size > (4u << 20)) return static_cast<long long>(fs::last_write_time(p, ec).time_since_epoch().count());
+  std::ifstream in(p, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return static_cast<long long>(std::hash<std::string>{}(bytes));
+}
 
 Files filesOf(const std::vector<std::string>& folders) {
   Files out;
@@ -228,8 +242,8 @@ Files filesOf(const std::vector<std::string>& folders) {
       if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) continue;
       if (name.rfind("wiz", 0) == 0 && p.parent_path().filename() == "extras") continue;
       if (!it->is_regular_file(ec)) continue;
-      const auto t = fs::last_write_time(p, ec).time_since_epoch().count();
-      out[p.string()] = {static_cast<long long>(t), static_cast<long long>(it->file_size(ec))};
+      const std::uintmax_t size = it->file_size(ec);
+      out[p.string()] = {stampOf(p, size), static_cast<long long>(size)};
     }
   }
   return out;

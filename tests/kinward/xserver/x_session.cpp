@@ -253,17 +253,17 @@ std::string xFocusSeen(int ms) {
   return why + " (focus: " + focusName() + ")";
 }
 
-void clickAt(QPoint global, int button, int count) {
+void clickAt(const QPoint& onScreen, int clicks, int button) {
   Display* d = display();
-  XTestFakeMotionEvent(d, DefaultScreen(d), global.x(), global.y(), CurrentTime);
+  XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
   XSync(d, False);
-  pause(15);
-  for (int i = 0; i < count; ++i) {
+  pause(30);
+  for (int i = 0; i < clicks; ++i) {
     XTestFakeButtonEvent(d, static_cast<unsigned int>(button), True, CurrentTime);
     XTestFakeButtonEvent(d, static_cast<unsigned int>(button), False, CurrentTime);
     XSync(d, False);
     // Well inside the double-click time, as a quick finger does.
-    if (i + 1 < count) pause(40);
+    pause(40);
   }
   settle();
 }

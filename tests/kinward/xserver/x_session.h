@@ -95,10 +95,10 @@ std::string xFocusAstray();
 // still wrong.
 std::string xFocusSeen(int ms = 3000);
 
-// A click of the pointer's button (1 left, 2 middle, 3 right) at a point of
-// the screen, count times in a row (2: a double click), through the X
-// server as a mouse does; the program takes it before this returns.
-void clickAt(QPoint global, int button = 1, int count = 1);
+// Clicks a button of the pointer (1 left, 2 middle, 3 right) at a point of
+// the screen through the X server, as a mouse does: `clicks` times in quick
+// succession (2: a double click); the program takes it before this returns.
+void clickAt(const QPoint& onScreen, int clicks = 1, int button = 1);
 
 // A picture of the whole screen in $KWX_SHOTS/<name>.png, when that is set:
 // for a look at what a test saw.
