@@ -544,6 +544,7 @@ Outcome runOnce(const RunSpec& r) {
   // The program's folder below the sandbox's, where the confinement lets it write.
   onGui([&] { qputenv("TMPDIR", QByteArray::fromStdString(sandbox().parent)); });
   Kept kept;
+  const int oldDeadline = kwx::answerSeconds;
   {
     kwx::Program program(true, true);
     if (!program.opened) {
@@ -578,7 +579,6 @@ Outcome runOnce(const RunSpec& r) {
     const int total = r.replay.empty() ? r.actions : static_cast<int>(r.replay.size());
     replaySet(describe(r, 0) + " KWX_REPLAY='");
     std::string sentSoFar;
-    const int oldDeadline = kwx::answerSeconds;
     kwx::answerSeconds = 20;
     kwx::onNoAnswer = [] {
       std::fprintf(stderr, "a hang");
@@ -628,15 +628,17 @@ Outcome runOnce(const RunSpec& r) {
     if (out.failure.empty())
       if (const double share = rest.idleWithin(15000); share >= 0)
         fail("busy while left alone at the end: " + std::to_string(int(share * 100)) + " % of a processor");
-    kwx::answerSeconds = oldDeadline;
-    kwx::onNoAnswer = nullptr;
-    replaySet("");
     std::fprintf(stderr, "[random] %s: %d actions, %d waits for rest; print asked %d, ends asked %d, closes refused %d%s\n",
                  describe(r, out.sent).c_str(), out.sent, out.restChecks, kept.prints.load(), kept.ends.load(),
                  onGui([&] { return kept.keepOpen ? kept.keepOpen->refused : 0; }),
                  sandbox().confined ? "; writes confined" : "");
     letOut(program, savedEnv);
+    // The program closes its windows and goes, within the run's deadline too.
+    replaySet(describe(r, out.sent) + " (closing the program) KWX_REPLAY='" + sentSoFar);
   }
+  kwx::answerSeconds = oldDeadline;
+  kwx::onNoAnswer = nullptr;
+  replaySet("");
   // Nothing outside the program's own folder changed.
   const std::vector<std::string> touched = changed(before, filesOf(outside()));
   if (!touched.empty() && out.failure.empty()) {
@@ -661,7 +663,7 @@ struct Seeded {
 void PrintTo(const Seeded& s, std::ostream* os) { *os << s.name; }
 
 const Seeded kSeeds[] = {
-    {"Report", 1, "report", 80},
+    {"Report", 101, "report", 90},
     {"Genetics", 2, "genetics", 80},
     {"Goals", 3, "goals", 80},
 };
