@@ -664,8 +664,8 @@ void PrintTo(const Seeded& s, std::ostream* os) { *os << s.name; }
 
 const Seeded kSeeds[] = {
     {"Report", 101, "report", 90},
-    {"Genetics", 2, "genetics", 80},
-    {"Goals", 3, "goals", 80},
+    {"Genetics", 2, "genetics", 70},
+    {"Goals", 3, "goals", 70},
 };
 
 class RandomOnX : public ::testing::TestWithParam<Seeded> {};

@@ -242,16 +242,24 @@ std::string keysAstray() { return astray(false); }
 
 std::string xFocusAstray() { return astray(true); }
 
-std::string xFocusSeen(int ms) {
+namespace {
+
+std::string seen(bool windowOnly, int ms) {
   std::string why;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
-    why = xFocusAstray();
+    why = astray(windowOnly);
     if (why.empty()) return why;
     pause(50);
   } while (std::chrono::steady_clock::now() < end);
   return why + " (focus: " + focusName() + ")";
 }
+
+}  // namespace
+
+std::string keysSeen() { return seen(false, 3000); }
+
+std::string xFocusSeen(int ms) { return seen(true, ms); }
 
 void clickAt(const QPoint& onScreen, int clicks, int button) {
   Display* d = display();
@@ -266,17 +274,6 @@ void clickAt(const QPoint& onScreen, int clicks, int button) {
     pause(40);
   }
   settle();
-}
-
-std::string keysSeen() {
-  std::string why;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  do {
-    why = keysAstray();
-    if (why.empty()) return why;
-    pause(50);
-  } while (std::chrono::steady_clock::now() < end);
-  return why + " (focus: " + focusName() + ")";
 }
 
 void shot(const std::string& name) {
