@@ -587,6 +587,8 @@ Outcome runOnce(const RunSpec& r) {
     auto fail = [&](const std::string& what) {
       out.failure = what + "\nafter " + std::to_string(out.sent) + " actions: " + describe(r, out.sent) +
                     " KWX_REPLAY='" + sentSoFar + "'";
+      // Said at once: the program may yet hang as it closes.
+      std::fprintf(stderr, "%s\n", out.failure.c_str());
       kwx::shot("random-failure");
     };
     for (int i = 0; i < total && out.failure.empty(); ++i) {
