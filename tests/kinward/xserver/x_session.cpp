@@ -325,7 +325,8 @@ void copyProgramFolder(const std::string& root) {
   for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
     const fs::path to = fs::path(root) / e.path().filename();
     if (e.path().filename() == "Projects") continue;
-    const bool runs = e.is_regular_file() && (fs::status(e.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    const bool runs =
+        e.is_regular_file() && (fs::status(e.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
     if (runs || e.path().extension() == ".so")
       fs::create_symlink(e.path(), to, ec);
     else

@@ -38,7 +38,7 @@ inline std::function<void()> onNoAnswer;
 
 // Runs f on the program's thread, in whatever event loop runs there (a
 // modal window's too), and returns its value. A program that answers no
-// more within a minute ends the run: nothing after it could be trusted.
+// more within answerSeconds ends the run: nothing after it could be trusted.
 template <class F>
 auto onGui(F f) -> decltype(f()) {
   using R = decltype(f());
