@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -177,6 +178,13 @@ bool holds(Window above, Window w) {
 
 QObject* gui() { return qApp; }
 
+void noAnswer() {
+  std::fprintf(stderr, "the program has not answered for %d s\n", answerSeconds);
+  if (onNoAnswer) onNoAnswer();
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
 void settle() {
   XSync(display(), False);
   pause(60);
@@ -211,7 +219,10 @@ bool waitFor(const std::function<bool()>& cond, int ms) {
   }
 }
 
-std::string keysAstray() {
+namespace {
+
+// What keysAstray finds; windowOnly leaves out the control with the focus.
+std::string astray(bool windowOnly) {
   Display* d = display();
   Window focus = None;
   int revert = 0;
@@ -225,18 +236,47 @@ std::string keysAstray() {
   if (!owner) return "the X focus is on a window that is not one of the program's on show";
   if (g.menuOpen) return {};
   if (!owner->active) return "the X focus is on " + owner->name + ", which the program does not take as active";
-  return g.problem;
+  return windowOnly ? std::string() : g.problem;
 }
 
-std::string keysSeen() {
+}  // namespace
+
+std::string keysAstray() { return astray(false); }
+
+std::string xFocusAstray() { return astray(true); }
+
+namespace {
+
+std::string seen(bool windowOnly, int ms) {
   std::string why;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
-    why = keysAstray();
+    why = astray(windowOnly);
     if (why.empty()) return why;
     pause(50);
   } while (std::chrono::steady_clock::now() < end);
   return why + " (focus: " + focusName() + ")";
+}
+
+}  // namespace
+
+std::string keysSeen() { return seen(false, 3000); }
+
+std::string xFocusSeen(int ms) { return seen(true, ms); }
+
+void clickAt(const QPoint& onScreen, int clicks, int button) {
+  Display* d = display();
+  XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
+  XSync(d, False);
+  pause(30);
+  for (int i = 0; i < clicks; ++i) {
+    XTestFakeButtonEvent(d, static_cast<unsigned int>(button), True, CurrentTime);
+    XTestFakeButtonEvent(d, static_cast<unsigned int>(button), False, CurrentTime);
+    XSync(d, False);
+    // Well inside the double-click time, as a quick finger does.
+    pause(40);
+  }
+  settle();
 }
 
 void shot(const std::string& name) {
@@ -277,9 +317,37 @@ std::string focusName() {
   });
 }
 
-Program::Program(bool open) {
-  onGui([this] {
-    main = StartUp([](MDIForm1& m) { composeProgram(m, kwtest::programDir()); });
+namespace {
+
+// The program folder in root: what the program only runs or loads linked,
+// every other file copied; the sample comes in by copyOfSample.
+void copyProgramFolder(const std::string& root) {
+  namespace fs = std::filesystem;
+  const fs::path from = fs::absolute(kwtest::programDir()).lexically_normal();
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
+    const fs::path to = fs::path(root) / e.path().filename();
+    if (e.path().filename() == "Projects") continue;
+    const bool runs =
+        e.is_regular_file() && (fs::status(e.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    if (runs || e.path().extension() == ".so")
+      fs::create_symlink(e.path(), to, ec);
+    else
+      fs::copy(e.path(), to, fs::copy_options::recursive, ec);
+    if (ec) {
+      std::fprintf(stderr, "cannot copy %s: %s\n", e.path().c_str(), ec.message().c_str());
+      ec.clear();
+    }
+  }
+}
+
+}  // namespace
+
+Program::Program(bool open, bool ownFolder) {
+  if (ownFolder) copyProgramFolder(root.path());
+  const std::string folder = ownFolder ? root.path() : kwtest::programDir();
+  onGui([this, folder] {
+    main = StartUp([folder](MDIForm1& m) { composeProgram(m, folder); });
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     kwtest::copyOfSample(root);
     reports::fileCommands(*main)->programFolder = root.path();
@@ -357,20 +425,6 @@ void closeByWindowManager() {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, target, False, NoEventMask, &e);
   XSync(d, False);
-  settle();
-}
-
-void clickAt(const QPoint& onScreen, int clicks) {
-  Display* d = display();
-  XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
-  XSync(d, False);
-  pause(30);
-  for (int i = 0; i < clicks; ++i) {
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    pause(40);
-  }
   settle();
 }
 

@@ -29,9 +29,16 @@ namespace kwx {
 // The program's thread object (qApp), for the calls below.
 QObject* gui();
 
+// How long onGui waits for the program to answer before it ends the run,
+// and what it prints first (on the tests' thread): a test that drives the
+// program by chance says how to drive it there again.
+inline int answerSeconds = 60;
+inline std::function<void()> onNoAnswer;
+[[noreturn]] void noAnswer();
+
 // Runs f on the program's thread, in whatever event loop runs there (a
 // modal window's too), and returns its value. A program that answers no
-// more within a minute ends the run: nothing after it could be trusted.
+// more within answerSeconds ends the run: nothing after it could be trusted.
 template <class F>
 auto onGui(F f) -> decltype(f()) {
   using R = decltype(f());
@@ -48,10 +55,7 @@ auto onGui(F f) -> decltype(f()) {
         }
       },
       Qt::QueuedConnection);
-  if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-    std::fprintf(stderr, "the program has not answered for a minute\n");
-    std::_Exit(3);
-  }
+  if (result.wait_for(std::chrono::seconds(answerSeconds)) != std::future_status::ready) noAnswer();
   return result.get();
 }
 
@@ -82,6 +86,20 @@ std::string keysAstray();
 // else what is still wrong.
 std::string keysSeen();
 
+// The part of keysAstray that the X server decides: empty when the X focus
+// is on a window of the program on show that the program takes as active
+// (or a menu of it is open), whatever control of it has the keys.
+std::string xFocusAstray();
+
+// Waits up to ms for xFocusAstray to be empty; empty then, else what is
+// still wrong.
+std::string xFocusSeen(int ms = 3000);
+
+// Clicks a button of the pointer (1 left, 2 middle, 3 right) at a point of
+// the screen through the X server, as a mouse does: `clicks` times in quick
+// succession (2: a double click); the program takes it before this returns.
+void clickAt(const QPoint& onScreen, int clicks = 1, int button = 1);
+
 // A picture of the whole screen in $KWX_SHOTS/<name>.png, when that is set:
 // for a look at what a test saw.
 void shot(const std::string& name);
@@ -95,13 +113,16 @@ bool menuTo(const std::vector<std::string>& path);
 // "window/control"; "(none)" parts where there is none.
 std::string focusName();
 
-// The program as main() composes it, with its real message boxes, over a
-// copy of the program folder; the okapi sample open unless asked otherwise.
+// The program as main() composes it, with its real message boxes, with a
+// copy of the sample in root; the okapi sample open unless asked otherwise.
+// With ownFolder, the whole program folder is root (its executables and
+// libraries linked, the rest copied), so that nothing the program writes
+// reaches the build's folder.
 struct Program {
   kwtest::TempDir root;
   QPointer<MDIForm1> main;
   bool opened = false;
-  explicit Program(bool open = true);
+  explicit Program(bool open = true, bool ownFolder = false);
   ~Program();
 };
 
@@ -116,10 +137,6 @@ void showWindow(Program& p, const char* name);
 // Closes the program's active window as a window manager's close box does:
 // the window is asked to delete itself through the X server.
 void closeByWindowManager();
-
-// Clicks the left button at a point of the screen through the X server, as
-// a mouse does: `clicks` times in quick succession (2: a double click).
-void clickAt(const QPoint& onScreen, int clicks = 1);
 
 // Moves a top-level window of the program so that its frame's top left
 // corner is at onScreen, as the keeper's drag does: through the window

@@ -1,0 +1,704 @@
+// A keeper's keys and clicks by chance, through a real X server, with the
+// okapi sample open: after every action the program is alive and answers,
+// the X focus is on a window of the program, and left alone the program
+// rests idle. The actions come from a seed, so that a run can be replayed.
+//
+// The program runs in a folder of its own (a copy of the program folder, with
+// HOME, the temporary folder and the settings there too). Its print box is
+// replaced by a cancel, its Quit is hidden, its main window refuses to close
+// and its ways to end the program do nothing; where the kernel allows it
+// (Landlock), the program's thread may write nowhere outside that folder. After
+// each run the build's program folder and the checkout are as they were.
+//
+// By hand (the binary with --wm=nowm or --wm=openbox, KW_PROGRAM_DIR set):
+//   KWX_SEED=n      the first seed; RandomOnXByHand runs instead of the fixed seeds
+//   KWX_RUNS=n      runs, with the seeds from KWX_SEED on (default 1)
+//   KWX_ACTIONS=n   actions per run (default 300)
+//   KWX_START=w     the window the runs start from: report, genetics, demography,
+//                   goals, meta or saveas (default report)
+//   KWX_REPLAY='a;b;...'  these actions, as a failure prints them, in place of a seed's
+//   KWX_TRACE=1     each action and where the keys are after it (with KWX_SHOTS, a picture)
+// A failure prints the seed, the start and the actions sent so far, in these
+// terms; a crash prints them too, before the program ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if __has_include(<linux/landlock.h>)
+#include <linux/landlock.h>
+#endif
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "reports/FileCommands.h"
+#include "reports/frmSaveFileAs.h"
+#include "shell/MDIForm1.h"
+#include "x_session.h"
+
+using kwx::onGui;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string env(const char* name, const std::string& otherwise = {}) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : otherwise;
+}
+
+// ------------------------------------------------------------ the actions
+
+// The keys a keeper uses, by weight; "alt" is a menu's Alt key, "digit" and
+// "letter" one of them, "click", "dclick" and "rclick" a click, a double
+// click and a right click at a point of a window of the program on show.
+struct Weighted {
+  const char* what;
+  int weight;
+};
+
+const Weighted kActions[] = {
+    {"Tab", 8},       {"shift+Tab", 4}, {"Return", 6},   {"Escape", 5},    {"space", 4},   {"Up", 2},
+    {"Down", 2},      {"Left", 2},      {"Right", 2},    {"Home", 1},      {"End", 1},     {"Prior", 1},
+    {"Next", 1},      {"alt", 5},       {"F10", 2},      {"shift+F10", 2}, {"Menu", 2},    {"ctrl+Tab", 3},
+    {"ctrl+z", 1},    {"digit", 4},     {"letter", 4},   {"BackSpace", 2}, {"Delete", 2},  {"click", 18},
+    {"dclick", 6},    {"rclick", 6},
+};
+
+// The next action of a run, from its generator alone: the same seed gives
+// the same actions whatever the program did with the earlier ones.
+std::string nextAction(std::mt19937& rng, const std::vector<std::string>& menuKeys) {
+  int total = 0;
+  for (const Weighted& w : kActions) total += w.weight;
+  int pick = static_cast<int>(rng() % static_cast<unsigned>(total));
+  std::string what;
+  for (const Weighted& w : kActions) {
+    if (pick < w.weight) {
+      what = w.what;
+      break;
+    }
+    pick -= w.weight;
+  }
+  const unsigned r = rng();
+  if (what == "alt") return "alt+" + (menuKeys.empty() ? std::string("f") : menuKeys[r % menuKeys.size()]);
+  if (what == "digit") return std::string(1, static_cast<char>('0' + r % 10));
+  if (what == "letter") return std::string(1, static_cast<char>('a' + r % 26));
+  if (what == "click" || what == "dclick" || what == "rclick") {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %u %.3f %.3f", what.c_str(), r % 8, (rng() % 1000) / 1000.0,
+                  (rng() % 1000) / 1000.0);
+    return text;
+  }
+  return what;
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, by))
+    if (!part.empty()) out.push_back(part);
+  return out;
+}
+
+// The windows of the program on show that a click may reach, in an order
+// that depends on what is shown alone. On the program's thread.
+std::vector<QWidget*> clickable() {
+  std::vector<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() != Qt::ToolTip && w->internalWinId()) shown.push_back(w);
+  std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
+    const auto key = [](QWidget* w) {
+      return std::make_tuple(int(w->windowType()), w->objectName().toStdString(), w->windowTitle().toStdString(),
+                             w->geometry().x(), w->geometry().y());
+    };
+    return key(a) < key(b);
+  });
+  return shown;
+}
+
+// Sends one action through the X server.
+void send(const std::string& action) {
+  if (action.rfind("click ", 0) != 0 && action.rfind("dclick ", 0) != 0 && action.rfind("rclick ", 0) != 0) {
+    kwx::keys(action);
+    return;
+  }
+  std::istringstream in(action);
+  std::string kind;
+  unsigned window = 0;
+  double x = 0, y = 0;
+  in >> kind >> window >> x >> y;
+  // A point of the window's own area (never its window manager's frame),
+  // on the screen.
+  const QPoint at = onGui([&] {
+    const std::vector<QWidget*> shown = clickable();
+    if (shown.empty()) return QPoint(-1, -1);
+    QWidget* w = shown[window % shown.size()];
+    QRect area = w->geometry();
+    if (QScreen* s = w->screen()) area &= s->geometry();
+    if (area.isEmpty()) return QPoint(-1, -1);
+    return area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
+  });
+  if (at.x() < 0) return;
+  kwx::clickAt(at, kind == "dclick" ? 2 : 1, kind == "rclick" ? 3 : 1);
+}
+
+// ------------------------------------------------------------ what a failure tells
+
+// The replay of the run under way, kept where a crash's handler can write it
+// without allocating.
+char replayText[1 << 20];
+std::atomic<size_t> replayLength{0};
+
+void replaySet(const std::string& text) {
+  const size_t n = std::min(text.size(), sizeof replayText - 1);
+  replayLength.store(0);
+  std::memcpy(replayText, text.data(), n);
+  replayLength.store(n);
+}
+
+void printReplay() {
+  const size_t n = replayLength.load();
+  if (n == 0) return;
+  const char head[] = "\nreplay: ";
+  (void)!write(STDERR_FILENO, head, sizeof head - 1);
+  (void)!write(STDERR_FILENO, replayText, n);
+  (void)!write(STDERR_FILENO, "'\n", 2);
+}
+
+void onCrash(int sig) {
+  const char head[] = "\nthe program died of a signal";
+  (void)!write(STDERR_FILENO, head, sizeof head - 1);
+  printReplay();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void catchCrashes() {
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) signal(sig, onCrash);
+}
+
+// ------------------------------------------------------------ the program's own folder
+
+// Every file below the folders as path -> its size and what it holds (its
+// bytes' hash, or its modification time when large), but for what other
+// test processes may write there while this one runs. Other programs over
+// the build's folder write their help file again at start, with the same
+// bytes.
+using Files = std::map<std::string, std::pair<long long, long long>>;
+
+long long stampOf(const fs::path& p, std::uintmax_t size) {
+  std::error_code ec;
+  if (size > (4u << 20)) return static_cast<long long>(fs::last_write_time(p, ec).time_since_epoch().count());
+  std::ifstream in(p, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return static_cast<long long>(std::hash<std::string>{}(bytes));
+}
+
+Files filesOf(const std::vector<std::string>& folders) {
+  Files out;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      const fs::path& p = it->path();
+      const std::string name = p.filename().string();
+      if (it->is_directory(ec) && (name == ".git" || name.rfind("build", 0) == 0 || name == "Projects")) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) continue;
+      if (name.rfind("wiz", 0) == 0 && p.parent_path().filename() == "extras") continue;
+      if (!it->is_regular_file(ec)) continue;
+      const std::uintmax_t size = it->file_size(ec);
+      out[p.string()] = {stampOf(p, size), static_cast<long long>(size)};
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> changed(const Files& before, const Files& after) {
+  std::vector<std::string> out;
+  for (const auto& [path, stamp] : after) {
+    auto it = before.find(path);
+    if (it == before.end())
+      out.push_back(path + " (new)");
+    else if (it->second != stamp)
+      out.push_back(path + " (changed)");
+  }
+  for (const auto& [path, stamp] : before)
+    if (!after.count(path)) out.push_back(path + " (removed)");
+  return out;
+}
+
+// The folders outside the program's own that it must leave as they are: the
+// build's program folder (but for the sample, which other tests open, and
+// the guided pages they write) and the checkout (but for its builds). The
+// user's settings are no witness: other tests' file boxes write there.
+std::vector<std::string> outside() {
+  return {kwtest::programDir(), KW_SOURCE_DIR};
+}
+
+// The program's thread writes nowhere but below the folders from now on, as
+// far as the kernel's Landlock allows; false where it does not.
+bool confineWrites(const std::vector<std::string>& folders) {
+#if !defined(LANDLOCK_CREATE_RULESET_VERSION) || !defined(SYS_landlock_create_ruleset)
+  (void)folders;
+  return false;
+#else
+  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+  if (abi < 1) return false;
+  __u64 write = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE |
+                LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
+                LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK |
+                LANDLOCK_ACCESS_FS_MAKE_SYM;
+  // Rights of later kernels than the headers may know.
+  if (abi >= 2) write |= 1ULL << 13;  // refer: links and renames across folders
+  if (abi >= 3) write |= 1ULL << 14;  // truncate
+  landlock_ruleset_attr attr{};
+  attr.handled_access_fs = write;
+  const int rules = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
+  if (rules < 0) return false;
+  bool ok = true;
+  for (const std::string& folder : folders) {
+    const int dir = open(folder.c_str(), O_PATH | O_CLOEXEC);
+    if (dir < 0) continue;
+    landlock_path_beneath_attr beneath{};
+    beneath.allowed_access = write;
+    beneath.parent_fd = dir;
+    ok = ok && syscall(SYS_landlock_add_rule, rules, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+    close(dir);
+  }
+  ok = ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, rules, 0) == 0;
+  close(rules);
+  return ok;
+#endif
+}
+
+// Whether the tests that run after this one, in this process, are random
+// runs too: a confinement of the program's thread lasts as long as the
+// process, and would stop the others' programs writing their own folders.
+bool lastToRun() {
+  const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+  const std::string here = all.current_test_suite()->name();
+  bool after = false;
+  for (int i = 0; i < all.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite* s = all.GetTestSuite(i);
+    if (std::string(s->name()) == here) after = true;
+    else if (after && s->should_run() && std::string(s->name()).rfind("RandomOnX", 0) != 0) return false;
+  }
+  return true;
+}
+
+// The parent of every run's folder in this process, confined to once.
+struct Sandbox {
+  std::string parent;
+  bool confined = false;
+  bool tried = false;
+  Sandbox() {
+    std::string tmpl = env("TMPDIR", "/tmp") + "/kwx-random.XXXXXX";
+    if (mkdtemp(tmpl.data())) parent = tmpl;
+  }
+};
+
+Sandbox& sandbox() {
+  static Sandbox s;
+  return s;
+}
+
+// Removes the sandbox once every test has run, from the tests' thread, which
+// the confinement leaves free.
+class SandboxRemoval : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    if (!sandbox().parent.empty()) fs::remove_all(sandbox().parent, ec);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kSandboxRemoval =
+    ::testing::AddGlobalTestEnvironment(new SandboxRemoval);
+
+// Refuses the main window's closing while a run lasts.
+class KeepOpen : public QObject {
+ public:
+  using QObject::QObject;
+  int refused = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Close) return false;
+    e->ignore();
+    ++refused;
+    return true;
+  }
+};
+
+// What the program asked for that the run keeps it from.
+struct Kept {
+  std::atomic<int> prints{0};
+  std::atomic<int> ends{0};
+  QPointer<KeepOpen> keepOpen;
+};
+
+const char* const kNeverShown[] = {"menuQuit", "menuPrintReport", "menuUpdate"};
+
+void hideTheWaysOut(MDIForm1& main) {
+  for (const char* item : kNeverShown)
+    if (QAction* a = main.menuItem(item); a && (a->isVisible() || a->isEnabled())) {
+      main.setMenuVisible(item, false);
+      main.setMenuEnabled(item, false);
+    }
+}
+
+// On the program's thread: the program's variables and seams pointed at
+// its own folder, and its ways out closed.
+void keepInside(kwx::Program& p, Kept& kept) {
+  const QByteArray root = QByteArray::fromStdString(p.root.path());
+  QDir(QString::fromUtf8(root)).mkpath("tmp");
+  QDir(QString::fromUtf8(root)).mkpath(".config");
+  qputenv("HOME", root);
+  qputenv("TMPDIR", root + "/tmp");
+  qputenv("XDG_CONFIG_HOME", root + "/.config");
+  qputenv("XDG_CACHE_HOME", root + "/.cache");
+  qputenv("XDG_DATA_HOME", root + "/.local/share");
+  for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(f, QSettings::UserScope, QString::fromUtf8(root + "/.config"));
+  MDIForm1& main = *p.main;
+  if (reports::FileCommands* c = reports::fileCommands(main))
+    c->askPrinter = [&kept](QPrinter&, bool) {
+      ++kept.prints;
+      return false;
+    };
+  main.setEndProgram([&kept] { ++kept.ends; });
+  frmSaveFileAs::endProgram = [&kept](MDIForm1&) { ++kept.ends; };
+  kept.keepOpen = new KeepOpen(&main);
+  main.installEventFilter(kept.keepOpen);
+  hideTheWaysOut(main);
+}
+
+void letOut(kwx::Program& p, const std::map<std::string, std::string>& saved) {
+  onGui([&] {
+    for (const auto& [name, value] : saved) {
+      if (value.empty())
+        qunsetenv(name.c_str());
+      else
+        qputenv(name.c_str(), QByteArray::fromStdString(value));
+    }
+    for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+      QSettings::setPath(f, QSettings::UserScope, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    frmSaveFileAs::endProgram = nullptr;
+    if (p.main) p.main->setEndProgram([] { QCoreApplication::quit(); });
+  });
+}
+
+// ------------------------------------------------------------ the windows a run starts from
+
+bool startFrom(kwx::Program& p, const std::string& start) {
+  static const std::map<std::string, const char*> buttons = {{"report", "ssClipboard"},
+                                                             {"genetics", "ssGenetics"},
+                                                             {"demography", "ssDemography"},
+                                                             {"goals", "ssGoals"},
+                                                             {"meta", "ssMeta"}};
+  if (start == "saveas") {
+    onGui([&] {
+      QTimer::singleShot(0, p.main.data(), [m = p.main] {
+        if (m && m->menuItem("menuSaveAs")) m->menuItem("menuSaveAs")->trigger();
+      });
+    });
+  } else {
+    auto b = buttons.find(start);
+    if (b == buttons.end()) return false;
+    onGui([&] {
+      if (auto* button = p.main->findChild<QAbstractButton*>(b->second)) button->click();
+    });
+  }
+  kwx::settle();
+  return true;
+}
+
+// ------------------------------------------------------------ resting
+
+// The processor time the program's thread has taken, in clock ticks.
+long long ticksOf(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // After the name: state is field 3, utime 14 and stime 15.
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+class Rest {
+ public:
+  explicit Rest(pid_t tid) : tid_(tid), tick_(1.0 / sysconf(_SC_CLK_TCK)) { mark(); }
+
+  // The share of a processor the program's thread took since the last mark.
+  double sinceMark() const {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - at_).count();
+    return wall > 0 ? (ticksOf(tid_) - ticks_) * tick_ / wall : 0;
+  }
+
+  void mark() {
+    at_ = std::chrono::steady_clock::now();
+    ticks_ = ticksOf(tid_);
+  }
+
+  // Waits up to ms for the program's thread to take at most a fifth of a
+  // processor over a third of a second; the share it last took otherwise
+  // (negative when it rested).
+  double idleWithin(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    double share = 0;
+    do {
+      mark();
+      std::this_thread::sleep_for(std::chrono::milliseconds(330));
+      share = sinceMark();
+      if (share <= 0.2) {
+        mark();
+        return -1;
+      }
+    } while (std::chrono::steady_clock::now() < end);
+    mark();
+    return share;
+  }
+
+ private:
+  pid_t tid_;
+  double tick_;
+  std::chrono::steady_clock::time_point at_;
+  long long ticks_ = 0;
+};
+
+// ------------------------------------------------------------ a run
+
+struct RunSpec {
+  unsigned seed = 0;
+  std::string start = "report";
+  int actions = 300;
+  std::vector<std::string> replay;  // in place of the seed's actions when not empty
+};
+
+struct Outcome {
+  int sent = 0;
+  int restChecks = 0;  // the times the run waited to see the program rest
+  std::string failure;  // empty when the run held
+};
+
+std::string describe(const RunSpec& r, int sent) {
+  std::ostringstream s;
+  if (r.replay.empty())
+    s << "KWX_SEED=" << r.seed << " KWX_ACTIONS=" << sent;
+  else
+    s << "(a replay)";
+  s << " KWX_START=" << r.start;
+  return s.str();
+}
+
+Outcome runOnce(const RunSpec& r) {
+  Outcome out;
+  const Files before = filesOf(outside());
+  std::map<std::string, std::string> savedEnv;
+  for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+    savedEnv[name] = env(name);
+  // The program's folder below the sandbox's, where the confinement lets it write.
+  onGui([&] { qputenv("TMPDIR", QByteArray::fromStdString(sandbox().parent)); });
+  Kept kept;
+  const int oldDeadline = kwx::answerSeconds;
+  {
+    kwx::Program program(true, true);
+    if (!program.opened) {
+      letOut(program, savedEnv);
+      out.failure = "the sample did not open";
+      return out;
+    }
+    onGui([&] { keepInside(program, kept); });
+    if (!sandbox().tried) {
+      sandbox().tried = true;
+      if (lastToRun()) {
+        std::vector<std::string> allowed = {sandbox().parent, "/dev"};
+        if (!env("KWX_SHOTS").empty()) allowed.push_back(env("KWX_SHOTS"));
+        sandbox().confined = onGui([&] { return confineWrites(allowed); });
+      }
+    }
+    const std::vector<std::string> menuKeys = onGui([&] {
+      std::vector<std::string> keys;
+      for (QAction* top : program.main->menuBar()->actions()) {
+        const QString t = top->text();
+        const int amp = t.indexOf('&');
+        if (top->isVisible() && amp >= 0) keys.push_back(t.mid(amp + 1, 1).toLower().toStdString());
+      }
+      return keys;
+    });
+    startFrom(program, r.start);
+    const pid_t tid = onGui([] { return static_cast<pid_t>(syscall(SYS_gettid)); });
+    Rest rest(tid);
+    (void)rest.idleWithin(20000);  // the start's own work
+
+    std::mt19937 rng(r.seed);
+    const int total = r.replay.empty() ? r.actions : static_cast<int>(r.replay.size());
+    replaySet(describe(r, 0) + " KWX_REPLAY='");
+    std::string sentSoFar;
+    kwx::answerSeconds = 20;
+    kwx::onNoAnswer = [] {
+      std::fprintf(stderr, "a hang");
+      printReplay();
+    };
+    auto fail = [&](const std::string& what) {
+      out.failure = what + "\nafter " + std::to_string(out.sent) + " actions: " + describe(r, out.sent) +
+                    " KWX_REPLAY='" + sentSoFar + "'";
+      // Said at once: the program may yet hang as it closes.
+      std::fprintf(stderr, "%s\n", out.failure.c_str());
+      kwx::shot("random-failure");
+    };
+    for (int i = 0; i < total && out.failure.empty(); ++i) {
+      const std::string action = r.replay.empty() ? nextAction(rng, menuKeys) : r.replay[i];
+      sentSoFar += (i ? ";" : "") + action;
+      replaySet(describe(r, i + 1) + " KWX_REPLAY='" + sentSoFar);
+      send(action);
+      ++out.sent;
+      if (!env("KWX_TRACE").empty()) {
+        std::fprintf(stderr, "%4d %-22s %s\n", i + 1, action.c_str(), kwx::focusName().c_str());
+        kwx::shot("random-" + std::to_string(i + 1));
+      }
+      // Alive and answering (onGui ends the run when it does not), and the
+      // ways out still closed.
+      const bool there = onGui([&] {
+        if (!program.main) return false;
+        hideTheWaysOut(*program.main);
+        return true;
+      });
+      if (!there) {
+        fail("the main window is gone");
+        break;
+      }
+      if (const std::string why = kwx::xFocusSeen(3000); !why.empty()) {
+        fail("keys left on no window of the program: " + why);
+        break;
+      }
+      // A step's own work takes the processor for a while; a loop keeps it.
+      if (rest.sinceMark() > 0.3 || i % 25 == 24) {
+        ++out.restChecks;
+        if (const double share = rest.idleWithin(15000); share >= 0) {
+          fail("busy while left alone: " + std::to_string(int(share * 100)) + " % of a processor");
+          break;
+        }
+      } else {
+        rest.mark();
+      }
+    }
+    if (out.failure.empty())
+      if (const double share = rest.idleWithin(15000); share >= 0)
+        fail("busy while left alone at the end: " + std::to_string(int(share * 100)) + " % of a processor");
+    std::fprintf(stderr, "[random] %s: %d actions, %d waits for rest; print asked %d, ends asked %d, closes refused %d%s\n",
+                 describe(r, out.sent).c_str(), out.sent, out.restChecks, kept.prints.load(), kept.ends.load(),
+                 onGui([&] { return kept.keepOpen ? kept.keepOpen->refused : 0; }),
+                 sandbox().confined ? "; writes confined" : "");
+    letOut(program, savedEnv);
+    // The program closes its windows and goes, within the run's deadline too.
+    replaySet(describe(r, out.sent) + " (closing the program) KWX_REPLAY='" + sentSoFar);
+  }
+  kwx::answerSeconds = oldDeadline;
+  kwx::onNoAnswer = nullptr;
+  replaySet("");
+  // Nothing outside the program's own folder changed.
+  const std::vector<std::string> touched = changed(before, filesOf(outside()));
+  if (!touched.empty() && out.failure.empty()) {
+    std::string list;
+    for (const std::string& t : touched) list += "\n  " + t;
+    out.failure = "written outside the program's folder:" + list + "\nby " + describe(r, out.sent);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the fixed seeds
+
+struct Seeded {
+  const char* name;
+  unsigned seed;
+  const char* start;
+  int actions;
+};
+
+void PrintTo(const Seeded& s, std::ostream* os) { *os << s.name; }
+
+const Seeded kSeeds[] = {
+    {"Report", 101, "report", 90},
+    {"Genetics", 2, "genetics", 70},
+    {"Goals", 3, "goals", 70},
+};
+
+class RandomOnX : public ::testing::TestWithParam<Seeded> {};
+
+TEST_P(RandomOnX, AliveAnsweringIdleAndFocusedAfterEveryAction) {
+  const Seeded& s = GetParam();
+  catchCrashes();
+  RunSpec r;
+  r.seed = s.seed;
+  r.start = s.start;
+  r.actions = s.actions;
+  const Outcome o = runOnce(r);
+  EXPECT_EQ(o.failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomOnX, ::testing::ValuesIn(kSeeds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Long runs and replays, by hand (see the top of this file).
+TEST(RandomOnXByHand, Runs) {
+  if (env("KWX_SEED").empty() && env("KWX_REPLAY").empty()) GTEST_SKIP() << "set KWX_SEED or KWX_REPLAY";
+  catchCrashes();
+  RunSpec r;
+  r.start = env("KWX_START", "report");
+  r.actions = std::stoi(env("KWX_ACTIONS", "300"));
+  r.replay = split(env("KWX_REPLAY"), ';');
+  const unsigned first = static_cast<unsigned>(std::stoul(env("KWX_SEED", "0")));
+  const int runs = r.replay.empty() ? std::stoi(env("KWX_RUNS", "1")) : 1;
+  for (int i = 0; i < runs; ++i) {
+    r.seed = first + static_cast<unsigned>(i);
+    const Outcome o = runOnce(r);
+    EXPECT_EQ(o.failure, "");
+  }
+}
