@@ -410,6 +410,11 @@ MDIForm1::MDIForm1(QWidget* parent)
 }
 
 MDIForm1::~MDIForm1() {
+  // A box that checks its value as it loses the focus, left with a refused
+  // text (the keeper quit from a menu, which only borrows the keys), is
+  // checked as its window goes: its message would wait on the keeper inside
+  // a window already half gone.
+  qtMessages_->fallSilent();
   // The windows go before the session whose values they show.
   for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (w->isWindow() && !qobject_cast<QMenu*>(w)) delete w;

@@ -27,6 +27,7 @@ class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QtMessages;
 class QMenu;
 class QPushButton;
 class QTextEdit;
@@ -216,7 +217,7 @@ class MDIForm1 : public QMainWindow, private kw::ShellHost {
   QMdiArea* mdi_;
   std::unique_ptr<MessagesProxy> messagesProxy_;
   kw::Messages* testMessages_ = nullptr;
-  std::unique_ptr<kw::Messages> qtMessages_;
+  std::unique_ptr<QtMessages> qtMessages_;
   std::unique_ptr<kw::ProjectSession> session_;
   DialogStack stack_;
   // The window manager's frame as the last move found it.

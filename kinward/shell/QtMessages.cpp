@@ -41,6 +41,7 @@ void QtMessages::showTitled(const std::string& text, const std::string& title, I
 
 kw::Messages::Answer QtMessages::box(const std::string& text, const std::string& title, Buttons buttons,
                                      Icon icon) {
+  if (silent_) return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
   QMessageBox box(qtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::NoButton, owner());
   QMessageBox::StandardButtons set;

@@ -1082,3 +1082,35 @@ TEST(LinkControl, AClickReturnAndSpaceUseItAndNothingElseDoes) {
   QTest::keyClick(link, Qt::Key_Return);
   EXPECT_EQ(used, 0);
 }
+
+// A box that checks its value as it loses the focus may still hold a refused
+// text as the main window goes (a menu only borrows the keys, so the keeper
+// can quit from one without leaving the box). Its check then shows nothing:
+// a message would run its loop inside a window already half taken apart,
+// waiting on a keeper who has quit.
+TEST(MainWindow, AWindowThatGoesSaysNothing) {
+  auto* main = new MDIForm1;
+  auto* view = new QWidget;
+  auto* box = new QLineEdit(view);
+  new QVBoxLayout(view);
+  view->layout()->addWidget(box);
+  main->mdiArea()->addSubWindow(view)->show();
+  main->show();
+  QApplication::setActiveWindow(main);
+  box->setFocus();
+  QTest::keyClicks(box, "8");
+  ASSERT_TRUE(box->hasFocus());
+  QObject::connect(box, &QLineEdit::editingFinished, main,
+                   [main] { main->messages().show("Please enter a number between 10 and 200!"); });
+  int shown = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ++shown;
+      w->close();
+    }
+  });
+  answer.start(50);
+  delete main;
+  EXPECT_EQ(shown, 0);
+}
