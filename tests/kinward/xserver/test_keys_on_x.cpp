@@ -264,6 +264,9 @@ const Opened kOpened[] = {
      "wm"},
     {"SaveFileAsByEscape", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
      "frmSaveFileAs", "Escape"},
+    // Saved over the project's own file: OK on the question closes both.
+    {"SaveFileAsByOverwriting", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
+     "frmSaveFileAs", "Return Return"},
     {"SaveFileAsByTheWindowManager", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
      "frmSaveFileAs", "wm"},
     {"KinshipFinderByEscape", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder", "Return",

@@ -158,8 +158,10 @@ void send(const std::string& action) {
   unsigned window = 0;
   double x = 0, y = 0;
   in >> kind >> window >> x >> y;
-  // A point of the window's own area (never its window manager's frame),
-  // on the screen.
+  // A point of the window's own area, on the screen, and never a window
+  // manager's frame: not its own, nor that of another window over it (a
+  // right click there opens the window manager's menu, which holds the keys
+  // while it is open and is no part of the program).
   const QPoint at = onGui([&] {
     const std::vector<QWidget*> shown = clickable();
     if (shown.empty()) return QPoint(-1, -1);
@@ -167,7 +169,10 @@ void send(const std::string& action) {
     QRect area = w->geometry();
     if (QScreen* s = w->screen()) area &= s->geometry();
     if (area.isEmpty()) return QPoint(-1, -1);
-    return area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
+    const QPoint p = area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
+    for (QWidget* other : shown)
+      if (other != w && other->frameGeometry().contains(p) && !other->geometry().contains(p)) return QPoint(-1, -1);
+    return p;
   });
   if (at.x() < 0) return;
   kwx::clickAt(at, kind == "dclick" ? 2 : 1, kind == "rclick" ? 3 : 1);
@@ -660,6 +665,7 @@ struct Seeded {
   unsigned seed;
   const char* start;
   int actions;
+  const char* replay = "";  // these actions in place of the seed's
 };
 
 void PrintTo(const Seeded& s, std::ostream* os) { *os << s.name; }
@@ -668,6 +674,11 @@ const Seeded kSeeds[] = {
     {"Report", 101, "report", 90},
     {"Genetics", 2, "genetics", 70},
     {"Goals", 3, "goals", 70},
+    // A refused goal leaves its message over the main window; a right click
+    // at a point of the main window that the message's title bar covers is
+    // not sent, as it would open the window manager's menu.
+    {"AClickOnAnotherWindowsFrameIsNotSent", 0, "report", 0,
+     "dclick 5 0.852 0.612;click 6 0.166 0.848;9;dclick 6 0.483 0.409;rclick 6 0.429 0.422"},
 };
 
 class RandomOnX : public ::testing::TestWithParam<Seeded> {};
@@ -679,6 +690,7 @@ TEST_P(RandomOnX, AliveAnsweringIdleAndFocusedAfterEveryAction) {
   r.seed = s.seed;
   r.start = s.start;
   r.actions = s.actions;
+  r.replay = split(s.replay, ';');
   const Outcome o = runOnce(r);
   EXPECT_EQ(o.failure, "");
 }
