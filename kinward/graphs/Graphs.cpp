@@ -44,7 +44,7 @@ frmGraphSetup* Graphs::setupDialog(bool load) {
     if (host_.showCustomBuilder) host_.showCustomBuilder();
     unloadSetup();
   };
-  connect(d, &QObject::destroyed, this, &Graphs::setupGone);
+  connect(d, &QObject::destroyed, this, [this] { setupGone(); });
   setup_ = d;
   return d;
 }
@@ -70,14 +70,16 @@ void Graphs::unloadSetup() {
   d->hide();
   d->setObjectName(QString());
   d->deleteLater();
-  setupGone(nullptr);
+  setupGone();
 }
 
 // However the dialog went (its buttons, its close box, the shell's
 // unloading of windows), the store is emptied and the graph window goes.
-void Graphs::setupGone(QObject* dialog) {
-  if (dialog && setup_ && dialog != setup_.data()) return;  // an earlier dialog, already handled
-  if (dialog) setup_ = nullptr;
+// Only the dialog in setup_ is ever connected here (unloadSetup cuts the
+// tie before it lets a dialog go), so the one going needs no telling apart;
+// and it is never looked at: as it goes, it is no longer a frmGraphSetup.
+void Graphs::setupGone() {
+  setup_ = nullptr;
   store_.clear();
   unloadGraphWindow();
 }

@@ -105,7 +105,7 @@ class Graphs : public QObject {
   void sendWindowToReport();
   void closeAll();
   void largerVersion();
-  void setupGone(QObject* dialog);
+  void setupGone();
 
   GraphsHost host_;
   GraphStore store_;

@@ -410,6 +410,11 @@ MDIForm1::MDIForm1(QWidget* parent)
 }
 
 MDIForm1::~MDIForm1() {
+  // This window watches every object of the application and its own strips,
+  // and the watching reads those strips: it stops before any part goes, or
+  // the events of the parts' going would reach it through freed memory.
+  qApp->removeEventFilter(this);
+  for (QWidget* w : {mdi_->viewport(), picToolBar, picVertical}) w->removeEventFilter(this);
   // The windows go before the session whose values they show.
   for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (w->isWindow() && !qobject_cast<QMenu*>(w)) delete w;

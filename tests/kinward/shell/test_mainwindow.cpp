@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -955,6 +956,27 @@ TEST(StartScreen, QuitUnloadsTheStartScreenAndClosesTheProgram) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(s.intro(), nullptr);
   EXPECT_EQ(s.ended, 1);
+}
+
+// The main window watches the events of every object of the program, and its
+// watching reads its own parts. Once it starts to go, an event of any object
+// (here a window shown as its client area goes) must reach it no more: it
+// would read a client area already freed, and fit the window to the screen
+// as if the program were still there.
+TEST(MainWindow, NoLongerWatchesTheProgramOnceItStartsToGo) {
+  auto* main = new MDIForm1;
+  auto* area = main->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  QDialog late;
+  const QSize large(3000, 2000);
+  late.resize(large);
+  QSize shownAt;
+  QObject::connect(area, &QObject::destroyed, &late, [&] {
+    late.show();
+    shownAt = late.size();
+  });
+  delete main;
+  EXPECT_EQ(shownAt, large);
 }
 
 // The keeper starts at the first button, Tab and Shift+Tab go round the
