@@ -23,6 +23,12 @@ QWidget* QtMessages::owner() const {
   // main window instead, a window of its own (the custom graph, say) sinks
   // behind the main window that a window manager raises with the box.
   QWidget* active = QApplication::activeWindow();
+  // A tool window is part of the window it floats over, as for that
+  // window's shortcuts and menus. The animal information closes and deletes
+  // itself as it loses the keyboard: the box that takes the keyboard from it
+  // would go with it, in the middle of being answered.
+  if (active && active->windowType() == Qt::Tool)
+    active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
   if (active && active->windowType() != Qt::Popup && active->isVisible()) return active;
   return parent_;
 }

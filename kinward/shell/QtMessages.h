@@ -20,7 +20,8 @@ class QtMessages : public kw::Messages {
 
  private:
   Answer box(const std::string& text, const std::string& title, Buttons buttons, Icon icon);
-  // The active window of the program when there is one, else the parent.
+  // The active window of the program (for a tool window, the window it
+  // floats over) when there is one, else the parent.
   QWidget* owner() const;
   QWidget* parent_;
   bool silent_ = false;

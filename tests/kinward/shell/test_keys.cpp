@@ -707,6 +707,40 @@ TEST(KeysAnimalInfo, TheKeysShowTheFocusedLinesAnimalAndAKeyHidesIt) {
   }
 }
 
+// A question asked while the pop-up has the keyboard (a command of the menu
+// bar, whose keys reach the window under it) belongs to the window under the
+// pop-up: the pop-up goes as the question takes the keyboard, and the
+// question stays on show until it is answered.
+TEST(KeysAnimalInfo, AQuestionAskedOverThePopUpOutlivesIt) {
+  Program program;
+  ASSERT_TRUE(program.opened);
+  QWidget* genes = bringUp(program, {"frmGenes", "tabs", "Pairings", nullptr});
+  ASSERT_TRUE(genes);
+  auto* table = onShow<QTableWidget>(genes, "VSMate1");
+  ASSERT_TRUE(table && table->rowCount() > 0);
+  focusTable(table);
+  press(Qt::Key_Menu);
+  ASSERT_TRUE(QTest::qWaitFor([] { return withTheKeyboard<pairing::frmMatingInfo>() != nullptr; }, 2000))
+      << "the pop-up has not the keyboard";
+  QPointer<pairing::frmMatingInfo> info = withTheKeyboard<pairing::frmMatingInfo>();
+  ASSERT_EQ(QApplication::activeWindow(), info.data());
+
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !info; }, 2000)) << "the pop-up stays with the question";
+    if (!box || !box->isVisible()) return;
+    answered = true;
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), Qt::Key_Return);
+  });
+  QtMessages boxes(program.main);
+  EXPECT_EQ(boxes.ask("Save changes?", kw::Messages::Buttons::YesNoCancel), kw::Messages::Answer::Yes);
+  EXPECT_TRUE(answered) << "the question went before it was answered";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == program.main; }, 2000))
+      << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
+}
+
 namespace {
 
 // A graph with the pop-up, and the page it is on.
