@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -54,13 +55,18 @@ bool hasKeys(kwx::Program& p, const char* window, const char* control) {
   });
 }
 
-// What the box shows: a box's text, or a table's current cell.
-std::string shows(kwx::Program& p, const char* window, const char* control) {
+// What the box shows: a box's text, or a table's cell being edited or else
+// the cell at row, column.
+std::string shows(kwx::Program& p, const char* window, const char* control, int row = -1, int column = -1) {
   return onGui([&] {
     QWidget* c = shown(p, window, control);
     if (auto* box = qobject_cast<QLineEdit*>(c)) return box->text().toStdString();
-    if (auto* table = qobject_cast<QAbstractItemView*>(c))
-      return table->currentIndex().data().toString().toStdString();
+    if (auto* table = qobject_cast<QTableWidget*>(c)) {
+      for (auto* editor : c->findChildren<QLineEdit*>())
+        if (editor->isVisible()) return editor->text().toStdString();
+      const QTableWidgetItem* cell = table->item(row, column);
+      return cell ? cell->text().toStdString() : std::string();
+    }
     return std::string("(not on show)");
   });
 }
@@ -106,20 +112,24 @@ struct Refusing {
   const char* bad;      // typed over what the box shows
   const char* refusal;  // the message it gives
   const char* other;    // a control of the same window to click
+  int row = -1, column = -1;  // a table's cell
 };
 
 void PrintTo(const Refusing& r, std::ostream* os) { *os << r.name; }
 
 void goals(kwx::Program& p) { kwx::showWindow(p, "frmCapacity"); }
 
-void planning(kwx::Program& p) {
+void demographyTab(kwx::Program& p, int tab) {
   onGui([&] { p.main->switchView(views::kDemog); });
   kwx::showWindow(p, "frmDemog");
   onGui([&] {
-    if (auto* d = qobject_cast<demography::frmDemog*>(p.main->window("frmDemog", false))) d->selectTab(7);
+    if (auto* d = qobject_cast<demography::frmDemog*>(p.main->window("frmDemog", false))) d->selectTab(tab);
   });
   kwx::settle();
 }
+
+void planning(kwx::Program& p) { demographyTab(p, 7); }
+void ageDistribution(kwx::Program& p) { demographyTab(p, 3); }
 
 const Refusing kRefusing[] = {
     {"GoalYears", goals, "frmCapacity", "txtCapYears", "8", "Please enter a number between 10 and 200!",
@@ -128,6 +138,9 @@ const Refusing kRefusing[] = {
      "txtCapYears"},
     {"PlanningBox", planning, "frmDemog", "txtProbPairBreeds", "1.5", "Please enter a value between 0 and 1!",
      "txtLitSize"},
+    // A cell is checked as its edit ends: the click in another cell ends it.
+    {"AgeCountCell", ageDistribution, "frmDemog", "VSAgeDist", "-5", "Please enter a number greater than 0!",
+     "VSAgeDist", 0, 1},
 };
 
 class KeysRefusedValue : public ::testing::TestWithParam<Refusing> {};
@@ -145,18 +158,21 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
   ASSERT_FALSE(ways.empty());
   ways.push_back("F10");
   ways.push_back("click");
-  const std::string kept = shows(program, r.window, r.control);
+  std::optional<std::string> kept;  // what the box shows before any key
   for (const std::string& way : ways) {
     SCOPED_TRACE(way);
     ASSERT_TRUE(waitFor([&] {
       QWidget* c = shown(program, r.window, r.control);
       if (!c) return false;
+      if (auto* table = qobject_cast<QTableWidget*>(c); table && r.column >= 0)
+        table->setCurrentCell(r.row, r.column);
       c->setFocus(Qt::TabFocusReason);
       return QApplication::focusWidget() == c;
     })) << focusName();
-    keys("ctrl+a");
+    if (!kept) kept = shows(program, r.window, r.control, r.row, r.column);
+    if (r.column < 0) keys("ctrl+a");  // a cell's edit starts afresh with the first key
     kwx::type(r.bad);
-    ASSERT_EQ(shows(program, r.window, r.control), r.bad);
+    ASSERT_EQ(shows(program, r.window, r.control, r.row, r.column), r.bad);
     if (way == "click") {
       ASSERT_NO_FATAL_FAILURE(clickOn(program, r.window, r.other));
     } else {
@@ -164,7 +180,7 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
       // A menu opens over the box, which keeps what the keeper typed.
       EXPECT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << focusName();
       EXPECT_EQ(message(), "");
-      EXPECT_EQ(shows(program, r.window, r.control), r.bad);
+      EXPECT_EQ(shows(program, r.window, r.control, r.row, r.column), r.bad);
       // Escape closes the menu, and the bar where it leaves the keys.
       const auto back = [&] {
         return onGui([] { return QApplication::activePopupWidget() == nullptr; }) &&
@@ -178,7 +194,7 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
     EXPECT_EQ(message(), r.refusal);
     keys("Return");
     ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
-    EXPECT_EQ(shows(program, r.window, r.control), kept);
+    EXPECT_EQ(shows(program, r.window, r.control, r.row, r.column), *kept);
     EXPECT_EQ(keysSeen(), "");
   }
 }
