@@ -171,11 +171,13 @@ bool takeKeyboard(QWidget* w) {
 // its refusal, a modal message, while the menu bar is still opening the
 // menu; the message hides the menu under the bar's feet, and the bar then
 // reaches for the menu it no longer has.
+bool isMenu(const QWidget* w) {
+  return qobject_cast<const QMenuBar*>(w) || w->window()->windowType() == Qt::Popup;
+}
+
 bool lendsToAMenu(const QWidget* losing, Qt::FocusReason reason) {
-  if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) return false;
-  // The menu bar and the menus themselves lose the keys among each other.
-  if (qobject_cast<const QMenuBar*>(losing) || losing->window()->windowType() == Qt::Popup) return false;
-  return true;
+  // The menu bar and the menus themselves pass the keys among each other.
+  return (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) && !isMenu(losing);
 }
 
 // Where the keys were when a window took them: the window the keeper was
@@ -189,6 +191,21 @@ class KeyConventions : public QObject {
  public:
   using QObject::QObject;
 
+  // The keys that the menu bar borrowed go on to another control: only now
+  // has the control that lent them been left. Keys gone to no window (the
+  // program left for another, or closing) come back where they were.
+  void keysMoved(QWidget* now) {
+    if (!lent_ || now == lent_) {
+      lent_ = nullptr;
+      return;
+    }
+    if (!now || isMenu(now)) return;
+    const QPointer<QWidget> left = lent_;
+    lent_ = nullptr;
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(left, &out);
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
@@ -200,12 +217,13 @@ class KeyConventions : public QObject {
       }
       return false;
     }
-    if (event->type() == QEvent::FocusOut && watched->isWidgetType() &&
-        lendsToAMenu(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason())) {
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (!lendsToAMenu(w, reason)) return false;
       // The menu bar keeps the keys until a menu's command or Escape moves
       // them on; a pop-up menu leaves the control the focus all along.
-      if (static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason)
-        lent_ = static_cast<QWidget*>(watched);
+      if (reason == Qt::MenuBarFocusReason) lent_ = w;
       return true;
     }
     if (event->type() == QEvent::WindowActivate) {
@@ -286,23 +304,7 @@ class KeyConventions : public QObject {
   QHash<QWidget*, Origin> origins_;
   bool arrowing_ = false;
 
- public:
-  // The keys that the menu bar borrowed go on to another control: only now
-  // has the control that lent them been left. Keys gone to no window (the
-  // program left for another, or closing) come back where they were.
-  void keysMoved(QWidget* now) {
-    if (!lent_ || now == lent_) {
-      lent_ = nullptr;
-      return;
-    }
-    if (!now || qobject_cast<QMenuBar*>(now) || now->window()->windowType() == Qt::Popup) return;
-    const QPointer<QWidget> left = lent_;
-    lent_ = nullptr;
-    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-    QApplication::sendEvent(left, &out);
-  }
-
- private:
+  // The control that lent the menu bar the keys, until they go on.
   QPointer<QWidget> lent_;
 };
 

@@ -34,28 +34,9 @@ using kwx::waitFor;
 
 namespace {
 
-// The control on show named `control` (or of that class) in the window
-// named `window`, a window of its own or one of the main window's client
-// area. On the program's thread.
-QWidget* shownControl(const std::string& window, const std::string& control) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (!top->isVisible()) continue;
-    std::vector<QWidget*> windows = {top};
-    for (QWidget* w : top->findChildren<QWidget*>(QString::fromStdString(window))) windows.push_back(w);
-    for (QWidget* w : windows) {
-      if (w->objectName().toStdString() != window || !w->isVisible()) continue;
-      for (QWidget* c : w->findChildren<QWidget*>())
-        if (c->isVisible() &&
-            (c->objectName().toStdString() == control || c->metaObject()->className() == control))
-          return c;
-    }
-  }
-  return nullptr;
-}
-
 bool hasKeys(const std::string& window, const std::string& control) {
   return onGui([&] {
-    QWidget* c = shownControl(window, control);
+    QWidget* c = kwx::shownControl(window, control);
     return c && QApplication::focusWidget() == c;
   });
 }
@@ -72,7 +53,7 @@ bool tabTo(const std::string& window, const std::string& control, int most = 30)
 // Set-up: the control given the keys, as a click would.
 bool giveKeys(const std::string& window, const std::string& control) {
   return waitFor([&] {
-    QWidget* c = shownControl(window, control);
+    QWidget* c = kwx::shownControl(window, control);
     if (!c) return false;
     c->setFocus(Qt::TabFocusReason);
     return QApplication::focusWidget() == c;
@@ -89,7 +70,7 @@ Picture onScreen(const std::string& window, const std::string& control) {
   // The last key's painting reaches the screen.
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   return onGui([&] {
-    QWidget* c = shownControl(window, control);
+    QWidget* c = kwx::shownControl(window, control);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!c || !screen) return Picture{};
     const QPoint at = c->mapToGlobal(QPoint(0, 0));
@@ -214,17 +195,17 @@ void PrintTo(const OptionGroup& g, std::ostream* os) { *os << g.name; }
 bool openRepresentation(kwx::Program&) {
   keys("alt+g");
   return kwx::menuTo({"Genetics", "Founder Data", "Representation"}) &&
-         waitFor([] { return shownControl("frmGraphSetup", "optGraphType_0") != nullptr; });
+         waitFor([] { return kwx::shownControl("frmGraphSetup", "optGraphType_0") != nullptr; });
 }
 
 bool openGoals(kwx::Program& p) {
   kwx::showWindow(p, "frmCapacity");
-  return waitFor([] { return shownControl("frmCapacity", "optCapSingle0") != nullptr; });
+  return waitFor([] { return kwx::shownControl("frmCapacity", "optCapSingle0") != nullptr; });
 }
 
 bool openCustom(kwx::Program&) {
   keys("alt+g");
-  return kwx::menuTo({"Custom"}) && waitFor([] { return shownControl("frmGraphCustom", "optX_0") != nullptr; });
+  return kwx::menuTo({"Custom"}) && waitFor([] { return kwx::shownControl("frmGraphCustom", "optX_0") != nullptr; });
 }
 
 const OptionGroup kOptionGroups[] = {
@@ -248,14 +229,14 @@ TEST_P(KeysOptionButtons, TheArrowKeysChooseTheOptionTheyComeTo) {
   // Set-up: the last option chosen, and the frame on the first.
   const std::string last = g.options.back();
   ASSERT_TRUE(onGui([&] {
-    auto* b = qobject_cast<QAbstractButton*>(shownControl(g.window, last));
+    auto* b = qobject_cast<QAbstractButton*>(kwx::shownControl(g.window, last));
     if (b) b->click();
     return b && b->isChecked();
   }));
   ASSERT_TRUE(giveKeys(g.window, g.options.front()));
   const auto chosen = [&](const char* option) {
     return onGui([&] {
-      auto* b = qobject_cast<QAbstractButton*>(shownControl(g.window, option));
+      auto* b = qobject_cast<QAbstractButton*>(kwx::shownControl(g.window, option));
       return b && b->isChecked();
     });
   };

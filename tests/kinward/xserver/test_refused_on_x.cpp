@@ -37,19 +37,9 @@ using kwx::waitFor;
 
 namespace {
 
-// The control of that name in the named window on show (a table's cell
-// editor counts as its table).
-QWidget* shown(kwx::Program& p, const char* window, const char* control) {
-  QWidget* w = p.main->window(window, false);
-  if (!w || !w->isVisible()) return nullptr;
-  for (QWidget* c : w->findChildren<QWidget*>(control))
-    if (c->isVisible()) return c;
-  return nullptr;
-}
-
-bool hasKeys(kwx::Program& p, const char* window, const char* control) {
+bool hasKeys(const char* window, const char* control) {
   return onGui([&] {
-    QWidget* c = shown(p, window, control);
+    QWidget* c = kwx::shownControl(window, control);
     QWidget* f = QApplication::focusWidget();
     return c && f && (f == c || c->isAncestorOf(f));
   });
@@ -57,9 +47,9 @@ bool hasKeys(kwx::Program& p, const char* window, const char* control) {
 
 // What the box shows: a box's text, or a table's cell being edited or else
 // the cell at row, column.
-std::string shows(kwx::Program& p, const char* window, const char* control, int row = -1, int column = -1) {
+std::string shows(const char* window, const char* control, int row = -1, int column = -1) {
   return onGui([&] {
-    QWidget* c = shown(p, window, control);
+    QWidget* c = kwx::shownControl(window, control);
     if (auto* box = qobject_cast<QLineEdit*>(c)) return box->text().toStdString();
     if (auto* table = qobject_cast<QTableWidget*>(c)) {
       for (auto* editor : c->findChildren<QLineEdit*>())
@@ -81,9 +71,9 @@ std::string messageShown() {
 std::string message() { return onGui(messageShown); }
 
 // A click at the middle of a control, through the server.
-void clickOn(kwx::Program& p, const char* window, const char* control) {
+void clickOn(const char* window, const char* control) {
   const QPoint at = onGui([&] {
-    QWidget* c = shown(p, window, control);
+    QWidget* c = kwx::shownControl(window, control);
     return c ? c->mapToGlobal(c->rect().center()) : QPoint(-1, -1);
   });
   ASSERT_GE(at.x(), 0) << control << " is not on show";
@@ -162,29 +152,29 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
   for (const std::string& way : ways) {
     SCOPED_TRACE(way);
     ASSERT_TRUE(waitFor([&] {
-      QWidget* c = shown(program, r.window, r.control);
+      QWidget* c = kwx::shownControl(r.window, r.control);
       if (!c) return false;
       if (auto* table = qobject_cast<QTableWidget*>(c); table && r.column >= 0)
         table->setCurrentCell(r.row, r.column);
       c->setFocus(Qt::TabFocusReason);
       return QApplication::focusWidget() == c;
     })) << focusName();
-    if (!kept) kept = shows(program, r.window, r.control, r.row, r.column);
+    if (!kept) kept = shows(r.window, r.control, r.row, r.column);
     if (r.column < 0) keys("ctrl+a");  // a cell's edit starts afresh with the first key
     kwx::type(r.bad);
-    ASSERT_EQ(shows(program, r.window, r.control, r.row, r.column), r.bad);
+    ASSERT_EQ(shows(r.window, r.control, r.row, r.column), r.bad);
     if (way == "click") {
-      ASSERT_NO_FATAL_FAILURE(clickOn(program, r.window, r.other));
+      ASSERT_NO_FATAL_FAILURE(clickOn(r.window, r.other));
     } else {
       keys(way);
       // A menu opens over the box, which keeps what the keeper typed.
       EXPECT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << focusName();
       EXPECT_EQ(message(), "");
-      EXPECT_EQ(shows(program, r.window, r.control, r.row, r.column), r.bad);
+      EXPECT_EQ(shows(r.window, r.control, r.row, r.column), r.bad);
       // Escape closes the menu, and the bar where it leaves the keys.
       const auto back = [&] {
         return onGui([] { return QApplication::activePopupWidget() == nullptr; }) &&
-               hasKeys(program, r.window, r.control);
+               hasKeys(r.window, r.control);
       };
       for (int i = 0; i < 3 && !back(); ++i) keys("Escape");
       ASSERT_TRUE(back()) << "Escape did not bring the keys back: " << focusName();
@@ -194,7 +184,7 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
     EXPECT_EQ(message(), r.refusal);
     keys("Return");
     ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
-    EXPECT_EQ(shows(program, r.window, r.control, r.row, r.column), *kept);
+    EXPECT_EQ(shows(r.window, r.control, r.row, r.column), *kept);
     EXPECT_EQ(keysSeen(), "");
   }
 }

@@ -308,6 +308,22 @@ bool menuTo(const std::vector<std::string>& path) {
   return true;
 }
 
+QWidget* shownControl(const std::string& window, const std::string& control) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    std::vector<QWidget*> windows = {top};
+    for (QWidget* w : top->findChildren<QWidget*>(QString::fromStdString(window))) windows.push_back(w);
+    for (QWidget* w : windows) {
+      if (w->objectName().toStdString() != window || !w->isVisible()) continue;
+      for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisible() &&
+            (c->objectName().toStdString() == control || c->metaObject()->className() == control))
+          return c;
+    }
+  }
+  return nullptr;
+}
+
 std::string focusName() {
   return onGui([] {
     QWidget* a = QApplication::activeWindow();

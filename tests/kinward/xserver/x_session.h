@@ -109,6 +109,11 @@ void shot(const std::string& name);
 // when a menu has no such entry.
 bool menuTo(const std::vector<std::string>& path);
 
+// The control on show named `control` (or of that class) in the window
+// named `window`, a window of its own or one of the main window's client
+// area. On the program's thread.
+QWidget* shownControl(const std::string& window, const std::string& control);
+
 // The object name of the control with the focus and of its window, as
 // "window/control"; "(none)" parts where there is none.
 std::string focusName();
