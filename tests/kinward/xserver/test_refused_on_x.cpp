@@ -11,11 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -26,6 +29,7 @@
 #include "demography/frmDemog.h"
 #include "program/Composition.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProjectSession.h"
 #include "shell/Views.h"
 #include "x_session.h"
 
@@ -193,3 +197,270 @@ INSTANTIATE_TEST_SUITE_P(Boxes, KeysRefusedValue, ::testing::ValuesIn(kRefusing)
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ------------------------------------------------------------ a command chosen from the box
+
+// A menu only borrows the keys, so the box that has them is not left when a
+// command is chosen: the command itself must check it first. Each box and
+// cell below holds a value typed and left on show while a command that
+// writes the project runs. An accepted value is written; a refused one
+// shows its refusal alone, the command waits to be chosen again, and the
+// value last accepted is written. The file is then opened in a fresh
+// program, which must show what the first one showed.
+namespace {
+
+enum class Command { SaveAllByKeys, SaveAllByClicks, SaveProjectAs, Quit, NewProject, OpenProject };
+
+struct Held {
+  const char* name;
+  std::function<void(kwx::Program&)> open;
+  const char* window;
+  const char* control;
+  const char* typed;
+  const char* refusal;  // the message of a refused value; "" for an accepted one
+  Command command;
+  int row = -1, column = -1;  // a table's cell
+};
+
+void PrintTo(const Held& h, std::ostream* os) { *os << h.name; }
+
+void lifeTable(kwx::Program& p) { demographyTab(p, 1); }
+
+const Held kHeld[] = {
+    {"GoalYearsAcceptedSaveAllByKeys", goals, "frmCapacity", "txtCapYears", "150", "", Command::SaveAllByKeys},
+    {"GoalYearsRefusedSaveAllByClicks", goals, "frmCapacity", "txtCapYears", "8",
+     "Please enter a number between 10 and 200!", Command::SaveAllByClicks},
+    {"GoalGeneDiversityRefusedQuit", goals, "frmCapacity", "txtCapGD", "500",
+     "Please enter a number between 0 and 100!", Command::Quit},
+    {"GoalDuringAcceptedSaveAllByClicks", goals, "frmCapacity", "txtCapGDDuring", "85", "",
+     Command::SaveAllByClicks},
+    {"GoalDuringRefusedSaveProjectAs", goals, "frmCapacity", "txtCapGDDuring", "500",
+     "Please enter a number between 0 and 100!", Command::SaveProjectAs},
+    {"GoalCellAcceptedSaveAllByKeys", goals, "frmCapacity", "VSCapSingle", "250", "", Command::SaveAllByKeys, 6, 2},
+    {"GoalCellRefusedNewProject", goals, "frmCapacity", "VSCapSingle", "-5",
+     "Please enter a number between 0 and 1000000000!", Command::NewProject, 6, 2},
+    // Accepted before a question: the question took the keys from the cell
+    // and so checked it before; the check before the command must not show
+    // anything twice.
+    {"GoalCellAcceptedNewProject", goals, "frmCapacity", "VSCapSingle", "250", "", Command::NewProject, 6, 2},
+    {"PlanningBoxAcceptedSaveAllByClicks", planning, "frmDemog", "txtProbPairBreeds", "0.5", "",
+     Command::SaveAllByClicks},
+    {"PlanningBoxRefusedOpenProject", planning, "frmDemog", "txtProbPairBreeds", "1.5",
+     "Please enter a value between 0 and 1!", Command::OpenProject},
+    {"AgeCountCellAcceptedSaveAllByKeys", ageDistribution, "frmDemog", "VSAgeDist", "7", "", Command::SaveAllByKeys,
+     0, 1},
+    {"AgeCountCellRefusedNewProject", ageDistribution, "frmDemog", "VSAgeDist", "-5",
+     "Please enter a number greater than 0!", Command::NewProject, 0, 1},
+    {"LifeTableCellAcceptedSaveAllByClicks", lifeTable, "frmDemog", "VSMaleSmooth", "0.25", "",
+     Command::SaveAllByClicks, 2, 1},
+    {"LifeTableCellRefusedQuit", lifeTable, "frmDemog", "VSMaleSmooth", "-1e39", "Please enter a number!",
+     Command::Quit, 2, 1},
+};
+
+// On the program's thread: the message boxes on show.
+int messagesOnShow() {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++n;
+  return n;
+}
+
+// Counts, on the program's thread, the most message boxes ever on show at
+// once.
+class MessageCount : public QObject {
+ public:
+  using QObject::QObject;
+  int most = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+
+    if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) most = std::max(most, messagesOnShow());
+    return false;
+  }
+};
+
+// The most message boxes on show at once while it lives.
+class MostMessages {
+ public:
+  MostMessages() : count_(onGui([] {
+    auto* c = new MessageCount(qApp);
+    qApp->installEventFilter(c);
+    return QPointer<MessageCount>(c);
+  })) {}
+  ~MostMessages() {
+    onGui([this] { delete count_.data(); });
+  }
+  int most() const {
+    return onGui([this] { return count_ ? count_->most : -1; });
+  }
+
+ private:
+  QPointer<MessageCount> count_;
+};
+
+// The entry of the File menu, chosen by keys or by two clicks.
+void chooseFromFile(kwx::Program& p, const char* entry, bool byClicks) {
+  if (!byClicks) {
+    keys("alt+f");
+    ASSERT_TRUE(kwx::menuTo({entry})) << entry;
+    return;
+  }
+  const QPoint title = onGui([&] {
+    QMenuBar* bar = p.main->menuBar();
+    for (QAction* a : bar->actions())
+      if (a->text().remove('&') == "File") return bar->mapToGlobal(bar->actionGeometry(a).center());
+    return QPoint(-1, -1);
+  });
+  ASSERT_GE(title.x(), 0);
+  kwx::clickAt(title);
+  ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+  const QPoint at = onGui([&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu)
+      for (QAction* a : menu->actions())
+        if (a->text().remove('&') == entry) return menu->mapToGlobal(menu->actionGeometry(a).center());
+    return QPoint(-1, -1);
+  });
+  ASSERT_GE(at.x(), 0) << entry;
+  kwx::clickAt(at);
+}
+
+const char* entryOf(Command c) {
+  switch (c) {
+    case Command::SaveAllByKeys:
+    case Command::SaveAllByClicks:
+      return "Save All";
+    case Command::SaveProjectAs:
+      return "Save Project As";
+    case Command::Quit:
+      return "Quit";
+    case Command::NewProject:
+      return "New Project";
+    case Command::OpenProject:
+      return "Open Project";
+  }
+  return "";
+}
+
+// Runs the command to its end, answering Yes where it asks to save (and
+// must, when asked).
+// `seen` reads the window as the command runs: before what it opens closes
+// the window.
+void runToItsEnd(kwx::Program& p, Command c, bool asked, const std::function<void()>& seen) {
+  switch (c) {
+    case Command::SaveAllByKeys:
+    case Command::SaveAllByClicks:
+      kwx::settle();
+      seen();
+      // Back in the box, or in the table of the cell.
+      EXPECT_EQ(keysSeen(), "");
+      return;
+    case Command::SaveProjectAs:
+      // Saved over the project's own file: OK on the question.
+      ASSERT_TRUE(waitFor([] { return QApplication::activeWindow() &&
+                                      QApplication::activeWindow()->objectName() == "frmSaveFileAs"; },
+                          5000))
+          << focusName();
+      seen();
+      keys("Return");
+      ASSERT_TRUE(waitFor([] { return !messageShown().empty(); }, 5000)) << focusName();
+      keys("Return");
+      ASSERT_TRUE(waitFor([] { return messageShown().empty() && QApplication::activeModalWidget() == nullptr; },
+                          10000));
+      return;
+    case Command::Quit:
+    case Command::NewProject:
+    case Command::OpenProject:
+      // Unchanged (a value refused), the project is not saved: no question.
+      const bool question =
+          waitFor([] { return messageShown().rfind("Do you wish to save changes", 0) == 0; }, asked ? 5000 : 1000);
+      seen();
+      if (question) {
+        keys("alt+y");
+        // The button's mnemonic presses it a moment later.
+        ASSERT_TRUE(waitFor([] { return messageShown().rfind("Do you wish to save changes", 0) != 0; }, 5000));
+      } else {
+        EXPECT_FALSE(asked) << "no question: " << focusName() << " " << message();
+      }
+      if (c == Command::Quit) {
+        EXPECT_TRUE(waitFor([&] { return !p.main || !p.main->isVisible(); }, 10000));
+        return;
+      }
+      // What comes next (the new project's form, the open box) is left.
+      waitFor([] { return QApplication::activeWindow() && QApplication::activeWindow()->objectName() != "MDIForm1"; },
+              5000);
+      return;
+  }
+}
+
+}  // namespace
+
+class KeysHeldValue : public ::testing::TestWithParam<Held> {};
+
+TEST_P(KeysHeldValue, ACommandWritesTheValueOnShow) {
+  const Held& h = GetParam();
+  std::string onShow;  // what the window shows as the command runs
+  kwtest::TempDir saved;
+  {
+    kwx::Program program;
+    ASSERT_TRUE(program.opened);
+    h.open(program);
+    MostMessages most;
+    ASSERT_TRUE(waitFor([&] {
+      QWidget* c = kwx::shownControl(h.window, h.control);
+      if (!c) return false;
+      if (auto* table = qobject_cast<QTableWidget*>(c); table && h.column >= 0) table->setCurrentCell(h.row, h.column);
+      c->setFocus(Qt::TabFocusReason);
+      return QApplication::focusWidget() == c;
+    })) << focusName();
+    const std::string kept = shows(h.window, h.control, h.row, h.column);
+    onShow = *h.refusal ? kept : h.typed;
+    if (h.column < 0) keys("ctrl+a");  // a cell's edit starts afresh with the first key
+    kwx::type(h.typed);
+    ASSERT_EQ(shows(h.window, h.control, h.row, h.column), h.typed);
+    const bool byClicks = h.command == Command::SaveAllByClicks;
+    ASSERT_NO_FATAL_FAILURE(chooseFromFile(program, entryOf(h.command), byClicks));
+    if (*h.refusal) {
+      // The refusal alone; the command waits to be chosen again.
+      ASSERT_TRUE(waitFor([] { return !messageShown().empty(); }, 5000)) << "no refusal: " << focusName();
+      EXPECT_EQ(message(), h.refusal);
+      kwx::settle();
+      EXPECT_EQ(onGui(messagesOnShow), 1);
+      keys("Return");
+      ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
+      EXPECT_EQ(shows(h.window, h.control, h.row, h.column), kept);
+      EXPECT_EQ(keysSeen(), "");
+      ASSERT_NO_FATAL_FAILURE(chooseFromFile(program, entryOf(h.command), byClicks));
+    }
+    // The program stays, to be read: its end is only noted.
+    onGui([&] { program.main->setEndProgram([] {}); });
+    std::string seen;
+    ASSERT_NO_FATAL_FAILURE(runToItsEnd(program, h.command, !*h.refusal,
+                                        [&] { seen = shows(h.window, h.control, h.row, h.column); }));
+    // The window shows the value typed, or the last accepted one.
+    if (*h.refusal)
+      EXPECT_EQ(seen, onShow);
+    else
+      EXPECT_EQ(std::stod(seen), std::stod(onShow)) << seen;
+    EXPECT_LE(most.most(), 1) << "two message windows on show at once";
+    std::error_code ec;
+    std::filesystem::copy(program.root.path() + "/Projects/okapi", saved.path() + "/okapi",
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+  }
+  std::filesystem::remove(saved.path() + "/okapi/okapi.kwf.lock");
+  kwx::Program fresh(false);
+  ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(saved.path() + "/okapi/okapi.kwf"); }),
+            kw::ProjectSession::OpenResult::Opened);
+  kwx::settle();
+  h.open(fresh);
+  const std::string reopened = shows(h.window, h.control, h.row, h.column);
+  if (*h.refusal)
+    EXPECT_EQ(reopened, onShow);
+  else
+    EXPECT_EQ(std::stod(reopened), std::stod(onShow)) << reopened;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, KeysHeldValue, ::testing::ValuesIn(kHeld),
+                         [](const auto& info) { return std::string(info.param.name); });
