@@ -321,6 +321,14 @@ class KeyConventions : public QObject {
       }
       return false;
     }
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) {
+      // Hidden while the keys are on their way to it: no deactivation will
+      // come to hand them back. So goes a window that another gives the keys
+      // back to as both close, as a file box does after its own question.
+      auto* w = static_cast<QWidget*>(watched);
+      if (ownWindow(w) && keysOnTheirWay() == w) giveBack(w);
+      return false;
+    }
     if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

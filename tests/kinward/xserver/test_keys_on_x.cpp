@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -166,6 +167,7 @@ bool activeIs(const char* name) {
   QWidget* a = QApplication::activeWindow();
   if (!a) return false;
   if (std::string(name) == "QMessageBox") return qobject_cast<QMessageBox*>(a) != nullptr;
+  if (std::string(name) == "QFileDialog") return qobject_cast<QFileDialog*>(a) != nullptr;
   if (a->objectName() == name) return true;
   for (QWidget* w : a->findChildren<QWidget*>(name))
     if (w->isVisible() && w->hasFocus()) return true;
@@ -242,8 +244,9 @@ struct Opened {
   const char* control;                     // the control that opens it
   const char* open;                        // the keys that open it there
   const char* opened;                      // the window that opens
-  const char* close;                       // the keys that close it; "wm": the window manager;
-                                           // "box": the close box of its frame in the client area
+  const char* close;                       // the keys that close it, "|" where it asks first;
+                                           // "wm": the window manager; "box": the close box of its
+                                           // frame in the client area
 };
 
 void PrintTo(const Opened& s, std::ostream* os) { *os << s.name; }
@@ -269,6 +272,20 @@ const Opened kOpened[] = {
      "frmSaveFileAs", "Return Return"},
     {"SaveFileAsByTheWindowManager", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
      "frmSaveFileAs", "wm"},
+    // The file boxes ask their own questions, and close with them: saved
+    // over the report's own file, Yes closes both.
+    {"SaveReportAsByReplacingWithAltY", true, [](kwx::Program&) {}, "frmViewer", "rtfReport",
+     "menu:Save Report As", "QFileDialog", "o k a p i period r t f Return | alt+y"},
+    {"SaveReportAsByReplacingWithTabToYes", true, [](kwx::Program&) {}, "frmViewer", "rtfReport",
+     "menu:Save Report As", "QFileDialog", "o k a p i period r t f Return | Tab Return"},
+    // No leaves the box open; its name box takes the first Escape, as
+    // whenever a name has been typed there.
+    {"SaveReportAsNotReplacing", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Report As",
+     "QFileDialog", "o k a p i period r t f Return | alt+n Escape Escape"},
+    {"OpenReport", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Open Report", "QFileDialog",
+     "o k a p i period r t f Return"},
+    {"OpenReportAfterFileNotFound", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Open Report",
+     "QFileDialog", "n o n e Return | Return Escape"},
     {"KinshipFinderByEscape", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder", "Return",
      "frmKinFinder", "Escape"},
     {"KinshipFinderByTheWindowManager", true, [](kwx::Program& p) { genesPage(p, 5); }, "frmGenes", "lblKinFinder",
@@ -311,8 +328,16 @@ TEST_P(KeysHandBackOnX, ClosingAWindowGivesTheKeysBackToItsOpener) {
   else if (std::string(s.close) == "box")
     ASSERT_TRUE(kwx::clickCloseBox(s.opened)) << "its close box is not in sight";
   else
-    keys(s.close);
-  ASSERT_TRUE(waitFor([&] { return !activeIs(s.opened); }, 5000)) << "not closed";
+    for (std::string rest = s.close;;) {
+      // "|": the window's own question has the keys before the rest goes.
+      const std::size_t bar = rest.find('|');
+      keys(rest.substr(0, bar));
+      if (bar == std::string::npos) break;
+      ASSERT_TRUE(waitFor([] { return activeIs("QMessageBox"); }, 5000)) << "not asked: " << focusName();
+      rest.erase(0, bar + 1);
+    }
+  ASSERT_TRUE(waitFor([&] { return !activeIs(s.opened) && !activeIs("QMessageBox"); }, 5000))
+      << "not closed: " << focusName();
   kwx::shot(std::string("closed-") + s.name);
   EXPECT_EQ(keysSeen(), "");
   EXPECT_EQ(focusName(), before);
