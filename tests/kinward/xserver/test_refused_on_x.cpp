@@ -363,6 +363,7 @@ void runToItsEnd(kwx::Program& p, Command c, bool asked, const std::function<voi
                           5000))
           << focusName();
       seen();
+      ASSERT_EQ(keysSeen(), "");
       keys("Return");
       ASSERT_TRUE(waitFor([] { return !messageShown().empty(); }, 5000)) << focusName();
       keys("Return");
@@ -377,6 +378,9 @@ void runToItsEnd(kwx::Program& p, Command c, bool asked, const std::function<voi
           waitFor([] { return messageShown().rfind("Do you wish to save changes", 0) == 0; }, asked ? 5000 : 1000);
       seen();
       if (question) {
+        // The question has the keys (a window manager gives them in its own
+        // time) before they answer it.
+        ASSERT_EQ(keysSeen(), "");
         keys("alt+y");
         // The button's mnemonic presses it a moment later.
         ASSERT_TRUE(waitFor([] { return messageShown().rfind("Do you wish to save changes", 0) != 0; }, 5000));
