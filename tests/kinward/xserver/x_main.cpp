@@ -23,6 +23,8 @@
 #include <vector>
 
 
+#include "x_session.h"
+
 // Xlib last: its macros (Status, Bool, None) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -84,7 +86,8 @@ bool startWindowManager() {
   if (!d) return false;
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   bool ready = false;
-  for (int i = 0; i < 200 && !ready; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kwx::scaled(10000));
+  while (!ready && std::chrono::steady_clock::now() < end) {
     Atom type;
     int format;
     unsigned long n = 0, after;
