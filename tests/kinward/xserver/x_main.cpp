@@ -125,6 +125,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // A session of our own has no message bus. Without an address the bus
+  // library would start one for the first menu bar: it forks from its
+  // connection's thread and, in the child, lists its descriptors before the
+  // exec, which allocates; under the address sanitizer that child can wait
+  // for good on an allocator lock another thread held at the fork, and the
+  // program's thread with it. A desktop's own bus is no part of the session
+  // either (its global menu would take the program's menu bar).
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   QApplication app(argc, argv);
   // The tests, not the windows, say when the run ends.
   QApplication::setQuitOnLastWindowClosed(false);
