@@ -339,7 +339,17 @@ class KeyConventions : public QObject {
       return true;
     }
     if (event->type() == QEvent::WindowActivate) {
+      const QPointer<QWidget> awaited = keysOnTheirWay();
       keysOnTheirWay().clear();
+      // The keyboard the program last asked for, for a window as it was
+      // shown, comes after the window has gone again (a box that did its
+      // work at once): the keys would be on a control out of sight until the
+      // window is deleted. They go back where they came from, as they go
+      // when a window on show with the keys is hidden.
+      if (watched->isWidgetType() && watched == awaited.data()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden)) giveBack(w);
+      }
       return false;
     }
     if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {

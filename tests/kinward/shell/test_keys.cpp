@@ -1583,6 +1583,28 @@ bool arrowToTab(QTabBar* bar, const QString& caption) {
 
 }  // namespace
 
+// Open Okapi Project on the start screen shows the file box and opens the
+// sample at once, before the windowing system has answered the box's ask
+// for the keyboard as it was shown. The keyboard that comes for the box
+// after it has gone goes on to the main window, where the report is: left
+// in the hidden box, the keys were on its drive list, out of sight, until
+// the box was deleted, in the program's own time.
+TEST(KeysMainRoad, TheKeysThatComeForTheFileBoxGoneGoToTheMainWindow) {
+  Program program(false);
+  auto* intro = qobject_cast<frmIntro*>(program.main->window("frmIntro", false));
+  ASSERT_TRUE(intro);
+  ASSERT_TRUE(within(focused(), intro->ssOpen) || reachedByTab(intro->ssOpen));
+  // One pass of the event loop: the answer comes, the box's deletion not yet.
+  press(Qt::Key_Return);
+  ASSERT_EQ(program.main->windowTitle(), "Kinward - okapi");
+  QWidget* f = focused();
+  ASSERT_TRUE(f) << "nothing has the keys";
+  EXPECT_EQ(f->window(), program.main.data()) << nameOf(f) << " in " << nameOf(f->window());
+  EXPECT_TRUE(f->isVisible()) << nameOf(f);
+  ASSERT_TRUE(program.reloaded());
+  EXPECT_EQ(nameOf(focused()), "rtfReport");
+}
+
 // A keeper who has only the keyboard goes the main road from the start
 // screen: the demography view from the overview panel, a life table
 // smoothed, a pair booked and withdrawn again, an animal's information, and

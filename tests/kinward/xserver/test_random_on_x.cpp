@@ -24,7 +24,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #if __has_include(<linux/landlock.h>)
 #include <linux/landlock.h>
@@ -64,6 +68,7 @@
 #include "reports/FileCommands.h"
 #include "reports/frmSaveFileAs.h"
 #include "shell/MDIForm1.h"
+#include "textio.h"
 #include "x_session.h"
 
 using kwx::onGui;
@@ -219,8 +224,59 @@ void catchCrashes() {
 // bytes' hash, or its modification time when large), but for what other
 // test processes may write there while this one runs. Other programs over
 // the build's folder write their help file again at start, with the same
-// bytes.
+// bytes, through a temporary beside it.
 using Files = std::map<std::string, std::pair<long long, long long>>;
+
+// Whether name is that of a temporary of an atomic replacement:
+// "." + the replaced file's name + ".kinward-tmp-" + six letters or digits.
+bool replacementTemp(const std::string& name) {
+  static const std::string mark = ".kinward-tmp-";
+  const size_t at = name.rfind(mark);
+  return name.size() > 1 + mark.size() + 6 && name.front() == '.' && at != std::string::npos && at > 1 &&
+         at + mark.size() + 6 == name.size() && textio::isMkstempSuffix(std::string_view(name).substr(at + mark.size()));
+}
+
+// Whether another process holds the file locked, as a writer holds its
+// temporary until it is renamed into place. The kernel's lock table names
+// the holder; a lock this process holds (a program under test that left its
+// temporary open) is no other's.
+bool lockedByAnother(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:5349844 0 EOF"
+    std::istringstream in(line);
+    std::string n, kind, advisory, mode, pid, where;
+    if (!(in >> n >> kind >> advisory >> mode) || kind != "FLOCK") continue;
+    if (mode == "->") continue;  // a waiter's line
+    if (!(in >> pid >> where)) continue;
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%lu", &major, &minor, &inode) != 3) continue;
+    if (inode == st.st_ino && major == ::major(st.st_dev) && minor == ::minor(st.st_dev) &&
+        pid != std::to_string(::getpid()))
+      return true;
+  }
+  return false;
+}
+
+// Whether the file at p is a temporary that another process is writing now:
+// it holds it locked, or the file goes within moments (renamed in the
+// instant between its making and its lock). When the folders are looked at,
+// the program under test, in this process, is not writing, so such a file
+// is another program's start over the same folder; a temporary the program
+// under test left behind stays, unlocked, and counts.
+bool anotherWritesNow(const fs::path& p) {
+  if (!replacementTemp(p.filename().string())) return false;
+  for (int look = 0; look < 20; ++look) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec)) || lockedByAnother(p)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
 
 long long stampOf(const fs::path& p, std::uintmax_t size) {
   std::error_code ec;
@@ -247,6 +303,7 @@ Files filesOf(const std::vector<std::string>& folders) {
       if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) continue;
       if (name.rfind("wiz", 0) == 0 && p.parent_path().filename() == "extras") continue;
       if (!it->is_regular_file(ec)) continue;
+      if (anotherWritesNow(p)) continue;
       const std::uintmax_t size = it->file_size(ec);
       out[p.string()] = {stampOf(p, size), static_cast<long long>(size)};
     }
@@ -578,7 +635,7 @@ Outcome runOnce(const RunSpec& r) {
     startFrom(program, r.start);
     const pid_t tid = onGui([] { return static_cast<pid_t>(syscall(SYS_gettid)); });
     Rest rest(tid);
-    (void)rest.idleWithin(20000);  // the start's own work
+    (void)rest.idleWithin(kwx::scaled(20000));  // the start's own work
 
     std::mt19937 rng(r.seed);
     const int total = r.replay.empty() ? r.actions : static_cast<int>(r.replay.size());
@@ -624,7 +681,7 @@ Outcome runOnce(const RunSpec& r) {
       // A step's own work takes the processor for a while; a loop keeps it.
       if (rest.sinceMark() > 0.3 || i % 25 == 24) {
         ++out.restChecks;
-        if (const double share = rest.idleWithin(15000); share >= 0) {
+        if (const double share = rest.idleWithin(kwx::scaled(15000)); share >= 0) {
           fail("busy while left alone: " + std::to_string(int(share * 100)) + " % of a processor");
           break;
         }
@@ -633,7 +690,7 @@ Outcome runOnce(const RunSpec& r) {
       }
     }
     if (out.failure.empty())
-      if (const double share = rest.idleWithin(15000); share >= 0)
+      if (const double share = rest.idleWithin(kwx::scaled(15000)); share >= 0)
         fail("busy while left alone at the end: " + std::to_string(int(share * 100)) + " % of a processor");
     std::fprintf(stderr, "[random] %s: %d actions, %d waits for rest; print asked %d, ends asked %d, closes refused %d%s\n",
                  describe(r, out.sent).c_str(), out.sent, out.restChecks, kept.prints.load(), kept.ends.load(),
@@ -657,6 +714,70 @@ Outcome runOnce(const RunSpec& r) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the witness of writes outside
+
+// What a run is judged to have written outside its folder leaves out only a
+// temporary of an atomic replacement that another process holds locked, as
+// another program's start over the build's folder writes its help file. A
+// temporary this process holds or left, a name of another form, counts.
+TEST(RandomOnXOutside, AnotherProcesssReplacementInFlightIsNoWriteOfTheRun) {
+  struct Case {
+    const char* name;
+    const char* holder;  // "another" process, "this" one, or "none"
+    bool counted;
+  };
+  const Case cases[] = {
+      {".kwhelp.rtf.kinward-tmp-EN22oP", "another", false},
+      {".kwhelp.rtf.kinward-tmp-Ab12Cd", "this", true},
+      {".kwhelp.rtf.kinward-tmp-Zz9yX8", "none", true},
+      {"kwhelp.rtf", "another", true},
+      {".kwhelp.rtf.kinward-tmp-EN22o", "another", true},
+      {".kinward-tmp-EN22oP", "another", true},
+  };
+  kwtest::TempDir dir;
+  int hold[2];
+  ASSERT_EQ(pipe(hold), 0);
+  std::vector<pid_t> holders;
+  for (const Case& c : cases) {
+    const std::string path = dir.write(c.name, "x");
+    if (std::string(c.holder) != "another") continue;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // Nothing but calls of the system between the fork and the end.
+      close(ready[0]);
+      close(hold[1]);
+      const int fd = open(path.c_str(), O_RDONLY);
+      const bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0;
+      (void)!write(ready[1], locked ? "y" : "n", 1);
+      char c2;
+      (void)!read(hold[0], &c2, 1);
+      _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    holders.push_back(pid);
+    close(ready[1]);
+    char answer = 0;
+    EXPECT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(answer, 'y') << c.name;
+  }
+  std::vector<int> ours;
+  for (const Case& c : cases)
+    if (std::string(c.holder) == "this") {
+      const int fd = open(dir.file(c.name).c_str(), O_RDONLY | O_CLOEXEC);
+      EXPECT_EQ(flock(fd, LOCK_EX), 0) << c.name;
+      ours.push_back(fd);
+    }
+  const Files files = filesOf({dir.path()});
+  for (const Case& c : cases) EXPECT_EQ(files.count(dir.file(c.name)) == 1, c.counted) << c.name;
+  close(hold[1]);
+  close(hold[0]);
+  for (pid_t pid : holders) waitpid(pid, nullptr, 0);
+  for (int fd : ours) close(fd);
+}
 
 // ------------------------------------------------------------ the fixed seeds
 

@@ -23,6 +23,8 @@
 #include <vector>
 
 
+#include "x_session.h"
+
 // Xlib last: its macros (Status, Bool, None) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -84,7 +86,8 @@ bool startWindowManager() {
   if (!d) return false;
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   bool ready = false;
-  for (int i = 0; i < 200 && !ready; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kwx::scaled(10000));
+  while (!ready && std::chrono::steady_clock::now() < end) {
     Atom type;
     int format;
     unsigned long n = 0, after;
@@ -122,6 +125,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // A session of our own has no message bus. Without an address the bus
+  // library would start one for the first menu bar: it forks from its
+  // connection's thread and, in the child, lists its descriptors before the
+  // exec, which allocates; under the address sanitizer that child can wait
+  // for good on an allocator lock another thread held at the fork, and the
+  // program's thread with it. A desktop's own bus is no part of the session
+  // either (its global menu would take the program's menu bar).
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   QApplication app(argc, argv);
   // The tests, not the windows, say when the run ends.
   QApplication::setQuitOnLastWindowClosed(false);

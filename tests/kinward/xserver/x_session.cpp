@@ -14,12 +14,16 @@
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "genetics/GenesWorkspace.h"
 #include "program/Composition.h"
@@ -178,8 +182,24 @@ bool holds(Window above, Window w) {
 
 QObject* gui() { return qApp; }
 
-void noAnswer() {
-  std::fprintf(stderr, "the program has not answered for %d s\n", answerSeconds);
+double slowness() {
+  double times = 1;
+#if defined(__SANITIZE_ADDRESS__)
+  times *= 3;
+#endif
+  // The last minute's average of the threads ready to run, against the
+  // processors that run them.
+  double ready = 0;
+  std::ifstream("/proc/loadavg") >> ready;
+  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  if (processors > 0 && ready > processors) times *= ready / static_cast<double>(processors);
+  return std::min(times, 20.0);
+}
+
+int scaled(int ms) { return static_cast<int>(ms * slowness()); }
+
+void noAnswer(int ms) {
+  std::fprintf(stderr, "the program has not answered for %d s\n", ms / 1000);
   if (onNoAnswer) onNoAnswer();
   std::fflush(stderr);
   std::_Exit(3);
@@ -211,7 +231,7 @@ void type(const std::string& text) {
 }
 
 bool waitFor(const std::function<bool()>& cond, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(ms));
   for (;;) {
     if (onGui(cond)) return true;
     if (std::chrono::steady_clock::now() > end) return false;
@@ -249,7 +269,7 @@ namespace {
 
 std::string seen(bool windowOnly, int ms) {
   std::string why;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(ms));
   do {
     why = astray(windowOnly);
     if (why.empty()) return why;

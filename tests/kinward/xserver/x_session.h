@@ -29,12 +29,22 @@ namespace kwx {
 // The program's thread object (qApp), for the calls below.
 QObject* gui();
 
-// How long onGui waits for the program to answer before it ends the run,
-// and what it prints first (on the tests' thread): a test that drives the
-// program by chance says how to drive it there again.
+// How many times longer than on an idle machine the program may take now:
+// the sanitized build's checks make it about three times slower, and a
+// machine with more work ready to run than processors gives each its share.
+// Every deadline below is scaled by it, and so are those the tests give:
+// a deadline is there so that no wait is endless, never to time the
+// program. A pause that stands for a keeper's timing (a double click's) is
+// not.
+double slowness();
+int scaled(int ms);
+
+// How long onGui waits for the program to answer (scaled) before it ends
+// the run, and what it prints first (on the tests' thread): a test that
+// drives the program by chance says how to drive it there again.
 inline int answerSeconds = 60;
 inline std::function<void()> onNoAnswer;
-[[noreturn]] void noAnswer();
+[[noreturn]] void noAnswer(int ms);
 
 // Runs f on the program's thread, in whatever event loop runs there (a
 // modal window's too), and returns its value. A program that answers no
@@ -55,7 +65,8 @@ auto onGui(F f) -> decltype(f()) {
         }
       },
       Qt::QueuedConnection);
-  if (result.wait_for(std::chrono::seconds(answerSeconds)) != std::future_status::ready) noAnswer();
+  const int ms = scaled(answerSeconds * 1000);
+  if (result.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) noAnswer(ms);
   return result.get();
 }
 
@@ -72,7 +83,7 @@ void type(const std::string& text);
 // Lets the program take what has been sent to it.
 void settle();
 
-// Waits up to ms for cond, asked on the program's thread.
+// Waits up to ms (scaled) for cond, asked on the program's thread.
 bool waitFor(const std::function<bool()>& cond, int ms = 10000);
 
 // Empty when the keys go where the keeper sees them: the X focus is on a
@@ -81,9 +92,9 @@ bool waitFor(const std::function<bool()>& cond, int ms = 10000);
 // is open). Else what is wrong.
 std::string keysAstray();
 
-// Waits up to three seconds for the keys to come to where the keeper sees
-// them (a window manager hands the focus on in its own time); empty then,
-// else what is still wrong.
+// Waits up to three seconds (scaled) for the keys to come to where the
+// keeper sees them (a window manager hands the focus on in its own time);
+// empty then, else what is still wrong.
 std::string keysSeen();
 
 // The part of keysAstray that the X server decides: empty when the X focus
@@ -91,8 +102,8 @@ std::string keysSeen();
 // (or a menu of it is open), whatever control of it has the keys.
 std::string xFocusAstray();
 
-// Waits up to ms for xFocusAstray to be empty; empty then, else what is
-// still wrong.
+// Waits up to ms (scaled) for xFocusAstray to be empty; empty then, else
+// what is still wrong.
 std::string xFocusSeen(int ms = 3000);
 
 // Clicks a button of the pointer (1 left, 2 middle, 3 right) at a point of
