@@ -249,10 +249,12 @@ class KeyConventions : public QObject {
     switch (event->type()) {
       case QEvent::MouseButtonRelease:
       case QEvent::KeyPress: {
+        // Every key and click passes here: the menu is asked for first.
         auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu) return false;
         QWidget* box = keysHolder();
         // The box's own menu (Cut, Copy, Paste) works on the box as it is.
-        if (!menu || !box || menu->parentWidget() == box || menu->objectName() == QLatin1String("qt_edit_menu"))
+        if (!box || menu->parentWidget() == box || menu->objectName() == QLatin1String("qt_edit_menu"))
           return false;
         QAction* a = commandChosen(menu, event);
         if (!a) return false;
@@ -275,9 +277,9 @@ class KeyConventions : public QObject {
       }
       case QEvent::MouseButtonPress: {
         auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !commandsWithoutTheKeys(w)) return false;
         QWidget* box = keysHolder();
-        if (!w || !box || w->window() != box->window() || !commandsWithoutTheKeys(w)) return false;
-        return !checkedAsLeft(box);
+        return box && w->window() == box->window() && !checkedAsLeft(box);
       }
       case QEvent::Close: {
         // The window's close box, whose question would otherwise come with
