@@ -527,7 +527,23 @@ bool readFile(const QString& path, QTextDocument& doc, QString* error, ReadRepor
     if (error) *error = QStringLiteral("The file is too large for a report.");
     return false;
   }
-  const QByteArray data = f.read(limits.maxFileBytes + 1);
+  // Read into a buffer the size of the file, and one byte past it to see the
+  // end: asking QIODevice for the limit at once makes it allocate the whole
+  // limit for every report, however small. The buffer grows, never past one
+  // byte over the limit, when the file has grown since its size was taken.
+  const qint64 cap = limits.maxFileBytes + 1;
+  QByteArray data(static_cast<qsizetype>(std::min<qint64>(f.size() + 1, cap)), Qt::Uninitialized);
+  qsizetype got = 0;
+  for (;;) {
+    const qint64 n = f.read(data.data() + got, data.size() - got);
+    if (n <= 0) break;
+    got += static_cast<qsizetype>(n);
+    if (got == data.size()) {
+      if (data.size() >= cap) break;
+      data.resize(static_cast<qsizetype>(std::min<qint64>(2 * qint64(data.size()), cap)));
+    }
+  }
+  data.truncate(got);
   if (data.size() > limits.maxFileBytes) {
     if (error) *error = QStringLiteral("The file is too large for a report.");
     return false;
