@@ -192,8 +192,15 @@ double slowness() {
   double ready = 0;
   std::ifstream("/proc/loadavg") >> ready;
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  if (processors > 0 && ready > processors) times *= ready / static_cast<double>(processors);
-  return std::min(times, 20.0);
+  double busy = processors > 0 && ready > processors ? ready / static_cast<double>(processors) : 1;
+  // What the program's thread has itself met: its time waiting for a
+  // processor against its time running. The machine's load misses a run
+  // confined to a few processors of a machine (taskset) that are crowded
+  // while the rest rest. Once it has run a fifth of a second, enough to tell.
+  unsigned long long ran = 0, waited = 0;
+  std::ifstream("/proc/self/schedstat") >> ran >> waited;
+  if (ran >= 200'000'000ull) busy = std::max(busy, 1.0 + static_cast<double>(waited) / static_cast<double>(ran));
+  return std::min(times * busy, 20.0);
 }
 
 int scaled(int ms) { return static_cast<int>(ms * slowness()); }
