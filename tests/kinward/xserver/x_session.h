@@ -31,7 +31,8 @@ QObject* gui();
 
 // How many times longer than on an idle machine the program may take now:
 // the sanitized build's checks make it about three times slower, and a
-// machine with more work ready to run than processors gives each its share.
+// machine with more work ready to run than processors gives each its share
+// (as the program's thread finds it: its waits for a processor count too).
 // Every deadline below is scaled by it, and so are those the tests give:
 // a deadline is there so that no wait is endless, never to time the
 // program. A pause that stands for a keeper's timing (a double click's) is
