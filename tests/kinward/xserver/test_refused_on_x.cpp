@@ -74,6 +74,19 @@ std::string messageShown() {
 
 std::string message() { return onGui(messageShown); }
 
+// Empty once the message box on show is the active window and has the keys,
+// as it must before a key answers it: a window manager gives them in its own
+// time, and a key sent before goes to the window under it, which the box
+// blocks.
+std::string messageHasTheKeys() {
+  if (!waitFor([] {
+        QWidget* box = QApplication::activeModalWidget();
+        return box && QApplication::activeWindow() == box;
+      }))
+    return "the message box is not the active window: " + focusName();
+  return keysSeen();
+}
+
 // A click at the middle of a control, through the server.
 void clickOn(const char* window, const char* control) {
   const QPoint at = onGui([&] {
@@ -186,6 +199,7 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
     }
     ASSERT_TRUE(waitFor([] { return !messageShown().empty(); }, 5000)) << "no refusal: " << focusName();
     EXPECT_EQ(message(), r.refusal);
+    ASSERT_EQ(messageHasTheKeys(), "");
     keys("Return");
     ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
     EXPECT_EQ(shows(r.window, r.control, r.row, r.column), *kept);
@@ -366,6 +380,7 @@ void runToItsEnd(kwx::Program& p, Command c, bool asked, const std::function<voi
       ASSERT_EQ(keysSeen(), "");
       keys("Return");
       ASSERT_TRUE(waitFor([] { return !messageShown().empty(); }, 5000)) << focusName();
+      ASSERT_EQ(messageHasTheKeys(), "");
       keys("Return");
       ASSERT_TRUE(waitFor([] { return messageShown().empty() && QApplication::activeModalWidget() == nullptr; },
                           10000));
@@ -378,9 +393,7 @@ void runToItsEnd(kwx::Program& p, Command c, bool asked, const std::function<voi
           waitFor([] { return messageShown().rfind("Do you wish to save changes", 0) == 0; }, asked ? 5000 : 1000);
       seen();
       if (question) {
-        // The question has the keys (a window manager gives them in its own
-        // time) before they answer it.
-        ASSERT_EQ(keysSeen(), "");
+        ASSERT_EQ(messageHasTheKeys(), "");
         keys("alt+y");
         // The button's mnemonic presses it a moment later.
         ASSERT_TRUE(waitFor([] { return messageShown().rfind("Do you wish to save changes", 0) != 0; }, 5000));
@@ -431,6 +444,7 @@ TEST_P(KeysHeldValue, ACommandWritesTheValueOnShow) {
       EXPECT_EQ(message(), h.refusal);
       kwx::settle();
       EXPECT_EQ(onGui(messagesOnShow), 1);
+      ASSERT_EQ(messageHasTheKeys(), "");
       keys("Return");
       ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
       EXPECT_EQ(shows(h.window, h.control, h.row, h.column), kept);
