@@ -2,6 +2,7 @@
 
 
 #include <QApplication>
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QMenu>
 #include <QMdiArea>
@@ -16,6 +17,8 @@
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -39,6 +42,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 namespace kwx {
 
@@ -74,6 +78,74 @@ KeyCode codeOf(const std::string& name, bool& shifted) {
   return code;
 }
 
+// What the program has taken from the server of what the tests send: its
+// key events and its pointer's button events, counted on the program's
+// thread as they reach it. A fixed pause after sending is not enough on a
+// busy machine: the program may read the events only seconds later, after
+// the tests have looked for what they should have done.
+class Arrivals : public QAbstractNativeEventFilter {
+ public:
+  explicit Arrivals(int inputOpcode) : inputOpcode_(inputOpcode) {}
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    switch (e->response_type & 0x7f) {
+      case XCB_KEY_PRESS: case XCB_KEY_RELEASE: ++keys; break;
+      case XCB_BUTTON_RELEASE: ++coreReleases; break;
+      case XCB_GE_GENERIC: {
+        // The pointer's buttons come by the input extension (a release is
+        // its event type 5) or by the core protocol; by the extension once
+        // for each device the program listens to (the pointer and the one
+        // the server's test requests drive), named by the device number
+        // that follows the event type.
+        const auto* g = static_cast<const xcb_ge_generic_event_t*>(message);
+        if (inputOpcode_ < 0 || g->extension != inputOpcode_ || g->event_type != 5) break;
+        std::uint16_t device = 0;
+        std::memcpy(&device, g->pad0, sizeof device);
+        ++inputReleases[device % std::size(inputReleases)];
+        break;
+      }
+      default: break;
+    }
+    return false;
+  }
+
+  // The clicks released, as the way and the device that saw most of them
+  // count them.
+  long clicks() const {
+    long most = coreReleases.load();
+    for (const auto& n : inputReleases) most = std::max(most, n.load());
+    return most;
+  }
+
+  std::atomic<long> keys{0};
+  std::atomic<long> coreReleases{0};
+  std::atomic<long> inputReleases[256] = {};
+
+ private:
+  int inputOpcode_;
+};
+
+Arrivals& arrivals() {
+  static Arrivals* a = [] {
+    int opcode = -1, event = 0, error = 0;
+    if (!XQueryExtension(display(), "XInputExtension", &opcode, &event, &error)) opcode = -1;
+    auto* made = new Arrivals(opcode);
+    onGui([made] { qApp->installNativeEventFilter(made); });
+    return made;
+  }();
+  return *a;
+}
+
+// Waits a while (scaled) for the program to have taken `count` more events
+// than `before`; events that go to no window of the program never come,
+// and then what the tests look for next says so.
+void awaitArrivals(const std::function<long()>& counter, long before, long count) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(1000));
+  while (counter() < before + count && std::chrono::steady_clock::now() < end) pause(5);
+}
+
 void chord(const std::string& spec) {
   Display* d = display();
   std::vector<KeyCode> held;
@@ -93,11 +165,13 @@ void chord(const std::string& spec) {
   bool shifted = false;
   const KeyCode key = codeOf(rest, shifted);
   if (shifted) held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+  const long before = arrivals().keys.load();
   for (KeyCode m : held) XTestFakeKeyEvent(d, m, True, CurrentTime);
   XTestFakeKeyEvent(d, key, True, CurrentTime);
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
   XSync(d, False);
+  awaitArrivals([] { return arrivals().keys.load(); }, before, 2 * static_cast<long>(held.size() + 1));
 }
 
 struct TopLevel {
@@ -296,6 +370,7 @@ void clickAt(const QPoint& onScreen, int clicks, int button) {
   XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
   XSync(d, False);
   pause(30);
+  const long before = arrivals().clicks();
   for (int i = 0; i < clicks; ++i) {
     XTestFakeButtonEvent(d, static_cast<unsigned int>(button), True, CurrentTime);
     XTestFakeButtonEvent(d, static_cast<unsigned int>(button), False, CurrentTime);
@@ -303,6 +378,7 @@ void clickAt(const QPoint& onScreen, int clicks, int button) {
     // Well inside the double-click time, as a quick finger does.
     pause(40);
   }
+  awaitArrivals([] { return arrivals().clicks(); }, before, clicks);
   settle();
 }
 
