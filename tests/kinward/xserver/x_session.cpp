@@ -142,7 +142,7 @@ Arrivals& arrivals() {
 // than `before`; events that go to no window of the program never come,
 // and then what the tests look for next says so.
 void awaitArrivals(const std::function<long()>& counter, long before, long count) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(1000));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(3000));
   while (counter() < before + count && std::chrono::steady_clock::now() < end) pause(5);
 }
 

@@ -75,8 +75,8 @@ auto onGui(F f) -> decltype(f()) {
 // spaces, each a key name ("Tab", "Return", "Escape", "space", "Down",
 // "Menu", "F4", "d") after its modifiers ("ctrl+", "alt+", "shift+"). The
 // program takes each chord before the next is sent, as a keeper's hands
-// leave it time to: its key events have reached the program (or a scaled
-// second has gone by, for keys that go to no window of it), and it has
+// leave it time to: its key events have reached the program (or three seconds,
+// scaled, have gone by, for keys that go to no window of it), and it has
 // done what it does with them.
 void keys(const std::string& chords);
 
