@@ -16,10 +16,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <ostream>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "focus_marks.h"
@@ -67,9 +65,11 @@ struct Picture {
 
 // What the screen shows of the control.
 Picture onScreen(const std::string& window, const std::string& control) {
-  // The last key's painting reaches the screen.
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
   return onGui([&] {
+    // The repaints the program has asked for reach the screen first: they
+    // wait behind any other event, so no pause would be sure to see them
+    // on a busy machine.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QWidget* c = kwx::shownControl(window, control);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!c || !screen) return Picture{};
