@@ -270,11 +270,13 @@ bool lockedByAnother(const fs::path& p) {
 // under test left behind stays, unlocked, and counts.
 bool anotherWritesNow(const fs::path& p) {
   if (!replacementTemp(p.filename().string())) return false;
-  for (int look = 0; look < 20; ++look) {
+  // A second, scaled: the other process may wait that long for a processor.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kwx::scaled(1000));
+  do {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(p, ec)) || lockedByAnother(p)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  } while (std::chrono::steady_clock::now() < end);
   return false;
 }
 
