@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -670,23 +671,30 @@ TEST(KeysGuidedWalk, FromTheFirstPageToTheLastAndBackByKeysAlone) {
     SCOPED_TRACE(std::string(label) + " to " + std::to_string(expected));
     const int at = wizardStep(program);
     EXPECT_EQ(focusName(), onTheStrip(label)) << "before the Return on page " << at;
-    const void* answered = nullptr;
     keys("Return");
+    // Each message is held by its own pointer from when it is seen: the one
+    // answered goes in its own time (Alt+Y presses its button a moment
+    // later), and with no window manager no window is active for a while
+    // after it, so "the message on show" asked again may be none.
     for (int i = 0; i < 3; ++i) {
-      if (!waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 400))
+      auto box = std::make_shared<QPointer<QMessageBox>>();
+      if (!waitFor(
+              [box] {
+                *box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return !box->isNull();
+              },
+              400))
         break;
-      ASSERT_TRUE(waitFor([] { return QApplication::activeWindow() == QApplication::activeModalWidget(); }));
-      const auto [box, text] = onGui([] {
-        auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return std::pair(static_cast<void*>(b), b->text().toStdString());
+      ASSERT_TRUE(waitFor([box] { return *box && QApplication::activeWindow() == box->data(); }))
+          << "the message has not the keys: " << focusName();
+      const auto [shown, text, question] = onGui([box] {
+        return *box ? std::tuple(true, (*box)->text().toStdString(), (*box)->button(QMessageBox::Yes) != nullptr)
+                    : std::tuple(false, std::string(), false);
       });
-      if (box != answered) messages.push_back(std::to_string(at) + ": " + text);
-      answered = box;
-      keys(onGui([] {
-             return qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Yes) != nullptr;
-           })
-               ? "alt+y"
-               : "Return");
+      ASSERT_TRUE(shown) << "a message went unanswered";
+      messages.push_back(std::to_string(at) + ": " + text);
+      keys(question ? "alt+y" : "Return");
+      ASSERT_TRUE(waitFor([box] { return box->isNull() || !(*box)->isVisible(); })) << "it stayed: " << text;
     }
     ASSERT_TRUE(analysed(program));
     kwx::settle();
