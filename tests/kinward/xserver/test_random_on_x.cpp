@@ -166,20 +166,34 @@ void send(const std::string& action) {
   // A point of the window's own area, on the screen, and never a window
   // manager's frame: not its own, nor that of another window over it (a
   // right click there opens the window manager's menu, which holds the keys
-  // while it is open and is no part of the program).
-  const QPoint at = onGui([&] {
-    const std::vector<QWidget*> shown = clickable();
-    if (shown.empty()) return QPoint(-1, -1);
-    QWidget* w = shown[window % shown.size()];
-    QRect area = w->geometry();
-    if (QScreen* s = w->screen()) area &= s->geometry();
-    if (area.isEmpty()) return QPoint(-1, -1);
-    const QPoint p = area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
-    for (QWidget* other : shown)
-      if (other != w && other->frameGeometry().contains(p) && !other->geometry().contains(p)) return QPoint(-1, -1);
-    return p;
+  // while it is open and is no part of the program). Where the windows and
+  // their frames stand is asked of the server, once it shows every window
+  // the program has shown: a window the window manager has yet to put up,
+  // or that the program has yet to hear framed, could stand with its frame
+  // over the point.
+  const auto [ids, screen] = onGui([] {
+    std::vector<unsigned long> shown;
+    for (QWidget* w : clickable()) shown.push_back(static_cast<unsigned long>(w->winId()));
+    QScreen* s = QGuiApplication::primaryScreen();
+    return std::pair(shown, s ? s->geometry() : QRect());
   });
-  if (at.x() < 0) return;
+  if (ids.empty()) return;
+  std::vector<kwx::Placed> placed;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kwx::scaled(3000));
+  for (;;) {
+    placed.clear();
+    for (unsigned long id : ids) placed.push_back(kwx::placedNow(id));
+    if (std::none_of(placed.begin(), placed.end(), [](const kwx::Placed& p) { return p.area.isEmpty(); }) ||
+        std::chrono::steady_clock::now() > end)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  const size_t chosen = window % ids.size();
+  const QRect area = placed[chosen].area & screen;
+  if (area.isEmpty()) return;
+  const QPoint at = area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
+  for (size_t i = 0; i < placed.size(); ++i)
+    if (i != chosen && placed[i].frame.contains(at) && !placed[i].area.contains(at)) return;
   kwx::clickAt(at, kind == "dclick" ? 2 : 1, kind == "rclick" ? 3 : 1);
 }
 

@@ -382,6 +382,53 @@ void clickAt(const QPoint& onScreen, int clicks, int button) {
   settle();
 }
 
+namespace {
+
+// A window that goes while it is looked at is an error the server reports;
+// Xlib's own handler would end the run.
+std::atomic<bool> xFailed{false};
+int noteXError(Display*, XErrorEvent*) {
+  xFailed = true;
+  return 0;
+}
+
+// The window's area on the screen, or an empty one.
+QRect rootArea(Display* d, Window w) {
+  XWindowAttributes a;
+  Window child = None;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(d, w, &a) || xFailed || a.map_state != IsViewable) return {};
+  if (!XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child) || xFailed) return {};
+  return QRect(x, y, a.width, a.height);
+}
+
+}  // namespace
+
+Placed placedNow(unsigned long window) {
+  Display* d = display();
+  XSync(d, False);
+  xFailed = false;
+  const auto before = XSetErrorHandler(noteXError);
+  Placed out;
+  out.area = rootArea(d, window);
+  // The frame is the window's ancestor just below the root.
+  Window top = window;
+  while (!out.area.isEmpty()) {
+    Window root = None, parent = None;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, top, &root, &parent, &kids, &n) || xFailed) break;
+    if (kids) XFree(kids);
+    if (parent == None || parent == root) break;
+    top = parent;
+  }
+  if (!out.area.isEmpty()) out.frame = rootArea(d, top);
+  XSync(d, False);
+  XSetErrorHandler(before);
+  if (xFailed || out.frame.isEmpty()) return {};
+  return out;
+}
+
 void shot(const std::string& name) {
   const char* dir = std::getenv("KWX_SHOTS");
   if (!dir) return;

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -113,6 +114,16 @@ std::string xFocusSeen(int ms = 3000);
 // the screen through the X server, as a mouse does: `clicks` times in quick
 // succession (2: a double click); the program takes it before this returns.
 void clickAt(const QPoint& onScreen, int clicks = 1, int button = 1);
+
+// Where a window of the program stands on the screen as the X server has it
+// now, not as the program last heard: its own area, and its area with the
+// window manager's frame (the same with none). Both empty while the server
+// does not show it.
+struct Placed {
+  QRect area;
+  QRect frame;
+};
+Placed placedNow(unsigned long window);
 
 // A picture of the whole screen in $KWX_SHOTS/<name>.png, when that is set:
 // for a look at what a test saw.
