@@ -270,7 +270,7 @@ const Opened kOpened[] = {
      "frmSaveFileAs", "Escape"},
     // Saved over the project's own file: OK on the question closes both.
     {"SaveFileAsByOverwriting", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
-     "frmSaveFileAs", "Return Return"},
+     "frmSaveFileAs", "Return | Return"},
     {"SaveFileAsByTheWindowManager", true, [](kwx::Program&) {}, "frmViewer", "rtfReport", "menu:Save Project As",
      "frmSaveFileAs", "wm"},
     // The file boxes ask their own questions, and close with them: saved
