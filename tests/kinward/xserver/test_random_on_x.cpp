@@ -527,6 +527,66 @@ bool startFrom(kwx::Program& p, const std::string& start) {
   return true;
 }
 
+// ------------------------------------------------------------ resting
+
+// The processor time the program's thread has taken, in clock ticks.
+long long ticksOf(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // After the name: state is field 3, utime 14 and stime 15.
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+class Rest {
+ public:
+  explicit Rest(pid_t tid) : tid_(tid), tick_(1.0 / sysconf(_SC_CLK_TCK)) { mark(); }
+
+  // The share of a processor the program's thread took since the last mark.
+  double sinceMark() const {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - at_).count();
+    return wall > 0 ? (ticksOf(tid_) - ticks_) * tick_ / wall : 0;
+  }
+
+  void mark() {
+    at_ = std::chrono::steady_clock::now();
+    ticks_ = ticksOf(tid_);
+  }
+
+  // Waits up to ms for the program's thread to take at most a fifth of a
+  // processor over a third of a second; the share it last took otherwise
+  // (negative when it rested).
+  double idleWithin(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    double share = 0;
+    do {
+      mark();
+      std::this_thread::sleep_for(std::chrono::milliseconds(330));
+      share = sinceMark();
+      if (share <= 0.2) {
+        mark();
+        return -1;
+      }
+    } while (std::chrono::steady_clock::now() < end);
+    mark();
+    return share;
+  }
+
+ private:
+  pid_t tid_;
+  double tick_;
+  std::chrono::steady_clock::time_point at_;
+  long long ticks_ = 0;
+};
 
 // ------------------------------------------------------------ a run
 
@@ -589,7 +649,8 @@ Outcome runOnce(const RunSpec& r) {
       return keys;
     });
     startFrom(program, r.start);
-    kwx::Rest rest;
+    const pid_t tid = onGui([] { return static_cast<pid_t>(syscall(SYS_gettid)); });
+    Rest rest(tid);
     (void)rest.idleWithin(kwx::scaled(20000));  // the start's own work
 
     std::mt19937 rng(r.seed);

@@ -76,9 +76,8 @@ TEST(KeysWalk, EveryMenuCommandLeavesTheKeysWhereTheKeeperSeesThem) {
     keys("alt+" + c.mnemonic);
     ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
     ASSERT_TRUE(kwx::menuTo(c.path));
-    // What the command opens comes in its own time: once the program rests
-    // (a scaled second and a half at most), it has come.
-    (void)kwx::Rest().idleWithin(kwx::scaled(1500));
+    // What the command opens comes in its own time.
+    (void)waitFor([] { return false; }, 1500);
     EXPECT_EQ(keysSeen(), "") << "after the command";
     for (int i = 0; i < 4 && onGui([&] { return QApplication::activeWindow() != program.main.data() ||
                                                    QApplication::activeModalWidget() != nullptr; });

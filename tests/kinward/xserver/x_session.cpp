@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "genetics/GenesWorkspace.h"
@@ -381,59 +380,6 @@ void clickAt(const QPoint& onScreen, int clicks, int button) {
   }
   awaitArrivals([] { return arrivals().clicks(); }, before, clicks);
   settle();
-}
-
-namespace {
-
-// The processor time the program's thread has taken, in clock ticks.
-long long ticksOf(long tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  // After the name: state is field 3, utime 14 and stime 15.
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) stime = std::stoll(field);
-  }
-  return utime + stime;
-}
-
-}  // namespace
-
-Rest::Rest()
-    : tid_(onGui([] { return static_cast<long>(syscall(SYS_gettid)); })), tick_(1.0 / sysconf(_SC_CLK_TCK)) {
-  mark();
-}
-
-double Rest::sinceMark() const {
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - at_).count();
-  return wall > 0 ? static_cast<double>(ticksOf(tid_) - ticks_) * tick_ / wall : 0;
-}
-
-void Rest::mark() {
-  at_ = std::chrono::steady_clock::now();
-  ticks_ = ticksOf(tid_);
-}
-
-double Rest::idleWithin(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  double share = 0;
-  do {
-    mark();
-    pause(330);
-    share = sinceMark();
-    if (share <= 0.2) {
-      mark();
-      return -1;
-    }
-  } while (std::chrono::steady_clock::now() < end);
-  mark();
-  return share;
 }
 
 namespace {

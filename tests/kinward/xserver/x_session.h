@@ -115,28 +115,6 @@ std::string xFocusSeen(int ms = 3000);
 // succession (2: a double click); the program takes it before this returns.
 void clickAt(const QPoint& onScreen, int clicks = 1, int button = 1);
 
-// Whether the program rests: the share of a processor its thread takes,
-// measured from a mark.
-class Rest {
- public:
-  Rest();  // marks now
-
-  // The share of a processor the program's thread took since the last mark.
-  double sinceMark() const;
-  void mark();
-
-  // Waits up to ms for the program's thread to take at most a fifth of a
-  // processor over a third of a second; the share it last took otherwise
-  // (negative when it rested).
-  double idleWithin(int ms);
-
- private:
-  long tid_;
-  double tick_;
-  std::chrono::steady_clock::time_point at_;
-  long long ticks_ = 0;
-};
-
 // Where a window of the program stands on the screen as the X server has it
 // now, not as the program last heard: its own area, and its area with the
 // window manager's frame (the same with none). Both empty while the server
