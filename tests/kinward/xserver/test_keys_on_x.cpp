@@ -216,13 +216,7 @@ void newProject(kwx::Program&) {
       continue;
     }
     // "Do you wish to save changes to your prior project?": No.
-    if (waitFor(
-            [] {
-              auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-              return box && QApplication::activeWindow() == box;
-            },
-            5000))
-      keys("alt+n");
+    if (waitFor(kwx::messageIsActive, 5000)) keys("alt+n");
     (void)waitFor([] { return activeIs("frmCreateNewProject"); }, 5000);
   }
 }
@@ -356,14 +350,10 @@ TEST(KeysFailedSave, TheKeysGoBackToTheControlThatOpenedSaveFileAs) {
   ASSERT_TRUE(focusOn(program, "frmViewer", "rtfReport")) << focusName();
   ASSERT_EQ(keysSeen(), "");
   const std::string before = focusName();
-  const auto messageHasTheKeys = [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && QApplication::activeWindow() == box;
-  };
   keys("alt+f");
   ASSERT_TRUE(kwx::menuTo({"New Report"}));
   // Save the old report first: Yes.
-  ASSERT_TRUE(waitFor(messageHasTheKeys));
+  ASSERT_TRUE(waitFor(kwx::messageIsActive));
   keys("alt+y");
   ASSERT_TRUE(waitFor([] {
     QWidget* f = QApplication::focusWidget();
@@ -371,7 +361,7 @@ TEST(KeysFailedSave, TheKeysGoBackToTheControlThatOpenedSaveFileAs) {
   })) << focusName();
   kwx::type("/proc/x.rtf");
   keys("Return");
-  ASSERT_TRUE(waitFor(messageHasTheKeys)) << "no error shown: " << focusName();
+  ASSERT_TRUE(waitFor(kwx::messageIsActive)) << "no error shown: " << focusName();
   keys("Return");
   ASSERT_TRUE(waitFor([&] {
     QWidget* w = program.main->window("frmSaveFileAs", false);
@@ -624,10 +614,7 @@ TEST(KeysGuidedOpen, AProjectSavedInGuidedModeOpensWithTheKeysOnNext) {
   keys("alt+f");
   ASSERT_TRUE(kwx::menuTo({"Open Project"}));
   // "Do you wish to save changes to your prior project?": No.
-  ASSERT_TRUE(waitFor([] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box && QApplication::activeWindow() == box;
-  }));
+  ASSERT_TRUE(waitFor(kwx::messageIsActive));
   keys("alt+n");
   auto window = [&] { return program.main->window("frmProjectFileOpen", false); };
   ASSERT_TRUE(waitFor([&] { return window() && window()->isActiveWindow(); }));
@@ -938,9 +925,6 @@ class MessageCount : public QObject {
 // On the program's thread.
 bool messageOnShow() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
 
-// The message has the keys: a window manager gives them to a new window in
-// its own time, and a key sent before goes to the window beneath.
-bool messageHasTheKeys() { return messageOnShow() && QApplication::activeWindow() == QApplication::activeModalWidget(); }
 
 }  // namespace
 
@@ -975,7 +959,7 @@ TEST(KeysNewProject, TheNoDemographyMessageComesOncePerKeyTypedInAReportBox) {
   for (const char* close : {"Return", "Escape"}) {
     SCOPED_TRACE(close);
     keys("x");
-    ASSERT_TRUE(waitFor(messageHasTheKeys));
+    ASSERT_TRUE(waitFor(kwx::messageIsActive));
     EXPECT_EQ(shown(), ++expected);
     keys(close);
     kwx::settle();
@@ -989,7 +973,7 @@ TEST(KeysNewProject, TheNoDemographyMessageComesOncePerKeyTypedInAReportBox) {
   EXPECT_EQ(shown(), expected) << "the Tabs into the male box";
   ASSERT_TRUE(inMaleBox) << focusName();
   keys("y");
-  ASSERT_TRUE(waitFor(messageHasTheKeys));
+  ASSERT_TRUE(waitFor(kwx::messageIsActive));
   keys("Return");
   EXPECT_FALSE(onGui(messageOnShow));
   EXPECT_EQ(shown(), expected + 1);

@@ -119,13 +119,7 @@ const Resting kResting[] = {
        if (!kwx::menuTo({"Open Project"})) return false;
        // The sample's project is kept as it is: No to saving it.
        // Once it has the keys: a window manager gives them in its own time.
-       if (waitFor(
-               [] {
-                 QWidget* box = QApplication::activeModalWidget();
-                 return box && box->inherits("QMessageBox") && QApplication::activeWindow() == box;
-               },
-               3000))
-         keys("Tab Return");
+       if (waitFor(kwx::messageIsActive, 3000)) keys("Tab Return");
        if (!tabTo("frmProjectFileOpen", "Dir1")) return false;
        keys("BackSpace");
        return tabTo("frmProjectFileOpen", "File1");

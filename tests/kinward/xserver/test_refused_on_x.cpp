@@ -79,11 +79,7 @@ std::string message() { return onGui(messageShown); }
 // time, and a key sent before goes to the window under it, which the box
 // blocks.
 std::string messageHasTheKeys() {
-  if (!waitFor([] {
-        QWidget* box = QApplication::activeModalWidget();
-        return box && QApplication::activeWindow() == box;
-      }))
-    return "the message box is not the active window: " + focusName();
+  if (!waitFor(kwx::messageIsActive)) return "the message box is not the active window: " + focusName();
   return keysSeen();
 }
 

@@ -256,6 +256,11 @@ bool holds(Window above, Window w) {
 
 QObject* gui() { return qApp; }
 
+bool messageIsActive() {
+  QWidget* box = QApplication::activeModalWidget();
+  return box && box->inherits("QMessageBox") && QApplication::activeWindow() == box;
+}
+
 double slowness() {
   double times = 1;
 #if defined(__SANITIZE_ADDRESS__)

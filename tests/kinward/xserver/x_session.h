@@ -139,6 +139,11 @@ bool menuTo(const std::vector<std::string>& path);
 // area. On the program's thread.
 QWidget* shownControl(const std::string& window, const std::string& control);
 
+// On the program's thread: a message box is the modal window on show and
+// the active window. A window manager gives a new window the keys in its
+// own time, and a key sent before goes to the window beneath.
+bool messageIsActive();
+
 // The object name of the control with the focus and of its window, as
 // "window/control"; "(none)" parts where there is none.
 std::string focusName();
