@@ -846,6 +846,12 @@ const Seeded kSeeds[] = {
     // not sent, as it would open the window manager's menu.
     {"AClickOnAnotherWindowsFrameIsNotSent", 0, "report", 0,
      "dclick 5 0.852 0.612;click 6 0.166 0.848;9;dclick 6 0.483 0.409;rclick 6 0.429 0.422"},
+    // Save All from the menu bar opened by F10, with a value typed and not
+    // yet checked in a goal box, and in a cell of a model life table: the
+    // file holds the value on show.
+    {"SaveByF10WritesTheGoalOnShow", 0, "goals", 0, "Tab;Tab;Tab;Tab;1;5;0;F10;Down;Down;Down;Down;Down;Return"},
+    {"SaveByF10WritesTheLifeTableCellOnShow", 0, "demography", 0,
+     "Tab;Tab;Tab;Right;Right;Right;Right;Down;Down;Down;Down;Down;0;.;7;F10;Down;Down;Down;Down;Down;Return"},
 };
 
 class RandomOnX : public ::testing::TestWithParam<Seeded> {};
