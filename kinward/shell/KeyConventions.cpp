@@ -29,18 +29,12 @@
 #include <QToolButton>
 #include <memory>
 
+#include "shell/CommandGate.h"
 #include "shell/LinkLabel.h"
 #include "shell/Views.h"
 
 namespace kw {
 
-namespace {
-
-const char* const kName = "kwKeyConventions";
-
-// The table that w is, or whose cell editor w is, in w's own window: the
-// list of a combo box's pop-up is a table of its own window and keeps its
-// keys.
 QAbstractItemView* tableOf(QWidget* w, bool& inCell) {
   for (QWidget* p = w; p; p = p->parentWidget()) {
     if (auto* view = qobject_cast<QAbstractItemView*>(p)) {
@@ -52,6 +46,14 @@ QAbstractItemView* tableOf(QWidget* w, bool& inCell) {
   }
   return nullptr;
 }
+
+bool isMenu(const QWidget* w) {
+  return qobject_cast<const QMenuBar*>(w) || w->window()->windowType() == Qt::Popup;
+}
+
+namespace {
+
+const char* const kName = "kwKeyConventions";
 
 bool leaveTable(QWidget* w, bool back) {
   bool inCell = false;
@@ -177,52 +179,9 @@ bool takeKeyboard(QWidget* w) {
 // its refusal, a modal message, while the menu bar is still opening the
 // menu; the message hides the menu under the bar's feet, and the bar then
 // reaches for the menu it no longer has.
-bool isMenu(const QWidget* w) {
-  return qobject_cast<const QMenuBar*>(w) || w->window()->windowType() == Qt::Popup;
-}
-
 bool lendsToAMenu(const QWidget* losing, Qt::FocusReason reason) {
   // The menu bar and the menus themselves pass the keys among each other.
   return (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) && !isMenu(losing);
-}
-
-// A box whose text the keeper edits, or a table's cell being edited: what
-// checks its value as the keeper leaves it.
-bool isBox(const QWidget* w) {
-  return w && (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w));
-}
-
-// The command a key or a release of the pointer chooses in menu, as the
-// menu itself reads them: an entry that opens a menu of its own is none.
-QAction* commandChosen(QMenu* menu, QEvent* event) {
-  QAction* a = nullptr;
-  if (event->type() == QEvent::MouseButtonRelease) {
-    a = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-  } else if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (isReturnKey(*key) ||
-        (key->key() == Qt::Key_Space && mods == Qt::NoModifier &&
-         menu->style()->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, menu))) {
-      a = menu->activeAction();
-    } else if (key->text().size() == 1 &&
-               (mods == Qt::NoModifier || mods == Qt::AltModifier || mods == Qt::ShiftModifier)) {
-      // A letter chooses the one entry it is the mnemonic of; of two, it
-      // only moves between them.
-      const QChar c = key->text().at(0).toUpper();
-      int matches = 0;
-      for (QAction* each : menu->actions()) {
-        const QKeySequence mnemonic = QKeySequence::mnemonic(each->text());
-        if (!each->isVisible() || each->isSeparator() || mnemonic.isEmpty()) continue;
-        if ((mnemonic[0].toCombined() & 0xffff) != static_cast<int>(c.unicode())) continue;
-        a = each;
-        ++matches;
-      }
-      if (matches != 1) a = nullptr;
-    }
-  }
-  if (!a || a->isSeparator() || !a->isEnabled() || a->menu()) return nullptr;
-  return a;
 }
 
 // Where the keys were when a window took them: the window the keeper was
@@ -235,65 +194,6 @@ struct Origin {
 class KeyConventions : public QObject {
  public:
   using QObject::QObject;
-
-  // Before a command runs, however it was chosen, the box that has the keys
-  // (or lent them to a menu) is checked as when the keeper leaves it, so
-  // that the command works on, and a save writes, the value on show. With a
-  // menu the check waits until the menu has closed: a message cannot open
-  // while the menu is opening or on show. When the check brings up a
-  // window (a refusal, or anything else the keeper must read first), the
-  // command waits for the keeper to choose it again, on the value then on
-  // show: a command that went on would put its own question over the
-  // refusal.
-  bool checkedFirst(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-      case QEvent::MouseButtonRelease:
-      case QEvent::KeyPress: {
-        // Every key and click passes here: the menu is asked for first.
-        auto* menu = qobject_cast<QMenu*>(watched);
-        if (!menu) return false;
-        QWidget* box = keysHolder();
-        // The box's own menu (Cut, Copy, Paste) works on the box as it is.
-        if (!box || menu->parentWidget() == box || menu->objectName() == QLatin1String("qt_edit_menu"))
-          return false;
-        QAction* a = commandChosen(menu, event);
-        if (!a) return false;
-        closeMenusFor(box);
-        // Outside the menu's own handling of the key or click, which the
-        // menus closed under it must not go on with.
-        QMetaObject::invokeMethod(
-            this,
-            [this, chosen = QPointer<QAction>(a), box = QPointer<QWidget>(box)] {
-              if (box && !checkedAsLeft(box)) return;
-              if (chosen && chosen->isEnabled()) chosen->trigger();
-            },
-            Qt::QueuedConnection);
-        return true;
-      }
-      case QEvent::Shortcut: {
-        if (QApplication::activePopupWidget() || !isCommandKey(watched)) return false;
-        QWidget* box = keysHolder();
-        return box && !checkedAsLeft(box);
-      }
-      case QEvent::MouseButtonPress: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !commandsWithoutTheKeys(w)) return false;
-        QWidget* box = keysHolder();
-        return box && w->window() == box->window() && !checkedAsLeft(box);
-      }
-      case QEvent::Close: {
-        // The window's close box, whose question would otherwise come with
-        // the refusal as the question takes the keys from the box.
-        auto* w = qobject_cast<QWidget*>(watched);
-        QWidget* box = keysHolder();
-        if (!w || !event->spontaneous() || !box || box->window() != w || checkedAsLeft(box)) return false;
-        event->ignore();
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
 
   // The keys that the menu bar borrowed go on to another control: only now
   // has the control that lent them been left. Keys gone to no window (the
@@ -312,10 +212,8 @@ class KeyConventions : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (checking_ == 0 && checkedFirst(watched, event)) return true;
     if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
       auto* w = static_cast<QWidget*>(watched);
-      if (ownWindow(w)) ++windowsShown_;
       QWidget* from = QApplication::activeWindow();
       if (from && from != w && takeKeyboard(w)) {
         if (!origins_.contains(w)) connect(w, &QObject::destroyed, this, [this, w] { origins_.remove(w); });
@@ -324,9 +222,12 @@ class KeyConventions : public QObject {
       return false;
     }
     if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) {
-      // Hidden while the keys are on their way to it: no deactivation will
-      // come to hand them back. So goes a window that another gives the keys
-      // back to as both close, as a file box does after its own question.
+      // Hidden while the keys are on their way to it (a box that did its
+      // work at once, or that another gives the keys back to as both close,
+      // as a file box does after its own question): no deactivation will come
+      // to hand them back, and the keyboard that comes after it has gone
+      // would leave them on a control out of sight. They go back where they
+      // came from now, and the keyboard asked for goes there.
       auto* w = static_cast<QWidget*>(watched);
       if (ownWindow(w) && keysOnTheirWay() == w) giveBack(w);
       return false;
@@ -341,17 +242,7 @@ class KeyConventions : public QObject {
       return true;
     }
     if (event->type() == QEvent::WindowActivate) {
-      const QPointer<QWidget> awaited = keysOnTheirWay();
       keysOnTheirWay().clear();
-      // The keyboard the program last asked for, for a window as it was
-      // shown, comes after the window has gone again (a box that did its
-      // work at once): the keys would be on a control out of sight until the
-      // window is deleted. They go back where they came from, as they go
-      // when a window on show with the keys is hidden.
-      if (watched->isWidgetType() && watched == awaited.data()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (ownWindow(w) && w->testAttribute(Qt::WA_WState_Hidden)) giveBack(w);
-      }
       return false;
     }
     if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
@@ -388,79 +279,16 @@ class KeyConventions : public QObject {
   }
 
  private:
-  // The box that holds the keys, or lent them to a menu, with a text the
-  // keeper has typed and that has not been checked since.
-  QWidget* keysHolder() const {
-    QWidget* w = lent_ ? lent_.data() : QApplication::focusWidget();
-    // The standard file box keeps its own ways with its name box.
-    if (!isBox(w) || !w->isVisible() || qobject_cast<QFileDialog*>(w->window())) return nullptr;
-    bool inCell = false;
-    tableOf(w, inCell);
-    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !inCell && !edit->isModified()) return nullptr;
-    return w;
-  }
-
-  // A key of the program's own for a command: an entry's key, a shortcut of
-  // a window, a button's mnemonic. F10 only opens the menu bar.
-  static bool isCommandKey(QObject* o) {
-    if (auto* a = qobject_cast<QAction*>(o)) return !a->menu();
-    if (auto* s = qobject_cast<QShortcut*>(o)) return s->objectName() != QLatin1String("menuBarKey");
-    return qobject_cast<QAbstractButton*>(o) != nullptr;
-  }
-
-  // A control that acts on a click and leaves the keys where they are, as
-  // the tool bar's buttons and a window's tabs do. A click on a control
-  // that takes the keys leaves the box by itself.
-  static bool commandsWithoutTheKeys(QWidget* w) {
-    if (!w->isEnabled() || isMenu(w)) return false;
-    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QTabBar*>(w)) return false;
-    return !(w->focusPolicy() & Qt::ClickFocus);
-  }
-
-  // Closes the open menus as a command of theirs does, the keys back with
-  // box.
-  static void closeMenusFor(QWidget* box) {
-    for (int i = 0; i < 16; ++i) {
-      QWidget* popup = QApplication::activePopupWidget();
-      if (!popup) break;
-      popup->close();
-    }
-    // The menu bar that had the keys leaves its keyboard mode as it loses them.
-    if (QApplication::focusWidget() != box && box->isVisible()) box->setFocus(Qt::MenuBarFocusReason);
-  }
-
-  // The keeper leaves box and comes back: the box checks itself (a cell's
-  // edit ends) as it does on leaving, and keeps the keys, or its table does.
-  // False when a window came up meanwhile.
-  bool checkedAsLeft(QWidget* box) {
-    bool inCell = false;
-    const QPointer<QAbstractItemView> table = tableOf(box, inCell);
-    const QPointer<QWidget> b = box;
-    const int shown = windowsShown_;
-    ++checking_;
-    if (box->hasFocus()) {
-      box->clearFocus();
-    } else {
-      QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-      QApplication::sendEvent(box, &out);
-    }
-    --checking_;
-    if (b && b->isVisible() && b->isEnabled()) {
-      if (!b->hasFocus()) b->setFocus(Qt::OtherFocusReason);
-      // Checked: the next command takes the text as it stands.
-      if (auto* edit = qobject_cast<QLineEdit*>(b.data())) edit->setModified(false);
-    } else if (inCell && table && table->isVisible() && !QApplication::focusWidget()) {
-      table->setFocus(Qt::OtherFocusReason);
-    }
-    return windowsShown_ == shown;
-  }
-
   // The keys go back to the control they came from when its window is
-  // still on show, else as handOn hands them on.
+  // still on show, else as handOn hands them on. A control that the program
+  // gave the keys to in that window since (guided mode's Next, as the
+  // project the box opened came up) keeps them.
   void giveBack(QWidget* w) {
     const Origin origin = origins_.take(w);
     QWidget* heir = origin.window && origin.window->isVisible() ? origin.window.data() : nullptr;
-    if (heir && origin.control && origin.control->isVisible() && origin.control->isEnabled() &&
+    QWidget* since = heir ? heir->focusWidget() : nullptr;
+    const bool chosenSince = since && since != origin.control && since->isVisible() && since->isEnabled();
+    if (heir && !chosenSince && origin.control && origin.control->isVisible() && origin.control->isEnabled() &&
         origin.control->window() == heir)
       origin.control->setFocus(Qt::ActiveWindowFocusReason);
     handOn(w, heir);
@@ -494,11 +322,6 @@ class KeyConventions : public QObject {
 
   QHash<QWidget*, Origin> origins_;
   bool arrowing_ = false;
-  // Windows of the program shown so far, and whether a box is being checked
-  // before a command.
-  int windowsShown_ = 0;
-  int checking_ = 0;
-
   // The control that lent the menu bar the keys, until they go on.
   QPointer<QWidget> lent_;
 };
@@ -510,6 +333,8 @@ void keepKeyConventions() {
   auto* conventions = new KeyConventions(qApp);
   conventions->setObjectName(kName);
   qApp->installEventFilter(conventions);
+  // After the conventions, so that the gate sees each event before them.
+  keepCommandGate();
   QObject::connect(qApp, &QApplication::focusChanged, conventions, frameFocusedBoxes);
   QObject::connect(qApp, &QApplication::focusChanged, conventions,
                    [conventions](QWidget*, QWidget* now) { conventions->keysMoved(now); });

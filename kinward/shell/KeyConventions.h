@@ -28,6 +28,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemView;
 class QKeyEvent;
 class QMenuBar;
 class QWidget;
@@ -35,8 +36,17 @@ class QWidget;
 namespace kw {
 
 // Puts the conventions over the whole application, once however often it is
-// called (each main window calls it as it is made).
+// called (each main window calls it as it is made), and the gate before
+// each command (CommandGate.h) with them.
 void keepKeyConventions();
+
+// The table that w is, or whose cell editor w is (inCell), in w's own
+// window: the list of a combo box's pop-up is a table of its own window and
+// keeps its keys.
+QAbstractItemView* tableOf(QWidget* w, bool& inCell);
+
+// The menu bar, or a menu or pop-up of the program.
+bool isMenu(const QWidget* w);
 
 // The caption with a keyboard mnemonic: its first letter that no menu before
 // it on the bar has taken (noted in `taken`). The caption's words stay as

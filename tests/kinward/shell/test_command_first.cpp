@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/CommandGate.h"
 #include "shell/KeyConventions.h"
 
 namespace {
@@ -36,6 +38,7 @@ struct Window {
   QLineEdit* box = nullptr;
   QAction* save = nullptr;
   QMenu* file = nullptr;
+  QTabBar* tabs = nullptr;
   std::string taken = "10";
   std::vector<std::string> saved;
   std::vector<QPointer<QDialog>> refusals;
@@ -47,6 +50,10 @@ struct Window {
     box = new QLineEdit(QString::fromStdString(taken), centre);
     column->addWidget(box);
     column->addWidget(new QLineEdit(centre));
+    tabs = new QTabBar(centre);
+    tabs->addTab("One");
+    tabs->addTab("Two");
+    column->addWidget(tabs);
     main.setCentralWidget(centre);
     QObject::connect(box, &QLineEdit::editingFinished, box, [this] {
       bool ok = false;
@@ -68,13 +75,16 @@ struct Window {
     main.addToolBar("tools")->addAction(save);
     QObject::connect(save, &QAction::triggered, &main, [this] { saved.push_back(taken); });
     main.show();
-    main.activateWindow();
-    (void)QTest::qWaitForWindowActive(&main);
+    if (QApplication::activeWindow() != &main) QApplication::setActiveWindow(&main);
     box->setFocus();
   }
 
-  // The box as the keeper leaves it typed in.
+  // The box as the keeper leaves it typed in. (The offscreen platform lets
+  // the window's activation go with a menu or a refusal that closes; the
+  // keeper's window is active again before the keeper types.)
   void type(const char* text) {
+    if (QApplication::activeWindow() != &main) QApplication::setActiveWindow(&main);
+    if (!box->hasFocus()) box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);
   }
@@ -185,6 +195,93 @@ TEST(CommandFirst, AMenuLeftByEscapeChecksNothing) {
   EXPECT_EQ(w.box->text(), "500");
   EXPECT_EQ(w.refusals.size(), 0u);
   EXPECT_TRUE(w.saved.empty());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ a keeper's chain of commands
+
+namespace {
+
+// A keeper's work in one program: a new value typed before each command,
+// the commands chosen by every route in turn and again, and refused values
+// among them. Each save writes the value on show; each refusal shows alone,
+// and the command chosen again writes the value last accepted.
+TEST(CommandChain, EveryCommandOfAChainWritesTheValueOnShow) {
+  Window w;
+  std::vector<std::string> expected;
+  int value = 11;
+  for (int round = 0; round < 2; ++round) {
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(std::string(way.name) + " round " + std::to_string(round));
+      const std::string typed = std::to_string(value++);
+      w.type(typed.c_str());
+      ASSERT_NO_FATAL_FAILURE(way.choose(w));
+      expected.push_back(typed);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.saved.size() == expected.size(); }, 2000));
+      EXPECT_EQ(w.saved, expected);
+      // A refused value between two commands: alone, and the command waits.
+      const size_t refused = w.refusals.size();
+      w.type("500");
+      ASSERT_NO_FATAL_FAILURE(way.choose(w));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.refusalsOnShow() == 1; }, 2000));
+      QTest::qWait(20);
+      EXPECT_EQ(w.saved.size(), expected.size());
+      EXPECT_EQ(w.refusals.size(), refused + 1);
+      w.closeRefusals();
+      EXPECT_EQ(w.box->text().toStdString(), typed);
+    }
+  }
+}
+
+// The mark is the box's own: set by the keeper's edit, cleared once its
+// check has run, whatever route the keys took away and back.
+TEST(CommandChain, TheBoxKnowsItsValueIsPending) {
+  Window w;
+  EXPECT_FALSE(kw::isPending(w.box));
+  w.type("42");
+  EXPECT_TRUE(kw::isPending(w.box));
+  QTest::keyClick(w.box, Qt::Key_Return);
+  EXPECT_FALSE(kw::isPending(w.box));
+  EXPECT_EQ(w.taken, "42");
+  w.type("43");
+  EXPECT_TRUE(kw::isPending(w.box));
+  w.tabs->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(kw::isPending(w.box));
+  EXPECT_EQ(w.taken, "43");
+  // Set again and checked by a command: the gate clears it.
+  w.box->setFocus();
+  w.type("44");
+  QTest::keyClick(w.box, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(kw::isPending(w.box));
+  EXPECT_EQ(w.saved, std::vector<std::string>{"44"});
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a tab, which takes the keys or leaves them: a refused value
+// shows its refusal alone, and once it is answered the tab clicked has not
+// turned by itself; the keys are back in the box. Clicked again, it turns.
+TEST(CommandChain, ATabClickedOnARefusedValueTurnsOnlyWhenClickedAgain) {
+  for (const Qt::FocusPolicy policy : {Qt::StrongFocus, Qt::NoFocus}) {
+    SCOPED_TRACE(policy == Qt::NoFocus ? "no focus" : "click focus");
+    Window w;
+    w.tabs->setFocusPolicy(policy);
+    w.type("500");
+    const QPoint two = w.tabs->tabRect(1).center();
+    QTest::mouseClick(w.tabs, Qt::LeftButton, {}, two);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.refusalsOnShow() == 1; }, 2000));
+    w.closeRefusals();
+    QTest::qWait(20);
+    EXPECT_EQ(w.tabs->currentIndex(), 0);
+    EXPECT_EQ(w.box->text(), "10");
+    EXPECT_EQ(QApplication::focusWidget(), w.box);
+    QTest::mouseClick(w.tabs, Qt::LeftButton, {}, two);
+    EXPECT_EQ(w.tabs->currentIndex(), 1);
+    EXPECT_EQ(w.refusals.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -40,6 +42,7 @@
 #include "shell/Project.h"
 #include "shell/ProjectSession.h"
 #include "shell/StartUp.h"
+#include "shell/frmIntro.h"
 #include "testsupport.h"
 #include "create/frmCreateNewProject.h"
 #include "genetics/HypotheticalAnimals.h"
@@ -640,6 +643,54 @@ TEST(KeysGuidedOpen, AProjectSavedInGuidedModeOpensWithTheKeysOnNext) {
   keys("Tab");
   EXPECT_TRUE(onGui([] { return keysIn("frmDemog"); })) << focusName();
   EXPECT_EQ(keysSeen(), "");
+}
+
+// The same project opened from the start screen ("Open Okapi Project"), as a
+// keeper who saved the sample in guided mode starts the program again: the
+// file box that the opening shows and hides at once gives the keys back to
+// no control over guided mode's choice of Next, and Return turns the page.
+TEST(KeysGuidedOpen, FromTheStartScreenTheKeysRestOnNext) {
+  kwx::Program program(false, true);
+  ASSERT_TRUE(program.main);
+  {
+    // Set-up: the sample as saved in guided mode on the "Age Distribution"
+    // page (its guided mode and page are lines 280 and 281 of its file).
+    const std::string path = program.root.path() + "/Projects/okapi/okapi.kwf";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < text.size(); at = end + 2) {
+      end = text.find("\r\n", at);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(at, end - at));
+    }
+    ASSERT_GT(lines.size(), 281u);
+    ASSERT_EQ(lines[279], "#FALSE#");
+    lines[279] = "#TRUE#";
+    lines[280] = " 5 ";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << l << "\r\n";
+  }
+  ASSERT_TRUE(onGui([&] {
+    auto* intro = qobject_cast<frmIntro*>(program.main->window("frmIntro", false));
+    return intro && QApplication::focusWidget() == intro->ssOpen;
+  })) << focusName();
+  keys("Return");
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return program.main->windowTitle() == "Kinward - okapi" && program.main->ssPanelWizard->isVisible() &&
+               genes(program) && !genes(program)->run().pending();
+      },
+      60000))
+      << "the project did not open in guided mode";
+  kwx::settle();
+  EXPECT_EQ(wizardStep(program), 5);
+  EXPECT_EQ(keysSeen(), "");
+  EXPECT_EQ(focusName(), onTheStrip("lblWizardNext"));
+  keys("Return");
+  EXPECT_TRUE(waitFor([&] { return program.main->project().wizardStep != 5 || QApplication::activeModalWidget(); }, 5000))
+      << "Return on Next turned no page: " << focusName();
 }
 
 // The keeper walks guided mode by keys alone, from the first page to the

@@ -14,11 +14,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -478,3 +481,205 @@ TEST_P(KeysHeldValue, ACommandWritesTheValueOnShow) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, KeysHeldValue, ::testing::ValuesIn(kHeld),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a keeper's chain of commands
+
+// A keeper's work in one program, not one command in a fresh one: a new
+// value typed before each command, the commands chosen by every route (the
+// File menu by its Alt letter, by F10, by clicks; a menu opened and left by
+// Escape between them; a tab, a close box, the tool bar; another window
+// visited), refused values among them. After each save the project folder
+// is kept as it stands; at the end a fresh program opens each kept copy in
+// turn and must show every value the first one showed when it saved.
+namespace {
+
+enum class Route { AltF, F10, Clicks, EscapedMenuThenAltF, ToolBarVisitThenClicks, TabThenAltF, CloseBoxThenF10 };
+
+struct Link {
+  const char* name;
+  std::function<void(kwx::Program&)> open;
+  const char* window;
+  const char* control;
+  const char* typed;
+  const char* refusal;  // "" for an accepted value
+  Route route;
+  int row = -1, column = -1;
+};
+
+void maleLifeTable(kwx::Program& p) { demographyTab(p, 1); }
+
+const Link kChain[] = {
+    {"YearsByAltF", goals, "frmCapacity", "txtCapYears", "150", "", Route::AltF},
+    {"YearsAgainByAltF", goals, "frmCapacity", "txtCapYears", "160", "", Route::AltF},
+    {"GeneDiversityByClicks", goals, "frmCapacity", "txtCapGD", "91.5", "", Route::Clicks},
+    {"GeneDiversityRefusedByF10", goals, "frmCapacity", "txtCapGD", "101",
+     "Please enter a number between 0 and 100!", Route::F10},
+    {"YearsAfterAnEscapedMenu", goals, "frmCapacity", "txtCapYears", "120", "", Route::EscapedMenuThenAltF},
+    {"AgeCellByF10", ageDistribution, "frmDemog", "VSAgeDist", "7", "", Route::F10, 0, 1},
+    {"AgeCellRefusedThenATab", ageDistribution, "frmDemog", "VSAgeDist", "-3", "Please enter a number greater than 0!",
+     Route::TabThenAltF, 0, 1},
+    {"PlanningBoxAfterAVisit", planning, "frmDemog", "txtProbPairBreeds", "0.7", "", Route::ToolBarVisitThenClicks},
+    {"LifeTableCellByClicks", maleLifeTable, "frmDemog", "VSMaleSmooth", "0.25", "", Route::Clicks, 2, 1},
+    {"YearsRefusedThenTheCloseBox", goals, "frmCapacity", "txtCapYears", "5",
+     "Please enter a number between 10 and 200!", Route::CloseBoxThenF10},
+};
+
+// Gives the keys to the control (a table's cell made current), as set-up.
+bool focusOn(const Link& l) {
+  return waitFor([&] {
+    QWidget* c = kwx::shownControl(l.window, l.control);
+    if (!c) return false;
+    if (auto* table = qobject_cast<QTableWidget*>(c); table && l.column >= 0) table->setCurrentCell(l.row, l.column);
+    c->setFocus(Qt::TabFocusReason);
+    return QApplication::focusWidget() == c;
+  });
+}
+
+// Answers the refusal on show, which must be the only message.
+void answerTheRefusal(const char* refusal) {
+  ASSERT_TRUE(waitFor([] { return !messageShown().empty(); }, 5000)) << "no refusal: " << focusName();
+  EXPECT_EQ(message(), refusal);
+  kwx::settle();
+  EXPECT_EQ(onGui(messagesOnShow), 1);
+  ASSERT_EQ(messageHasTheKeys(), "");
+  keys("Return");
+  ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
+}
+
+void saveAllByKeys(const char* opener) {
+  keys(opener);
+  ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << opener;
+  ASSERT_TRUE(kwx::menuTo({"Save All"}));
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
+  struct Kept {
+    std::string folder;
+    std::vector<std::pair<const Link*, std::string>> shown;  // each control touched so far, as shown
+  };
+  kwtest::TempDir saved;
+  std::vector<Kept> kept;
+  std::vector<std::pair<const Link*, std::string>> shown;
+  {
+    kwx::Program program;
+    ASSERT_TRUE(program.opened);
+    onGui([&] { program.main->setEndProgram([] {}); });
+    const std::string project = program.root.path() + "/Projects/okapi";
+    MostMessages most;
+    for (const Link& l : kChain) {
+      SCOPED_TRACE(l.name);
+      l.open(program);
+      ASSERT_TRUE(focusOn(l)) << focusName();
+      const std::string before = shows(l.window, l.control, l.row, l.column);
+      const std::string fileBefore = fileText(project + "/okapi.kwf");
+      if (l.route == Route::EscapedMenuThenAltF) {
+        keys("alt+f");
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
+        for (int i = 0; i < 3 && onGui([] { return QApplication::activePopupWidget() != nullptr; }); ++i)
+          keys("Escape");
+        ASSERT_TRUE(focusOn(l)) << focusName();
+      }
+      if (l.column < 0) keys("ctrl+a");  // a cell's edit starts afresh with the first key
+      kwx::type(l.typed);
+      ASSERT_EQ(shows(l.window, l.control, l.row, l.column), l.typed);
+      // The first choice: the route itself, or the click that meets a refusal.
+      switch (l.route) {
+        case Route::AltF:
+        case Route::EscapedMenuThenAltF:
+          ASSERT_NO_FATAL_FAILURE(saveAllByKeys("alt+f"));
+          break;
+        case Route::F10:
+          ASSERT_NO_FATAL_FAILURE(saveAllByKeys("F10"));
+          break;
+        case Route::Clicks:
+          ASSERT_NO_FATAL_FAILURE(chooseFromFile(program, "Save All", true));
+          break;
+        case Route::ToolBarVisitThenClicks:
+          // Another view and back by the tool bar: the box is left and checked.
+          ASSERT_NO_FATAL_FAILURE(clickOn("MDIForm1", "ssGoals"));
+          ASSERT_TRUE(waitFor([] { return kwx::shownControl("frmCapacity", "txtCapYears") != nullptr; }, 5000));
+          l.open(program);
+          ASSERT_NO_FATAL_FAILURE(chooseFromFile(program, "Save All", true));
+          break;
+        case Route::TabThenAltF: {
+          const QPoint tab = onGui([] {
+            auto* bar = qobject_cast<QTabBar*>(kwx::shownControl("frmDemog", "TabStrip1"));
+            return bar ? bar->mapToGlobal(bar->tabRect(0).center()) : QPoint(-1, -1);
+          });
+          ASSERT_GE(tab.x(), 0);
+          kwx::clickAt(tab);
+          break;
+        }
+        case Route::CloseBoxThenF10:
+          ASSERT_TRUE(kwx::clickCloseBox(l.window));
+          break;
+      }
+      if (*l.refusal) {
+        // The refusal alone; what was clicked waits, and is not played again.
+        ASSERT_NO_FATAL_FAILURE(answerTheRefusal(l.refusal));
+        kwx::settle();
+        EXPECT_EQ(shows(l.window, l.control, l.row, l.column), before);
+        EXPECT_EQ(keysSeen(), "");
+        if (l.route == Route::TabThenAltF) {
+          EXPECT_EQ(onGui([] {
+                      auto* bar = qobject_cast<QTabBar*>(kwx::shownControl("frmDemog", "TabStrip1"));
+                      return bar ? bar->currentIndex() : -1;
+                    }),
+                    2)
+              << "the tab turned by itself";
+        }
+        if (l.route == Route::CloseBoxThenF10) {
+          // Still open; one click closes it now.
+          ASSERT_NE(onGui([&] { return kwx::shownControl(l.window, l.control); }), nullptr) << "closed by itself";
+          ASSERT_TRUE(kwx::clickCloseBox(l.window));
+          EXPECT_TRUE(waitFor([&] { return kwx::shownControl(l.window, l.control) == nullptr; }, 5000))
+              << "one click did not close it";
+          ASSERT_NO_FATAL_FAILURE(saveAllByKeys("F10"));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(saveAllByKeys("alt+f"));
+        }
+      }
+      kwx::settle();
+      EXPECT_EQ(onGui(messagesOnShow), 0) << message();
+      if (onGui([&] { return kwx::shownControl(l.window, l.control) != nullptr; })) {
+        EXPECT_EQ(std::stod(shows(l.window, l.control, l.row, l.column)), std::stod(*l.refusal ? before : l.typed));
+      }
+      // The save is done once the file has changed (a refused value may
+      // leave nothing to write).
+      if (!*l.refusal) {
+        EXPECT_TRUE(waitFor([&] { return fileText(project + "/okapi.kwf") != fileBefore; }, 10000))
+            << "Save All wrote nothing";
+      }
+      std::erase_if(shown, [&](const auto& s) { return std::string(s.first->control) == l.control &&
+                                                       s.first->row == l.row && s.first->column == l.column; });
+      shown.emplace_back(&l, *l.refusal ? before : std::string(l.typed));
+      const std::string copy = saved.path() + "/" + std::to_string(kept.size());
+      std::error_code ec;
+      std::filesystem::create_directories(copy, ec);
+      std::filesystem::copy(project, copy + "/okapi", std::filesystem::copy_options::recursive, ec);
+      ASSERT_FALSE(ec) << ec.message();
+      std::filesystem::remove(copy + "/okapi/okapi.kwf.lock");
+      kept.push_back({copy + "/okapi/okapi.kwf", shown});
+    }
+    EXPECT_LE(most.most(), 1) << "two message windows on show at once";
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE("after " + std::string(kChain[i].name));
+    kwx::Program fresh(false);
+    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(kept[i].folder); }),
+              kw::ProjectSession::OpenResult::Opened);
+    kwx::settle();
+    for (const auto& [l, value] : kept[i].shown) {
+      l->open(fresh);
+      const std::string reopened = shows(l->window, l->control, l->row, l->column);
+      EXPECT_EQ(std::stod(reopened), std::stod(value)) << l->name << ": the file holds " << reopened;
+    }
+  }
+}
