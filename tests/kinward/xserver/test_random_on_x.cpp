@@ -2,6 +2,10 @@
 // okapi sample open: after every action the program is alive and answers,
 // the X focus is on a window of the program, and left alone the program
 // rests idle. The actions come from a seed, so that a run can be replayed.
+// Each project file an action writes is read back, and what it holds for
+// the goals' and the demography's boxes and cells is what those views showed
+// as it was written, or what their checks make of a text on show that none
+// has judged yet (save_witness.h): a difference fails the run.
 //
 // The program runs in a folder of its own (a copy of the program folder, with
 // HOME, the temporary folder and the settings there too). Its print box is
@@ -19,7 +23,9 @@
 //   KWX_REPLAY='a;b;...'  these actions, as a failure prints them, in place of a seed's
 //   KWX_TRACE=1     each action and where the keys are after it (with KWX_SHOTS, a picture)
 // A failure prints the seed, the start and the actions sent so far, in these
-// terms; a crash prints them too, before the program ends.
+// terms; a crash prints them too, before the program ends. Each run ends with
+// a line of counts (saves read back, differences), and the runs by hand with
+// one of their totals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -58,6 +64,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -67,6 +74,7 @@
 
 #include "reports/FileCommands.h"
 #include "reports/frmSaveFileAs.h"
+#include "save_witness.h"
 #include "shell/MDIForm1.h"
 #include "textio.h"
 #include "x_session.h"
@@ -600,6 +608,10 @@ struct RunSpec {
 struct Outcome {
   int sent = 0;
   int restChecks = 0;  // the times the run waited to see the program rest
+  // Saves read back, values held against the views, saves that wrote the
+  // last accepted value past a refused text on show, and values the file
+  // holds that the views did not show.
+  int savesReadBack = 0, valuesCompared = 0, pastRefused = 0, differences = 0;
   std::string failure;  // empty when the run held
 };
 
@@ -631,6 +643,10 @@ Outcome runOnce(const RunSpec& r) {
       return out;
     }
     onGui([&] { keepInside(program, kept); });
+    // Every save the run makes is read back and held against the views.
+    std::unique_ptr<kwx::SaveWitness> witness = onGui([&] {
+      return std::make_unique<kwx::SaveWitness>(*program.main, std::vector<std::string>{program.root.path()});
+    });
     if (!sandbox().tried) {
       sandbox().tried = true;
       if (lastToRun()) {
@@ -673,6 +689,7 @@ Outcome runOnce(const RunSpec& r) {
       const std::string action = r.replay.empty() ? nextAction(rng, menuKeys) : r.replay[i];
       sentSoFar += (i ? ";" : "") + action;
       replaySet(describe(r, i + 1) + " KWX_REPLAY='" + sentSoFar);
+      witness->beforeAction();
       send(action);
       ++out.sent;
       if (!env("KWX_TRACE").empty()) {
@@ -688,6 +705,13 @@ Outcome runOnce(const RunSpec& r) {
       });
       if (!there) {
         fail("the main window is gone");
+        break;
+      }
+      if (const std::vector<kwx::SaveWitness::Difference> diffs = witness->afterAction(); !diffs.empty()) {
+        std::string list;
+        for (const kwx::SaveWitness::Difference& d : diffs) list += "\n  " + kwx::describe(d);
+        out.differences += static_cast<int>(diffs.size());
+        fail("a save wrote what the views did not show:" + list);
         break;
       }
       if (const std::string why = kwx::xFocusSeen(3000); !why.empty()) {
@@ -708,10 +732,16 @@ Outcome runOnce(const RunSpec& r) {
     if (out.failure.empty())
       if (const double share = rest.idleWithin(kwx::scaled(15000)); share >= 0)
         fail("busy while left alone at the end: " + std::to_string(int(share * 100)) + " % of a processor");
-    std::fprintf(stderr, "[random] %s: %d actions, %d waits for rest; print asked %d, ends asked %d, closes refused %d%s\n",
+    out.savesReadBack = witness->savesReadBack();
+    out.valuesCompared = witness->valuesCompared();
+    out.pastRefused = witness->pastRefused();
+    onGui([&] { witness.reset(); });
+    std::fprintf(stderr, "[random] %s: %d actions, %d waits for rest; print asked %d, ends asked %d, closes refused %d%s; "
+                 "saves read back %d (%d values, %d past a refused text), differences %d\n",
                  describe(r, out.sent).c_str(), out.sent, out.restChecks, kept.prints.load(), kept.ends.load(),
                  onGui([&] { return kept.keepOpen ? kept.keepOpen->refused : 0; }),
-                 sandbox().confined ? "; writes confined" : "");
+                 sandbox().confined ? "; writes confined" : "", out.savesReadBack, out.valuesCompared,
+                 out.pastRefused, out.differences);
     letOut(program, savedEnv);
     // The program closes its windows and goes, within the run's deadline too.
     replaySet(describe(r, out.sent) + " (closing the program) KWX_REPLAY='" + sentSoFar);
@@ -816,6 +846,12 @@ const Seeded kSeeds[] = {
     // not sent, as it would open the window manager's menu.
     {"AClickOnAnotherWindowsFrameIsNotSent", 0, "report", 0,
      "dclick 5 0.852 0.612;click 6 0.166 0.848;9;dclick 6 0.483 0.409;rclick 6 0.429 0.422"},
+    // Save All from the menu bar opened by F10, with a value typed and not
+    // yet checked in a goal box, and in a cell of a model life table: the
+    // file holds the value on show.
+    {"SaveByF10WritesTheGoalOnShow", 0, "goals", 0, "Tab;Tab;Tab;Tab;1;5;0;F10;Down;Down;Down;Down;Down;Return"},
+    {"SaveByF10WritesTheLifeTableCellOnShow", 0, "demography", 0,
+     "Tab;Tab;Tab;Right;Right;Right;Right;Down;Down;Down;Down;Down;0;.;7;F10;Down;Down;Down;Down;Down;Return"},
 };
 
 class RandomOnX : public ::testing::TestWithParam<Seeded> {};
@@ -845,9 +881,22 @@ TEST(RandomOnXByHand, Runs) {
   r.replay = split(env("KWX_REPLAY"), ';');
   const unsigned first = static_cast<unsigned>(std::stoul(env("KWX_SEED", "0")));
   const int runs = r.replay.empty() ? std::stoi(env("KWX_RUNS", "1")) : 1;
+  Outcome all;
+  int failed = 0;
   for (int i = 0; i < runs; ++i) {
     r.seed = first + static_cast<unsigned>(i);
     const Outcome o = runOnce(r);
     EXPECT_EQ(o.failure, "");
+    failed += o.failure.empty() ? 0 : 1;
+    all.sent += o.sent;
+    all.savesReadBack += o.savesReadBack;
+    all.valuesCompared += o.valuesCompared;
+    all.pastRefused += o.pastRefused;
+    all.differences += o.differences;
   }
+  std::fprintf(stderr,
+               "[random] all %d runs from KWX_SEED=%u, KWX_START=%s: %d actions, %d failed; saves read back %d "
+               "(%d values, %d past a refused text), differences %d\n",
+               runs, first, r.start.c_str(), all.sent, failed, all.savesReadBack, all.valuesCompared, all.pastRefused,
+               all.differences);
 }
