@@ -714,14 +714,15 @@ TEST(KeysGuidedWalk, FromTheFirstPageToTheLastAndBackByKeysAlone) {
     // answered goes in its own time (Alt+Y presses its button a moment
     // later), and with no window manager no window is active for a while
     // after it, so "the message on show" asked again may be none.
+    // A message comes up while the key is handled: once what the key set
+    // off has come to rest, one look finds it or there is none.
     for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(kwx::windowsSettled(), "") << "after the Return on page " << at;
       auto box = std::make_shared<QPointer<QMessageBox>>();
-      if (!waitFor(
-              [box] {
-                *box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                return !box->isNull();
-              },
-              400))
+      if (onGui([box] {
+            *box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box->isNull();
+          }))
         break;
       ASSERT_TRUE(waitFor([box] { return *box && QApplication::activeWindow() == box->data(); }))
           << "the message has not the keys: " << focusName();

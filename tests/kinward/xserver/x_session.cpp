@@ -434,6 +434,107 @@ Placed placedNow(unsigned long window) {
   return out;
 }
 
+namespace {
+
+struct Shown {
+  Window id;
+  std::string name;
+  bool active;
+  bool takesKeys;
+};
+
+}  // namespace
+
+std::string windowsUnsettled() {
+  struct Look {
+    std::vector<Shown> shown;
+    bool menuOpen = false;
+  };
+  const Look look = onGui([] {
+    Look l;
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !w->internalWinId()) continue;
+      const Qt::WindowType type = w->windowType();
+      // A tip or a menu never takes the keys from a window, nor does a
+      // window shown not to.
+      const bool takes = (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
+                         !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                         !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+      l.shown.push_back({static_cast<Window>(w->internalWinId()),
+                         w->objectName().toStdString() + " \"" + w->windowTitle().toStdString() + "\"",
+                         w == active, takes});
+    }
+    auto* popup = QApplication::activePopupWidget();
+    l.menuOpen = popup && popup->isVisible();
+    return l;
+  });
+  for (const Shown& s : look.shown)
+    if (placedNow(s.id).area.isEmpty()) return "the X server does not show " + s.name + " yet";
+  if (look.menuOpen) return {};
+
+  Display* d = display();
+  xFailed = false;
+  const auto before = XSetErrorHandler(noteXError);
+  std::string why;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  // The root's children from the bottom up: the windows, or the window
+  // manager's frames that hold them, as they are stacked on the screen.
+  Window root = None, parent = None;
+  Window* kids = nullptr;
+  unsigned int n = 0;
+  const Shown* front = nullptr;
+  // Each window that takes the keys by the root's child that holds it.
+  std::vector<std::pair<Window, const Shown*>> tops;
+  for (const Shown& s : look.shown) {
+    if (!s.takesKeys) continue;
+    Window w = s.id;
+    for (;;) {
+      Window* none = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(d, w, &root, &parent, &none, &count) || xFailed) break;
+      if (none) XFree(none);
+      if (parent == None || parent == root) break;
+      w = parent;
+    }
+    tops.push_back({w, &s});
+  }
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
+    for (unsigned int i = n; i-- > 0 && !front;)
+      for (const auto& [top, s] : tops)
+        if (top == kids[i]) {
+          front = s;
+          break;
+        }
+    if (kids) XFree(kids);
+  }
+  if (!front)
+    why = "no window of the program on show takes the keys";
+  else if (focus == None || focus == PointerRoot || !holds(focus, front->id))
+    why = "the X focus is not on " + front->name + ", the program's foremost window";
+  else if (!front->active)
+    why = "the program does not take " + front->name + " as active yet";
+  XSync(d, False);
+  XSetErrorHandler(before);
+  if (xFailed) return "a window went while it was looked at";
+  return why;
+}
+
+std::string windowsSettled(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(ms));
+  std::string why;
+  int inARow = 0;
+  for (;;) {
+    why = windowsUnsettled();
+    inARow = why.empty() ? inARow + 1 : 0;
+    if (inARow == 2) return {};
+    if (std::chrono::steady_clock::now() > end) return why.empty() ? "it came to rest only just now" : why;
+    pause(inARow ? 10 : 30);
+  }
+}
+
 void shot(const std::string& name) {
   const char* dir = std::getenv("KWX_SHOTS");
   if (!dir) return;

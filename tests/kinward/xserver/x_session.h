@@ -125,6 +125,21 @@ struct Placed {
 };
 Placed placedNow(unsigned long window);
 
+// Empty once what the program last opened or closed has come to rest on the
+// screen: every window it shows is on the X server's screen, and the X focus
+// is on the foremost of them that takes the keys, which the program takes as
+// active (or a menu of it is open). Else what is still on its way. The
+// program asks for a window's keys once the server has put it up, and a
+// window manager hands them over in its own time: until then, the keys the
+// tests send next go to the window the new one covers.
+std::string windowsUnsettled();
+
+// Waits up to ms (scaled) for windowsUnsettled to be empty on two looks in a
+// row (a look runs on the program's thread after what it had queued, so
+// what it had set off by then has run too); empty then, else what is still
+// on its way.
+std::string windowsSettled(int ms = 3000);
+
 // A picture of the whole screen in $KWX_SHOTS/<name>.png, when that is set:
 // for a look at what a test saw.
 void shot(const std::string& name);
