@@ -11,7 +11,10 @@ namespace {
 constexpr int kKeptLines = 500;
 }  // namespace
 
-EngineConsole::EngineConsole(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A tool window: a window of another kind that comes up closes the menu the
+// keeper has open, and the engine starts while the keeper goes on working
+// (a menu opened as an analysis starts again closed by itself).
+EngineConsole::EngineConsole(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setObjectName("EngineConsole");
   setWindowTitle("kincalc");
   // Only to be read while the engine runs: the keys stay in the window the

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "genetics/GenesWorkspace.h"
 #include "shell/MDIForm1.h"
-#include "shell/ProjectSession.h"
 #include "x_session.h"
 
 using kwx::keys;
@@ -58,16 +56,6 @@ std::vector<Command> commands(kwx::Program& p) {
   });
 }
 
-// No analysis is under way (a scaled minute at most).
-bool analysed(kwx::Program& p) {
-  return waitFor(
-      [&] {
-        auto* genes = dynamic_cast<genetics::GenesWorkspace*>(p.main->session().workspaces().genetics);
-        return genes && !genes->run().pending();
-      },
-      60000);
-}
-
 std::string joined(const std::vector<std::string>& path) {
   std::string s;
   for (const std::string& p : path) s += (s.empty() ? "" : " > ") + p;
@@ -88,10 +76,6 @@ TEST(KeysWalk, EveryMenuCommandLeavesTheKeysWhereTheKeeperSeesThem) {
     keys("alt+" + c.mnemonic);
     ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
     ASSERT_TRUE(kwx::menuTo(c.path));
-    // A command may run the analysis again (Reset Data). The engine's
-    // progress window comes up during the run, and a window coming up closes
-    // whatever menu is open then: the next menu waits for the run to end.
-    EXPECT_TRUE(analysed(program)) << "the analysis the command started has not ended";
     // What the command opens comes in its own time, and a window manager
     // hands it the keys in its own: the next key waits for both.
     EXPECT_EQ(kwx::windowsSettled(), "") << "after the command";
