@@ -85,12 +85,6 @@ bool commandsWithoutTheKeys(QWidget* w) {
   return !(w->focusPolicy() & Qt::ClickFocus);
 }
 
-// A window of its own, not a menu, pop-up or tip.
-bool ownWindow(const QWidget* w) {
-  const Qt::WindowType type = w->windowType();
-  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-}
-
 class CommandGate : public QObject {
  public:
   using QObject::QObject;
@@ -134,7 +128,7 @@ class CommandGate : public QObject {
     if (checking_) return true;
     const int shown = windowsShown_;
     for (const QPointer<QWidget>& box : std::vector<QPointer<QWidget>>(pending_)) {
-      if (!box || !isPending(box) || !box->isVisible() || !box->isEnabled()) continue;
+      if (!box || !box->isVisible() || !box->isEnabled()) continue;
       checkAsLeft(box);
       if (windowsShown_ != shown) return false;
     }

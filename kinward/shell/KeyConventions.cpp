@@ -51,6 +51,11 @@ bool isMenu(const QWidget* w) {
   return qobject_cast<const QMenuBar*>(w) || w->window()->windowType() == Qt::Popup;
 }
 
+bool ownWindow(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
 namespace {
 
 const char* const kName = "kwKeyConventions";
@@ -128,12 +133,6 @@ bool cancelOrClose(QWidget* w) {
 // The box of many lines that gains the focus wears the frame; the one that
 // loses it, no more.
 void frameFocusedBoxes(QWidget* old, QWidget* now);
-
-// A window of its own, not a menu, pop-up or tip.
-bool ownWindow(const QWidget* w) {
-  const Qt::WindowType type = w->windowType();
-  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-}
 
 // The window the program last asked the windowing system to give the
 // keyboard, until a window has it: with no window manager the answer comes

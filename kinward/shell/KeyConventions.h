@@ -48,6 +48,9 @@ QAbstractItemView* tableOf(QWidget* w, bool& inCell);
 // The menu bar, or a menu or pop-up of the program.
 bool isMenu(const QWidget* w);
 
+// A window of its own, not a menu, pop-up or tip.
+bool ownWindow(const QWidget* w);
+
 // The caption with a keyboard mnemonic: its first letter that no menu before
 // it on the bar has taken (noted in `taken`). The caption's words stay as
 // they are.

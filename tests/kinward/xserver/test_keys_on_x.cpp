@@ -26,7 +26,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -656,9 +655,7 @@ TEST(KeysGuidedOpen, FromTheStartScreenTheKeysRestOnNext) {
     // Set-up: the sample as saved in guided mode on the "Age Distribution"
     // page (its guided mode and page are lines 280 and 281 of its file).
     const std::string path = program.root.path() + "/Projects/okapi/okapi.kwf";
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const std::string text = kwtest::readBytes(path);
     std::vector<std::string> lines;
     for (size_t at = 0, end; at < text.size(); at = end + 2) {
       end = text.find("\r\n", at);

@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -110,6 +108,17 @@ std::vector<std::string> menuKeys(kwx::Program& p) {
   });
 }
 
+// Gives the keys to the control (a table's cell made current), as set-up.
+bool focusOn(const char* window, const char* control, int row, int column) {
+  return waitFor([&] {
+    QWidget* c = kwx::shownControl(window, control);
+    if (!c) return false;
+    if (auto* table = qobject_cast<QTableWidget*>(c); table && column >= 0) table->setCurrentCell(row, column);
+    c->setFocus(Qt::TabFocusReason);
+    return QApplication::focusWidget() == c;
+  });
+}
+
 struct Refusing {
   const char* name;
   std::function<void(kwx::Program&)> open;
@@ -167,14 +176,7 @@ TEST_P(KeysRefusedValue, NoWayOutOfTheBoxEndsTheProgram) {
   std::optional<std::string> kept;  // what the box shows before any key
   for (const std::string& way : ways) {
     SCOPED_TRACE(way);
-    ASSERT_TRUE(waitFor([&] {
-      QWidget* c = kwx::shownControl(r.window, r.control);
-      if (!c) return false;
-      if (auto* table = qobject_cast<QTableWidget*>(c); table && r.column >= 0)
-        table->setCurrentCell(r.row, r.column);
-      c->setFocus(Qt::TabFocusReason);
-      return QApplication::focusWidget() == c;
-    })) << focusName();
+    ASSERT_TRUE(focusOn(r.window, r.control, r.row, r.column)) << focusName();
     if (!kept) kept = shows(r.window, r.control, r.row, r.column);
     if (r.column < 0) keys("ctrl+a");  // a cell's edit starts afresh with the first key
     kwx::type(r.bad);
@@ -423,13 +425,7 @@ TEST_P(KeysHeldValue, ACommandWritesTheValueOnShow) {
     ASSERT_TRUE(program.opened);
     h.open(program);
     MostMessages most;
-    ASSERT_TRUE(waitFor([&] {
-      QWidget* c = kwx::shownControl(h.window, h.control);
-      if (!c) return false;
-      if (auto* table = qobject_cast<QTableWidget*>(c); table && h.column >= 0) table->setCurrentCell(h.row, h.column);
-      c->setFocus(Qt::TabFocusReason);
-      return QApplication::focusWidget() == c;
-    })) << focusName();
+    ASSERT_TRUE(focusOn(h.window, h.control, h.row, h.column)) << focusName();
     const std::string kept = shows(h.window, h.control, h.row, h.column);
     onShow = *h.refusal ? kept : h.typed;
     if (h.column < 0) keys("ctrl+a");  // a cell's edit starts afresh with the first key
@@ -524,16 +520,7 @@ const Link kChain[] = {
      "Please enter a number between 10 and 200!", Route::CloseBoxThenF10},
 };
 
-// Gives the keys to the control (a table's cell made current), as set-up.
-bool focusOn(const Link& l) {
-  return waitFor([&] {
-    QWidget* c = kwx::shownControl(l.window, l.control);
-    if (!c) return false;
-    if (auto* table = qobject_cast<QTableWidget*>(c); table && l.column >= 0) table->setCurrentCell(l.row, l.column);
-    c->setFocus(Qt::TabFocusReason);
-    return QApplication::focusWidget() == c;
-  });
-}
+bool focusOn(const Link& l) { return focusOn(l.window, l.control, l.row, l.column); }
 
 // Answers the refusal on show, which must be the only message.
 void answerTheRefusal(const char* refusal) {
@@ -550,11 +537,6 @@ void saveAllByKeys(const char* opener) {
   keys(opener);
   ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << opener;
   ASSERT_TRUE(kwx::menuTo({"Save All"}));
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -578,7 +560,7 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
       l.open(program);
       ASSERT_TRUE(focusOn(l)) << focusName();
       const std::string before = shows(l.window, l.control, l.row, l.column);
-      const std::string fileBefore = fileText(project + "/okapi.kwf");
+      const std::string fileBefore = kwtest::readBytes(project + "/okapi.kwf");
       if (l.route == Route::EscapedMenuThenAltF) {
         keys("alt+f");
         ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
@@ -654,7 +636,7 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
       // The save is done once the file has changed (a refused value may
       // leave nothing to write).
       if (!*l.refusal) {
-        EXPECT_TRUE(waitFor([&] { return fileText(project + "/okapi.kwf") != fileBefore; }, 10000))
+        EXPECT_TRUE(waitFor([&] { return kwtest::readBytes(project + "/okapi.kwf") != fileBefore; }, 10000))
             << "Save All wrote nothing";
       }
       std::erase_if(shown, [&](const auto& s) { return std::string(s.first->control) == l.control &&

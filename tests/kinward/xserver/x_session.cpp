@@ -407,6 +407,20 @@ QRect rootArea(Display* d, Window w) {
   return QRect(x, y, a.width, a.height);
 }
 
+// The root's child that holds w: w itself, or the window manager's frame
+// round it; as far as the walk got where the server failed it.
+Window heldByRoot(Display* d, Window w) {
+  for (;;) {
+    Window root = None, parent = None;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n) || xFailed) return w;
+    if (kids) XFree(kids);
+    if (parent == None || parent == root) return w;
+    w = parent;
+  }
+}
+
 }  // namespace
 
 Placed placedNow(unsigned long window) {
@@ -417,17 +431,7 @@ Placed placedNow(unsigned long window) {
   Placed out;
   out.area = rootArea(d, window);
   // The frame is the window's ancestor just below the root.
-  Window top = window;
-  while (!out.area.isEmpty()) {
-    Window root = None, parent = None;
-    Window* kids = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(d, top, &root, &parent, &kids, &n) || xFailed) break;
-    if (kids) XFree(kids);
-    if (parent == None || parent == root) break;
-    top = parent;
-  }
-  if (!out.area.isEmpty()) out.frame = rootArea(d, top);
+  if (!out.area.isEmpty()) out.frame = rootArea(d, heldByRoot(d, window));
   XSync(d, False);
   XSetErrorHandler(before);
   if (xFailed || out.frame.isEmpty()) return {};
@@ -488,19 +492,8 @@ std::string windowsUnsettled() {
   const Shown* front = nullptr;
   // Each window that takes the keys by the root's child that holds it.
   std::vector<std::pair<Window, const Shown*>> tops;
-  for (const Shown& s : look.shown) {
-    if (!s.takesKeys) continue;
-    Window w = s.id;
-    for (;;) {
-      Window* none = nullptr;
-      unsigned int count = 0;
-      if (!XQueryTree(d, w, &root, &parent, &none, &count) || xFailed) break;
-      if (none) XFree(none);
-      if (parent == None || parent == root) break;
-      w = parent;
-    }
-    tops.push_back({w, &s});
-  }
+  for (const Shown& s : look.shown)
+    if (s.takesKeys) tops.push_back({heldByRoot(d, s.id), &s});
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
     for (unsigned int i = n; i-- > 0 && !front;)
       for (const auto& [top, s] : tops)
