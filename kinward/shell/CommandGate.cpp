@@ -288,7 +288,7 @@ class CommandGate : public QObject {
 
   // A cell's edit ends as the keeper leaves the cell, whichever way (Return,
   // Tab, an arrow, a click, a command), and its editor goes with it. A
-  // window that comes up meanwhile (the cell's refusal) found the keys in
+  // message that comes up meanwhile (the cell's refusal) found the keys in
   // the cell, and they come back there when it goes, as to a text box: to
   // the cell's table, at that cell, whatever control the window's coming
   // and going, or the table's refill, left them on. The way out the keeper
@@ -301,6 +301,7 @@ class CommandGate : public QObject {
   };
 
   void noteCellUnder(QWidget* over) {
+    if (!over->isModal()) return;
     for (const QPointer<QLineEdit>& editor : cellEditors_) {
       if (!editor || !editor->isVisible() || editor->window() == over ||
           editor->window() != QApplication::activeWindow())

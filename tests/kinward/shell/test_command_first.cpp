@@ -328,6 +328,7 @@ struct TableWindow {
       fill();
       auto* refusal = new QDialog(&main);
       refusal->setAttribute(Qt::WA_DeleteOnClose);
+      refusal->setModal(true);
       refusal->show();
       refusals.emplace_back(refusal);
     });
