@@ -677,7 +677,7 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
 // move within the table from there.
 namespace {
 
-enum class Leave { Return, Tab, Down, Click, ToolBar };
+enum class Leave { Return, Tab, Down, Click, ToolBar, Command };
 
 struct RefusedCell {
   const char* name;
@@ -687,7 +687,7 @@ struct RefusedCell {
   int row, column;
   const char* bad;
   const char* refusal;
-  const char* other;  // a control of the window that takes a click
+  const char* other;  // a control of the window (or of the main window's own) that takes a click
   int otherTab = -1;  // the tab of it clicked, when it is a tab bar
 };
 
@@ -703,6 +703,13 @@ void goalsMultiple(kwx::Program& p) {
 
 void maleProjections(kwx::Program& p) { demographyTab(p, 4); }
 
+// Guided mode on its age distribution page.
+void guidedAgeDistribution(kwx::Program& p) {
+  onGui([&] { p.main->guidedModeCalls().startGuidedMode(5); });
+  kwx::settle();
+  ASSERT_TRUE(waitFor([] { return kwx::shownControl("frmDemog", "VSAgeDist") != nullptr; }, 10000));
+}
+
 const RefusedCell kRefusedCells[] = {
     {"GoalsSingle", goals, "frmCapacity", "VSCapSingle", 4, 2, "7", "Please enter a number between 0 and 2!",
      "ssMulti"},
@@ -713,11 +720,14 @@ const RefusedCell kRefusedCells[] = {
     {"LifeTable", maleLifeTable, "frmDemog", "VSMaleSmooth", 2, 1, "-1e39", "Please enter a number!", "TabStrip1", 3},
     {"Projection", maleProjections, "frmDemog", "VSMaleProject", 0, 2, "-1e39", "Please enter a number!",
      "TabStrip1", 0},
+    {"GuidedAgeDistribution", guidedAgeDistribution, "frmDemog", "VSAgeDist", 0, 1, "-3",
+     "Please enter a number greater than 0!", "lblWizardNext"},
 };
 
 void clickAway(const RefusedCell& c) {
   const QPoint at = onGui([&] {
     QWidget* w = kwx::shownControl(c.window, c.other);
+    if (!w) w = kwx::shownControl("MDIForm1", c.other);
     if (auto* bar = qobject_cast<QTabBar*>(w); bar && c.otherTab >= 0)
       return bar->mapToGlobal(bar->tabRect(c.otherTab).center());
     return w ? w->mapToGlobal(w->rect().center()) : QPoint(-1, -1);
@@ -751,15 +761,19 @@ TEST_P(KeysRefusedCell, TheKeysComeBackToTheTableAtTheCell) {
   const RefusedCell& c = GetParam();
   kwx::Program program;
   ASSERT_TRUE(program.opened);
-  c.open(program);
+  ASSERT_NO_FATAL_FAILURE(c.open(program));
   const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
                                                  {Leave::Tab, "Tab"},
                                                  {Leave::Down, "Down"},
                                                  {Leave::Click, "a click on another control"},
-                                                 {Leave::ToolBar, "a click on the tool bar"}};
+                                                 {Leave::ToolBar, "a click on the tool bar"},
+                                                 {Leave::Command, "a command from the menu"}};
   std::optional<std::string> kept;
   for (const auto& [way, wayName] : ways) {
     SCOPED_TRACE(wayName);
+    // Guided mode shows no tool bar.
+    if (way == Leave::ToolBar && !onGui([] { return kwx::shownControl("MDIForm1", "ssClipboard") != nullptr; }))
+      continue;
     ASSERT_TRUE(focusOn(c.window, c.table, c.row, c.column)) << focusName();
     if (!kept) kept = shows(c.window, c.table, c.row, c.column);
     kwx::type(c.bad);
@@ -770,6 +784,7 @@ TEST_P(KeysRefusedCell, TheKeysComeBackToTheTableAtTheCell) {
       case Leave::Down: keys("Down"); break;
       case Leave::Click: ASSERT_NO_FATAL_FAILURE(clickAway(c)); break;
       case Leave::ToolBar: ASSERT_NO_FATAL_FAILURE(clickOn("MDIForm1", "ssClipboard")); break;
+      case Leave::Command: ASSERT_NO_FATAL_FAILURE(saveAllByKeys("alt+f")); break;
     }
     ASSERT_NO_FATAL_FAILURE(answerTheRefusal(c.refusal));
     kwx::settle();
