@@ -97,7 +97,13 @@ class CommandGate : public QObject {
         watchBox(w);
         return false;
       case QEvent::Show:
-        if (!event->spontaneous() && ownWindow(w)) ++windowsShown_;
+        if (!event->spontaneous() && ownWindow(w)) {
+          ++windowsShown_;
+          noteCellUnder(w);
+        }
+        return false;
+      case QEvent::Hide:
+        if (!event->spontaneous() && ownWindow(w)) cellsBackFrom(w);
         return false;
       case QEvent::KeyPress:
       case QEvent::MouseButtonRelease:
@@ -143,6 +149,11 @@ class CommandGate : public QObject {
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (!edit || edit->property(kName).isValid()) return;
     edit->setProperty(kName, true);
+    bool inCell = false;
+    if (tableOf(edit, inCell) && inCell) {
+      std::erase_if(cellEditors_, [](const QPointer<QLineEdit>& e) { return !e; });
+      cellEditors_.emplace_back(edit);
+    }
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
       if (checksAsLeft(edit)) mark(edit, true);
     });
@@ -275,7 +286,71 @@ class CommandGate : public QObject {
     }
   }
 
+  // A cell's edit ends as the keeper leaves the cell, whichever way (Return,
+  // Tab, an arrow, a click, a command), and its editor goes with it. A
+  // message that comes up meanwhile (the cell's refusal) found the keys in
+  // the cell, and they come back there when it goes, as to a text box: to
+  // the cell's table, at that cell, whatever control the window's coming
+  // and going, or the table's refill, left them on. The way out the keeper
+  // took goes no further.
+  struct CellLeft {
+    QPointer<QWidget> over;  // the window that came up
+    QPointer<QLineEdit> editor;
+    QPointer<QAbstractItemView> table;
+    int row = -1, column = -1;
+  };
+
+  void noteCellUnder(QWidget* over) {
+    if (!over->isModal()) return;
+    for (const QPointer<QLineEdit>& editor : cellEditors_) {
+      if (!editor || !editor->isVisible() || editor->window() == over ||
+          editor->window() != QApplication::activeWindow())
+        continue;
+      bool inCell = false;
+      QAbstractItemView* table = tableOf(editor, inCell);
+      if (!table || !table->viewport()->isAncestorOf(editor)) continue;
+      const QModelIndex at = table->indexAt(editor->mapTo(table->viewport(), editor->rect().center()));
+      if (!at.isValid()) continue;
+      std::erase_if(cellsLeft_, [](const CellLeft& c) { return !c.over || !c.table; });
+      cellsLeft_.push_back({over, editor, table, at.row(), at.column()});
+      return;
+    }
+  }
+
+  void cellsBackFrom(QWidget* over) {
+    for (auto it = cellsLeft_.begin(); it != cellsLeft_.end();) {
+      if (it->over != over) {
+        ++it;
+        continue;
+      }
+      const CellLeft cell = *it;
+      it = cellsLeft_.erase(it);
+      // Once what the window's answer sets going has run: the editor's end.
+      QTimer::singleShot(0, this, [this, cell] { backToTheCell(cell, 3); });
+    }
+  }
+
+  void backToTheCell(const CellLeft& cell, int turns) {
+    QAbstractItemView* table = cell.table;
+    if (!table || !table->isVisible() || !table->isEnabled() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+      return;
+    if (cell.editor && cell.editor->isVisible()) {
+      // Not closed yet; or kept open by its form, with the keys.
+      if (turns > 0) QTimer::singleShot(0, this, [this, cell, turns] { backToTheCell(cell, turns - 1); });
+      return;
+    }
+    // A form that edits the cell again after its refusal keeps the keys there.
+    if (QWidget* f = table->window()->focusWidget(); f && f != table && f->isVisible() && table->isAncestorOf(f))
+      return;
+    const QModelIndex at = table->model()->index(cell.row, cell.column, table->rootIndex());
+    if (at.isValid() && at != table->currentIndex()) table->setCurrentIndex(at);
+    table->setFocus(Qt::OtherFocusReason);
+  }
+
   std::vector<QPointer<QWidget>> pending_;
+  std::vector<QPointer<QLineEdit>> cellEditors_;
+  std::vector<CellLeft> cellsLeft_;
   Boxes boxes_{this};
   // Windows of the program shown so far: a check that shows one refused.
   int windowsShown_ = 0;

@@ -71,6 +71,9 @@ bool leaveTable(QWidget* w, bool back) {
   // The cell's editor keeps its edit on losing the focus to the table, as
   // when the keeper clicks elsewhere; the focus then leaves as from the table.
   table->setFocus(Qt::TabFocusReason);
+  // The edit's check took the keys with a window (a refusal): they come back
+  // to the cell as it goes (CommandGate.cpp), and the Tab goes no further.
+  if (QApplication::focusWidget() != table) return true;
   QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
   QApplication::sendEvent(table, &tab);
   return true;

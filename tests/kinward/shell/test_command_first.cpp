@@ -13,8 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -283,5 +285,125 @@ TEST(CommandChain, ATabClickedOnARefusedValueTurnsOnlyWhenClickedAgain) {
     EXPECT_EQ(w.refusals.size(), 1u);
   }
 }
+
+}  // namespace
+
+// ------------------------------------------------------------ a refused cell
+
+namespace {
+
+// A table whose cells take a number up to 100 and refuse anything else
+// with a window of their own, every cell made afresh so that the refused
+// one shows its former value again, as the forms' grids refill themselves;
+// beside it a button that takes the keys on a click, and a command on the
+// tool bar.
+struct TableWindow {
+  QMainWindow main;
+  QTableWidget* table = nullptr;
+  QPushButton* other = nullptr;
+  QToolButton* save = nullptr;
+  std::vector<QPointer<QDialog>> refusals;
+  int saves = 0;
+  bool filling = false;
+
+  TableWindow() {
+    kw::keepKeyConventions();
+    auto* centre = new QWidget(&main);
+    auto* column = new QVBoxLayout(centre);
+    table = new QTableWidget(4, 2, centre);
+    table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    fill();
+    column->addWidget(table);
+    other = new QPushButton("Other", centre);
+    column->addWidget(other);
+    main.setCentralWidget(centre);
+    QAction* a = main.addToolBar("tools")->addAction("Save");
+    QObject::connect(a, &QAction::triggered, &main, [this] { ++saves; });
+    for (auto* b : main.findChildren<QToolButton*>())
+      if (b->defaultAction() == a) save = b;
+    QObject::connect(table, &QTableWidget::itemChanged, table, [this](QTableWidgetItem* it) {
+      bool ok = false;
+      const int v = it->text().toInt(&ok);
+      if (filling || (ok && v >= 0 && v <= 100)) return;
+      fill();
+      auto* refusal = new QDialog(&main);
+      refusal->setAttribute(Qt::WA_DeleteOnClose);
+      refusal->setModal(true);
+      refusal->show();
+      refusals.emplace_back(refusal);
+    });
+    main.show();
+    if (QApplication::activeWindow() != &main) QApplication::setActiveWindow(&main);
+  }
+
+  void fill() {
+    filling = true;
+    for (int r = 0; r < table->rowCount(); ++r)
+      for (int c = 0; c < table->columnCount(); ++c) table->setItem(r, c, new QTableWidgetItem("10"));
+    filling = false;
+  }
+
+  // The cell at row, column being edited with text typed; its editor.
+  QWidget* edit(int row, int column, const char* text) {
+    table->setCurrentCell(row, column);
+    table->setFocus();
+    // The first key opens the editor, which takes the rest.
+    for (const char* c = text; *c; ++c) QTest::keyClicks(QApplication::focusWidget(), QString(QChar(*c)));
+    return QApplication::focusWidget();
+  }
+
+  // As the keeper answers each refusal, the keeper's window active again.
+  void closeRefusals() {
+    for (const QPointer<QDialog>& r : refusals)
+      if (r) r->close();
+    if (QApplication::activeWindow() != &main) QApplication::setActiveWindow(&main);
+    QTest::qWait(20);
+  }
+};
+
+struct CellWay {
+  const char* name;
+  std::function<void(TableWindow&, QWidget* editor)> leave;
+};
+
+void PrintTo(const CellWay& w, std::ostream* os) { *os << w.name; }
+
+const CellWay kCellWays[] = {
+    {"Return", [](TableWindow&, QWidget* e) { QTest::keyClick(e, Qt::Key_Return); }},
+    {"Tab", [](TableWindow&, QWidget* e) { QTest::keyClick(e, Qt::Key_Tab); }},
+    {"BackTab", [](TableWindow&, QWidget* e) { QTest::keyClick(e, Qt::Key_Backtab, Qt::ShiftModifier); }},
+    {"Down", [](TableWindow&, QWidget* e) { QTest::keyClick(e, Qt::Key_Down); }},
+    {"ClickOnAButton", [](TableWindow& w, QWidget*) { QTest::mouseClick(w.other, Qt::LeftButton); }},
+    {"ClickOnTheToolBar", [](TableWindow& w, QWidget*) { QTest::mouseClick(w.save, Qt::LeftButton); }},
+};
+
+class RefusedCell : public ::testing::TestWithParam<CellWay> {};
+
+// However the keeper leaves the refused cell, the keys come back to the
+// table at that cell once the refusal is answered, and the arrow keys go on
+// from there; the way out goes no further.
+TEST_P(RefusedCell, TheKeysComeBackToTheTableAtTheCell) {
+  TableWindow w;
+  bool pressed = false;
+  QObject::connect(w.other, &QPushButton::clicked, [&] { pressed = true; });
+  QWidget* editor = w.edit(1, 1, "500");
+  ASSERT_NE(editor, w.table);
+  ASSERT_TRUE(w.table->isAncestorOf(editor));
+  ASSERT_NO_FATAL_FAILURE(GetParam().leave(w, editor));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.refusals.size() == 1; }, 2000));
+  w.closeRefusals();
+  EXPECT_EQ(w.table->item(1, 1)->text(), "10");
+  EXPECT_EQ(QApplication::focusWidget(), w.table);
+  EXPECT_EQ(w.table->currentRow(), 1);
+  EXPECT_EQ(w.table->currentColumn(), 1);
+  EXPECT_FALSE(pressed);
+  EXPECT_EQ(w.saves, 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(w.table->currentRow(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), w.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RefusedCell, ::testing::ValuesIn(kCellWays),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the program.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -665,3 +666,140 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
     }
   }
 }
+
+// ------------------------------------------------------------ the keys after a refused cell
+
+// A cell's edit ends as the keeper leaves it, and the editor goes with it:
+// a refusal then had no box to hand the keys back to, and they fell to
+// whatever control came next in the window (the tool bar, the tab bar, the
+// button clicked), where the keeper's next key acted. However the cell was
+// left, the keys come back to its table at that cell, and the arrow keys
+// move within the table from there.
+namespace {
+
+enum class Leave { Return, Tab, Down, Click, ToolBar, Command };
+
+struct RefusedCell {
+  const char* name;
+  std::function<void(kwx::Program&)> open;
+  const char* window;
+  const char* table;
+  int row, column;
+  const char* bad;
+  const char* refusal;
+  const char* other;  // a control of the window (or of the main window's own) that takes a click
+  int otherTab = -1;  // the tab of it clicked, when it is a tab bar
+};
+
+void PrintTo(const RefusedCell& c, std::ostream* os) { *os << c.name; }
+
+void goalsMultiple(kwx::Program& p) {
+  goals(p);
+  onGui([] {
+    if (auto* b = qobject_cast<QAbstractButton*>(kwx::shownControl("frmCapacity", "ssMulti"))) b->click();
+  });
+  kwx::settle();
+}
+
+void maleProjections(kwx::Program& p) { demographyTab(p, 4); }
+
+// Guided mode on its age distribution page.
+void guidedAgeDistribution(kwx::Program& p) {
+  onGui([&] { p.main->guidedModeCalls().startGuidedMode(5); });
+  kwx::settle();
+  ASSERT_TRUE(waitFor([] { return kwx::shownControl("frmDemog", "VSAgeDist") != nullptr; }, 10000));
+}
+
+const RefusedCell kRefusedCells[] = {
+    {"GoalsSingle", goals, "frmCapacity", "VSCapSingle", 4, 2, "7", "Please enter a number between 0 and 2!",
+     "ssMulti"},
+    {"GoalsMultiple", goalsMultiple, "frmCapacity", "VSCapMulti1", 4, 2, "7",
+     "Please enter a number between 0 and 2!", "ssSingle"},
+    {"AgeDistribution", ageDistribution, "frmDemog", "VSAgeDist", 0, 1, "-3", "Please enter a number greater than 0!",
+     "TabStrip1", 0},
+    {"LifeTable", maleLifeTable, "frmDemog", "VSMaleSmooth", 2, 1, "-1e39", "Please enter a number!", "TabStrip1", 3},
+    {"Projection", maleProjections, "frmDemog", "VSMaleProject", 0, 2, "-1e39", "Please enter a number!",
+     "TabStrip1", 0},
+    {"GuidedAgeDistribution", guidedAgeDistribution, "frmDemog", "VSAgeDist", 0, 1, "-3",
+     "Please enter a number greater than 0!", "lblWizardNext"},
+};
+
+void clickAway(const RefusedCell& c) {
+  const QPoint at = onGui([&] {
+    QWidget* w = kwx::shownControl(c.window, c.other);
+    if (!w) w = kwx::shownControl("MDIForm1", c.other);
+    if (auto* bar = qobject_cast<QTabBar*>(w); bar && c.otherTab >= 0)
+      return bar->mapToGlobal(bar->tabRect(c.otherTab).center());
+    return w ? w->mapToGlobal(w->rect().center()) : QPoint(-1, -1);
+  });
+  ASSERT_GE(at.x(), 0) << c.other << " is not on show";
+  kwx::clickAt(at);
+}
+
+// On the program's thread: where the keys are, as "table r,c" when on the
+// table named (or an editor of it), else "elsewhere".
+std::string keysOnTable(const char* window, const char* table) {
+  auto* t = qobject_cast<QAbstractItemView*>(kwx::shownControl(window, table));
+  QWidget* f = QApplication::focusWidget();
+  if (!t || !f || (f != t && !t->isAncestorOf(f))) return "elsewhere";
+  const QModelIndex i = t->currentIndex();
+  return "table " + std::to_string(i.row()) + "," + std::to_string(i.column());
+}
+
+std::string keysAt(const char* window, const char* table) {
+  const std::string at = onGui([&] { return keysOnTable(window, table); });
+  return at == "elsewhere" ? focusName() : at;
+}
+
+std::string cellAt(int row, int column) { return "table " + std::to_string(row) + "," + std::to_string(column); }
+
+}  // namespace
+
+class KeysRefusedCell : public ::testing::TestWithParam<RefusedCell> {};
+
+TEST_P(KeysRefusedCell, TheKeysComeBackToTheTableAtTheCell) {
+  const RefusedCell& c = GetParam();
+  kwx::Program program;
+  ASSERT_TRUE(program.opened);
+  ASSERT_NO_FATAL_FAILURE(c.open(program));
+  const std::pair<Leave, const char*> ways[] = {{Leave::Return, "Return"},
+                                                 {Leave::Tab, "Tab"},
+                                                 {Leave::Down, "Down"},
+                                                 {Leave::Click, "a click on another control"},
+                                                 {Leave::ToolBar, "a click on the tool bar"},
+                                                 {Leave::Command, "a command from the menu"}};
+  std::optional<std::string> kept;
+  for (const auto& [way, wayName] : ways) {
+    SCOPED_TRACE(wayName);
+    // Guided mode shows no tool bar.
+    if (way == Leave::ToolBar && !onGui([] { return kwx::shownControl("MDIForm1", "ssClipboard") != nullptr; }))
+      continue;
+    ASSERT_TRUE(focusOn(c.window, c.table, c.row, c.column)) << focusName();
+    if (!kept) kept = shows(c.window, c.table, c.row, c.column);
+    kwx::type(c.bad);
+    ASSERT_EQ(shows(c.window, c.table, c.row, c.column), c.bad);
+    switch (way) {
+      case Leave::Return: keys("Return"); break;
+      case Leave::Tab: keys("Tab"); break;
+      case Leave::Down: keys("Down"); break;
+      case Leave::Click: ASSERT_NO_FATAL_FAILURE(clickAway(c)); break;
+      case Leave::ToolBar: ASSERT_NO_FATAL_FAILURE(clickOn("MDIForm1", "ssClipboard")); break;
+      case Leave::Command: ASSERT_NO_FATAL_FAILURE(saveAllByKeys("alt+f")); break;
+    }
+    ASSERT_NO_FATAL_FAILURE(answerTheRefusal(c.refusal));
+    kwx::settle();
+    EXPECT_EQ(shows(c.window, c.table, c.row, c.column), *kept);
+    EXPECT_TRUE(waitFor([&] { return keysOnTable(c.window, c.table) == cellAt(c.row, c.column); }, 3000))
+        << "the keys are at " << keysAt(c.window, c.table);
+    EXPECT_EQ(keysSeen(), "");
+    // The arrow keys move within the table, from the cell.
+    keys("Down");
+    EXPECT_EQ(keysAt(c.window, c.table), cellAt(c.row + 1, c.column));
+    keys("Up");
+    EXPECT_EQ(keysAt(c.window, c.table), cellAt(c.row, c.column));
+    EXPECT_EQ(message(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, KeysRefusedCell, ::testing::ValuesIn(kRefusedCells),
+                         [](const auto& info) { return std::string(info.param.name); });
