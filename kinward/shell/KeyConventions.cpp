@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -26,7 +27,9 @@
 #include <QShortcut>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <memory>
 
 #include "shell/CommandGate.h"
@@ -175,6 +178,39 @@ bool takeKeyboard(QWidget* w) {
   return true;
 }
 
+// While a menu or pop-up is open, the windowing system may give the keyboard
+// to another window of the program: a stacked dialog that came back to the
+// front as the keeper clicked a menu of the window below it asked for the
+// keys the moment before the menu opened, and the window manager answers in
+// its own time. The toolkit leaves its active window as it was then, and as
+// the menu closes it gives the keys back to that window. The keeper would
+// then type into the window below the dialog, or the server would send the
+// keys to the dialog while the program takes them for the window below.
+// The window they came to while the menu was open, on show still, has them
+// once the menu has gone.
+QPointer<QWindow>& keysCameDuringAMenu() {
+  static QPointer<QWindow> window;
+  return window;
+}
+
+void noteKeysDuringAMenu(QWindow* now) {
+  if (QApplication::activePopupWidget() && now && now->type() != Qt::Popup) keysCameDuringAMenu() = now;
+}
+
+void followTheKeyboard() {
+  if (QApplication::activePopupWidget()) return;
+  const QPointer<QWindow> came = keysCameDuringAMenu();
+  keysCameDuringAMenu().clear();
+  if (!came) return;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() != came) continue;
+    if (!ownWindow(w) || !w->isVisible() || w == QApplication::activeWindow()) return;
+    QApplication::setActiveWindow(w);
+    askForKeyboard(w);
+    return;
+  }
+}
+
 // A menu that opens, from the bar or as a pop-up, only borrows the keys: the
 // control that had them was not left, and is told so only once the keys go
 // on to another control. A box checked as it is left would otherwise give
@@ -232,6 +268,9 @@ class KeyConventions : public QObject {
       // came from now, and the keyboard asked for goes there.
       auto* w = static_cast<QWidget*>(watched);
       if (ownWindow(w) && keysOnTheirWay() == w) giveBack(w);
+      // After the menu has finished closing: it gives the keys back to the
+      // control it had them from first.
+      if (w->isWindow() && w->windowType() == Qt::Popup) QTimer::singleShot(0, this, followTheKeyboard);
       return false;
     }
     if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
@@ -338,6 +377,7 @@ void keepKeyConventions() {
   // After the conventions, so that the gate sees each event before them.
   keepCommandGate();
   QObject::connect(qApp, &QApplication::focusChanged, conventions, frameFocusedBoxes);
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, conventions, noteKeysDuringAMenu);
   QObject::connect(qApp, &QApplication::focusChanged, conventions,
                    [conventions](QWidget*, QWidget* now) { conventions->keysMoved(now); });
   // Over the style the application would have (the one asked for with

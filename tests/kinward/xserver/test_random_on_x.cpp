@@ -852,6 +852,12 @@ const Seeded kSeeds[] = {
     {"SaveByF10WritesTheGoalOnShow", 0, "goals", 0, "Tab;Tab;Tab;Tab;1;5;0;F10;Down;Down;Down;Down;Down;Return"},
     {"SaveByF10WritesTheLifeTableCellOnShow", 0, "demography", 0,
      "Tab;Tab;Tab;Right;Right;Right;Right;Down;Down;Down;Down;Down;0;.;7;F10;Down;Down;Down;Down;Down;Return"},
+    // A click on the main window's File menu brings Save File As back to the
+    // front; the window manager may hand it the keys while the menu is still
+    // open, and after the click that closes the menu the program must take
+    // Save File As as active, where the server sends the keys.
+    {"SaveAsTakesTheKeysBackWhileAMenuOfTheMainWindowIsOpen", 0, "saveas", 0,
+     "click 4 0.708 0.091;click 6 0.022 0.033;rclick 7 0.114 0.681"},
 };
 
 class RandomOnX : public ::testing::TestWithParam<Seeded> {};

@@ -5,11 +5,13 @@
 // stays where the keeper moves it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -253,6 +255,57 @@ TEST_P(ClickOutsideTheTopmostOnX, LeavesTheTopmostActiveTheProgramAtRestAndTheKe
 
 INSTANTIATE_TEST_SUITE_P(Stacks, ClickOutsideTheTopmostOnX, ::testing::ValuesIn(kOutsideClicks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a menu opened as the stack comes back
+
+namespace {
+
+// Opens the main window's first menu the moment the watched dialog loses
+// the activation, once: as the press of a click on the menu's title comes
+// right after the window manager gave the main window the keys for it, and
+// so right after the dialog asked for them back.
+class MenuOnDeactivation : public QObject {
+ public:
+  explicit MenuOnDeactivation(MDIForm1& main) : main_(main) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::WindowDeactivate) return false;
+    watched->removeEventFilter(this);
+    QMenuBar* bar = main_.menuBar();
+    for (QAction* a : bar->actions())
+      if (a->isVisible() && a->isEnabled() && a->menu()) {
+        bar->setActiveAction(a);
+        break;
+      }
+    return false;
+  }
+
+ private:
+  MDIForm1& main_;
+};
+
+}  // namespace
+
+// Save File As comes back to the front when the keeper clicks the main
+// window's File menu, and asks the window manager for the keys; the answer
+// comes while the menu is open. Once Escape has closed the menu, the program
+// takes Save File As as active, where the server sends the keys, at rest.
+TEST(StackOnX, SaveAsBackAsAMenuOfTheMainWindowOpensHasTheKeysOnceItCloses) {
+  if (!kwx::windowManagerRuns()) GTEST_SKIP() << "the answer of a window manager";
+  kwx::Program program;
+  ASSERT_TRUE(toSaveAs(program)) << focusName();
+  onGui([&] { shown<frmSaveFileAs>()->installEventFilter(new MenuOnDeactivation(*program.main)); });
+  kwx::giveXFocus(program.main);
+  ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << focusName();
+  kwx::settle();
+  keys("Escape");
+  ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+  EXPECT_EQ(kwx::xFocusSeen(), "");
+  EXPECT_TRUE(waitFor([] { return activeIs<frmSaveFileAs>(); }, 3000)) << focusName();
+  EXPECT_EQ(unrestInASecond(program), "");
+  EXPECT_EQ(keysSeen(), "");
+}
 
 // ------------------------------------------------------------ the keeper's move
 

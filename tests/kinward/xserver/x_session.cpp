@@ -693,6 +693,28 @@ void closeByWindowManager() {
   settle();
 }
 
+void giveXFocus(QWidget* window) {
+  const Window target = onGui([window] { return static_cast<Window>(window->internalWinId()); });
+  if (!target) return;
+  Display* d = display();
+  XSetInputFocus(d, target, RevertToParent, CurrentTime);
+  XSync(d, False);
+  settle();
+}
+
+bool windowManagerRuns() {
+  Display* d = display();
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                       1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+                    n == 1;
+  if (data) XFree(data);
+  return runs;
+}
+
 void moveAsTheKeeper(QWidget* window, const QPoint& onScreen) {
   const Window target = onGui([window] { return static_cast<Window>(window->internalWinId()); });
   Display* d = display();

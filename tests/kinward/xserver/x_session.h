@@ -188,6 +188,16 @@ void showWindow(Program& p, const char* name);
 // the window is asked to delete itself through the X server.
 void closeByWindowManager();
 
+// Gives the X focus to a top-level window of the program by the X server
+// alone, as a window manager does on a click: whatever the program holds
+// meanwhile. With no window manager, a request for the keys that the program
+// makes next carries the time of its last event, before this, and the server
+// refuses it.
+void giveXFocus(QWidget* window);
+
+// Whether a window manager runs on the display.
+bool windowManagerRuns();
+
 // Moves a top-level window of the program so that its frame's top left
 // corner is at onScreen, as the keeper's drag does: through the window
 // manager where one runs, else by the X server alone.
