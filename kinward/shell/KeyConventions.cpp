@@ -222,6 +222,22 @@ bool lendsToAMenu(const QWidget* losing, Qt::FocusReason reason) {
   return (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) && !isMenu(losing);
 }
 
+// Alt with a letter is the keeper reaching for a menu's or a control's
+// letter, which a shortcut takes before any control sees the key. One that
+// comes to a control found no menu and no control of the window with that
+// letter, and does nothing: a text box would type the letter, which the key
+// carries, and a combo box would choose by it. The menus themselves read their
+// letters with Alt held. AltGr, which types letters on some keyboards, keeps
+// them: on X it comes as a modifier of its own (Qt's group switch) or as
+// none, elsewhere as Ctrl+Alt.
+bool isAltLetter(const QKeyEvent& key, Qt::KeyboardModifiers mods) {
+  if (!mods.testFlag(Qt::AltModifier) ||
+      (mods & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier)))
+    return false;
+  const QString text = key.text();
+  return text.size() == 1 && text.at(0).isLetter();
+}
+
 // Where the keys were when a window took them: the window the keeper was
 // in and the control that had them there.
 struct Origin {
@@ -315,7 +331,7 @@ class KeyConventions : public QObject {
       case Qt::Key_Right:
         return mods == Qt::NoModifier && chooseByArrow(w, *key);
       default:
-        return false;
+        return isAltLetter(*key, mods) && !qobject_cast<QMenu*>(w) && !qobject_cast<QMenuBar*>(w);
     }
   }
 

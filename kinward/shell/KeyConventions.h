@@ -12,7 +12,9 @@
 //   does (with whatever the window asks on closing). Dialogs cancel
 //   themselves; the main window, the windows of its views and a window
 //   without a close box stay.
-// - A menu bar opens with Alt and a menu's letter and with F10.
+// - A menu bar opens with Alt and a menu's letter and with F10. Alt with a
+//   letter that no menu and no control of the window has does nothing: it
+//   never types into a box.
 // - The context-menu key and Shift+F10 open the pop-up of the control with
 //   the focus, as a right click on it does.
 // - The arrow keys choose the option button they bring the focus to in its

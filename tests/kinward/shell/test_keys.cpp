@@ -1411,6 +1411,122 @@ TEST(KeysOptionButtons, TheArrowKeysChooseTheOptionTheyComeTo) {
   }
 }
 
+// ------------------------------------------------------------ Alt with a letter
+
+// A box of each kind that takes typed text or chooses by it, with the
+// value it shows.
+struct AltBox {
+  const char* what;
+  std::function<QWidget*(QWidget* window)> make;  // the control that gets the keys
+  std::function<QString(QWidget* control)> value;
+};
+
+const AltBox kAltBoxes[] = {
+    {"text box", [](QWidget* w) -> QWidget* { return new QLineEdit("okapi", w); },
+     [](QWidget* c) { return static_cast<QLineEdit*>(c)->text(); }},
+    {"text box of many lines",
+     [](QWidget* w) -> QWidget* {
+       auto* text = new QTextEdit(w);
+       text->setPlainText("okapi");
+       return text;
+     },
+     [](QWidget* c) { return static_cast<QTextEdit*>(c)->toPlainText(); }},
+    {"editable combo box",
+     [](QWidget* w) -> QWidget* {
+       auto* combo = new QComboBox(w);
+       combo->setEditable(true);
+       combo->setEditText("okapi");
+       return combo;
+     },
+     [](QWidget* c) { return static_cast<QComboBox*>(c)->currentText(); }},
+    // Chooses the entry that starts with a letter typed.
+    {"combo box",
+     [](QWidget* w) -> QWidget* {
+       auto* combo = new QComboBox(w);
+       combo->addItems({"okapi", "quagga", QString::fromUtf8("\xc5\x82o\xc5\x9b")});
+       return combo;
+     },
+     [](QWidget* c) { return static_cast<QComboBox*>(c)->currentText(); }},
+    // The cell's editor, whose edit a mnemonic that takes the keys keeps.
+    {"cell being edited",
+     [](QWidget* w) -> QWidget* {
+       auto* table = new QTableWidget(1, 1, w);
+       table->setItem(0, 0, new QTableWidgetItem("okapi"));
+       return table;
+     },
+     [](QWidget* c) {
+       auto* editor = qobject_cast<QLineEdit*>(focused());
+       return editor && c->isAncestorOf(editor) ? editor->text() : static_cast<QTableWidget*>(c)->item(0, 0)->text();
+     }},
+};
+
+struct AltKey {
+  const char* what;
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  const char* text;  // as the keyboard gives it
+  bool typed;        // the box takes it as text
+  bool clicked;      // the window's button takes it
+  bool menu;         // the window's menu opens
+};
+
+const AltKey kAltKeys[] = {
+    {"Alt with a letter nothing has", Qt::Key_Q, Qt::AltModifier, "q", false, false, false},
+    {"Alt+Shift with a letter nothing has", Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier, "Q", false, false, false},
+    {"Alt with the button's letter", Qt::Key_G, Qt::AltModifier, "g", false, true, false},
+    {"Alt with the menu's letter", Qt::Key_F, Qt::AltModifier, "f", false, false, true},
+    // AltGr types its letters: it comes as Ctrl+Alt on some desktops, and
+    // on X as the group switch, with Alt's mask where the keyboard shares it.
+    {"AltGr as Ctrl+Alt", Qt::Key_L, Qt::ControlModifier | Qt::AltModifier, "\xc5\x82", true, false, false},
+    {"AltGr as the group switch with Alt", Qt::Key_L, Qt::GroupSwitchModifier | Qt::AltModifier, "\xc5\x82", true,
+     false, false},
+};
+
+// Alt with a letter is for the menus' and the controls' letters; where no
+// menu and no control of the window has it, it does nothing. A box once took
+// the letter the key carries as typed.
+TEST(KeysAltLetter, TypesIntoNoBoxAndReachesTheMenusAndControlsThatHaveIt) {
+  Program program(false);
+  for (const AltBox& box : kAltBoxes) {
+    for (const AltKey& k : kAltKeys) {
+      SCOPED_TRACE(std::string(box.what) + ", " + k.what);
+      QWidget window;
+      auto* column = new QVBoxLayout(&window);
+      auto* bar = new QMenuBar(&window);
+      QMenu* file = bar->addMenu("&File");
+      QAction* save = file->addAction("&Save");
+      QSignalSpy saved(save, &QAction::triggered);
+      column->setMenuBar(bar);
+      QWidget* control = box.make(&window);
+      column->addWidget(control);
+      auto* go = new QPushButton("&Go", &window);
+      column->addWidget(go);
+      QSignalSpy clicks(go, &QAbstractButton::clicked);
+      window.show();
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      give(control);
+      if (auto* table = qobject_cast<QTableWidget*>(control)) {
+        table->setCurrentCell(0, 0);
+        table->editItem(table->item(0, 0));
+        QApplication::processEvents();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(focused())) << "no cell editor";
+      }
+      const QString before = box.value(control);
+      QTest::sendKeyEvent(QTest::Click, focused(), k.key, QString::fromUtf8(k.text), k.mods);
+      QApplication::processEvents();
+      EXPECT_EQ(QTest::qWaitFor([&] { return clicks.count() > 0; }, k.clicked ? 1000 : 200), k.clicked);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      EXPECT_EQ(menu == file, k.menu);
+      // The open menu's entries take their letters with Alt still held.
+      if (menu) QTest::sendKeyEvent(QTest::Click, menu, Qt::Key_S, "s", Qt::AltModifier);
+      EXPECT_EQ(saved.count(), k.menu ? 1 : 0);
+      if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+      EXPECT_EQ(box.value(control) != before, k.typed) << box.value(control).toStdString();
+    }
+  }
+}
+
 // ------------------------------------------------------------ windows that take the keyboard
 
 // A window of its own, opened by its command while the keeper works in the
