@@ -310,7 +310,6 @@ std::optional<PlanHandOff> planHandOff(double planPopSize, const std::string& ne
 // ------------------------------------------------------------------ single
 
 void GoalsModel::reset() {
-  unanswered_ = -1;
   single_ = Grid{"", "", "", "", "", "", "", "", "0", "1", "1", "1", "0.4"};
   multi_ = Grid{"", "", "", "", "", "", "", "", "0", "1", "100", "1", "0.4"};
   singleGoal_ = multiGoal_ = GoalBoxes{};
@@ -388,7 +387,6 @@ std::string GoalsModel::neededCaption(int row) const {
 SingleOutcome GoalsModel::solveRow(int row) {
   SingleOutcome o;
   if (row < 0 || row >= kRows || kSolveDecimals[row] < 0) return o;
-  unanswered_ = -1;
   if (row != kNeededRow) single_[kNeededRow] = single_[kCeilingRow];
   pushSingle();
   const double result = solver_.capsolver(sendChar(kSingleLabels[row]));
@@ -397,7 +395,7 @@ SingleOutcome GoalsModel::solveRow(int row) {
   if (!(result >= 0)) {
     // The solver had nothing to search with these values: no figure to show or hand on.
     o.caption = "Goal Not Possible";
-    unanswered_ = row;
+    single_[row].clear();
     return o;
   }
   o.solved = true;
@@ -412,9 +410,13 @@ SingleOutcome GoalsModel::solveRow(int row) {
     single_[row] = roundedText(d.value, kSolveDecimals[row]);
     o.caption = neededCaption(row);
   } else {
-    // Where the search stopped is no answer: the row keeps its own value.
+    // Where the search stopped is no answer, and the value the row held
+    // before is none either: the row is left empty, in the grid as in the
+    // project file, so that no figure the last solve did not give is shown,
+    // saved or solved with again. The overview and the plan keep the last
+    // answer that met the goal: a miss hands nothing on.
     o.caption = d.verdict.line1.empty() ? "Goal Not Possible" : d.verdict.line1;
-    unanswered_ = row;
+    single_[row].clear();
   }
   return o;
 }
@@ -602,12 +604,6 @@ GoalsModel::During GoalsModel::leastMeeting(int row, double hint, const GoalBoxe
   return withSizes(std::move(best));
 }
 
-Grid GoalsModel::singleShown() const {
-  Grid g = single_;
-  if (unanswered_ >= 0) g[unanswered_].clear();
-  return g;
-}
-
 std::string GoalsModel::singleReport(const std::string& caption, const std::string& solveFor) const {
   std::string t = caption + "\n";
   const GoalBoxes& g = singleGoal_;
@@ -754,8 +750,8 @@ std::string GoalsModel::solveMulti() {
     table_[k % 5 + 1][k / 5 + 1] = none ? "NA" : fixedText(size, 0);
   }
   // The grid's row solved for shows the middle result whenever the table is
-  // filled; under an "NA" the size it held stays in force, as the single
-  // panel's row keeps its value after a goal not met.
+  // filled; under an "NA" the size it held stays in force for the next
+  // solve of the table.
   multi_[kNeededRow] = table_[3][3];
   if (!numberIn(multi_[kNeededRow]) && numberIn(before)) neededKept_ = before;
   return failure;

@@ -162,11 +162,8 @@ class GoalsModel {
   // The row of a single grid label, -1 for none.
   static int singleRow(const std::string& label);
   // Solves for grid row `row` and writes the rounded answer into it. Without
-  // an answer the row keeps the value it held and shows none (singleShown).
+  // an answer the row is left empty.
   SingleOutcome solveRow(int row);
-  // The single grid as the screen shows it: the row a solve found no answer
-  // for is empty, so that the value it keeps is not read as the answer.
-  Grid singleShown() const;
   // The single report's text (with the solve-for text of the panel).
   std::string singleReport(const std::string& caption, const std::string& solveFor) const;
 
@@ -206,7 +203,6 @@ class GoalsModel {
   Grid multi_{"", "", "", "", "", "", "", "", "0", "1", "100", "1", "0.4"};
   GoalBoxes singleGoal_, multiGoal_;
   std::array<std::array<std::string, 6>, 6> table_{};
-  int unanswered_ = -1;  // the single row whose solve found no answer
   // The multiple grid's size needed in force while its row shows "NA".
   std::string neededKept_;
   // The ceiling (the solver's K_max) as last pushed.

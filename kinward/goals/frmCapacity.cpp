@@ -332,7 +332,7 @@ void frmCapacity::fillTable() {
 void frmCapacity::refresh() {
   const bool was = active_;
   active_ = false;  // what the model holds is shown, not acted on
-  fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
+  fillGrid(VSCapSingle, model_.single(), kSingleLabels);
   fillGrid(VSCapMulti1, model_.multi(), kMultiLabels);
   fillTable();
   const GoalBoxes& g = model_.singleGoal();
@@ -480,7 +480,7 @@ void frmCapacity::solveRow(int row) {
     if (host_.messages) host_.messages().show(o.failure, kw::Messages::Icon::Critical);
     return;
   }
-  fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
+  fillGrid(VSCapSingle, model_.single(), kSingleLabels);
   colourSingle(row);
   refreshEditable();
   lblSingleSolve->setText(qs(o.caption));
@@ -558,7 +558,7 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   const int row = item->row();
   const auto v = numberOf(item->text());
   if (!v) {
-    fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);  // refused: the former text stays
+    fillGrid(VSCapSingle, model_.single(), kSingleLabels);  // refused: the former text stays
     colourSingle(solveForRow());
     refreshEditable();
     return;
@@ -571,7 +571,7 @@ void frmCapacity::singleEdited(QTableWidgetItem* item) {
   model_.single() = g;
   const int r = solveForRow();
   if (r >= 0) solveRow(r);
-  else fillGrid(VSCapSingle, model_.singleShown(), kSingleLabels);
+  else fillGrid(VSCapSingle, model_.single(), kSingleLabels);
   refreshEditable();
 }
 

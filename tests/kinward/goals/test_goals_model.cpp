@@ -273,7 +273,7 @@ TEST(GoalsRowSolve, AnAnswerWithoutValueIsNeverShownOrMet) {
     const goals::SingleOutcome o = m.solveRow(7);
     EXPECT_FALSE(o.solved);
     EXPECT_FALSE(o.met);
-    EXPECT_EQ(m.single()[7], "300");
+    EXPECT_EQ(m.single()[7], "");
     EXPECT_EQ(o.caption, "Goal Not Possible");
     EXPECT_TRUE(o.diversities.empty());
   }
@@ -304,12 +304,11 @@ TEST(GoalsRowSolve, AGoalMissedShowsNoValueInTheRowSolved) {
   const goals::SingleOutcome o = m.solveRow(7);
   EXPECT_FALSE(o.met);
   EXPECT_EQ(o.caption, "Goal Not Possible - Can Only Maintain 85%");
-  EXPECT_EQ(m.singleShown()[7], "");
-  EXPECT_EQ(m.single()[7], "300");
+  EXPECT_EQ(m.single()[7], "");
   // An answer found shows again.
   meetsFrom(s, goals::SizeSolver::Value::K, 120);
   m.solveRow(7);
-  EXPECT_EQ(m.singleShown()[7], "120");
+  EXPECT_EQ(m.single()[7], "120");
 }
 
 TEST(GoalsVerdict, DuringFormTexts) {

@@ -155,10 +155,9 @@ TEST(GoalsSolver, SingleSolutionMetAndMissed) {
   m.single()[7] = "480";
   o = m.solveRow(goals::kNeededRow);
   EXPECT_FALSE(o.met);
-  // The ceiling the search stopped at is no answer: the row shows none and
-  // keeps its value.
-  EXPECT_EQ(m.singleShown()[7], "");
-  EXPECT_EQ(m.single()[7], "480");
+  // The ceiling the search stopped at is no answer, and the 480 the row
+  // held is none either: the row is empty.
+  EXPECT_EQ(m.single()[7], "");
   EXPECT_EQ(o.caption.rfind("Goal Not Possible - Can Only Maintain 87.2", 0), 0u) << o.caption;
 }
 
@@ -279,9 +278,8 @@ TEST(GoalsSolver, ADuringGoalOutOfReachNamesTheYearsBelow) {
   EXPECT_FALSE(o.met);
   EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in 19 of 101 years");
   EXPECT_EQ(o.caption2, "Below 90% in years 21-39");
-  // No size reads as the answer; the row keeps its value for the next solve.
-  EXPECT_EQ(m.singleShown()[8], "");
-  EXPECT_EQ(m.single()[8], "0");
+  // No number of founders reads as the answer.
+  EXPECT_EQ(m.single()[8], "");
   ASSERT_EQ(o.diversities.size(), 101u);
   EXPECT_EQ(yearsBelow(o.diversities, 0.9), 19);
 
@@ -291,7 +289,7 @@ TEST(GoalsSolver, ADuringGoalOutOfReachNamesTheYearsBelow) {
   EXPECT_FALSE(k.met);
   EXPECT_EQ(k.caption.rfind("Goal Not Possible - GD below 90% in ", 0), 0u) << k.caption;
   EXPECT_EQ(k.caption2.rfind("Below 90% in years 21-", 0), 0u) << k.caption2;
-  EXPECT_EQ(m.singleShown()[7], "");
+  EXPECT_EQ(m.single()[7], "");
 }
 
 TEST(GoalsSolver, TheMultipleDuringTableHoldsEveryYearOrSaysNA) {
@@ -476,7 +474,7 @@ TEST(GoalsSolver, TheSizeNeededAxisAndTheWayBackTakeTheSizeInForce) {
   workedCase(m, "46");
   m.single()[7] = "";
   ASSERT_FALSE(m.solveRow(goals::kNeededRow).met);
-  ASSERT_EQ(m.singleShown()[7], "");
+  ASSERT_EQ(m.single()[7], "");
   ASSERT_EQ(m.prepMulti(), "");
   ASSERT_EQ(m.table()[3][3], "NA");
   EXPECT_EQ(m.multi()[7], "NA");
@@ -502,15 +500,17 @@ TEST(GoalsSolver, TheSizeNeededAxisAndTheWayBackTakeTheSizeInForce) {
   EXPECT_FALSE(o.met);
   EXPECT_EQ(m.single()[7], "");
 
-  // A size the single panel kept after its goal was missed is the one in force.
+  // A size the row held before its goal was missed is in force nowhere
+  // after it: not in the grid, not on the axis, not on the way back.
   m.single()[7] = "30";
   ASSERT_FALSE(m.solveRow(goals::kNeededRow).met);
+  EXPECT_EQ(m.single()[7], "");
   ASSERT_EQ(m.prepMulti(), "");
   ASSERT_EQ(m.multi()[7], "NA");
   m.fillColumnValues();
-  EXPECT_EQ(m.table()[0][3], "30.00");
+  EXPECT_EQ(m.table()[0][3], "46.00");
   m.backToSingle();
-  EXPECT_EQ(m.single()[7], "30");
+  EXPECT_EQ(m.single()[7], "");
 }
 
 // The figures of a fresh loris project's goals screen: a declining
@@ -576,7 +576,7 @@ TEST(GoalsSolver, AFigureBeyondTheSolversRangeThatMeetsTheGoalIsShown) {
                               (c.wilds ? " (wilds)" : "");
     const goals::SingleOutcome o = m.solveRow(c.row);
     ASSERT_TRUE(o.met) << label << ": " << o.caption;
-    EXPECT_EQ(m.singleShown()[c.row], c.least) << label;
+    EXPECT_EQ(m.single()[c.row], c.least) << label;
     expectLeastThatMeets(shownAnswer(m, c.row, label), c.row);
   }
   // Where no figure of the field meets the goal, the verdict is still that
@@ -591,5 +591,5 @@ TEST(GoalsSolver, AFigureBeyondTheSolversRangeThatMeetsTheGoalIsShown) {
   g[8] = "100";
   const std::vector<double> gd = projected(g, 50);
   EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in " + std::to_string(yearsBelow(gd, 0.9)) + " of 51 years");
-  EXPECT_EQ(m.singleShown()[8], "");
+  EXPECT_EQ(m.single()[8], "");
 }

@@ -38,6 +38,7 @@
 #include "genetics/ResultReaders.h"
 #include "genetics/frmGenes.h"
 #include "goals/GoalsWorkspace.h"
+#include "goals/frmCapacity.h"
 #include "pairing/PairingPages.h"
 #include "program/Composition.h"
 #include "reports/FileCommands.h"
@@ -506,6 +507,63 @@ TEST_F(OkapiSampleProject, TheGoalsButtonWorksOutGoalsThatAreSavedAndReadBack) {
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
   EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblLamDesired].caption,
             goals::fixedText(goals::cellValue(goalsWs->model().single()[1]), 3));
+}
+
+// A goal no size can meet: the row solved for shows no answer, and no
+// figure comes back into it, neither from a refused cell's refill nor from
+// the save; the overview and the plan keep the last objective that met a
+// goal, and the project opened again shows the goals view, the overview and
+// the plan it was saved with.
+TEST_F(OkapiSampleProject, AGoalOutOfReachIsSavedAsShownAndKeepsTheLastObjective) {
+  const std::string kwf = folder() + "/okapi.kwf";
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  auto* cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
+  ASSERT_TRUE(cap && cap->isVisible());
+  ASSERT_EQ(cap->VSCapSingle->item(goals::kNeededRow, 2)->text(), "171");
+  messages_.shown.clear();
+  cap->txtCapGD->setText("95");
+  QTest::keyClick(cap->txtCapGD, Qt::Key_Return);
+  ASSERT_TRUE(cap->lblSingleSolve->text().startsWith("Goal Not Possible")) << cap->lblSingleSolve->text().toStdString();
+  // A refused cell shows the grid again: the row solved for stays empty.
+  cap->VSCapSingle->item(4, 2)->setText("7");
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  messages_.shown.clear();
+
+  // The grid's figures, the goal, the verdict, the overview's objective and the plan.
+  auto shown = [&] {
+    std::vector<std::string> s;
+    for (int r = 0; r < goals::kRows; ++r) s.push_back(cap->VSCapSingle->item(r, 2)->text().toStdString());
+    for (QLineEdit* box : {cap->txtCapGD, cap->txtCapYears}) s.push_back(box->text().toStdString());
+    for (QLabel* verdict : {cap->lblSingleSolve, cap->lblSingleSolve2}) s.push_back(verdict->text().toStdString());
+    s.push_back(main_->project().labels[kw::OverviewLabel::lblPopObj].caption);
+    s.push_back(textio::format("%g %g", demog_->model().planNewPopSize(), demog_->model().planLambda()));
+    return s;
+  };
+  const std::vector<std::string> before = shown();
+  EXPECT_EQ(before[goals::kNeededRow], "");
+  EXPECT_EQ(before[goals::kRows + 4], "171");
+  EXPECT_EQ(before[goals::kRows + 5].substr(0, 4), "171 ");
+
+  main_->menuItem("menuSave")->trigger();
+  ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  const std::string saved = kwtest::readBytes(kwf);
+  // The goals block: its mark, then one line a row of the grid.
+  std::size_t at = saved.find("GOALS:\r\n#TRUE#\r\n");
+  ASSERT_NE(at, std::string::npos);
+  for (int line = 0; line < 2 + goals::kNeededRow; ++line) at = saved.find("\r\n", at) + 2;
+  EXPECT_EQ(saved.substr(at, saved.find("\r\n", at) - at), "\"\"") << "the file holds a figure the view does not show";
+  main_->session().closeProject();
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
+  ASSERT_TRUE(cap && cap->isVisible());
+  EXPECT_EQ(shown(), before);
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  main_->menuItem("menuSave")->trigger();
+  EXPECT_EQ(kwtest::readBytes(kwf), saved);
 }
 
 // Data > Demography > Reset Data works the demography out afresh from the
