@@ -96,7 +96,8 @@ std::string env(const char* name, const std::string& otherwise = {}) {
 // The keys a keeper uses, by weight; "alt" is a menu's Alt key, "digit" and
 // "letter" one of them, "click", "dclick" and "rclick" a click, a double
 // click and a right click at a point of a window of the program on show,
-// "save" a few digits typed and Save All chosen (kSaveRoutes).
+// "save" a few digits typed (in a goals or demography box or cell now and
+// then) and Save All chosen (kSaveRoutes).
 struct Weighted {
   const char* what;
   int weight;
@@ -124,6 +125,20 @@ const std::vector<std::vector<const char*>> kSaveRoutes = {
     {"click 0 0.020 0.012", "click 1 0.300 0.640"},
 };
 
+// Where a save's value is typed, as points of the main window (the first a
+// click reaches while it is alone; with or without a window manager's frame
+// around it): the tool bar's Goals and Kinward Clipboard buttons, the goal
+// boxes (columns of the gene diversity and the years, rows of the end and
+// the during form), the column of values of the goals' grid (from its first
+// row to its ninth), the overview panel's Age Distributions, and its table's
+// columns of actual males and females (from its third row to its eleventh).
+const double kGoalsButton[] = {0.481, 0.052};
+const double kGoalBoxPoints[] = {0.175, 0.485, 0.783, 0.830};
+const double kGoalsCells[] = {0.525, 0.300, 0.530};
+const double kClipboardButton[] = {0.147, 0.052};
+const double kAgeDistributions[] = {0.754, 0.347};
+const double kAgeCells[] = {0.163, 0.310, 0.380, 0.600};
+
 // The next actions of a run (one, or a typed value and a save), from its
 // generator alone: the same seed gives the same actions whatever the
 // program did with the earlier ones.
@@ -150,9 +165,32 @@ std::vector<std::string> nextActions(std::mt19937& rng, const std::vector<std::s
     return {text};
   }
   if (what == "save") {
-    // On to the next box or cell now and then; one to three digits, a
-    // decimal point among them now and then.
-    std::vector<std::string> out(r % 3, "Tab");
+    std::vector<std::string> out;
+    const auto click = [&out](double x, double y) {
+      char text[64];
+      std::snprintf(text, sizeof text, "click 0 %.3f %.3f", x, y);
+      out.push_back(text);
+    };
+    const double row = (rng() % 1000) / 1000.0;
+    switch (r % 4) {
+      case 0:  // a goal box, all its text chosen half the time
+        click(kGoalsButton[0], kGoalsButton[1]);
+        click(rng() % 2 ? kGoalBoxPoints[0] : kGoalBoxPoints[1], rng() % 2 ? kGoalBoxPoints[2] : kGoalBoxPoints[3]);
+        if (rng() % 2) out.push_back("ctrl+a");
+        break;
+      case 1:  // a cell of the goals' grid
+        click(kGoalsButton[0], kGoalsButton[1]);
+        click(kGoalsCells[0], kGoalsCells[1] + row * (kGoalsCells[2] - kGoalsCells[1]));
+        break;
+      case 2:  // an age count, by the overview panel's Age Distributions
+        click(kClipboardButton[0], kClipboardButton[1]);
+        click(kAgeDistributions[0], kAgeDistributions[1]);
+        click(rng() % 2 ? kAgeCells[0] : kAgeCells[1], kAgeCells[2] + row * (kAgeCells[3] - kAgeCells[2]));
+        break;
+      default:  // where the keys are, or a box or two on
+        out.assign(rng() % 3, "Tab");
+    }
+    // One to three digits, a decimal point among them now and then.
     const unsigned digits = 1 + rng() % 3;
     for (unsigned i = 0; i < digits; ++i) {
       const unsigned d = rng() % 12;
