@@ -174,10 +174,16 @@ std::vector<std::string> nextActions(std::mt19937& rng, const std::vector<std::s
     const double row = (rng() % 1000) / 1000.0;
     switch (r % 4) {
       case 0:  // a goal box, all its text chosen half the time
+      {
+        // Drawn in this order (the row, then the column), so that the seeds
+        // of the runs made so far give the same actions.
+        const double y = rng() % 2 ? kGoalBoxPoints[2] : kGoalBoxPoints[3];
+        const double x = rng() % 2 ? kGoalBoxPoints[0] : kGoalBoxPoints[1];
         click(kGoalsButton[0], kGoalsButton[1]);
-        click(rng() % 2 ? kGoalBoxPoints[0] : kGoalBoxPoints[1], rng() % 2 ? kGoalBoxPoints[2] : kGoalBoxPoints[3]);
+        click(x, y);
         if (rng() % 2) out.push_back("ctrl+a");
         break;
+      }
       case 1:  // a cell of the goals' grid
         click(kGoalsButton[0], kGoalsButton[1]);
         click(kGoalsCells[0], kGoalsCells[1] + row * (kGoalsCells[2] - kGoalsCells[1]));

@@ -538,6 +538,20 @@ void answerTheRefusal(const char* refusal) {
   ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
 }
 
+// A copy of the project folder as it stands, below `into`, without its
+// lock; the copy's project file, or empty when it could not be made.
+std::string keepCopy(const std::string& project, const std::string& into) {
+  std::error_code ec;
+  std::filesystem::create_directories(into, ec);
+  std::filesystem::copy(project, into + "/okapi", std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    ADD_FAILURE() << ec.message();
+    return {};
+  }
+  std::filesystem::remove(into + "/okapi/okapi.kwf.lock");
+  return into + "/okapi/okapi.kwf";
+}
+
 void saveAllByKeys(const char* opener) {
   keys(opener);
   ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << opener;
@@ -647,13 +661,9 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
       std::erase_if(shown, [&](const auto& s) { return std::string(s.first->control) == l.control &&
                                                        s.first->row == l.row && s.first->column == l.column; });
       shown.emplace_back(&l, *l.refusal ? before : std::string(l.typed));
-      const std::string copy = saved.path() + "/" + std::to_string(kept.size());
-      std::error_code ec;
-      std::filesystem::create_directories(copy, ec);
-      std::filesystem::copy(project, copy + "/okapi", std::filesystem::copy_options::recursive, ec);
-      ASSERT_FALSE(ec) << ec.message();
-      std::filesystem::remove(copy + "/okapi/okapi.kwf.lock");
-      kept.push_back({copy + "/okapi/okapi.kwf", shown});
+      const std::string copy = keepCopy(project, saved.path() + "/" + std::to_string(kept.size()));
+      ASSERT_FALSE(copy.empty());
+      kept.push_back({copy, shown});
     }
     EXPECT_LE(most.most(), 1) << "two message windows on show at once";
   }
@@ -750,13 +760,8 @@ TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
     onGui([&] { program.main->setEndProgram([] {}); });
     const std::string project = program.root.path() + "/Projects/okapi";
     const auto keep = [&] {
-      const std::string copy = saved.path() + "/" + std::to_string(copies.size());
-      std::error_code ec;
-      std::filesystem::create_directories(copy, ec);
-      std::filesystem::copy(project, copy + "/okapi", std::filesystem::copy_options::recursive, ec);
-      ASSERT_FALSE(ec) << ec.message();
-      std::filesystem::remove(copy + "/okapi/okapi.kwf.lock");
-      copies.push_back(copy + "/okapi/okapi.kwf");
+      copies.push_back(keepCopy(project, saved.path() + "/" + std::to_string(copies.size())));
+      ASSERT_FALSE(copies.back().empty());
     };
     met = objectivesShown(program);
     ASSERT_NE(met.needed, "") << met.verdict;
@@ -786,7 +791,8 @@ TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
     ASSERT_NO_FATAL_FAILURE(answerTheRefusal(goals::cellDomain(kRatioRow).message));
     kwx::settle();
     EXPECT_EQ(shows("frmCapacity", "VSCapSingle", kRatioRow, 2), ratio);
-    EXPECT_EQ(shows("frmCapacity", "VSCapSingle", goals::kNeededRow, 2), "") << "the refusal brought back the last answer";
+    EXPECT_EQ(shows("frmCapacity", "VSCapSingle", goals::kNeededRow, 2), "")
+        << "the refusal brought back the last answer";
     EXPECT_EQ(labelText("frmCapacity", "lblSingleSolve"), unmet.verdict);
     ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
     ASSERT_NO_FATAL_FAILURE(keep());
