@@ -294,11 +294,16 @@ struct SaveWitness::Watch {
     if (!grid->isVisible()) return;
     const OpenEditor open = openEditor(grid);
     for (int r = 0; r < goals::kRows && r < grid->rowCount(); ++r) {
+      const std::string field = "frmCapacity/VSCapSingle[" + std::to_string(r) + ",2]";
       const std::string shown = shownIn(grid, open, r, 2);
-      // A row the last solve found no answer for shows none, and keeps its value.
-      if (shown.empty()) continue;
-      note(out, "frmCapacity/VSCapSingle[" + std::to_string(r) + ",2]", shown, m.single()[size_t(r)],
-           [&] { return singleCellTakes(m.single(), r, shown); });
+      // Only an open editor holds a text no check has judged: the cell's
+      // check runs as its edit ends. Any other cell shows what the file
+      // must hold, nothing included (the row a solve found no answer for).
+      if (open.editor == nullptr || open.row != r || open.column != 2) {
+        out.push_back({field, shown, shown});
+        continue;
+      }
+      note(out, field, shown, m.single()[size_t(r)], [&] { return singleCellTakes(m.single(), r, shown); });
     }
   }
 

@@ -10,7 +10,8 @@
 // check refuses it, the value last accepted, which a refusal puts back. The
 // check's verdict is the program's own: the demography's edits are made on
 // a scratch model holding the live one's state, the goals' through the
-// same domains and rules the goals view applies.
+// same domains and rules the goals view applies. A goals cell with no
+// editor open shows what the file must hold: one that shows nothing, nothing.
 #pragma once
 
 #include <QPointer>

@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,7 +95,9 @@ std::string env(const char* name, const std::string& otherwise = {}) {
 
 // The keys a keeper uses, by weight; "alt" is a menu's Alt key, "digit" and
 // "letter" one of them, "click", "dclick" and "rclick" a click, a double
-// click and a right click at a point of a window of the program on show.
+// click and a right click at a point of a window of the program on show,
+// "save" a few digits typed (in a goals or demography box or cell now and
+// then) and Save All chosen (kSaveRoutes).
 struct Weighted {
   const char* what;
   int weight;
@@ -105,12 +108,41 @@ const Weighted kActions[] = {
     {"Down", 2},      {"Left", 2},      {"Right", 2},    {"Home", 1},      {"End", 1},     {"Prior", 1},
     {"Next", 1},      {"alt", 5},       {"F10", 2},      {"shift+F10", 2}, {"Menu", 2},    {"ctrl+Tab", 3},
     {"ctrl+z", 1},    {"digit", 4},     {"letter", 4},   {"BackSpace", 2}, {"Delete", 2},  {"click", 18},
-    {"dclick", 6},    {"rclick", 6},
+    {"dclick", 6},    {"rclick", 6},    {"save", 4},
 };
 
-// The next action of a run, from its generator alone: the same seed gives
-// the same actions whatever the program did with the earlier ones.
-std::string nextAction(std::mt19937& rng, const std::vector<std::string>& menuKeys) {
+// A save chosen at once after a value typed, before anything has checked
+// it: the command must check it first, and the file hold what the view
+// then shows. Each way to Save All a keeper has, as a run's actions: the
+// File menu by its Alt letter (a menu left by Escape first, too), by F10,
+// and by two clicks, at the File title of the main window (the first window
+// a click may reach while it is alone) and at Save All in the menu, the
+// second window then.
+const std::vector<std::vector<const char*>> kSaveRoutes = {
+    {"alt+f", "Down", "Down", "Down", "Down", "Return"},
+    {"F10", "Down", "Down", "Down", "Down", "Down", "Return"},
+    {"alt+f", "Escape", "alt+f", "Down", "Down", "Down", "Down", "Return"},
+    {"click 0 0.020 0.012", "click 1 0.300 0.640"},
+};
+
+// Where a save's value is typed, as points of the main window (the first a
+// click reaches while it is alone; with or without a window manager's frame
+// around it): the tool bar's Goals and Kinward Clipboard buttons, the goal
+// boxes (columns of the gene diversity and the years, rows of the end and
+// the during form), the column of values of the goals' grid (from its first
+// row to its ninth), the overview panel's Age Distributions, and its table's
+// columns of actual males and females (from its third row to its eleventh).
+const double kGoalsButton[] = {0.481, 0.052};
+const double kGoalBoxPoints[] = {0.175, 0.485, 0.783, 0.830};
+const double kGoalsCells[] = {0.525, 0.300, 0.530};
+const double kClipboardButton[] = {0.147, 0.052};
+const double kAgeDistributions[] = {0.754, 0.347};
+const double kAgeCells[] = {0.163, 0.310, 0.380, 0.600};
+
+// The next actions of a run (one, or a typed value and a save), from its
+// generator alone: the same seed gives the same actions whatever the
+// program did with the earlier ones.
+std::vector<std::string> nextActions(std::mt19937& rng, const std::vector<std::string>& menuKeys) {
   int total = 0;
   for (const Weighted& w : kActions) total += w.weight;
   int pick = static_cast<int>(rng() % static_cast<unsigned>(total));
@@ -123,16 +155,57 @@ std::string nextAction(std::mt19937& rng, const std::vector<std::string>& menuKe
     pick -= w.weight;
   }
   const unsigned r = rng();
-  if (what == "alt") return "alt+" + (menuKeys.empty() ? std::string("f") : menuKeys[r % menuKeys.size()]);
-  if (what == "digit") return std::string(1, static_cast<char>('0' + r % 10));
-  if (what == "letter") return std::string(1, static_cast<char>('a' + r % 26));
+  if (what == "alt") return {"alt+" + (menuKeys.empty() ? std::string("f") : menuKeys[r % menuKeys.size()])};
+  if (what == "digit") return {std::string(1, static_cast<char>('0' + r % 10))};
+  if (what == "letter") return {std::string(1, static_cast<char>('a' + r % 26))};
   if (what == "click" || what == "dclick" || what == "rclick") {
     char text[64];
     std::snprintf(text, sizeof text, "%s %u %.3f %.3f", what.c_str(), r % 8, (rng() % 1000) / 1000.0,
                   (rng() % 1000) / 1000.0);
-    return text;
+    return {text};
   }
-  return what;
+  if (what == "save") {
+    std::vector<std::string> out;
+    const auto click = [&out](double x, double y) {
+      char text[64];
+      std::snprintf(text, sizeof text, "click 0 %.3f %.3f", x, y);
+      out.push_back(text);
+    };
+    const double row = (rng() % 1000) / 1000.0;
+    switch (r % 4) {
+      case 0:  // a goal box, all its text chosen half the time
+      {
+        // Drawn in this order (the row, then the column), so that the seeds
+        // of the runs made so far give the same actions.
+        const double y = rng() % 2 ? kGoalBoxPoints[2] : kGoalBoxPoints[3];
+        const double x = rng() % 2 ? kGoalBoxPoints[0] : kGoalBoxPoints[1];
+        click(kGoalsButton[0], kGoalsButton[1]);
+        click(x, y);
+        if (rng() % 2) out.push_back("ctrl+a");
+        break;
+      }
+      case 1:  // a cell of the goals' grid
+        click(kGoalsButton[0], kGoalsButton[1]);
+        click(kGoalsCells[0], kGoalsCells[1] + row * (kGoalsCells[2] - kGoalsCells[1]));
+        break;
+      case 2:  // an age count, by the overview panel's Age Distributions
+        click(kClipboardButton[0], kClipboardButton[1]);
+        click(kAgeDistributions[0], kAgeDistributions[1]);
+        click(rng() % 2 ? kAgeCells[0] : kAgeCells[1], kAgeCells[2] + row * (kAgeCells[3] - kAgeCells[2]));
+        break;
+      default:  // where the keys are, or a box or two on
+        out.assign(rng() % 3, "Tab");
+    }
+    // One to three digits, a decimal point among them now and then.
+    const unsigned digits = 1 + rng() % 3;
+    for (unsigned i = 0; i < digits; ++i) {
+      const unsigned d = rng() % 12;
+      out.push_back(d < 10 ? std::string(1, static_cast<char>('0' + d)) : std::string("."));
+    }
+    for (const char* step : kSaveRoutes[rng() % kSaveRoutes.size()]) out.push_back(step);
+    return out;
+  }
+  return {what};
 }
 
 std::vector<std::string> split(const std::string& text, char by) {
@@ -685,8 +758,17 @@ Outcome runOnce(const RunSpec& r) {
       std::fprintf(stderr, "%s\n", out.failure.c_str());
       kwx::shot("random-failure");
     };
+    std::deque<std::string> drawn;  // the seed's actions not sent yet
     for (int i = 0; i < total && out.failure.empty(); ++i) {
-      const std::string action = r.replay.empty() ? nextAction(rng, menuKeys) : r.replay[i];
+      if (r.replay.empty() && drawn.empty())
+        for (std::string& a : nextActions(rng, menuKeys)) drawn.push_back(std::move(a));
+      std::string action;
+      if (r.replay.empty()) {
+        action = std::move(drawn.front());
+        drawn.pop_front();
+      } else {
+        action = r.replay[i];
+      }
       sentSoFar += (i ? ";" : "") + action;
       replaySet(describe(r, i + 1) + " KWX_REPLAY='" + sentSoFar);
       witness->beforeAction();

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,7 +31,9 @@
 #include <vector>
 
 #include "demography/frmDemog.h"
+#include "goals/GoalsModel.h"
 #include "program/Composition.h"
+#include "save_witness.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProjectSession.h"
 #include "shell/Views.h"
@@ -534,6 +538,20 @@ void answerTheRefusal(const char* refusal) {
   ASSERT_TRUE(waitFor([] { return messageShown().empty(); }, 5000));
 }
 
+// A copy of the project folder as it stands, below `into`, without its
+// lock; the copy's project file, or empty when it could not be made.
+std::string keepCopy(const std::string& project, const std::string& into) {
+  std::error_code ec;
+  std::filesystem::create_directories(into, ec);
+  std::filesystem::copy(project, into + "/okapi", std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    ADD_FAILURE() << ec.message();
+    return {};
+  }
+  std::filesystem::remove(into + "/okapi/okapi.kwf.lock");
+  return into + "/okapi/okapi.kwf";
+}
+
 void saveAllByKeys(const char* opener) {
   keys(opener);
   ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << opener;
@@ -643,13 +661,9 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
       std::erase_if(shown, [&](const auto& s) { return std::string(s.first->control) == l.control &&
                                                        s.first->row == l.row && s.first->column == l.column; });
       shown.emplace_back(&l, *l.refusal ? before : std::string(l.typed));
-      const std::string copy = saved.path() + "/" + std::to_string(kept.size());
-      std::error_code ec;
-      std::filesystem::create_directories(copy, ec);
-      std::filesystem::copy(project, copy + "/okapi", std::filesystem::copy_options::recursive, ec);
-      ASSERT_FALSE(ec) << ec.message();
-      std::filesystem::remove(copy + "/okapi/okapi.kwf.lock");
-      kept.push_back({copy + "/okapi/okapi.kwf", shown});
+      const std::string copy = keepCopy(project, saved.path() + "/" + std::to_string(kept.size()));
+      ASSERT_FALSE(copy.empty());
+      kept.push_back({copy, shown});
     }
     EXPECT_LE(most.most(), 1) << "two message windows on show at once";
   }
@@ -803,3 +817,135 @@ TEST_P(KeysRefusedCell, TheKeysComeBackToTheTableAtTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(Cells, KeysRefusedCell, ::testing::ValuesIn(kRefusedCells),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a goal no size meets
+
+// A goal no population size meets leaves the size needed without an answer:
+// the row shows none, and a save must write none, not the last answer, which
+// a refusal elsewhere in the grid must not bring back on show either. The
+// overview's objective and the reproductive plan keep the figures of the
+// last goal met. A fresh program opening each saved copy shows it all again.
+namespace {
+
+const char* const kPlanBoxNames[] = {"txtPlanPopSize", "txtPlanNewPopSize", "txtPlanGrowthRate", "txtPlanYears"};
+
+// What the goals view, the overview panel and the demography's plan show.
+struct Objectives {
+  std::string gd, needed, verdict, verdict2, objective;
+  std::vector<std::string> plan;
+};
+
+std::string labelText(const char* window, const char* control) {
+  return onGui([&] {
+    auto* label = qobject_cast<QLabel*>(kwx::shownControl(window, control));
+    return label ? label->text().toStdString() : std::string("(not on show)");
+  });
+}
+
+// The goals view first, as its coming on show solves again; left on show.
+Objectives objectivesShown(kwx::Program& p) {
+  Objectives o;
+  goals(p);
+  planning(p);
+  for (const char* box : kPlanBoxNames) o.plan.push_back(shows("frmDemog", box));
+  // The overview panel, by the tool bar's Clipboard button.
+  onGui([&] {
+    if (auto* button = p.main->findChild<QAbstractButton*>("ssClipboard")) button->click();
+  });
+  kwx::settle();
+  o.objective = labelText("frmPVW", "lblPopObj");
+  goals(p);
+  o.gd = shows("frmCapacity", "txtCapGD");
+  o.needed = shows("frmCapacity", "VSCapSingle", goals::kNeededRow, 2);
+  o.verdict = labelText("frmCapacity", "lblSingleSolve");
+  o.verdict2 = labelText("frmCapacity", "lblSingleSolve2");
+  return o;
+}
+
+// Save All by its Alt letter, with a witness that reads the file back: it
+// must hold what the views showed, an empty row too.
+void saveAllWitnessed(kwx::Program& p, const std::string& project) {
+  auto witness = onGui([&] {
+    return std::make_unique<kwx::SaveWitness>(*p.main, std::vector<std::string>{p.root.path()});
+  });
+  witness->beforeAction();
+  // Written anew, if with the same bytes.
+  const auto stamp = [file = project + "/okapi.kwf"] {
+    std::error_code ec;
+    return std::filesystem::last_write_time(file, ec);
+  };
+  const auto before = stamp();
+  saveAllByKeys("alt+f");
+  kwx::settle();
+  EXPECT_EQ(onGui(messagesOnShow), 0) << message();
+  EXPECT_TRUE(waitFor([&] { return stamp() != before; }, 10000)) << "Save All wrote nothing";
+  for (const kwx::SaveWitness::Difference& d : witness->afterAction()) ADD_FAILURE() << kwx::describe(d);
+  EXPECT_EQ(witness->savesReadBack(), 1);
+  onGui([&] { witness.reset(); });
+}
+
+}  // namespace
+
+TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
+  const int kRatioRow = 4;  // "Ratio of Ne/N"
+  kwtest::TempDir saved;
+  std::vector<std::string> copies;
+  Objectives met, unmet;
+  {
+    kwx::Program program;
+    ASSERT_TRUE(program.opened);
+    onGui([&] { program.main->setEndProgram([] {}); });
+    const std::string project = program.root.path() + "/Projects/okapi";
+    const auto keep = [&] {
+      copies.push_back(keepCopy(project, saved.path() + "/" + std::to_string(copies.size())));
+      ASSERT_FALSE(copies.back().empty());
+    };
+    met = objectivesShown(program);
+    ASSERT_NE(met.needed, "") << met.verdict;
+    EXPECT_EQ(met.objective, met.needed);
+
+    ASSERT_TRUE(focusOn("frmCapacity", "txtCapGD", -1, -1)) << focusName();
+    keys("ctrl+a");
+    kwx::type("95");
+    keys("Tab");
+    kwx::settle();
+    EXPECT_EQ(onGui(messagesOnShow), 0) << message();
+    unmet = objectivesShown(program);
+    EXPECT_EQ(unmet.gd, "95");
+    EXPECT_EQ(unmet.needed, "");
+    EXPECT_EQ(unmet.verdict.rfind("Goal Not Possible - Can Only Maintain ", 0), 0u) << unmet.verdict;
+    EXPECT_EQ(unmet.verdict2, "Initial GD less than 95%");
+    EXPECT_EQ(unmet.objective, met.objective);
+    EXPECT_EQ(unmet.plan, met.plan);
+    ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
+    ASSERT_NO_FATAL_FAILURE(keep());
+
+    // A value the grid refuses, with the goal still out of reach.
+    ASSERT_TRUE(focusOn("frmCapacity", "VSCapSingle", kRatioRow, 2)) << focusName();
+    const std::string ratio = shows("frmCapacity", "VSCapSingle", kRatioRow, 2);
+    kwx::type("7");
+    keys("Return");
+    ASSERT_NO_FATAL_FAILURE(answerTheRefusal(goals::cellDomain(kRatioRow).message));
+    kwx::settle();
+    EXPECT_EQ(shows("frmCapacity", "VSCapSingle", kRatioRow, 2), ratio);
+    EXPECT_EQ(shows("frmCapacity", "VSCapSingle", goals::kNeededRow, 2), "")
+        << "the refusal brought back the last answer";
+    EXPECT_EQ(labelText("frmCapacity", "lblSingleSolve"), unmet.verdict);
+    ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
+    ASSERT_NO_FATAL_FAILURE(keep());
+  }
+  for (size_t i = 0; i < copies.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "saved after the goal" : "saved after the refusal");
+    kwx::Program fresh(false);
+    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(copies[i]); }),
+              kw::ProjectSession::OpenResult::Opened);
+    kwx::settle();
+    const Objectives reopened = objectivesShown(fresh);
+    EXPECT_EQ(reopened.gd, "95");
+    EXPECT_EQ(reopened.needed, "");
+    EXPECT_EQ(reopened.verdict, unmet.verdict);
+    EXPECT_EQ(reopened.verdict2, unmet.verdict2);
+    EXPECT_EQ(reopened.objective, met.objective);
+    EXPECT_EQ(reopened.plan, met.plan);
+  }
+}
