@@ -112,11 +112,7 @@ class CommandGate : public QObject {
         return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
-        if (swallowing_) return true;
-        if (event->type() != QEvent::MouseButtonPress || !commandsWithoutTheKeys(w)) return false;
-        if (!pass()) return true;
-        if (qobject_cast<QMdiSubWindow*>(w)) pointerAt(w, static_cast<QMouseEvent*>(event));
-        return false;
+        return atAPress(w, static_cast<QMouseEvent*>(event));
       case QEvent::Shortcut:
         return atACommandKey(w);
       case QEvent::Close:
@@ -254,6 +250,29 @@ class CommandGate : public QObject {
     return true;
   }
 
+  bool atAPress(QWidget* w, QMouseEvent* event) {
+    // The keeper's next click at the point where a press was stopped comes
+    // as the second of a double click, without its press; the widget never
+    // met the first, and a frame's close box does nothing on a double click.
+    // It is the first click the widget meets, and the gate sees it as one.
+    if (event->type() == QEvent::MouseButtonDblClick && pressStopped_) {
+      QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                        event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+      QApplication::sendEvent(w, &press);
+      return true;
+    }
+    pressStopped_ = stopsPress(w, event);
+    return pressStopped_;
+  }
+
+  bool stopsPress(QWidget* w, QMouseEvent* event) {
+    if (swallowing_) return true;
+    if (event->type() != QEvent::MouseButtonPress || !commandsWithoutTheKeys(w)) return false;
+    if (!pass()) return true;
+    if (qobject_cast<QMdiSubWindow*>(w)) pointerAt(w, event);
+    return false;
+  }
+
   // A frame's close box acts on a click only where the frame last saw the
   // pointer move to; a window that came up meanwhile (a refusal) took the
   // pointer's hover from it, and a pointer that has not moved since shows it
@@ -358,6 +377,8 @@ class CommandGate : public QObject {
   bool delivering_ = false;
   // The press that left a box refused is not delivered.
   bool swallowing_ = false;
+  // The last press the widgets were to meet did not reach them.
+  bool pressStopped_ = false;
 };
 
 }  // namespace
