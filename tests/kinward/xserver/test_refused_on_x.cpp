@@ -11,11 +11,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QWidget>
@@ -619,6 +621,10 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
           break;
         }
         case Route::CloseBoxThenF10:
+          // A slow keeper's double-click time: the click after the refusal
+          // then always comes as the second of a double click, as it does
+          // on a loaded machine when the first press is stamped late.
+          onGui([] { QGuiApplication::styleHints()->setMouseDoubleClickInterval(10000); });
           ASSERT_TRUE(kwx::clickCloseBox(l.window));
           break;
       }
@@ -642,6 +648,7 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
           ASSERT_TRUE(kwx::clickCloseBox(l.window));
           EXPECT_TRUE(waitFor([&] { return kwx::shownControl(l.window, l.control) == nullptr; }, 5000))
               << "one click did not close it";
+          onGui([] { QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1); });
           ASSERT_NO_FATAL_FAILURE(saveAllByKeys("F10"));
         } else {
           ASSERT_NO_FATAL_FAILURE(saveAllByKeys("alt+f"));
