@@ -608,6 +608,28 @@ TEST(UpdateResultWindow, ARedirectIsFollowedOnlyOnTheSameServer) {
   }
 }
 
+namespace {
+
+// The most a loopback connection holds between a sender and a reader that
+// has stopped reading: the largest receive window and send buffer the
+// kernel grows to (the last figure of each setting), 16 MiB where they
+// cannot be read.
+long long connectionBuffers() {
+  long long total = 0;
+  for (const char* setting : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+    const std::optional<std::string> text = textio::readFile(setting);
+    const std::size_t last = text ? text->find_last_not_of(" \t\r\n") : std::string::npos;
+    const std::size_t from = last == std::string::npos ? last : text->find_last_of(" \t", last);
+    const std::optional<double> n =
+        last == std::string::npos ? std::nullopt : textio::parseDouble(text->substr(from + 1, last - from));
+    if (!n || *n <= 0) return 16LL * 1024 * 1024;
+    total += static_cast<long long>(*n);
+  }
+  return total;
+}
+
+}  // namespace
+
 TEST(UpdateResultWindow, AnEndlessAnswerEndsAtTheCapHoldingLittleOfIt) {
   EndlessServer server;
   kwtest::TempDir dir;
@@ -633,8 +655,10 @@ TEST(UpdateResultWindow, AnEndlessAnswerEndsAtTheCapHoldingLittleOfIt) {
   EXPECT_EQ(QDir(QString::fromStdString(install)).entryList(QDir::Files | QDir::Hidden),
             QStringList{"kinwardinstall.zip"});
   // Taken no faster than it is kept: beyond the cap, no more than what the
-  // connection itself buffers.
-  EXPECT_LT(server.sent.load(), s.archiveLimit + 16LL * 1024 * 1024);
+  // connection itself buffers, which is the kernel's to size. Its largest
+  // receive window and send buffer bound that; on this kind of machine the
+  // receive window alone may grow to 32 MiB.
+  EXPECT_LT(server.sent.load(), s.archiveLimit + connectionBuffers());
 }
 
 // ------------------------------------------------------------------ from the Help menu
