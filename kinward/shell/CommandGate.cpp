@@ -145,11 +145,6 @@ class CommandGate : public QObject {
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (!edit || edit->property(kName).isValid()) return;
     edit->setProperty(kName, true);
-    bool inCell = false;
-    if (tableOf(edit, inCell) && inCell) {
-      std::erase_if(cellEditors_, [](const QPointer<QLineEdit>& e) { return !e; });
-      cellEditors_.emplace_back(edit);
-    }
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
       if (checksAsLeft(edit)) mark(edit, true);
     });
@@ -320,14 +315,13 @@ class CommandGate : public QObject {
   };
 
   void noteCellUnder(QWidget* over) {
-    if (!over->isModal()) return;
-    for (const QPointer<QLineEdit>& editor : cellEditors_) {
-      if (!editor || !editor->isVisible() || editor->window() == over ||
-          editor->window() != QApplication::activeWindow())
-        continue;
+    QWidget* under = QApplication::activeWindow();
+    if (!over->isModal() || !under || under == over) return;
+    for (QLineEdit* editor : under->findChildren<QLineEdit*>()) {
+      if (!editor->isVisible() || editor->window() != under) continue;
       bool inCell = false;
       QAbstractItemView* table = tableOf(editor, inCell);
-      if (!table || !table->viewport()->isAncestorOf(editor)) continue;
+      if (!table || !inCell || !table->viewport()->isAncestorOf(editor)) continue;
       const QModelIndex at = table->indexAt(editor->mapTo(table->viewport(), editor->rect().center()));
       if (!at.isValid()) continue;
       std::erase_if(cellsLeft_, [](const CellLeft& c) { return !c.over || !c.table; });
@@ -368,7 +362,6 @@ class CommandGate : public QObject {
   }
 
   std::vector<QPointer<QWidget>> pending_;
-  std::vector<QPointer<QLineEdit>> cellEditors_;
   std::vector<CellLeft> cellsLeft_;
   Boxes boxes_{this};
   // Windows of the program shown so far: a check that shows one refused.
