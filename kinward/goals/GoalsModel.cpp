@@ -613,9 +613,12 @@ std::string GoalsModel::singleReport(const std::string& caption, const std::stri
     t += "Program Objectives: At least " + g.gdDuring + "% Gene Diversity during " + g.yearsDuring + " years\n";
   t += "\nOther variables: \n";
   const int last = cellValue(single_[kFoundersRow]) == 0 ? 7 : kRows - 1;
+  // An empty row (one a solve found no answer for) is reported empty, as
+  // the grid shows it, not as the 0 a solve counts it as.
   for (int i = 0; i <= last; ++i)
     if (kSingleLabels[i] != solveFor)
-      t += std::string(kSingleLabels[i]) + " = " + fixedText(cellValue(single_[i]), 4) + "\n";
+      t += std::string(kSingleLabels[i]) + " = " + (single_[i].empty() ? "" : fixedText(cellValue(single_[i]), 4)) +
+           "\n";
   return t + "\n";
 }
 

@@ -496,6 +496,12 @@ TEST(GoalsReport, ListsTheOtherVariables) {
             "Ratio of Ne/N = 0.3000\n"
             "Current Gene Diversity = 0.9612\n"
             "Target Population Size = 120.0000\n\n");
+  // A row the grid shows empty is reported empty.
+  m.single()[1] = "";
+  EXPECT_NE(m.singleReport("", "Population Size Needed to Meet Goals")
+                .find("\nMaximum Potential Population Growth Rate = \n"),
+            std::string::npos);
+  m.single()[1] = "1.05";
   m.prepMulti();
   const std::string others = m.multiReportOthers();
   EXPECT_EQ(others.find("Generation Length"), std::string::npos);
