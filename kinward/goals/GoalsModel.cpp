@@ -395,7 +395,7 @@ SingleOutcome GoalsModel::solveRow(int row) {
   if (!(result >= 0)) {
     // The solver had nothing to search with these values: no figure to show or hand on.
     o.caption = "Goal Not Possible";
-    single_[row].clear();
+    leaveUnanswered(row);
     return o;
   }
   o.solved = true;
@@ -410,15 +410,24 @@ SingleOutcome GoalsModel::solveRow(int row) {
     single_[row] = roundedText(d.value, kSolveDecimals[row]);
     o.caption = neededCaption(row);
   } else {
-    // Where the search stopped is no answer, and the value the row held
-    // before is none either: the row is left empty, in the grid as in the
-    // project file, so that no figure the last solve did not give is shown,
-    // saved or solved with again. The overview and the plan keep the last
-    // answer that met the goal: a miss hands nothing on.
+    // Where the search stopped is no answer. The overview and the plan keep
+    // the last answer that met the goal: a miss hands nothing on.
     o.caption = d.verdict.line1.empty() ? "Goal Not Possible" : d.verdict.line1;
-    single_[row].clear();
+    leaveUnanswered(row);
   }
   return o;
+}
+
+// A goal no value of the row meets says nothing against the value the row
+// holds. A generation length, growth rate, size, ratio, gene diversity or
+// number of founders is a figure of the population that the keeper and the
+// analyses gave: it stays, on show, in the file and in every later solve,
+// which would otherwise count an emptied row as 0 and find every goal out
+// of reach. The size needed holds nothing but an answer, and without one it
+// is empty, so that no figure the last solve did not give is shown, saved
+// or solved with again.
+void GoalsModel::leaveUnanswered(int row) {
+  if (row == kNeededRow) single_[row].clear();
 }
 
 // The size's yearly gene diversity from the solver's own search for a goal

@@ -162,7 +162,8 @@ class GoalsModel {
   // The row of a single grid label, -1 for none.
   static int singleRow(const std::string& label);
   // Solves for grid row `row` and writes the rounded answer into it. Without
-  // an answer the row is left empty.
+  // an answer a row of the population's figures keeps its value, and the
+  // size needed (row 7) is left empty.
   SingleOutcome solveRow(int row);
   // The single report's text (with the solve-for text of the panel).
   std::string singleReport(const std::string& caption, const std::string& solveFor) const;
@@ -220,6 +221,7 @@ class GoalsModel {
   static Verdict judge(const GoalBoxes& g, const std::vector<double>& diversities, double years);
   During leastMeeting(int row, double hint, const GoalBoxes& g, double years, bool shown);
   std::string neededCaption(int row) const;
+  void leaveUnanswered(int row);
   // The yearly series of the model as last pushed, with `value` set to x,
   // over the years 0 to t; the sizes only where asked for.
   void projectAt(SizeSolver::Value value, double x, double t, std::vector<double>* sizes,

@@ -278,8 +278,8 @@ TEST(GoalsSolver, ADuringGoalOutOfReachNamesTheYearsBelow) {
   EXPECT_FALSE(o.met);
   EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in 19 of 101 years");
   EXPECT_EQ(o.caption2, "Below 90% in years 21-39");
-  // No number of founders reads as the answer.
-  EXPECT_EQ(m.single()[8], "");
+  // No number of founders is the answer, and the row keeps the number it held.
+  EXPECT_EQ(m.single()[8], "0");
   ASSERT_EQ(o.diversities.size(), 101u);
   EXPECT_EQ(yearsBelow(o.diversities, 0.9), 19);
 
@@ -591,5 +591,5 @@ TEST(GoalsSolver, AFigureBeyondTheSolversRangeThatMeetsTheGoalIsShown) {
   g[8] = "100";
   const std::vector<double> gd = projected(g, 50);
   EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in " + std::to_string(yearsBelow(gd, 0.9)) + " of 51 years");
-  EXPECT_EQ(m.single()[8], "");
+  EXPECT_EQ(m.single()[8], "0");
 }
