@@ -593,3 +593,79 @@ TEST(GoalsSolver, AFigureBeyondTheSolversRangeThatMeetsTheGoalIsShown) {
   EXPECT_EQ(o.caption, "Goal Not Possible - GD below 90% in " + std::to_string(yearsBelow(gd, 0.9)) + " of 51 years");
   EXPECT_EQ(m.single()[8], "0");
 }
+
+// A goal no value of a row meets says nothing against the figures the grid
+// holds. On the okapi sample, for every row "Solve For" can name, in either
+// goal form: every input row keeps its value (the size needed alone holds
+// no answer), and the solves that follow, single and multiple, answer as
+// they do on the grid as it stood before: the sample's own goal back gives
+// its own size needed.
+TEST(GoalsSolver, AGoalNoValueMeetsLeavesEveryInputRowAndTheSolvesAfterItAsTheyWere) {
+  goals::QtSizeSolver solver(kwtest::programDir());
+  const int rows[] = {0, 1, 2, 4, 5, 7, 8};
+  const auto joined = [](const auto& texts) {
+    std::string t;
+    for (const std::string& s : texts) t += s + "|";
+    return t;
+  };
+  // The sample's goal, then the size needed, every other row in turn, the
+  // multiple panel and the way back: what each shows.
+  const auto solvesAfter = [&](GoalsModel& m) {
+    std::vector<std::string> shown;
+    m.singleGoal() = goals::GoalBoxes{};
+    m.singleGoal().gd = "85";
+    m.singleGoal().years = "100";
+    const auto solved = [&](int row) {
+      const goals::SingleOutcome o = m.solveRow(row);
+      shown.push_back("row " + std::to_string(row) + ": " + o.caption + " / " + o.caption2 + " / " +
+                      joined(m.single()));
+    };
+    solved(goals::kNeededRow);
+    for (int row : rows)
+      if (row != goals::kNeededRow) solved(row);
+    m.multiGoal().endForm = true;
+    EXPECT_EQ(m.prepMulti(), "");
+    std::vector<std::string> table;
+    for (const auto& line : m.table()) table.push_back(joined(line));
+    shown.push_back("multiple: " + joined(table) + " / " + joined(m.multi()));
+    m.backToSingle();
+    solved(goals::kNeededRow);
+    return shown;
+  };
+
+  GoalsModel fresh(solver);
+  okapiEndCase(fresh, "85");
+  const std::vector<std::string> asFresh = solvesAfter(fresh);
+  ASSERT_EQ(asFresh.front().rfind("row 7: Population Size Needed to Meet Goals Needed = 171 / ", 0), 0u)
+      << asFresh.front();
+
+  struct Unmet {
+    int row;
+    const char* goal;  // one no value of the row meets, in either form
+  } cases[] = {{0, "95"}, {1, "95"}, {2, "95"}, {4, "95"}, {5, "99"}, {7, "95"}, {8, "99"}};
+  for (const bool endForm : {true, false})
+    for (const Unmet& c : cases) {
+      const std::string label =
+          std::string(goals::kSingleLabels[c.row]) + " at " + c.goal + (endForm ? " % (end)" : " % (during)");
+      GoalsModel m(solver);
+      okapiEndCase(m, "85");
+      m.singleGoal().endForm = endForm;
+      m.singleGoal().gd = m.singleGoal().gdDuring = c.goal;
+      const goals::Grid before = m.single();
+      const goals::SingleOutcome o = m.solveRow(c.row);
+      ASSERT_TRUE(o.solved) << label;
+      ASSERT_FALSE(o.met) << label << ": " << o.caption;
+      EXPECT_EQ(o.caption.rfind("Goal Not Possible - ", 0), 0u) << label << ": " << o.caption;
+      // The solve counted every row as the grid holds it: none of the
+      // population's figures was taken as 0.
+      EXPECT_EQ(o.caption.find("Can Only Maintain 0%"), std::string::npos) << label << ": " << o.caption;
+      for (int r = 0; r < goals::kRows; ++r) {
+        // The size needed before a solve of another row is the ceiling.
+        const std::string kept = r != goals::kNeededRow ? before[r] : c.row == r ? "" : before[goals::kCeilingRow];
+        EXPECT_EQ(m.single()[r], kept) << label << ": row " << r;
+      }
+      const std::vector<std::string> after = solvesAfter(m);
+      ASSERT_EQ(after.size(), asFresh.size()) << label;
+      for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], asFresh[i]) << label;
+    }
+}

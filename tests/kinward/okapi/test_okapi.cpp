@@ -566,6 +566,97 @@ TEST_F(OkapiSampleProject, AGoalOutOfReachIsSavedAsShownAndKeepsTheLastObjective
   EXPECT_EQ(kwtest::readBytes(kwf), saved);
 }
 
+// A goal that no generation length meets leaves the generation length as it
+// was: on show, in the file, and in the solves after it, so that the
+// sample's own goal back answers as the sample did. The view solves the
+// size needed again as it opens, from the rows it shows.
+TEST_F(OkapiSampleProject, AGoalNoGenerationLengthMeetsLeavesItForTheNextSolve) {
+  const std::string kwf = folder() + "/okapi.kwf";
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  auto* cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
+  ASSERT_TRUE(cap && cap->isVisible());
+  const auto grid = [&] {
+    goals::Grid g;
+    for (int r = 0; r < goals::kRows; ++r) g[r] = cap->VSCapSingle->item(r, 2)->text().toStdString();
+    return g;
+  };
+  const auto verdict = [&] {
+    return cap->lblSingleSolve->text().toStdString() + " / " + cap->lblSingleSolve2->text().toStdString();
+  };
+  const goals::Grid asOpened = grid();
+  const std::string metVerdict = verdict();
+  ASSERT_EQ(asOpened[goals::kNeededRow], "171");
+  ASSERT_NE(asOpened[0], "");
+  const auto enterGoal = [&](const char* gd) {
+    cap->txtCapGD->setText(gd);
+    QTest::keyClick(cap->txtCapGD, Qt::Key_Return);
+  };
+  messages_.shown.clear();
+
+  enterGoal("95");
+  EXPECT_EQ(cap->VSCapSingle->item(goals::kNeededRow, 2)->text(), "");
+  cap->comboSingle->setCurrentText("Generation Length");
+  const std::string unmet = verdict();
+  ASSERT_EQ(unmet.rfind("Goal Not Possible - Can Only Maintain ", 0), 0u) << unmet;
+  EXPECT_NE(unmet.find(" / Initial GD less than 95%"), std::string::npos) << unmet;
+  goals::Grid expected = asOpened;
+  expected[goals::kNeededRow] = asOpened[goals::kCeilingRow];  // the ceiling, as before any other row's solve
+  EXPECT_EQ(grid(), expected);
+  EXPECT_EQ(main_->project().labels[kw::OverviewLabel::lblPopObj].caption, "171");
+  main_->menuItem("menuSave")->trigger();
+  ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  // The goals block: its mark, then one line a row of the grid.
+  const std::string saved = kwtest::readBytes(kwf);
+  std::size_t at = saved.find("GOALS:\r\n#TRUE#\r\n");
+  ASSERT_NE(at, std::string::npos);
+  at = saved.find("\r\n", at + 8) + 2;
+  EXPECT_EQ(saved.substr(at, saved.find("\r\n", at) - at), "\"" + asOpened[0] + "\"");
+
+  // Every other row in turn, at a goal out of reach too: none of them is a
+  // figure taken as 0.
+  for (const char* row : {"Maximum Potential Population Growth Rate", "Current Population Size", "Ratio of Ne/N",
+                          "New Founders per Addition Event"}) {
+    cap->comboSingle->setCurrentText(row);
+    EXPECT_EQ(verdict().find("Can Only Maintain 0%"), std::string::npos) << row << ": " << verdict();
+    EXPECT_EQ(grid(), expected) << row;
+  }
+  cap->comboSingle->setCurrentText("Population Size Needed to Meet Goals");
+  EXPECT_EQ(verdict().find("Can Only Maintain 0%"), std::string::npos) << verdict();
+  enterGoal("85");
+  EXPECT_EQ(grid(), asOpened);
+  EXPECT_EQ(verdict(), metVerdict);
+
+  // The view opened again solves the size needed from what it shows.
+  QTest::mouseClick(main_->ssClipboard, Qt::LeftButton);
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  EXPECT_EQ(grid(), asOpened);
+  EXPECT_EQ(verdict(), metVerdict);
+
+  // And so does the project saved after a goal out of reach, opened again.
+  enterGoal("95");
+  cap->comboSingle->setCurrentText("Generation Length");
+  EXPECT_EQ(grid(), expected);
+  main_->menuItem("menuSave")->trigger();
+  ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+  main_->session().closeProject();
+  ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
+  ASSERT_TRUE(reloaded());
+  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+  cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
+  ASSERT_TRUE(cap && cap->isVisible());
+  const goals::Grid reopened = grid();
+  goals::Grid reopenedExpected = expected;
+  reopenedExpected[goals::kNeededRow] = "";  // solved for again as the view opened, at 95 %
+  EXPECT_EQ(reopened, reopenedExpected);
+  EXPECT_EQ(verdict().rfind("Goal Not Possible - Can Only Maintain ", 0), 0u) << verdict();
+  EXPECT_EQ(verdict().find("Can Only Maintain 0%"), std::string::npos) << verdict();
+  enterGoal("85");
+  EXPECT_EQ(grid(), asOpened);
+  EXPECT_EQ(verdict(), metVerdict);
+}
+
 // Data > Demography > Reset Data works the demography out afresh from the
 // reports; the project saved, opened, its demography shown as far as the
 // keeper looks, and saved with nothing changed keeps the demography's blocks
