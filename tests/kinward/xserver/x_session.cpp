@@ -342,7 +342,10 @@ bool grabbedOnServer() {
     return XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
   }();
   const int status = XGrabKeyboard(d, unmapped, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-  if (status == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  if (status == GrabSuccess) {
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+  }
   return status == AlreadyGrabbed || status == GrabFrozen;
 }
 
