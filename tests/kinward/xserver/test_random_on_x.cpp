@@ -1,7 +1,10 @@
 // A keeper's keys and clicks by chance, through a real X server, with the
 // okapi sample open: after every action the program is alive and answers,
 // the X focus is on a window of the program, and left alone the program
-// rests idle. The actions come from a seed, so that a run can be replayed.
+// rests idle. A window manager's menu that a click opened holds the keys,
+// not the program: the run closes it by Escape, an Escape that is no action
+// of the run, before it looks. The actions come from a seed, so that a run
+// can be replayed.
 // Each project file an action writes is read back, and what it holds for
 // the goals' and the demography's boxes and cells is what those views showed
 // as it was written, or what their checks make of a text on show that none
