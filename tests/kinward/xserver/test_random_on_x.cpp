@@ -1,7 +1,10 @@
 // A keeper's keys and clicks by chance, through a real X server, with the
 // okapi sample open: after every action the program is alive and answers,
 // the X focus is on a window of the program, and left alone the program
-// rests idle. The actions come from a seed, so that a run can be replayed.
+// rests idle. A window manager's menu that a click opened holds the keys,
+// not the program: the run closes it by Escape, an Escape that is no action
+// of the run, before it looks. The actions come from a seed, so that a run
+// can be replayed.
 // Each project file an action writes is read back, and what it holds for
 // the goals' and the demography's boxes and cells is what those views showed
 // as it was written, or what their checks make of a text on show that none
@@ -275,7 +278,14 @@ void send(const std::string& action) {
   const QPoint at = area.topLeft() + QPoint(int(x * (area.width() - 1)), int(y * (area.height() - 1)));
   for (size_t i = 0; i < placed.size(); ++i)
     if (i != chosen && placed[i].frame.contains(at) && !placed[i].area.contains(at)) return;
-  kwx::clickAt(at, kind == "dclick" ? 2 : 1, kind == "rclick" ? 3 : 1);
+  // A double click whose first click opened a framed window is one click
+  // (see doubleClickAt): its second could land on the new window's frame.
+  if (kind == "dclick") {
+    if (!kwx::doubleClickAt(at) && !env("KWX_TRACE").empty())
+      std::fprintf(stderr, "     (the first click opened a window: no second click)\n");
+    return;
+  }
+  kwx::clickAt(at, 1, kind == "rclick" ? 3 : 1);
 }
 
 // ------------------------------------------------------------ what a failure tells
@@ -796,7 +806,24 @@ Outcome runOnce(const RunSpec& r) {
         fail("a save wrote what the views did not show:" + list);
         break;
       }
-      if (const std::string why = kwx::xFocusSeen(3000); !why.empty()) {
+      std::string why = kwx::xFocusSeen(3000);
+      // A click can still reach a window manager's own part of the screen
+      // (its window menu's icon on a frame that came up under the pointer),
+      // and the menu it opens holds the keys: not the program's stray keys.
+      // The run closes it by Escape, as a keeper would, and looks again. The
+      // Escape is no action of the run: a replay meets the same menu and
+      // closes it the same way.
+      const auto heldElsewhere = [](const std::string& w) { return w.rfind(kwx::kKeysHeldElsewhere, 0) == 0; };
+      for (int escapes = 0; escapes < 3 && heldElsewhere(why); ++escapes) {
+        if (!env("KWX_TRACE").empty()) std::fprintf(stderr, "     (Escape: %s)\n", why.c_str());
+        kwx::keys("Escape");
+        why = kwx::xFocusSeen(3000);
+      }
+      if (heldElsewhere(why)) {
+        fail("three Escapes did not take the keyboard back from its holder: " + why);
+        break;
+      }
+      if (!why.empty()) {
         fail("keys left on no window of the program: " + why);
         break;
       }

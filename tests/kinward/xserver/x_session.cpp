@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -327,6 +328,48 @@ bool waitFor(const std::function<bool()>& cond, int ms) {
 
 namespace {
 
+// Whether the server has the keyboard grabbed by a client other than the
+// tests'. The tests' grab is asked for on a window of theirs that is never
+// mapped: the server answers that another holds the keyboard before it
+// looks at the window, and else refuses the grab as not on show. A grab
+// that succeeded would take the keys from the window with the focus and
+// hand them back, and the program, told so, would make that window active:
+// the very split the check looks for would be mended by asking.
+bool grabbedOnServer() {
+  Display* d = display();
+  static const Window unmapped = [d] {
+    XSetWindowAttributes none{};
+    return XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+  }();
+  const int status = XGrabKeyboard(d, unmapped, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (status == GrabSuccess) {
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+  }
+  return status == AlreadyGrabbed || status == GrabFrozen;
+}
+
+bool menuOfTheProgramOpen() {
+  return onGui([] {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup && popup->isVisible();
+  });
+}
+
+}  // namespace
+
+bool keyboardHeldElsewhere() {
+  // The program grabs the keyboard while a menu of it is open and lets go
+  // as it closes; a grab seen just as one closed may be the program's,
+  // still on its way to the server. Held on a second look, after the
+  // program has run what it had queued, it is another's.
+  if (!grabbedOnServer() || menuOfTheProgramOpen()) return false;
+  pause(50);
+  return grabbedOnServer() && !menuOfTheProgramOpen();
+}
+
+namespace {
+
 // What keysAstray finds; windowOnly leaves out the control with the focus.
 std::string astray(bool windowOnly) {
   Display* d = display();
@@ -334,15 +377,23 @@ std::string astray(bool windowOnly) {
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
   const GuiFocus g = guiFocus();
-  if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d))
-    return "the X focus is on no window of the program";
-  const TopLevel* owner = nullptr;
-  for (const TopLevel& t : g.shown)
-    if (holds(focus, t.id)) owner = &t;
-  if (!owner) return "the X focus is on a window that is not one of the program's on show";
-  if (g.menuOpen) return {};
-  if (!owner->active) return "the X focus is on " + owner->name + ", which the program does not take as active";
-  return windowOnly ? std::string() : g.problem;
+  const std::string why = [&]() -> std::string {
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d))
+      return "the X focus is on no window of the program";
+    const TopLevel* owner = nullptr;
+    for (const TopLevel& t : g.shown)
+      if (holds(focus, t.id)) owner = &t;
+    if (!owner) return "the X focus is on a window that is not one of the program's on show";
+    if (g.menuOpen) return {};
+    if (!owner->active) return "the X focus is on " + owner->name + ", which the program does not take as active";
+    return windowOnly ? std::string() : g.problem;
+  }();
+  // The keys go to whoever holds the keyboard, whatever the X focus names,
+  // and the program, told that its window lost them to a grab, rightly takes
+  // none as active. Asked even where all looks well: the program hears of
+  // the grab only a moment later.
+  if (!g.menuOpen && keyboardHeldElsewhere()) return kKeysHeldElsewhere;
+  return why;
 }
 
 }  // namespace
@@ -385,6 +436,73 @@ void clickAt(const QPoint& onScreen, int clicks, int button) {
   }
   awaitArrivals([] { return arrivals().clicks(); }, before, clicks);
   settle();
+}
+
+namespace {
+
+// The top-level windows of the program on show that a window manager
+// frames: no menu, list or tip. On the program's thread.
+std::vector<Window> framedShown() {
+  std::vector<Window> out;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->internalWinId()) continue;
+    const Qt::WindowType type = w->windowType();
+    const Qt::WindowFlags flags = w->windowFlags();
+    if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Drawer || type == Qt::Tool) &&
+        !flags.testFlag(Qt::X11BypassWindowManagerHint) && !flags.testFlag(Qt::FramelessWindowHint))
+      out.push_back(static_cast<Window>(w->internalWinId()));
+  }
+  return out;
+}
+
+// framedShown, or nothing when the program has not answered by `by`; its
+// answer is then dropped.
+std::optional<std::vector<Window>> framedShownBy(std::chrono::steady_clock::time_point by) {
+  auto done = std::make_shared<std::promise<std::vector<Window>>>();
+  std::future<std::vector<Window>> result = done->get_future();
+  QMetaObject::invokeMethod(gui(), [done] { done->set_value(framedShown()); }, Qt::QueuedConnection);
+  if (result.wait_until(by) != std::future_status::ready) return std::nullopt;
+  return result.get();
+}
+
+}  // namespace
+
+bool doubleClickAt(const QPoint& onScreen) {
+  Display* d = display();
+  XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
+  XSync(d, False);
+  pause(30);
+  const bool framing = windowManagerRuns();
+  const std::vector<Window> before = framing ? onGui(framedShown) : std::vector<Window>();
+  const long clicks = arrivals().clicks();
+  const auto click = [d] {
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+  };
+  click();
+  const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  // As clickAt's quick finger, at the least.
+  pause(40);
+  bool opened = false;
+  if (framing) {
+    while (arrivals().clicks() < clicks + 1 && std::chrono::steady_clock::now() < latest) pause(2);
+    // Twice: a window shown by what the click queued is on show by the second.
+    for (int look = 0; look < 2 && !opened; ++look) {
+      const std::optional<std::vector<Window>> now = framedShownBy(latest);
+      if (!now) break;
+      opened = std::any_of(now->begin(), now->end(), [&](Window w) {
+        return std::find(before.begin(), before.end(), w) == before.end();
+      });
+    }
+  }
+  if (!opened) {
+    click();
+    pause(40);
+  }
+  awaitArrivals([] { return arrivals().clicks(); }, clicks, opened ? 1 : 2);
+  settle();
+  return !opened;
 }
 
 namespace {

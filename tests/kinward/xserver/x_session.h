@@ -90,20 +90,37 @@ void settle();
 // Waits up to ms (scaled) for cond, asked on the program's thread.
 bool waitFor(const std::function<bool()>& cond, int ms = 10000);
 
+// What keysAstray and xFocusAstray say while another client holds the
+// keyboard: the keys go to it, whatever the X focus names, and the program
+// rightly takes none of its windows as active meanwhile. It is no fault of
+// the program; a window manager's menu, the usual holder, closes on Escape.
+inline const std::string kKeysHeldElsewhere =
+    "another client holds the keyboard (a window manager's menu): the keys go to it, not to the program";
+
+// Whether a client other than the program holds the keyboard grabbed, as a
+// window manager does while its menu is open. Asked of the server by a grab
+// that can never succeed (on a window of the tests' own that is never on
+// show), so that asking disturbs neither the program nor the focus; and
+// not while a menu of the program is open, which holds the keyboard itself.
+bool keyboardHeldElsewhere();
+
 // Empty when the keys go where the keeper sees them: the X focus is on a
 // window of the program on show, which is the program's active window, and
 // the control with the focus is a visible, enabled control of it (or a menu
-// is open). Else what is wrong.
+// is open). kKeysHeldElsewhere while another client holds the keyboard.
+// Else what is wrong.
 std::string keysAstray();
 
 // Waits up to three seconds (scaled) for the keys to come to where the
-// keeper sees them (a window manager hands the focus on in its own time);
-// empty then, else what is still wrong.
+// keeper sees them (a window manager hands the focus on in its own time,
+// and lets go of the keyboard it held for a while); empty then, else what is
+// still wrong.
 std::string keysSeen();
 
 // The part of keysAstray that the X server decides: empty when the X focus
 // is on a window of the program on show that the program takes as active
-// (or a menu of it is open), whatever control of it has the keys.
+// (or a menu of it is open), whatever control of it has the keys;
+// kKeysHeldElsewhere while another client holds the keyboard.
 std::string xFocusAstray();
 
 // Waits up to ms (scaled) for xFocusAstray to be empty; empty then, else
@@ -114,6 +131,17 @@ std::string xFocusSeen(int ms = 3000);
 // the screen through the X server, as a mouse does: `clicks` times in quick
 // succession (2: a double click); the program takes it before this returns.
 void clickAt(const QPoint& onScreen, int clicks = 1, int button = 1);
+
+// A double click at a point of the screen, as clickAt(onScreen, 2) sends
+// it, but that where a window manager runs, its second click is left out
+// when the first opened a window that the window manager frames: the frame
+// may come to stand over the point before the second click, and a click on
+// it is the window manager's (on its window menu's icon, it opens the menu,
+// which holds the keys). There the second click comes once the program has
+// taken the first and shown what it shows for it, or at the latest a fifth
+// of a second after the first (not scaled: a keeper's double click), so
+// that it stays the second of a double click. Returns whether it was sent.
+bool doubleClickAt(const QPoint& onScreen);
 
 // Where a window of the program stands on the screen as the X server has it
 // now, not as the program last heard: its own area, and its area with the
