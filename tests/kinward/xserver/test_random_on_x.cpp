@@ -959,6 +959,12 @@ const Seeded kSeeds[] = {
     // yet checked in a goal box, and in a cell of a model life table: the
     // file holds the value on show.
     {"SaveByF10WritesTheGoalOnShow", 0, "goals", 0, "Tab;Tab;Tab;Tab;1;5;0;F10;Down;Down;Down;Down;Down;Return"},
+    // A goal out of reach (95 % at the end), then "Solve For" turned to the
+    // generation length by its list, which no value of that row meets
+    // either, and Save All by its Alt letter: the row keeps the value on
+    // show, and the file holds it.
+    {"SaveAllAfterAGoalNoGenerationLengthMeets", 0, "goals", 0,
+     "Tab;Tab;Tab;9;5;Tab;Tab;Tab;Tab;alt+Down;Home;Return;alt+f;Down;Down;Down;Down;Return"},
     {"SaveByF10WritesTheLifeTableCellOnShow", 0, "demography", 0,
      "Tab;Tab;Tab;Right;Right;Right;Right;Down;Down;Down;Down;Down;0;.;7;F10;Down;Down;Down;Down;Down;Return"},
     // A click on the main window's File menu brings Save File As back to the

@@ -11,6 +11,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -952,6 +955,192 @@ TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
     EXPECT_EQ(reopened.needed, "");
     EXPECT_EQ(reopened.verdict, unmet.verdict);
     EXPECT_EQ(reopened.verdict2, unmet.verdict2);
+    EXPECT_EQ(reopened.objective, met.objective);
+    EXPECT_EQ(reopened.plan, met.plan);
+  }
+}
+
+// ------------------------------------------------------------ a goal no input row meets
+
+// A goal no generation length meets says nothing against the generation
+// length the keeper and the analyses gave: the row keeps it, marked as the
+// row solved for, in the file, and in every solve after. Emptied, it was
+// saved so and counted as 0 by each later solve: the sample's own goal then
+// read "Can Only Maintain 0%" where it had needed a size, in the program and
+// in the project opened again. The "Solve For" choice is no part of the
+// project: a fresh program opens on the size needed, solved from the rows
+// saved.
+namespace {
+
+// The rows the solver takes as given when it solves for the size needed.
+const int kInputRows[] = {0, 1, 2, 4, 5, 8};
+
+// The single grid's column of values, row by row.
+std::vector<std::string> singleRows() {
+  std::vector<std::string> rows;
+  for (int r = 0; r < goals::kRows; ++r) rows.push_back(shows("frmCapacity", "VSCapSingle", r, 2));
+  return rows;
+}
+
+QComboBox* solveForBox() { return qobject_cast<QComboBox*>(kwx::shownControl("frmCapacity", "comboSingle")); }
+
+std::string solveForShown() {
+  return onGui([] {
+    QComboBox* box = solveForBox();
+    return box ? box->currentText().toStdString() : std::string("(not on show)");
+  });
+}
+
+// The row marked as solved for: its label red, its value in red; -1 for
+// none, -2 for more than one.
+int markedRow() {
+  return onGui([] {
+    auto* grid = qobject_cast<QTableWidget*>(kwx::shownControl("frmCapacity", "VSCapSingle"));
+    int marked = -1;
+    for (int r = 0; grid && r < grid->rowCount(); ++r) {
+      const QTableWidgetItem* label = grid->item(r, 0);
+      const QTableWidgetItem* value = grid->item(r, 2);
+      if (label && value && label->background().color() == QColor(Qt::red) &&
+          value->foreground().color() == QColor(Qt::red))
+        marked = marked == -1 ? r : -2;
+    }
+    return marked;
+  });
+}
+
+// The item of "Solve For" chosen by keys: its list opened by Alt+Down,
+// walked to the item, taken by Return.
+void chooseSolveFor(const std::string& item) {
+  ASSERT_TRUE(focusOn("frmCapacity", "comboSingle", -1, -1)) << focusName();
+  const int wanted = onGui([&] { return solveForBox()->findText(QString::fromStdString(item)); });
+  ASSERT_GE(wanted, 0) << item;
+  keys("alt+Down");
+  ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << focusName();
+  const auto highlighted = [] { return onGui([] { return solveForBox()->view()->currentIndex().row(); }); };
+  for (int i = 0; i <= goals::kRows && highlighted() != wanted; ++i) keys(highlighted() < wanted ? "Down" : "Up");
+  ASSERT_EQ(highlighted(), wanted);
+  keys("Return");
+  ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }, 3000)) << focusName();
+  kwx::settle();
+  ASSERT_EQ(solveForShown(), item);
+}
+
+// The goal's gene diversity typed in its box and left by Tab.
+void goalTyped(const std::string& gd) {
+  ASSERT_TRUE(focusOn("frmCapacity", "txtCapGD", -1, -1)) << focusName();
+  keys("ctrl+a");
+  kwx::type(gd);
+  keys("Tab");
+  kwx::settle();
+  EXPECT_EQ(onGui(messagesOnShow), 0) << message();
+}
+
+// The verdict of a goal the size needed meets.
+std::string neededVerdict(const std::string& size) {
+  return std::string(goals::kSingleLabels[goals::kNeededRow]) + " Needed = " + size;
+}
+
+}  // namespace
+
+TEST(KeysGoalNotMet, AnInputRowKeepsItsValueShownSavedAndSolvedWith) {
+  const std::string kSizeNeeded = goals::kSingleLabels[goals::kNeededRow];
+  const std::string kGenerationLength = goals::kSingleLabels[0];
+  kwtest::TempDir saved;
+  std::vector<std::string> copies;
+  Objectives met;
+  std::vector<std::string> rows;  // the grid as the sample opens
+  std::string outOfReach, outOfReach2;  // the size needed solved for with the goal out of reach
+  {
+    kwx::Program program;
+    ASSERT_TRUE(program.opened);
+    onGui([&] { program.main->setEndProgram([] {}); });
+    const std::string project = program.root.path() + "/Projects/okapi";
+    const auto keep = [&] {
+      copies.push_back(keepCopy(project, saved.path() + "/" + std::to_string(copies.size())));
+      ASSERT_FALSE(copies.back().empty());
+    };
+    met = objectivesShown(program);
+    ASSERT_NE(met.needed, "") << met.verdict;
+    EXPECT_EQ(met.verdict, neededVerdict(met.needed));
+    rows = singleRows();
+    for (int r : kInputRows) ASSERT_NE(rows[r], "") << goals::kSingleLabels[r];
+    ASSERT_EQ(solveForShown(), kSizeNeeded);
+
+    // The goal out of reach, then the generation length solved for.
+    ASSERT_NO_FATAL_FAILURE(goalTyped("95"));
+    EXPECT_EQ(shows("frmCapacity", "VSCapSingle", goals::kNeededRow, 2), "");
+    ASSERT_NO_FATAL_FAILURE(chooseSolveFor(kGenerationLength));
+    EXPECT_EQ(onGui(messagesOnShow), 0) << message();
+    const std::string verdict = labelText("frmCapacity", "lblSingleSolve");
+    EXPECT_EQ(verdict.rfind("Goal Not Possible - Can Only Maintain ", 0), 0u) << verdict;
+    EXPECT_EQ(verdict.find("Maintain 0%"), std::string::npos) << verdict;
+    EXPECT_EQ(labelText("frmCapacity", "lblSingleSolve2"), "Initial GD less than 95%");
+    EXPECT_EQ(markedRow(), 0);
+    const std::vector<std::string> unmet = singleRows();
+    for (int r : kInputRows) EXPECT_EQ(unmet[r], rows[r]) << goals::kSingleLabels[r];
+    ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
+    ASSERT_NO_FATAL_FAILURE(keep());
+    EXPECT_EQ(singleRows()[0], rows[0]) << "the save changed the row";
+
+    // The size needed, first with the goal still out of reach, then with the
+    // sample's own goal: the answer the sample opened with.
+    ASSERT_NO_FATAL_FAILURE(chooseSolveFor(kSizeNeeded));
+    outOfReach = labelText("frmCapacity", "lblSingleSolve");
+    outOfReach2 = labelText("frmCapacity", "lblSingleSolve2");
+    EXPECT_EQ(outOfReach.rfind("Goal Not Possible - Can Only Maintain ", 0), 0u) << outOfReach;
+    EXPECT_EQ(outOfReach.find("Maintain 0%"), std::string::npos) << outOfReach;
+    EXPECT_EQ(outOfReach2, "Initial GD less than 95%");
+    EXPECT_EQ(markedRow(), goals::kNeededRow);
+    EXPECT_EQ(shows("frmCapacity", "VSCapSingle", goals::kNeededRow, 2), "");
+    ASSERT_NO_FATAL_FAILURE(goalTyped(met.gd));
+    EXPECT_EQ(labelText("frmCapacity", "lblSingleSolve"), neededVerdict(met.needed));
+    EXPECT_EQ(singleRows(), rows);
+    const Objectives again = objectivesShown(program);
+    EXPECT_EQ(again.gd, met.gd);
+    EXPECT_EQ(again.needed, met.needed);
+    EXPECT_EQ(again.verdict, met.verdict);
+    EXPECT_EQ(again.verdict2, met.verdict2);
+    EXPECT_EQ(again.objective, met.objective);
+    EXPECT_EQ(again.plan, met.plan);
+    ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
+    ASSERT_NO_FATAL_FAILURE(keep());
+  }
+  ASSERT_EQ(copies.size(), 2u);
+  {
+    SCOPED_TRACE("saved after the generation length out of reach");
+    kwx::Program fresh(false);
+    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(copies[0]); }),
+              kw::ProjectSession::OpenResult::Opened);
+    kwx::settle();
+    const Objectives reopened = objectivesShown(fresh);
+    // Opened on the size needed, solved from the rows as saved.
+    EXPECT_EQ(solveForShown(), kSizeNeeded);
+    EXPECT_EQ(markedRow(), goals::kNeededRow);
+    const std::vector<std::string> reopenedRows = singleRows();
+    for (int r : kInputRows) EXPECT_EQ(reopenedRows[r], rows[r]) << goals::kSingleLabels[r];
+    EXPECT_EQ(reopened.gd, "95");
+    EXPECT_EQ(reopened.needed, "");
+    EXPECT_EQ(reopened.verdict, outOfReach);
+    EXPECT_EQ(reopened.verdict2, outOfReach2);
+    EXPECT_EQ(reopened.objective, met.objective);
+    EXPECT_EQ(reopened.plan, met.plan);
+    // The sample's own goal, met again from the rows saved.
+    ASSERT_NO_FATAL_FAILURE(goalTyped(met.gd));
+    EXPECT_EQ(labelText("frmCapacity", "lblSingleSolve"), neededVerdict(met.needed));
+    EXPECT_EQ(singleRows(), rows);
+  }
+  {
+    SCOPED_TRACE("saved after the sample's goal met again");
+    kwx::Program fresh(false);
+    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(copies[1]); }),
+              kw::ProjectSession::OpenResult::Opened);
+    kwx::settle();
+    const Objectives reopened = objectivesShown(fresh);
+    EXPECT_EQ(singleRows(), rows);
+    EXPECT_EQ(reopened.gd, met.gd);
+    EXPECT_EQ(reopened.needed, met.needed);
+    EXPECT_EQ(reopened.verdict, met.verdict);
+    EXPECT_EQ(reopened.verdict2, met.verdict2);
     EXPECT_EQ(reopened.objective, met.objective);
     EXPECT_EQ(reopened.plan, met.plan);
   }
