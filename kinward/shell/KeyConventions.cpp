@@ -187,14 +187,23 @@ bool takeKeyboard(QWidget* w) {
 // then type into the window below the dialog, or the server would send the
 // keys to the dialog while the program takes them for the window below.
 // The window they came to while the menu was open, on show still, has them
-// once the menu has gone.
+// once the menu has gone. Keys that stayed with the window the menu opened
+// from, or came back to it, moved nowhere: a menu that closes then leaves
+// the windows as they are, as most do, and asks for no activation.
 QPointer<QWindow>& keysCameDuringAMenu() {
   static QPointer<QWindow> window;
   return window;
 }
 
 void noteKeysDuringAMenu(QWindow* now) {
-  if (QApplication::activePopupWidget() && now && now->type() != Qt::Popup) keysCameDuringAMenu() = now;
+  if (!QApplication::activePopupWidget() || !now || now->type() == Qt::Popup) return;
+  // While a menu is open the toolkit keeps the window it opened from as its
+  // active window.
+  const QWidget* from = QApplication::activeWindow();
+  if (from && from->windowHandle() == now)
+    keysCameDuringAMenu().clear();
+  else
+    keysCameDuringAMenu() = now;
 }
 
 void followTheKeyboard() {
@@ -286,7 +295,8 @@ class KeyConventions : public QObject {
       if (ownWindow(w) && keysOnTheirWay() == w) giveBack(w);
       // After the menu has finished closing: it gives the keys back to the
       // control it had them from first.
-      if (w->isWindow() && w->windowType() == Qt::Popup) QTimer::singleShot(0, this, followTheKeyboard);
+      if (w->isWindow() && w->windowType() == Qt::Popup && keysCameDuringAMenu())
+        QTimer::singleShot(0, this, followTheKeyboard);
       return false;
     }
     if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {

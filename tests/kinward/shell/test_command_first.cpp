@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -404,6 +405,94 @@ TEST_P(RefusedCell, TheKeysComeBackToTheTableAtTheCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RefusedCell, ::testing::ValuesIn(kCellWays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// ------------------------------------------------------------ the keys after a menu
+
+namespace {
+
+// What a menu's close sets going: the calls posted to the key conventions
+// and the windows made active.
+struct AfterAMenu : QObject {
+  QObject* conventions = qApp->findChild<QObject*>("kwKeyConventions", Qt::FindDirectChildrenOnly);
+  int posted = 0;
+  std::vector<QWidget*> activated;
+
+  AfterAMenu() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall && watched == conventions) ++posted;
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      activated.push_back(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+// Where the windowing system takes the keys while the menu is open.
+enum class KeysGo { Nowhere, ToTheOther, ToTheOtherAndBack };
+
+struct MenuCase {
+  const char* name;
+  KeysGo keys;
+  bool byCommand;  // closed by choosing Save, else by Escape
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class KeysAfterAMenu : public ::testing::TestWithParam<MenuCase> {};
+
+// A menu that closes with the keys where they were when it opened leaves the
+// windows as they are and posts nothing; one during which the windowing
+// system gave the keys to another window of the program leaves that window
+// active.
+TEST_P(KeysAfterAMenu, FollowTheWindowTheyCameToAndNothingElse) {
+  const MenuCase& c = GetParam();
+  Window w;
+  const auto other = std::make_unique<QWidget>();
+  other->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+  w.main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.main; }));
+  w.box->setFocus();
+  QTest::keyClick(w.box, Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.file->isVisible(); }));
+  // The offscreen platform activates the menu itself, which the program
+  // takes while the menu is open.
+  QApplication::processEvents();
+  AfterAMenu after;
+  ASSERT_TRUE(after.conventions);
+  if (c.keys != KeysGo::Nowhere) {
+    other->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == other->windowHandle(); }));
+  }
+  if (c.keys == KeysGo::ToTheOtherAndBack) {
+    w.main.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w.main.windowHandle(); }));
+  }
+  QTest::keyClick(w.file, c.byCommand ? Qt::Key_S : Qt::Key_Escape);
+  ASSERT_FALSE(QApplication::activePopupWidget());
+  QTest::qWait(50);
+  EXPECT_EQ(w.saved.size(), c.byCommand ? 1u : 0u);
+  if (c.keys == KeysGo::ToTheOther) {
+    EXPECT_EQ(QApplication::activeWindow(), other.get());
+  } else {
+    EXPECT_EQ(QApplication::activeWindow(), &w.main);
+    EXPECT_EQ(after.posted, 0);
+    EXPECT_TRUE(after.activated.empty()) << after.activated.size() << " activations";
+  }
+}
+
+const MenuCase kMenuCases[] = {
+    {"EscapeWithTheKeysWhereTheyWere", KeysGo::Nowhere, false},
+    {"CommandWithTheKeysWhereTheyWere", KeysGo::Nowhere, true},
+    {"EscapeWithTheKeysGoneAndBack", KeysGo::ToTheOtherAndBack, false},
+    {"EscapeWithTheKeysOnAnotherWindow", KeysGo::ToTheOther, false},
+    {"CommandWithTheKeysOnAnotherWindow", KeysGo::ToTheOther, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, KeysAfterAMenu, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
