@@ -144,6 +144,13 @@ class OkapiSampleProject : public ::testing::Test {
     return QTest::qWaitFor([&] { return !genes().run().pending(); }, 30000);
   }
 
+  // The goals view by the tool bar's button; nullptr when it is not on show.
+  goals::frmCapacity* goalsShown() {
+    QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
+    auto* cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
+    return cap && cap->isVisible() ? cap : nullptr;
+  }
+
   // What the window and the workspace hold agrees with the engine's result
   // files of the sample, and the library session is open over them.
   void expectResultsLoaded() {
@@ -518,9 +525,8 @@ TEST_F(OkapiSampleProject, AGoalOutOfReachIsSavedAsShownAndKeepsTheLastObjective
   const std::string kwf = folder() + "/okapi.kwf";
   ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
-  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
-  auto* cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
-  ASSERT_TRUE(cap && cap->isVisible());
+  auto* cap = goalsShown();
+  ASSERT_TRUE(cap);
   ASSERT_EQ(cap->VSCapSingle->item(goals::kNeededRow, 2)->text(), "171");
   messages_.shown.clear();
   cap->txtCapGD->setText("95");
@@ -557,9 +563,8 @@ TEST_F(OkapiSampleProject, AGoalOutOfReachIsSavedAsShownAndKeepsTheLastObjective
   main_->session().closeProject();
   ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
-  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
-  cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
-  ASSERT_TRUE(cap && cap->isVisible());
+  cap = goalsShown();
+  ASSERT_TRUE(cap);
   EXPECT_EQ(shown(), before);
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
   main_->menuItem("menuSave")->trigger();
@@ -574,9 +579,8 @@ TEST_F(OkapiSampleProject, AGoalNoGenerationLengthMeetsLeavesItForTheNextSolve) 
   const std::string kwf = folder() + "/okapi.kwf";
   ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
-  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
-  auto* cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
-  ASSERT_TRUE(cap && cap->isVisible());
+  auto* cap = goalsShown();
+  ASSERT_TRUE(cap);
   const auto grid = [&] {
     goals::Grid g;
     for (int r = 0; r < goals::kRows; ++r) g[r] = cap->VSCapSingle->item(r, 2)->text().toStdString();
@@ -643,9 +647,8 @@ TEST_F(OkapiSampleProject, AGoalNoGenerationLengthMeetsLeavesItForTheNextSolve) 
   main_->session().closeProject();
   ASSERT_EQ(main_->session().openProject(kwf), kw::ProjectSession::OpenResult::Opened);
   ASSERT_TRUE(reloaded());
-  QTest::mouseClick(main_->ssGoals, Qt::LeftButton);
-  cap = qobject_cast<goals::frmCapacity*>(main_->window("frmCapacity", false));
-  ASSERT_TRUE(cap && cap->isVisible());
+  cap = goalsShown();
+  ASSERT_TRUE(cap);
   const goals::Grid reopened = grid();
   goals::Grid reopenedExpected = expected;
   reopenedExpected[goals::kNeededRow] = "";  // solved for again as the view opened, at 95 %
