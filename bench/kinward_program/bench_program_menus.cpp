@@ -261,7 +261,11 @@ int main(int argc, char** argv) {
     watch.busy();
     sendThroughTheServer(x, openings);
     untilRest(loop, watch);
-    const double per100 = 100.0 / double(std::max<long>(watch.openings, 1));
+    if (watch.openings == 0) {
+      std::fprintf(stderr, "no menu opened: the keys never reached the program\n");
+      return 1;
+    }
+    const double per100 = 100.0 / double(watch.openings);
     cpu.push_back(watch.lastBusyCpu - cpuStart);
     wall.push_back(watch.lastBusyWall);
     shown.push_back(double(watch.openings));
