@@ -151,6 +151,9 @@ TEST_P(KeysRestingPlace, WearsThePlainFocusFrame) {
   kwx::Program program;
   ASSERT_TRUE(program.opened);
   const bool reached = r.reach(program);
+  // A window the last key opened gets the keys from a window manager in its
+  // own time: until then they are still in the window beneath.
+  EXPECT_EQ(kwx::windowsSettled(), "") << "once reached";
   kwx::shot(std::string("reached-") + r.name);
   ASSERT_TRUE(reached && hasKeys(r.window, r.control)) << focusName();
   EXPECT_EQ(keysSeen(), "");
