@@ -23,18 +23,14 @@
 //   (KW_PROGRAM_DIR: the built program folder, when not this build's)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,86 +42,12 @@
 #include "shell/StartUp.h"
 #include "shell/frmIntro.h"
 
-// Last: the X headers' macros (None, Status, ...) would break Qt's.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings the X headers, whose macros (None, Status, ...) would break Qt's.
+#include "menu_watch.h"
+
+using namespace menubench;
 
 namespace {
-
-double processorSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-std::string describe(const QObject* o) {
-  if (!o) return "(none)";
-  std::string s = o->metaObject()->className();
-  if (!o->objectName().isEmpty()) s += " '" + o->objectName().toStdString() + "'";
-  return s;
-}
-
-// Counts what the program does as the menus come and go, and when it last
-// did anything.
-class Watch : public QObject {
- public:
-  long activations = 0;        // top-level windows of the program made active
-  long widgetActivations = 0;  // every widget told that its window became active
-  long posted = 0;             // calls posted to the loop (a queued call, a timer of no time)
-  long openings = 0;           // menus shown
-  bool log = false;
-  double lastBusyWall = 0;
-  double lastBusyCpu = 0;
-  QElapsedTimer clock;
-
-  void busy() {
-    lastBusyWall = double(clock.nsecsElapsed()) * 1e-9;
-    lastBusyCpu = processorSeconds();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MetaCall:
-        ++posted;
-        if (log) std::printf("  %ld posted to %s\n", openings, describe(watched).c_str());
-        break;
-      case QEvent::WindowActivate:
-        if (!watched->isWidgetType()) break;
-        ++widgetActivations;
-        if (static_cast<QWidget*>(watched)->isWindow()) {
-          ++activations;
-          if (log)
-            std::printf("  %ld activated %s (popup open: %s)\n", openings, describe(watched).c_str(),
-                        describe(QApplication::activePopupWidget()).c_str());
-        }
-        break;
-      case QEvent::Show:
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup) ++openings;
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-};
-
-// Runs the loop until nothing has come to it for a while; the time of the
-// last thing it did is the program's time at rest.
-void untilRest(QEventLoop& loop, Watch& watch) {
-  using namespace std::chrono;
-  const auto quiet = milliseconds(300);
-  auto last = steady_clock::now();
-  while (steady_clock::now() - last < quiet || QApplication::activePopupWidget()) {
-    if (loop.processEvents(QEventLoop::AllEvents)) {
-      watch.busy();
-      last = steady_clock::now();
-    } else {
-      std::this_thread::sleep_for(microseconds(200));
-    }
-  }
-}
 
 bool waitFor(QEventLoop& loop, const std::function<bool()>& done, int ms) {
   QElapsedTimer t;
@@ -142,20 +64,6 @@ void press(Display* x, KeySym sym) {
   const KeyCode key = XKeysymToKeycode(x, sym);
   XTestFakeKeyEvent(x, key, True, CurrentTime);
   XTestFakeKeyEvent(x, key, False, CurrentTime);
-}
-
-// Alt+F then Escape, openings times, all handed to the server at once.
-void sendThroughTheServer(Display* x, int openings) {
-  const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
-  const KeyCode f = XKeysymToKeycode(x, XK_f);
-  for (int i = 0; i < openings; ++i) {
-    XTestFakeKeyEvent(x, alt, True, CurrentTime);
-    XTestFakeKeyEvent(x, f, True, CurrentTime);
-    XTestFakeKeyEvent(x, f, False, CurrentTime);
-    XTestFakeKeyEvent(x, alt, False, CurrentTime);
-    press(x, XK_Escape);
-  }
-  XSync(x, False);
 }
 
 // The program folder in root: what the program only runs or loads linked,
@@ -179,11 +87,6 @@ bool copyProgramFolder(const std::filesystem::path& from, const std::filesystem:
   }
   fs::remove(root / "Projects/okapi/okapi.kwf.lock", ec);
   return fs::exists(root / "Projects/okapi");
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -255,11 +158,9 @@ int main(int argc, char** argv) {
 
   std::vector<double> cpu, wall, shown, activations, widgetActivations, posted;
   for (int run = 0; run < runs; ++run) {
-    watch.activations = watch.widgetActivations = watch.posted = watch.openings = 0;
-    watch.clock.start();
-    const double cpuStart = processorSeconds();
-    watch.busy();
-    sendThroughTheServer(x, openings);
+    watch.restart();
+    const double cpuStart = watch.lastBusyCpu;
+    menusThroughTheServer(x, openings, XK_f);
     untilRest(loop, watch);
     if (watch.openings == 0) {
       std::fprintf(stderr, "no menu opened: the keys never reached the program\n");

@@ -16,8 +16,6 @@
 // Usage: bench_menus [openings] [runs]
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -25,109 +23,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <thread>
 #include <vector>
 
-#ifdef KW_BENCH_XTEST
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#endif
-
 #include "shell/KeyConventions.h"
+// Last: with XTest it brings the X headers.
+#include "menu_watch.h"
 
-namespace {
-
-double processorSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Counts what the program does as the menus come and go, and when it last
-// did anything.
-class Watch : public QObject {
- public:
-  long activations = 0;  // windows of the program made active
-  long posted = 0;       // calls posted to the loop (a queued call, a timer of no time)
-  long openings = 0;     // menus shown
-  double lastBusyWall = 0;
-  double lastBusyCpu = 0;
-  QElapsedTimer clock;
-
-  void busy() {
-    lastBusyWall = double(clock.nsecsElapsed()) * 1e-9;
-    lastBusyCpu = processorSeconds();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MetaCall:
-        ++posted;
-        break;
-      case QEvent::WindowActivate:
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) ++activations;
-        break;
-      case QEvent::Show:
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup) ++openings;
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-};
-
-// Runs the loop until nothing has come to it for a while; the time of the
-// last thing it did is the program's time at rest.
-void untilRest(QEventLoop& loop, Watch& watch) {
-  using namespace std::chrono;
-  const auto quiet = milliseconds(300);
-  auto last = steady_clock::now();
-  while (steady_clock::now() - last < quiet || QApplication::activePopupWidget()) {
-    if (loop.processEvents(QEventLoop::AllEvents)) {
-      watch.busy();
-      last = steady_clock::now();
-    } else {
-      std::this_thread::sleep_for(microseconds(200));
-    }
-  }
-}
-
-#ifdef KW_BENCH_XTEST
-// Alt+letter then Escape, openings times, all handed to the server at once.
-bool sendThroughTheServer(int openings, char letter) {
-  Display* x = XOpenDisplay(nullptr);
-  if (!x) return false;
-  const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
-  const KeyCode key = XKeysymToKeycode(x, letter == 'e' ? XK_e : XK_f);
-  const KeyCode escape = XKeysymToKeycode(x, XK_Escape);
-  for (int i = 0; i < openings; ++i) {
-    XTestFakeKeyEvent(x, alt, True, CurrentTime);
-    XTestFakeKeyEvent(x, key, True, CurrentTime);
-    XTestFakeKeyEvent(x, key, False, CurrentTime);
-    XTestFakeKeyEvent(x, alt, False, CurrentTime);
-    XTestFakeKeyEvent(x, escape, True, CurrentTime);
-    XTestFakeKeyEvent(x, escape, False, CurrentTime);
-  }
-  XSync(x, False);
-  XCloseDisplay(x);
-  return true;
-}
-#endif
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
+using namespace menubench;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -173,16 +77,17 @@ int main(int argc, char** argv) {
   std::vector<double> cpu, wall, activations, posted, shown;
   for (int run = 0; run < runs; ++run) {
     const char letter = run % 2 ? 'e' : 'f';
-    watch.activations = watch.posted = watch.openings = 0;
-    watch.clock.start();
-    const double cpuStart = processorSeconds();
-    watch.busy();
+    watch.restart();
+    const double cpuStart = watch.lastBusyCpu;
     if (throughTheServer) {
 #ifdef KW_BENCH_XTEST
-      if (!sendThroughTheServer(openings, letter)) {
+      Display* x = XOpenDisplay(nullptr);
+      if (!x) {
         std::fprintf(stderr, "no X display\n");
         return 1;
       }
+      menusThroughTheServer(x, openings, letter == 'e' ? XK_e : XK_f);
+      XCloseDisplay(x);
 #endif
     } else {
       for (int i = 0; i < openings; ++i) {

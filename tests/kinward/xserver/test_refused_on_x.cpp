@@ -557,6 +557,23 @@ std::string keepCopy(const std::string& project, const std::string& into) {
   return into + "/okapi/okapi.kwf";
 }
 
+// The project as each save left it, one copy a save, for a fresh program to open.
+struct SavedCopies {
+  kwtest::TempDir folder;
+  std::vector<std::string> files;
+  void keep(const std::string& project) {
+    files.push_back(keepCopy(project, folder.path() + "/" + std::to_string(files.size())));
+    ASSERT_FALSE(files.back().empty());
+  }
+};
+
+// A project file opened in a program started afresh, once it has settled.
+kw::ProjectSession::OpenResult openedAfresh(kwx::Program& fresh, const std::string& file) {
+  const auto result = onGui([&] { return fresh.main->session().openProject(file); });
+  kwx::settle();
+  return result;
+}
+
 void saveAllByKeys(const char* opener) {
   keys(opener);
   ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000)) << opener;
@@ -680,9 +697,7 @@ TEST(KeysChainOfCommands, EachSaveWritesWhatTheWindowsShowed) {
   for (size_t i = 0; i < kept.size(); ++i) {
     SCOPED_TRACE("after " + std::string(kChain[i].name));
     kwx::Program fresh(false);
-    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(kept[i].folder); }),
-              kw::ProjectSession::OpenResult::Opened);
-    kwx::settle();
+    ASSERT_EQ(openedAfresh(fresh, kept[i].folder), kw::ProjectSession::OpenResult::Opened);
     for (const auto& [l, value] : kept[i].shown) {
       l->open(fresh);
       const std::string reopened = shows(l->window, l->control, l->row, l->column);
@@ -898,18 +913,13 @@ void saveAllWitnessed(kwx::Program& p, const std::string& project) {
 
 TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
   const int kRatioRow = 4;  // "Ratio of Ne/N"
-  kwtest::TempDir saved;
-  std::vector<std::string> copies;
+  SavedCopies copies;
   Objectives met, unmet;
   {
     kwx::Program program;
     ASSERT_TRUE(program.opened);
     onGui([&] { program.main->setEndProgram([] {}); });
     const std::string project = program.root.path() + "/Projects/okapi";
-    const auto keep = [&] {
-      copies.push_back(keepCopy(project, saved.path() + "/" + std::to_string(copies.size())));
-      ASSERT_FALSE(copies.back().empty());
-    };
     met = objectivesShown(program);
     ASSERT_NE(met.needed, "") << met.verdict;
     EXPECT_EQ(met.objective, met.needed);
@@ -928,7 +938,7 @@ TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
     EXPECT_EQ(unmet.objective, met.objective);
     EXPECT_EQ(unmet.plan, met.plan);
     ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
-    ASSERT_NO_FATAL_FAILURE(keep());
+    ASSERT_NO_FATAL_FAILURE(copies.keep(project));
 
     // A value the grid refuses, with the goal still out of reach.
     ASSERT_TRUE(focusOn("frmCapacity", "VSCapSingle", kRatioRow, 2)) << focusName();
@@ -942,14 +952,12 @@ TEST(KeysGoalNotMet, NoSizeNeededIsShownSavedOrBroughtBack) {
         << "the refusal brought back the last answer";
     EXPECT_EQ(labelText("frmCapacity", "lblSingleSolve"), unmet.verdict);
     ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
-    ASSERT_NO_FATAL_FAILURE(keep());
+    ASSERT_NO_FATAL_FAILURE(copies.keep(project));
   }
-  for (size_t i = 0; i < copies.size(); ++i) {
+  for (size_t i = 0; i < copies.files.size(); ++i) {
     SCOPED_TRACE(i == 0 ? "saved after the goal" : "saved after the refusal");
     kwx::Program fresh(false);
-    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(copies[i]); }),
-              kw::ProjectSession::OpenResult::Opened);
-    kwx::settle();
+    ASSERT_EQ(openedAfresh(fresh, copies.files[i]), kw::ProjectSession::OpenResult::Opened);
     const Objectives reopened = objectivesShown(fresh);
     EXPECT_EQ(reopened.gd, "95");
     EXPECT_EQ(reopened.needed, "");
@@ -1045,8 +1053,7 @@ std::string neededVerdict(const std::string& size) {
 TEST(KeysGoalNotMet, AnInputRowKeepsItsValueShownSavedAndSolvedWith) {
   const std::string kSizeNeeded = goals::kSingleLabels[goals::kNeededRow];
   const std::string kGenerationLength = goals::kSingleLabels[0];
-  kwtest::TempDir saved;
-  std::vector<std::string> copies;
+  SavedCopies copies;
   Objectives met;
   std::vector<std::string> rows;  // the grid as the sample opens
   std::string outOfReach, outOfReach2;  // the size needed solved for with the goal out of reach
@@ -1055,10 +1062,6 @@ TEST(KeysGoalNotMet, AnInputRowKeepsItsValueShownSavedAndSolvedWith) {
     ASSERT_TRUE(program.opened);
     onGui([&] { program.main->setEndProgram([] {}); });
     const std::string project = program.root.path() + "/Projects/okapi";
-    const auto keep = [&] {
-      copies.push_back(keepCopy(project, saved.path() + "/" + std::to_string(copies.size())));
-      ASSERT_FALSE(copies.back().empty());
-    };
     met = objectivesShown(program);
     ASSERT_NE(met.needed, "") << met.verdict;
     EXPECT_EQ(met.verdict, neededVerdict(met.needed));
@@ -1079,7 +1082,7 @@ TEST(KeysGoalNotMet, AnInputRowKeepsItsValueShownSavedAndSolvedWith) {
     const std::vector<std::string> unmet = singleRows();
     for (int r : kInputRows) EXPECT_EQ(unmet[r], rows[r]) << goals::kSingleLabels[r];
     ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
-    ASSERT_NO_FATAL_FAILURE(keep());
+    ASSERT_NO_FATAL_FAILURE(copies.keep(project));
     EXPECT_EQ(singleRows()[0], rows[0]) << "the save changed the row";
 
     // The size needed, first with the goal still out of reach, then with the
@@ -1103,15 +1106,13 @@ TEST(KeysGoalNotMet, AnInputRowKeepsItsValueShownSavedAndSolvedWith) {
     EXPECT_EQ(again.objective, met.objective);
     EXPECT_EQ(again.plan, met.plan);
     ASSERT_NO_FATAL_FAILURE(saveAllWitnessed(program, project));
-    ASSERT_NO_FATAL_FAILURE(keep());
+    ASSERT_NO_FATAL_FAILURE(copies.keep(project));
   }
-  ASSERT_EQ(copies.size(), 2u);
+  ASSERT_EQ(copies.files.size(), 2u);
   {
     SCOPED_TRACE("saved after the generation length out of reach");
     kwx::Program fresh(false);
-    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(copies[0]); }),
-              kw::ProjectSession::OpenResult::Opened);
-    kwx::settle();
+    ASSERT_EQ(openedAfresh(fresh, copies.files[0]), kw::ProjectSession::OpenResult::Opened);
     const Objectives reopened = objectivesShown(fresh);
     // Opened on the size needed, solved from the rows as saved.
     EXPECT_EQ(solveForShown(), kSizeNeeded);
@@ -1132,9 +1133,7 @@ TEST(KeysGoalNotMet, AnInputRowKeepsItsValueShownSavedAndSolvedWith) {
   {
     SCOPED_TRACE("saved after the sample's goal met again");
     kwx::Program fresh(false);
-    ASSERT_EQ(onGui([&] { return fresh.main->session().openProject(copies[1]); }),
-              kw::ProjectSession::OpenResult::Opened);
-    kwx::settle();
+    ASSERT_EQ(openedAfresh(fresh, copies.files[1]), kw::ProjectSession::OpenResult::Opened);
     const Objectives reopened = objectivesShown(fresh);
     EXPECT_EQ(singleRows(), rows);
     EXPECT_EQ(reopened.gd, met.gd);
