@@ -130,6 +130,9 @@ void DataReloads::showConversionWait(std::function<void()> onCancel) {
   wait_->setAutoClose(false);
   wait_->setAutoReset(false);
   connect(wait_, &QProgressDialog::canceled, this, [onCancel] { onCancel(); });
+  // The box goes with the project it waits for: so does the conversion,
+  // whose pedigree would otherwise reach the project opened next.
+  connect(wait_, &QObject::destroyed, this, [onCancel] { onCancel(); });
   wait_->show();
 }
 
