@@ -28,7 +28,10 @@ QWidget* frameOf(QWidget* w) {
 }  // namespace
 
 DataReloads::DataReloads(MDIForm1& main, ReloadCalls calls, std::string programFolder)
-    : QObject(&main), main_(main), calls_(std::move(calls)) {
+    : QObject(&main),
+      main_(main),
+      calls_(std::move(calls)),
+      timer_(kw::QtPollTimer::Ticks::OnlyInTheLoopItStartedIn) {
   GeneticReloadHost& genesHost = *this;
   DemogReloadHost& demogHost = *this;
   genetic_ = std::make_unique<GeneticReload>(main.project(), main.messages(), genesHost, pedprep_,
