@@ -10,6 +10,7 @@
 
 #include "reports/FolderLists.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/Project.h"
@@ -101,6 +102,8 @@ void frmProjectFileOpen::load(const std::string& programFolder) {
 
 void frmProjectFileOpen::unload() {
   leaveStack();
+  // Closed under another stacked window, which keeps the keys.
+  if (main_.dialogStack().top() >= 0) kw::handKeyboardOn(this, stackHeir(main_.dialogStack(), nullptr));
   hide();
   if (main_.window("frmProjectFileOpen", false) == this)
     main_.unloadWindow("frmProjectFileOpen");

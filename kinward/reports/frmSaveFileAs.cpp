@@ -236,7 +236,7 @@ void frmSaveFileAs::cancelClick() { unload(); }
 void frmSaveFileAs::unload() {
   // Create Folder, still up over this window, closes first.
   leaveStack();
-  kw::handKeyboardOn(this, &main_);
+  kw::handKeyboardOn(this, stackHeir(main_.dialogStack(), &main_));
   hide();
   std::function<void(bool)> closed = std::move(onClosed_);
   onClosed_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "shell/KeyConventions.h"
+
 bool lostToAWindowAbove(const QWidget* dialog) {
   const QWidget* now = QApplication::activeWindow();
   if (!now || now == dialog) return false;
@@ -26,6 +28,12 @@ StackedWindow* stackEntryOf(QWidget* window) {
   if (auto* s = dynamic_cast<StackedWindow*>(window)) return s;
   if (auto* p = window->findChild<PseudoModal*>(QString(), Qt::FindDirectChildrenOnly)) return p;
   return window->findChild<MdiPseudoModal*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QWidget* stackHeir(const DialogStack& stack, QWidget* otherwise) {
+  if (stack.top() < 0) return otherwise;
+  // The stack's own windows, not the caller's to change: the keys only.
+  return const_cast<QWidget*>(stackedWidget(*stack.at(stack.top())));
 }
 
 bool opensFrom(const QWidget* upper, const StackedWindow& lower) {
@@ -69,7 +77,11 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
       // accepted close hides the dialog next, and that is when it leaves.
       closing_ = true;
     } else if (event->type() == QEvent::Hide) {
-      if (closing_) leaveStack();
+      if (closing_ && onStack()) {
+        leaveStack();
+        // Closed under another stacked window, which keeps the keys.
+        if (stack_.top() >= 0) kw::handKeyboardOn(dialog_, stackHeir(stack_, nullptr));
+      }
     } else if (event->type() == QEvent::Show) {
       closing_ = false;
     } else if (event->type() == QEvent::WindowDeactivate && onStack() &&

@@ -40,6 +40,11 @@ const QWidget* stackedWidget(const StackedWindow& entry);
 // nullptr for a window that is not made to stand on the stack.
 StackedWindow* stackEntryOf(QWidget* window);
 
+// The window the keys go to when a stacked window that had them closes: the
+// topmost one left on the stack, so that a window still standing over the
+// rest keeps the keyboard; `otherwise` when the stack is empty.
+QWidget* stackHeir(const DialogStack& stack, QWidget* otherwise);
+
 // True when `upper` was opened from the window of `lower`: one of its parent
 // windows is that window.
 bool opensFrom(const QWidget* upper, const StackedWindow& lower);

@@ -332,6 +332,7 @@ TEST_P(ClosedOutOfTurn, TakesItsOwnAlongAndLeavesNothingDeadOnTheStack) {
     EXPECT_EQ(p.stack().top(), -1);
   } else {
     ASSERT_TRUE(upper && upper->isVisible()) << "a window it did not open went with it";
+    EXPECT_EQ(QApplication::activeWindow(), upper.data()) << "the window left on top lost the keys";
     ASSERT_EQ(p.stack().top(), 0);
     EXPECT_EQ(p.stack().at(0)->stackCaption(), upper->windowTitle().toStdString());
     beeps = 0;
