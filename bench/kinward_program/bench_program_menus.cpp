@@ -22,24 +22,14 @@
 // Usage: bench_program_menus [openings] [runs]
 //   (KW_PROGRAM_DIR: the built program folder, when not this build's)
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <thread>
 #include <vector>
 
-#include "genetics/GenesWorkspace.h"
-#include "program/Composition.h"
-#include "reports/FileCommands.h"
+#include "program_run.h"
 #include "shell/MDIForm1.h"
-#include "shell/ProjectSession.h"
-#include "shell/StartUp.h"
 #include "shell/frmIntro.h"
 
 // Last: it brings the X headers, whose macros (None, Status, ...) would break Qt's.
@@ -49,44 +39,10 @@ using namespace menubench;
 
 namespace {
 
-bool waitFor(QEventLoop& loop, const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    loop.processEvents(QEventLoop::AllEvents);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 void press(Display* x, KeySym sym) {
   const KeyCode key = XKeysymToKeycode(x, sym);
   XTestFakeKeyEvent(x, key, True, CurrentTime);
   XTestFakeKeyEvent(x, key, False, CurrentTime);
-}
-
-// The program folder in root: what the program only runs or loads linked,
-// every other file copied, and the sample copied without the lock of a
-// process that may hold the build's own copy open.
-bool copyProgramFolder(const std::filesystem::path& from, const std::filesystem::path& root) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
-    const fs::path to = root / e.path().filename();
-    const bool runs =
-        e.is_regular_file() && (fs::status(e.path()).permissions() & fs::perms::owner_exec) != fs::perms::none;
-    if (e.path().filename() != "Projects" && (runs || e.path().extension() == ".so"))
-      fs::create_symlink(e.path(), to, ec);
-    else
-      fs::copy(e.path(), to, fs::copy_options::recursive, ec);
-    if (ec) {
-      std::fprintf(stderr, "cannot copy %s: %s\n", e.path().c_str(), ec.message().c_str());
-      return false;
-    }
-  }
-  fs::remove(root / "Projects/okapi/okapi.kwf.lock", ec);
-  return fs::exists(root / "Projects/okapi");
 }
 
 }  // namespace
@@ -115,25 +71,10 @@ int main(int argc, char** argv) {
   watch.log = qEnvironmentVariableIntValue("KW_BENCH_LOG") != 0;
   app.installEventFilter(&watch);
 
-  const QByteArray fromEnv = qgetenv("KW_PROGRAM_DIR");
-  const std::filesystem::path from =
-      std::filesystem::absolute(fromEnv.isEmpty() ? std::string(KW_PROGRAM_DIR) : fromEnv.toStdString());
   QTemporaryDir root;
-  if (!root.isValid() || !copyProgramFolder(from, root.path().toStdString())) {
-    std::fprintf(stderr, "no program folder with the sample in %s\n", from.c_str());
-    return 1;
-  }
-  const std::string folder = root.path().toStdString();
-  QPointer<MDIForm1> main;
-  SubMain([folder, &main](MDIForm1& m) {
-    composeProgram(m, folder);
-    main = &m;
-  });
   QEventLoop loop;
-  if (!waitFor(loop, [&] { return main && main->isActiveWindow(); }, 20000)) {
-    std::fprintf(stderr, "the main window never became active\n");
-    return 1;
-  }
+  const QPointer<MDIForm1> main = programbench::startProgram(loop, root, KW_PROGRAM_DIR);
+  if (!main) return 1;
   untilRest(loop, watch);
   // As a keeper opens the sample: Return on the start screen's first button.
   auto* intro = qobject_cast<frmIntro*>(main->window("frmIntro", false));
@@ -143,17 +84,7 @@ int main(int argc, char** argv) {
   }
   press(x, XK_Return);
   XSync(x, False);
-  const bool opened = waitFor(
-      loop,
-      [&] {
-        auto* genes = dynamic_cast<genetics::GenesWorkspace*>(main->session().workspaces().genetics);
-        return main->windowTitle() == "Kinward - okapi" && genes && !genes->run().pending();
-      },
-      60000);
-  if (!opened) {
-    std::fprintf(stderr, "the sample did not open\n");
-    return 1;
-  }
+  if (!programbench::sampleOpened(loop, *main)) return 1;
   untilRest(loop, watch);
 
   std::vector<double> cpu, wall, shown, activations, widgetActivations, posted;

@@ -90,11 +90,11 @@ class Watch : public QObject {
   }
 };
 
-// Runs the loop until nothing has come to it for a while; the time of the
+// Runs the loop until nothing has come to it for `quiet`; the time of the
 // last thing it did is the program's time at rest.
-inline void untilRest(QEventLoop& loop, Watch& watch) {
+inline void untilRest(QEventLoop& loop, Watch& watch,
+                      std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
   using namespace std::chrono;
-  const auto quiet = milliseconds(300);
   auto last = steady_clock::now();
   while (steady_clock::now() - last < quiet || QApplication::activePopupWidget()) {
     if (loop.processEvents(QEventLoop::AllEvents)) {
