@@ -28,7 +28,10 @@ QWidget* frameOf(QWidget* w) {
 }  // namespace
 
 DataReloads::DataReloads(MDIForm1& main, ReloadCalls calls, std::string programFolder)
-    : QObject(&main), main_(main), calls_(std::move(calls)) {
+    : QObject(&main),
+      main_(main),
+      calls_(std::move(calls)),
+      timer_(kw::QtPollTimer::Ticks::OnlyInTheLoopItStartedIn) {
   GeneticReloadHost& genesHost = *this;
   DemogReloadHost& demogHost = *this;
   genetic_ = std::make_unique<GeneticReload>(main.project(), main.messages(), genesHost, pedprep_,
@@ -130,6 +133,9 @@ void DataReloads::showConversionWait(std::function<void()> onCancel) {
   wait_->setAutoClose(false);
   wait_->setAutoReset(false);
   connect(wait_, &QProgressDialog::canceled, this, [onCancel] { onCancel(); });
+  // The box goes with the project it waits for: so does the conversion,
+  // whose pedigree would otherwise reach the project opened next.
+  connect(wait_, &QObject::destroyed, this, [onCancel] { onCancel(); });
   wait_->show();
 }
 

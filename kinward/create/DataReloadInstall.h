@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +19,6 @@
 #include "shell/QtSeams.h"
 
 class MDIForm1;
-class QProgressDialog;
 class frmExchangeLoad;
 class frmprnLoad;
 
@@ -86,7 +87,9 @@ class DataReloads : public QObject, private GeneticReloadHost, private DemogRelo
   kw::QtPollTimer timer_;
   std::unique_ptr<GeneticReload> genetic_;
   std::unique_ptr<DemogReload> demog_;
-  QProgressDialog* wait_ = nullptr;
+  // Unloaded with the project it waits for (a project closing unloads every
+  // window), so it is guarded.
+  QPointer<QProgressDialog> wait_;
   kw::BusyPointer busy_;
 };
 

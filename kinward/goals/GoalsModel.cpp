@@ -137,8 +137,11 @@ constexpr Domain kSizes{0, kMaxSize, false, "Please enter a number between 0 and
 constexpr Domain kYears{0, kMaxGoalYears, false, "Please enter a number between 0 and 200!"};
 constexpr Domain kFraction{0, 1, false, "Please enter a number between 0 and 1!"};
 // The solver searches Ne/N up to 2 and writes what it finds into the grid.
+// A generation of 0 years puts no finite number of generations into a year:
+// the projection would take all gene diversity as lost from year 0 on. A
+// ratio, a gene diversity or a size of 0 the projection works with.
 constexpr Domain kCellDomains[kRows] = {
-    kYears,                                                            // generation length
+    {0, kMaxGoalYears, true, "Please enter a number above 0 and up to 200!"},  // generation length
     {0, 100, true, "Please enter a number above 0 and up to 100!"},    // growth rate
     kSizes,                                                            // current size
     kSizes,                                                            // effective size

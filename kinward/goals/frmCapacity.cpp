@@ -697,12 +697,21 @@ void frmCapacity::multiEdited(QTableWidgetItem* item) {
 void frmCapacity::tableEdited(QTableWidgetItem* item) {
   if (filling_) return;
   const int r = item->row(), c = item->column();
-  if (numberOf(item->text())) {
-    model_.table()[r][c] = ss(item->text().trimmed());
-    resolveMulti();
-  } else {
+  if (!numberOf(item->text())) {
     fillTable();
+    return;
   }
+  // An axis value is a figure of its variable's row and is solved with as
+  // one: outside the row's field (a generation of 0, a negative share of
+  // founders' genomes) it would fill the table with sizes no population has.
+  const int row = GoalsModel::axisRow(r == 0 ? model_.colVarName : model_.rowVarName);
+  if (row >= 0 && !admits(cellDomain(row), ss(item->text()))) {
+    fillTable();
+    if (host_.messages) host_.messages().show(cellDomain(row).message);
+    return;
+  }
+  model_.table()[r][c] = ss(item->text().trimmed());
+  resolveMulti();
 }
 
 void frmCapacity::multiReport() {

@@ -10,6 +10,7 @@
 
 #include "reports/FolderLists.h"
 #include "shell/HoverHelp.h"
+#include "shell/KeyConventions.h"
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/Project.h"
@@ -34,9 +35,7 @@ void showViewer(MDIForm1& main) {
 
 frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
     : QWidget(parent, Qt::Dialog),
-      main_(main),
-      stack_(main.dialogStack()),
-      stackAlive_(stack_.lifetime()) {
+      main_(main) {
   setObjectName("frmProjectFileOpen");
   setWindowTitle("Open Project File");
   auto* column = new QVBoxLayout(this);
@@ -64,10 +63,6 @@ bool frmProjectFileOpen::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-frmProjectFileOpen::~frmProjectFileOpen() {
-  // A main window that is being destroyed may have no stack left to tidy.
-  if (stacked_ && !stackAlive_.expired()) stack_.forget(this);
-}
 
 void frmProjectFileOpen::ShowFileOpen(MDIForm1& main) { ShowFileOpen(main, textio::programFolder()); }
 
@@ -97,10 +92,7 @@ frmProjectFileOpen* frmProjectFileOpen::ShowFileChoose(MDIForm1& main, const std
 }
 
 void frmProjectFileOpen::load(const std::string& programFolder) {
-  if (!stacked_) {
-    main_.dialogStack().push(this);
-    stacked_ = true;
-  }
+  if (!onStack()) main_.dialogStack().push(this);
   const QString sample = q(textio::joinPath(textio::joinPath(programFolder, "Projects"), "okapi"));
   // A missing sample folder leaves the program folder in the list.
   if (!Dir1->setPath(sample)) Dir1->setPath(q(programFolder));
@@ -109,10 +101,9 @@ void frmProjectFileOpen::load(const std::string& programFolder) {
 }
 
 void frmProjectFileOpen::unload() {
-  if (stacked_) {
-    main_.dialogStack().pop();
-    stacked_ = false;
-  }
+  leaveStack();
+  // Closed under another stacked window, which keeps the keys.
+  if (main_.dialogStack().top() >= 0) kw::handKeyboardOn(this, stackHeir(main_.dialogStack(), nullptr));
   hide();
   if (main_.window("frmProjectFileOpen", false) == this)
     main_.unloadWindow("frmProjectFileOpen");
@@ -137,14 +128,21 @@ void frmProjectFileOpen::bringForward() {
 }
 
 void frmProjectFileOpen::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible() &&
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && onStack() && isVisible() &&
       !lostToAWindowAbove(this))
     main_.dialogStack().reshow(this);
   QWidget::changeEvent(e);
 }
 
+bool frmProjectFileOpen::belongsTo(const StackedWindow& lower) const { return opensFrom(this, lower); }
+
+// While Open runs, the window closes itself when Open has finished.
+void frmProjectFileOpen::closeWithOwner() {
+  if (!opening_) cancel();
+}
+
 void frmProjectFileOpen::closeEvent(QCloseEvent* e) {
-  if (stacked_) {
+  if (onStack()) {
     e->ignore();
     // While Open runs (a message of the reader may be up), the window closes
     // itself when Open has finished.

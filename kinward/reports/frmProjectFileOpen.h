@@ -33,7 +33,6 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   static frmProjectFileOpen* ShowFileChoose(MDIForm1& main, const std::string& programFolder);
 
   frmProjectFileOpen(MDIForm1& main, QWidget* parent = nullptr);
-  ~frmProjectFileOpen() override;
 
   // Opens the sample, or the chosen file when the keeper chooses; with no
   // file chosen it asks for one and the window stays.
@@ -43,6 +42,8 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   std::string stackCaption() const override { return "Open Project File"; }
   void showInFront() override;
   void bringForward() override;
+  bool belongsTo(const StackedWindow& lower) const override;
+  void closeWithOwner() override;
 
  protected:
   void changeEvent(QEvent* e) override;
@@ -59,9 +60,6 @@ class frmProjectFileOpen : public QWidget, public StackedWindow, public kw::Open
   void unload();
   void cancel();
   MDIForm1& main_;
-  DialogStack& stack_;
-  std::weak_ptr<const void> stackAlive_;
-  bool stacked_ = false;
   bool choosing_ = false;
   bool opening_ = false;
 };

@@ -49,9 +49,7 @@ QString plainNameBox(QWidget* parent, const QString& below) {
 
 frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
     : QWidget(parent, Qt::Dialog),
-      main_(main),
-      stack_(main.dialogStack()),
-      stackAlive_(stack_.lifetime()) {
+      main_(main) {
   setObjectName("frmSaveFileAs");
   setWindowTitle("Save File As");
   auto* grid = new QGridLayout(this);
@@ -115,17 +113,12 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
 
   // The load: on the stack, the folder list at the project's folder.
   main_.dialogStack().push(this);
-  stacked_ = true;
   if (!Dir1->setPath(QString::fromStdString(main_.project().state.projectFolder)))
     Dir1->setPath(QDir::homePath());
   Drive1->setDriveOf(Dir1->path());
   File1->setFolder(Dir1->path());
 }
 
-frmSaveFileAs::~frmSaveFileAs() {
-  // A main window that is being destroyed may have no stack left to tidy.
-  if (stacked_ && !stackAlive_.expired()) stack_.forget(this);
-}
 
 frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& description,
                                            const QString& pattern, const QString& defaultName,
@@ -241,11 +234,9 @@ void frmSaveFileAs::saveClick() {
 void frmSaveFileAs::cancelClick() { unload(); }
 
 void frmSaveFileAs::unload() {
-  if (stacked_) {
-    main_.dialogStack().pop();
-    stacked_ = false;
-  }
-  kw::handKeyboardOn(this, &main_);
+  // Create Folder, still up over this window, closes first.
+  leaveStack();
+  kw::handKeyboardOn(this, stackHeir(main_.dialogStack(), &main_));
   hide();
   std::function<void(bool)> closed = std::move(onClosed_);
   onClosed_ = nullptr;
@@ -277,14 +268,18 @@ void frmSaveFileAs::bringForward() {
 }
 
 void frmSaveFileAs::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && stacked_ && isVisible() &&
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && onStack() && isVisible() &&
       !lostToAWindowAbove(this))
     main_.dialogStack().reshow(this);
   QWidget::changeEvent(e);
 }
 
+bool frmSaveFileAs::belongsTo(const StackedWindow& lower) const { return opensFrom(this, lower); }
+
+void frmSaveFileAs::closeWithOwner() { cancelClick(); }
+
 void frmSaveFileAs::closeEvent(QCloseEvent* e) {
-  if (stacked_) {
+  if (onStack()) {
     e->ignore();
     unload();
     return;

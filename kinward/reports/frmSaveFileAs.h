@@ -48,7 +48,6 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   std::function<std::string(const std::string& path)> refusal;
 
   frmSaveFileAs(MDIForm1& main, QWidget* parent = nullptr);
-  ~frmSaveFileAs() override;
 
   kw::DriveList* Drive1;
   kw::FolderList* Dir1;
@@ -68,6 +67,8 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
   std::string stackCaption() const override { return "Save File As"; }
   void showInFront() override;
   void bringForward() override;
+  bool belongsTo(const StackedWindow& lower) const override;
+  void closeWithOwner() override;
 
  protected:
   void changeEvent(QEvent* e) override;
@@ -76,9 +77,6 @@ class frmSaveFileAs : public QWidget, public StackedWindow {
  private:
   void unload();
   MDIForm1& main_;
-  DialogStack& stack_;
-  std::weak_ptr<const void> stackAlive_;
-  bool stacked_ = false;
   bool endFlag_ = false;
   std::function<void(bool)> onClosed_;
   bool saved_ = false;

@@ -814,6 +814,10 @@ void MDIForm1::registerWindow(const std::string& name, std::function<QWidget*()>
 void MDIForm1::unloadWindow(const std::string& name) {
   QWidget* w = window(name, false);
   if (!w) return;
+  // Off the stack at once, with the dialogs it opened: hidden but not yet
+  // destroyed, it would be brought back by the next dialog that loses the
+  // activation.
+  if (StackedWindow* entry = stackEntryOf(w)) entry->leaveStack();
   QWidget* frame = w;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame = sub;
   frame->hide();

@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "shell/KeyConventions.h"
+
 bool lostToAWindowAbove(const QWidget* dialog) {
   const QWidget* now = QApplication::activeWindow();
   if (!now || now == dialog) return false;
@@ -14,14 +16,39 @@ bool lostToAWindowAbove(const QWidget* dialog) {
   return false;
 }
 
+const QWidget* stackedWidget(const StackedWindow& entry) {
+  if (auto* w = dynamic_cast<const QWidget*>(&entry)) return w;
+  if (auto* p = dynamic_cast<const PseudoModal*>(&entry)) return p->dialog();
+  if (auto* p = dynamic_cast<const MdiPseudoModal*>(&entry)) return p->child();
+  return nullptr;
+}
+
+StackedWindow* stackEntryOf(QWidget* window) {
+  if (!window) return nullptr;
+  if (auto* s = dynamic_cast<StackedWindow*>(window)) return s;
+  if (auto* p = window->findChild<PseudoModal*>(QString(), Qt::FindDirectChildrenOnly)) return p;
+  return window->findChild<MdiPseudoModal*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QWidget* stackHeir(const DialogStack& stack, QWidget* otherwise) {
+  if (stack.top() < 0) return otherwise;
+  // The stack's own windows, not the caller's to change: the keys only.
+  return const_cast<QWidget*>(stackedWidget(*stack.at(stack.top())));
+}
+
+bool opensFrom(const QWidget* upper, const StackedWindow& lower) {
+  const QWidget* owner = stackedWidget(lower);
+  if (!upper || !owner || upper == owner) return false;
+  for (const QWidget* p = upper->parentWidget(); p; p = p->parentWidget())
+    if (p == owner) return true;
+  return false;
+}
+
 PseudoModal::PseudoModal(QWidget* dialog, DialogStack& stack)
     : QObject(dialog), dialog_(dialog), stack_(stack) {
   stack_.push(this);
-  onStack_ = true;
   dialog->installEventFilter(this);
 }
-
-PseudoModal::~PseudoModal() { leaveStack(); }
 
 std::string PseudoModal::stackCaption() const {
   return dialog_ ? dialog_->windowTitle().toStdString() : std::string();
@@ -39,23 +66,8 @@ void PseudoModal::bringForward() {
   dialog_->raise();
 }
 
-namespace {
-
-// The dialog that closes is the topmost one; one destroyed out of turn is
-// taken out where it sits, so that the stack never holds a dead window.
-void takeOff(DialogStack& stack, const StackedWindow* w) {
-  if (stack.top() >= 0 && stack.at(stack.top()) == w)
-    stack.pop();
-  else
-    stack.forget(w);
-}
-
-}  // namespace
-
-void PseudoModal::leaveStack() {
-  if (!onStack_) return;
-  onStack_ = false;
-  takeOff(stack_, this);
+void PseudoModal::closeWithOwner() {
+  if (dialog_) dialog_->close();
 }
 
 bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
@@ -65,10 +77,14 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
       // accepted close hides the dialog next, and that is when it leaves.
       closing_ = true;
     } else if (event->type() == QEvent::Hide) {
-      if (closing_) leaveStack();
+      if (closing_ && onStack()) {
+        leaveStack();
+        // Closed under another stacked window, which keeps the keys.
+        if (stack_.top() >= 0) kw::handKeyboardOn(dialog_, stackHeir(stack_, nullptr));
+      }
     } else if (event->type() == QEvent::Show) {
       closing_ = false;
-    } else if (event->type() == QEvent::WindowDeactivate && onStack_ &&
+    } else if (event->type() == QEvent::WindowDeactivate && onStack() &&
                // A dialog losing the keyboard as it is hidden is going, not
                // left: brought back, it would take the keyboard and then
                // drop it on no window as it goes.
@@ -83,14 +99,15 @@ bool PseudoModal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 MdiPseudoModal::MdiPseudoModal(QWidget* child, DialogStack& stack)
-    : QObject(child), child_(child), stack_(stack), stackAlive_(stack.lifetime()) {
+    : QObject(child), child_(child), stack_(stack) {
   stack_.push(this);
-  onStack_ = true;
   child->installEventFilter(this);
   attach();
 }
 
-MdiPseudoModal::~MdiPseudoModal() { leaveStack(); }
+void MdiPseudoModal::closeWithOwner() {
+  if (child_) child_->close();
+}
 
 std::string MdiPseudoModal::stackCaption() const {
   return child_ ? child_->windowTitle().toStdString() : std::string();
@@ -118,7 +135,7 @@ void MdiPseudoModal::attach() {
 }
 
 void MdiPseudoModal::activated(QMdiSubWindow* now) {
-  if (!frame_ || !onStack_) return;
+  if (!frame_ || !onStack()) return;
   if (now == frame_) {
     active_ = true;
     return;
@@ -129,13 +146,6 @@ void MdiPseudoModal::activated(QMdiSubWindow* now) {
   // Hidden or on its way out: it does not pull itself back.
   if (held_ || frame_->isHidden() || !child_ || child_->isHidden()) return;
   stack_.reshow(this);
-}
-
-void MdiPseudoModal::leaveStack() {
-  // The main window's client area may outlive its stack.
-  if (!onStack_ || stackAlive_.expired()) return;
-  onStack_ = false;
-  takeOff(stack_, this);
 }
 
 bool MdiPseudoModal::eventFilter(QObject* watched, QEvent* event) {

@@ -32,12 +32,30 @@ W* bringOpenDialogForward() {
   return nullptr;
 }
 
+// The window a stacked entry stands for: the stacked window itself, or the
+// window a helper below keeps on the stack; nullptr when it has gone.
+const QWidget* stackedWidget(const StackedWindow& entry);
+
+// The stack entry of a window: the window itself, or its helper below;
+// nullptr for a window that is not made to stand on the stack.
+StackedWindow* stackEntryOf(QWidget* window);
+
+// The window the keys go to when a stacked window that had them closes: the
+// topmost one left on the stack, so that a window still standing over the
+// rest keeps the keyboard; `otherwise` when the stack is empty.
+QWidget* stackHeir(const DialogStack& stack, QWidget* otherwise);
+
+// True when `upper` was opened from the window of `lower`: one of its parent
+// windows is that window.
+bool opensFrom(const QWidget* upper, const StackedWindow& lower);
+
 class PseudoModal : public QObject, public StackedWindow {
   Q_OBJECT
  public:
   // Pushes dialog on stack; the helper lives as long as the dialog.
   PseudoModal(QWidget* dialog, DialogStack& stack);
-  ~PseudoModal() override;
+
+  QWidget* dialog() const { return dialog_; }
 
   // A dialog that opens a file dialog of its own sets this first, so that
   // the deactivation the file dialog causes does not bring the stack forward.
@@ -47,15 +65,16 @@ class PseudoModal : public QObject, public StackedWindow {
   std::string stackCaption() const override;
   void showInFront() override;
   void bringForward() override;
+  bool belongsTo(const StackedWindow& lower) const override { return opensFrom(dialog_, lower); }
+  // As the keeper's close: the dialog's own close handler runs.
+  void closeWithOwner() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void leaveStack();
   QPointer<QWidget> dialog_;
   DialogStack& stack_;
-  bool onStack_ = false;
   bool browsing_ = false;
   bool closing_ = false;
 };
@@ -73,17 +92,18 @@ class MdiPseudoModal : public QObject, public StackedWindow {
   Q_OBJECT
  public:
   MdiPseudoModal(QWidget* child, DialogStack& stack);
-  ~MdiPseudoModal() override;
 
+  QWidget* child() const { return child_; }
   // While held, other windows of the client area may take the activation
   // without the stack being brought back.
   void setHeld(bool on) { held_ = on; }
-  bool onStack() const { return onStack_; }
 
   std::string stackCaption() const override;
   void showInFront() override;
   // The same: in the client area, it takes no activation from a window.
   void bringForward() override { showInFront(); }
+  bool belongsTo(const StackedWindow& lower) const override { return opensFrom(child_, lower); }
+  void closeWithOwner() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,12 +111,9 @@ class MdiPseudoModal : public QObject, public StackedWindow {
  private:
   void attach();
   void activated(QMdiSubWindow* now);
-  void leaveStack();
   QPointer<QWidget> child_;
   QPointer<QMdiSubWindow> frame_;
   DialogStack& stack_;
-  std::weak_ptr<const void> stackAlive_;
-  bool onStack_ = false;
   bool held_ = false;
   bool active_ = false;
 };

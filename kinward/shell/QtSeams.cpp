@@ -1,13 +1,16 @@
 #include "shell/QtSeams.h"
 
 #include <QStringList>
+#include <QThread>
 
 namespace kw {
 
 // ------------------------------------------------------------ timer
 
-QtPollTimer::QtPollTimer() {
+QtPollTimer::QtPollTimer(Ticks where) : where_(where) {
   QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (where_ == Ticks::OnlyInTheLoopItStartedIn && QThread::currentThread()->loopLevel() > startedAtLevel_)
+      return;
     // The tick may stop the timer and end the wait, or start it again with
     // another callback; keep this one alive while it runs.
     std::function<void()> f = onTick_;
@@ -17,6 +20,7 @@ QtPollTimer::QtPollTimer() {
 
 void QtPollTimer::start(int intervalMs, std::function<void()> onTick) {
   onTick_ = std::move(onTick);
+  startedAtLevel_ = QThread::currentThread()->loopLevel();
   timer_.start(intervalMs);
 }
 

@@ -14,7 +14,15 @@ namespace kw {
 
 class QtPollTimer : public PollTimer {
  public:
-  QtPollTimer();
+  // Where a tick may run. A wait whose end unloads windows (a project
+  // created or a new pedigree taken closes the open project's windows) must
+  // not end inside a message box, menu or dialog that a window's handler
+  // runs: the window would be destroyed under its own suspended handler.
+  // Such a wait skips the ticks that come while a loop runs above the one it
+  // started in, and goes on when that loop has ended.
+  enum class Ticks { Anywhere, OnlyInTheLoopItStartedIn };
+
+  explicit QtPollTimer(Ticks where = Ticks::Anywhere);
   void start(int intervalMs, std::function<void()> onTick) override;
   void stop() override;
   bool active() const override { return timer_.isActive(); }
@@ -22,6 +30,8 @@ class QtPollTimer : public PollTimer {
  private:
   QTimer timer_;
   std::function<void()> onTick_;
+  Ticks where_;
+  int startedAtLevel_ = 0;
 };
 
 // Ends the program it watches when it is destroyed.

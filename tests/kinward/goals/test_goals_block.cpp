@@ -55,6 +55,8 @@ TEST(GoalsBlock, RefusesValuesTheGoalsCouldNotWorkWith) {
       {"years no number", [](GoalsBlockState& s) { s.goal.years = "x"; }},
       {"during years beyond 200", [](GoalsBlockState& s) { s.goal.yearsDuring = "1000"; }},
       {"growth rate 0", [](GoalsBlockState& s) { s.single[1] = "0"; }},
+      {"generation length 0", [](GoalsBlockState& s) { s.single[0] = "0"; }},
+      {"generation length 0.0", [](GoalsBlockState& s) { s.single[0] = "0.0"; }},
       {"Ne/N above 2", [](GoalsBlockState& s) { s.single[4] = "2.5"; }},
       {"addition year below 0", [](GoalsBlockState& s) { s.single[9] = "-1"; }},
       {"FGE above 1", [](GoalsBlockState& s) { s.single[12] = "1.5"; }},

@@ -2,11 +2,15 @@
 // checks of the goal boxes, the grid edits and what may be edited.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <algorithm>
 #include <cmath>
 #include <QTableWidget>
@@ -229,8 +233,9 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
       "above 0!";
   const Case single[] = {
       {8, "2", "2", false},  // founders first, so that the addition rows may be edited
-      {0, "0", "0", false},           {0, "-0.1", nullptr, true},      {0, "200", "200", false},
-      {0, "200.1", nullptr, true},    {0, "-0.04", "0", false},
+      {0, "0", nullptr, true},        {0, "-0.1", nullptr, true},      {0, "200", "200", false},
+      {0, "200.1", nullptr, true},    {0, "-0.04", nullptr, true},     {0, "0.04", nullptr, false},
+      {0, "0.05", nullptr, false},    {0, "0.06", "0.1", false},
       {1, "0.001", "0.001", false},   {1, "0", nullptr, true},         {1, "0.0004", nullptr, false},
       {1, "100", "100", false},       {1, "100.001", nullptr, true},
       {2, "0", "0", false},           {2, "-1", nullptr, true},        {2, "1000000000", "1000000000", false},
@@ -352,6 +357,7 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
       {4, "2.01", nullptr, true},    {5, "85", "0.85", false},  {5, "100.1", nullptr, false},
       {10, "200", "200", false},     {10, "201", nullptr, true}, {12, "1.1", nullptr, true},
       {0, "7.456", "7.46", false},   {2, "-1", nullptr, true},  {4, "0", "0", false},
+      {0, "0", nullptr, true},       {0, "0.004", nullptr, false}, {0, "0.01", "0.01", false},
       {3, "5", nullptr, false, noRatio},
   };
   for (const Case& c : multi)
@@ -370,6 +376,105 @@ TEST_F(GoalsForm, EveryValueKeptReopensAsKept) {
   EXPECT_EQ(model.singleGoal().years, "200");
   EXPECT_EQ(model.singleGoal().gdDuring, "0");
   roundTrip("back from the multiple panel");
+}
+
+// A generation length of 0 is refused however it comes into either grid's
+// cell editor, typed or pasted, with the field's own message: the cell shows
+// its former figure again and nothing is solved with the 0.
+TEST_F(GoalsForm, AGenerationOfZeroTypedOrPastedIntoEitherGridIsRefused) {
+  struct Case {
+    bool multi;
+    bool pasted;
+    const char* text;
+  } cases[] = {
+      {false, false, "0"}, {false, true, "0"}, {false, false, "0.0"}, {false, true, "-0"},
+      {true, false, "0"},  {true, true, "0"},  {true, false, "0.004"}, {true, true, " 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.multi ? "multiple" : "single") + (c.pasted ? " pasted" : " typed") + " \"" + c.text +
+                 "\"");
+    if (c.multi != (form->panels->currentWidget() == form->picMultiple))
+      QTest::mouseClick(c.multi ? form->ssMulti : form->ssSingle, Qt::LeftButton);
+    QTableWidget* grid = c.multi ? form->VSCapMulti1 : form->VSCapSingle;
+    const goals::Grid kept = c.multi ? model.multi() : model.single();
+    ASSERT_NE(kept[0], "");
+    messages.shown.clear();
+    const std::size_t callsBefore = solver.calls.size();
+    grid->setCurrentCell(0, 2);
+    grid->editItem(grid->item(0, 2));
+    QPointer<QLineEdit> editor;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_TRUE(editor) << "no cell editor";
+    editor->selectAll();
+    if (c.pasted) {
+      QApplication::clipboard()->setText(c.text);
+      QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(editor, c.text);
+    }
+    ASSERT_EQ(editor->text().toStdString(), c.text);
+    // The cell editor hands its text to the grid once the key is handled.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(!editor || !editor->isVisible()) << "the edit was not handed to the grid";
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Please enter a number above 0 and up to 200!"});
+    EXPECT_EQ(cell(grid, 0), kept[0]);
+    EXPECT_EQ(c.multi ? model.multi() : model.single(), kept);
+    EXPECT_EQ(solver.calls.size(), callsBefore) << "solved after a refused edit: " << solver.calls.back();
+  }
+}
+
+// The axis values of the multiple table are figures of their rows: one
+// outside its row's field (a generation of 0 or below, no growth, a share of
+// founders' genomes below 0) is refused with that field's message, and the
+// table keeps the value it had; a value within the field is solved with.
+TEST_F(GoalsForm, AnAxisValueOutsideItsFieldIsRefused) {
+  QTest::mouseClick(form->ssMulti, Qt::LeftButton);
+  ASSERT_EQ(model.colVarName, "Generation Length");
+  ASSERT_EQ(model.rowVarName, "Max. Potential Lambda");
+  const auto multiSolves = [this] {
+    return std::count_if(solver.calls.begin(), solver.calls.end(),
+                         [](const std::string& c) { return c.rfind("capsolverMulti", 0) == 0; });
+  };
+  struct Case {
+    const char* axis;  // empty: the column axis as it stands
+    bool header0;      // row 0 (the column values) or column 0 (the row values)
+    const char* text;
+    const char* message;  // nullptr: taken and solved with; "": refused silently
+  } cases[] = {
+      {"", true, "0", "Please enter a number above 0 and up to 200!"},
+      {"", true, "-5", "Please enter a number above 0 and up to 200!"},
+      {"", true, "abc", ""},
+      {"", true, "0.5", nullptr},
+      {"", true, "200", nullptr},
+      {"", false, "0", "Please enter a number above 0 and up to 100!"},
+      {"", false, "0.001", nullptr},
+      {"FGE Recruited per Founder", true, "-1", "Please enter a number between 0 and 1!"},
+      {"FGE Recruited per Founder", true, "0", nullptr},
+      {"Founders per Add. Event", true, "-3", "Please enter a number between 0 and 1000000000!"},
+      {"Current Gene Diversity", true, "0", nullptr},
+      {"Ratio of Ne/N", true, "0", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.axis) + (c.header0 ? " column value \"" : " row value \"") + c.text + "\"");
+    if (*c.axis) form->comboCols->setCurrentText(c.axis);
+    QTableWidgetItem* item = c.header0 ? form->VSCapacity->item(0, 1) : form->VSCapacity->item(1, 0);
+    const std::string before = item->text().toStdString();
+    messages.shown.clear();
+    const auto solvesBefore = multiSolves();
+    item->setText(c.text);
+    const std::string after = (c.header0 ? form->VSCapacity->item(0, 1) : form->VSCapacity->item(1, 0))->text().toStdString();
+    if (!c.message) {
+      EXPECT_TRUE(messages.shown.empty());
+      EXPECT_EQ(after, c.text);
+      EXPECT_GT(multiSolves(), solvesBefore);
+      continue;
+    }
+    EXPECT_EQ(messages.shown, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(multiSolves(), solvesBefore);
+  }
 }
 
 TEST_F(GoalsForm, AGoalMissedShowsNoSizeInTheRowSolved) {

@@ -94,6 +94,8 @@ TEST(GoalsPrep, AFigureTheGoalsCannotHoldIsLeftEmptyAndTheGridReadsBack) {
       {"generation at the span", [](goals::GoalsInputs& in) { in.TSmoothmale = in.TSmoothFemale = 200.04f; }, {}},
       {"negative generation", [](goals::GoalsInputs& in) { in.TSmoothmale = -40.0f; }, {0}},
       {"no generation at all", [](goals::GoalsInputs& in) { in.TSmoothmale = std::nanf(""); }, {0}},
+      {"generations of 0", [](goals::GoalsInputs& in) { in.TSmoothmale = in.TSmoothFemale = 0; }, {0}},
+      {"a generation that rounds to 0", [](goals::GoalsInputs& in) { in.TSmoothmale = in.TSmoothFemale = 0.04f; }, {0}},
       {"a sex without births", [](goals::GoalsInputs& in) { in.lambdaSmoothMale = 0; }, {1}},
       {"a rate that rounds to 0", [](goals::GoalsInputs& in) { in.lambdaSmoothMale = in.lambdaSmoothFemale = 0.0004; }, {1}},
       {"a size beyond any population", [](goals::GoalsInputs& in) { in.NActualMale = 2e9f; }, {2, 3, 6}},
@@ -128,6 +130,43 @@ TEST(GoalsPrep, AFigureTheGoalsCannotHoldIsLeftEmptyAndTheGridReadsBack) {
     kw::ProjectFileReader r2(again.text());
     EXPECT_NO_THROW(back = goals::readGoalsBlock(r2)) << c.what << " after the multiple panel";
   }
+}
+
+// What each field keeps at its limits. A generation length of 0 is no
+// population's (its loss of gene diversity per year has no finite value) and
+// is refused with the growth rate's 0, by the field's own message; the
+// limits the projection handles (no gene diversity, no effective size, no
+// animals, no founders) are kept. The screen's edit check judges by the same
+// domains.
+TEST(GoalsDomains, AGenerationOfZeroIsRefusedAndTheLimitsTheProjectionHandlesAreKept) {
+  struct Case {
+    int row;
+    const char* text;
+    bool kept;
+  } cases[] = {
+      {0, "0", false},     {0, "-0", false},       {0, "0.0", false},     {0, " 0 ", false},
+      {0, "-0.1", false},  {0, "0.01", true},     {0, "0.1", true},
+      {0, "200", true},    {0, "200.01", false},
+      {1, "0", false},     {1, "0.001", true},     {1, "100", true},      {1, "100.001", false},
+      {2, "0", true},      {2, "1e9", true},       {2, "-1", false},
+      {3, "0", true},      {3, "1e9", true},
+      {4, "0", true},      {4, "2", true},         {4, "2.01", false},
+      {5, "0", true},      {5, "1", true},         {5, "1.0001", false},
+      {6, "0", true},      {6, "1e9", true},       {7, "0", true},        {7, "1e9", true},
+      {8, "0", true},      {8, "1e9", true},       {9, "0", true},        {9, "200", true},
+      {10, "0", true},     {10, "200", true},      {11, "0", true},       {11, "200", true},
+      {12, "0", true},     {12, "1", true},        {12, "-0.1", false},
+      {0, "", true},  // an empty row is a figure not worked out yet
+  };
+  const goals::Grid kept = {"8.5", "1.05", "40", "12", "0.3", "0.9612", "120", "", "2", "5", "30", "10", "0.4"};
+  for (const Case& c : cases) {
+    const std::string what = "row " + std::to_string(c.row) + " \"" + c.text + "\"";
+    EXPECT_EQ(goals::admits(goals::cellDomain(c.row), c.text), c.kept) << what;
+    goals::Grid edited = kept;
+    edited[c.row] = c.text;
+    EXPECT_EQ(goals::rowOutsideDomain(kept, edited), c.kept ? -1 : c.row) << what;
+  }
+  EXPECT_STREQ(goals::cellDomain(0).message, "Please enter a number above 0 and up to 200!");
 }
 
 TEST(GoalsPush, SendsTheGridInItsFixedOrderThenTheGoal) {
@@ -224,6 +263,8 @@ TEST(GoalsRowSolve, WritesTheLeastFigureThatMeetsTheGoalAndNamesTheRowSolved) {
       // Below the solver's range of growth rates (1 to 5), down to the field's (above 0).
       {1, 1.0005, V::lambda, 0.749, "0.749", "Maximum Potential Population Growth Rate Needed = 0.749"},
       {1, 1.0005, V::lambda, -1, "0.001", "Maximum Potential Population Growth Rate Needed = 0.001"},
+      // A goal every generation meets: the least generation the field holds, never one of 0.
+      {0, 0.01, V::G, -1, "0.1", "Generation Length Needed = 0.1"},
       {8, 0, V::m, 0, "0", "New Founders per Addition Event Needed = 0"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // Seeded random walks of a keeper over the goals screen, with the real
 // solver library: "Solve For" choices, goal and years changes in either
 // form, typed cells the grid keeps or refuses, the multiple panel and back,
-// and Reset Data. After every step each figure the last solve started from
+// and Reset Data. Every step a keeper expects an answer from solves its
+// panel anew, and after every step each figure the last solve started from
 // is the one the grid shows (an empty row read as 0), and a goal no value
 // meets leaves every row but the size needed as it was.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <random>
@@ -85,7 +87,7 @@ const goals::Grid kSample = {"11.6", "1.019", "70", "27.3", "0.39", "0.9256", "2
 // Texts a keeper types into a row: kept ones and refused ones (outside the
 // row's domain, no number, nothing).
 const std::vector<std::vector<const char*>> kTyped = {
-    {"11.6", "5", "20", "0.5", "250", "-3", "x", ""},
+    {"11.6", "5", "20", "0.5", "0", "250", "-3", "x", ""},
     {"1.019", "1.05", "0.95", "1.2", "0", "101", ""},
     {"70", "30", "150", "-1", "2e9", "x"},
     {"27.3", "10", "50", "-5"},
@@ -225,6 +227,15 @@ void GoalsWalk::walk(const Walk& w) {
     // Rows the step typed into, and those their sizes are linked to.
     std::set<int> typedRows;
     bool solveOnly = false;
+    // The panel the step must solve: one whose choice it changed, whose
+    // Solve it pressed, which it showed, or where it typed a figure or goal
+    // the screen took (a number, not refused with a message, and for a cell
+    // not the text the cell held).
+    enum class Solves { No, Single, Multi } expected = Solves::No;
+    const int messagesBefore = messages.shown;
+    const auto taken = [&](const std::string& typed) {
+      return goals::numberIn(typed).has_value() && messages.shown == messagesBefore;
+    };
     const int kind = percent(rng);
     if (!onSingle()) {
       // On the multiple panel: a cell, a goal, Solve, or back.
@@ -237,6 +248,7 @@ void GoalsWalk::walk(const Walk& w) {
           step += "multiple cell " + std::to_string(row) + " \"" + typed + "\"";
           const goals::Grid kept = shown(form->VSCapMulti1);
           form->VSCapMulti1->item(row, 2)->setText(typed);
+          if (typed != kept[row] && taken(typed)) expected = Solves::Multi;
           if (w.unreachableOnly && shown(form->VSCapMulti1) != kept) {
             // Kept: back as it was, so the figures stay the sample's.
             form->VSCapMulti1->item(row, 2)->setText(QString::fromStdString(kept[row]));
@@ -246,16 +258,20 @@ void GoalsWalk::walk(const Walk& w) {
         const std::string typed = pick(goalsTyped, rng);
         step += "multiple goal \"" + typed + "\"";
         enter(form->txtMultiGD, typed);
+        if (taken(typed)) expected = Solves::Multi;
       } else if (kind < 70) {
         step += "Solve";
         form->lblMultiSolve->click();
+        expected = Solves::Multi;
       } else {
         step += "back to single";
         form->ssSingle->click();
+        expected = Solves::Single;
       }
     } else if (kind < 25) {
       const int item = std::uniform_int_distribution<int>(0, form->comboSingle->count() - 1)(rng);
       step += "Solve For \"" + form->comboSingle->itemText(item).toStdString() + "\"";
+      if (item != form->comboSingle->currentIndex()) expected = Solves::Single;
       form->comboSingle->setCurrentIndex(item);
       solveOnly = true;
     } else if (kind < 40) {
@@ -263,16 +279,19 @@ void GoalsWalk::walk(const Walk& w) {
       const bool end = form->optCapSingle0->isChecked();
       step += std::string(end ? "goal" : "during goal") + " \"" + typed + "\"";
       enter(end ? form->txtCapGD : form->txtCapGDDuring, typed);
+      if (taken(typed)) expected = Solves::Single;
       solveOnly = true;
     } else if (kind < 48) {
       const std::string typed = pick(yearsTyped, rng);
       const bool end = form->optCapSingle0->isChecked();
       step += std::string(end ? "years" : "during years") + " \"" + typed + "\"";
       enter(end ? form->txtCapYears : form->txtCapYearsDuring, typed);
+      if (taken(typed)) expected = Solves::Single;
       solveOnly = true;
     } else if (kind < 53) {
       step += "the other form";
       (form->optCapSingle0->isChecked() ? form->optCapSingle1 : form->optCapSingle0)->setChecked(true);
+      expected = Solves::Single;
       solveOnly = true;
     } else if (kind < 85) {
       const int row = editableRow(form->VSCapSingle, rng);
@@ -280,6 +299,7 @@ void GoalsWalk::walk(const Walk& w) {
       const char* typed = pick(kTyped[row], rng);
       step += "cell " + std::to_string(row) + " \"" + typed + "\"";
       form->VSCapSingle->item(row, 2)->setText(typed);
+      if (typed != before[row] && taken(typed)) expected = Solves::Single;
       typedRows = {row};
       if (row >= 2 && row <= 4) typedRows = {2, 3, 4};
       if (w.unreachableOnly && shown(form->VSCapSingle) != before) {
@@ -293,8 +313,18 @@ void GoalsWalk::walk(const Walk& w) {
     } else {
       step += "multiple panel";
       form->ssMulti->click();
+      expected = Solves::Multi;
     }
     SCOPED_TRACE(step);
+    // The checks below look at the solves recorded: a step that should
+    // have solved and recorded none would pass them on nothing.
+    if (expected != Solves::No) {
+      const bool multi = expected == Solves::Multi;
+      const bool solved = std::any_of(solver.starts.begin() + static_cast<std::ptrdiff_t>(startsBefore),
+                                      solver.starts.end(),
+                                      [multi](const WatchedSolver::Start& s) { return s.multi == multi; });
+      ASSERT_TRUE(solved) << step << ": no " << (multi ? "multiple" : "single") << " solve recorded";
+    }
     expectStartsShown(startsBefore, step);
     if (onSingle()) {
       // What the model holds is what is shown.

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,118 @@ std::vector<Stacked> openedByACommand() {
 
 INSTANTIATE_TEST_SUITE_P(Windows, OpenedAgain, ::testing::ValuesIn(openedByACommand()),
                          [](const ::testing::TestParamInfo<Stacked>& info) { return std::string(info.param.name); });
+
+const Stacked& stacked(const std::string& name) {
+  for (const Stacked& s : kStacked)
+    if (name == s.name) return s;
+  throw std::logic_error("no stacked window " + name);
+}
+
+// How a lower window is closed while another stands above it.
+enum class Route { FromOutside, ItsOwnCancel };
+
+void closeBy(Route route, QWidget* w) {
+  if (route == Route::FromOutside) return closeFromOutside(w);
+  auto* cancel = w->findChild<QPushButton*>("cmdCancel");
+  ASSERT_TRUE(cancel) << "no Cancel";
+  cancel->click();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The keeper's click on the main window: the window that had the activation
+// loses it, and the topmost stacked window brings the stack back.
+void clickOnTheMainWindow(Program& p) {
+  p.main->activateWindow();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct OutOfTurn {
+  const char* lower;
+  const char* upper;
+  bool belongs;  // the upper one was opened from the lower one
+  Route route;
+};
+
+void PrintTo(const OutOfTurn& c, std::ostream* os) {
+  *os << c.lower << " closed under " << c.upper << (c.route == Route::FromOutside ? " from outside" : " by Cancel");
+}
+
+std::vector<OutOfTurn> outOfTurn() {
+  std::vector<OutOfTurn> all;
+  for (Route r : {Route::FromOutside, Route::ItsOwnCancel}) {
+    all.push_back({"SaveFileAs", "CreateFolderAboveSaveFileAs", true, r});
+    all.push_back({"DemographicReports", "DemographicFileAboveTheReports", true, r});
+    all.push_back({"SaveFileAs", "StudbookTable", false, r});
+    all.push_back({"OpenProjectFile", "DemographicReports", false, r});
+  }
+  return all;
+}
+
+// A lower stacked window closed under one above it: what it opened goes with
+// it, any other window stays on the stack alone; then every stacked window in
+// turn opens, loses the activation to the main window and comes back with a
+// beep, as if nothing had happened before. A window left on the stack after
+// it had gone was read at that bring-forward.
+class ClosedOutOfTurn : public ::testing::TestWithParam<OutOfTurn> {};
+
+TEST_P(ClosedOutOfTurn, TakesItsOwnAlongAndLeavesNothingDeadOnTheStack) {
+  const OutOfTurn& c = GetParam();
+  Program p(true);
+  ASSERT_TRUE(p.ready);
+  int beeps = 0;
+  p.stack().setBeep([&] { ++beeps; });
+  const std::string project = p.main->project().state.projectName;
+
+  QPointer<QWidget> lower = stacked(c.lower).open(p);
+  ASSERT_TRUE(lower);
+  QPointer<QWidget> upper = stacked(c.upper).open(p);
+  ASSERT_TRUE(upper);
+  QApplication::processEvents();
+  ASSERT_EQ(p.stack().top(), 1);
+  ASSERT_EQ(p.stack().at(1)->stackCaption(), upper->windowTitle().toStdString());
+
+  ASSERT_NO_FATAL_FAILURE(closeBy(c.route, lower));
+  EXPECT_TRUE(!lower || !lower->isVisible()) << "the lower window is still on show";
+  if (c.belongs) {
+    EXPECT_TRUE(!upper || !upper->isVisible()) << "the window it opened stayed";
+    EXPECT_EQ(p.stack().top(), -1);
+  } else {
+    ASSERT_TRUE(upper && upper->isVisible()) << "a window it did not open went with it";
+    EXPECT_EQ(QApplication::activeWindow(), upper.data()) << "the window left on top lost the keys";
+    ASSERT_EQ(p.stack().top(), 0);
+    EXPECT_EQ(p.stack().at(0)->stackCaption(), upper->windowTitle().toStdString());
+    beeps = 0;
+    clickOnTheMainWindow(p);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(QApplication::activeWindow(), upper.data());
+    ASSERT_NO_FATAL_FAILURE(closeBy(Route::FromOutside, upper));
+  }
+  ASSERT_EQ(p.stack().top(), -1);
+  EXPECT_FALSE(frmProjectFileOpen::closeProjectFirst);
+  EXPECT_EQ(p.main->project().state.projectName, project);
+
+  for (const char* next : {"OpenProjectFile", "SaveFileAs", "DemographicReports", "StudbookTable"}) {
+    SCOPED_TRACE(next);
+    QPointer<QWidget> w = stacked(next).open(p);
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    beeps = 0;
+    clickOnTheMainWindow(p);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(QApplication::activeWindow(), w.data());
+    ASSERT_NO_FATAL_FAILURE(closeBy(Route::ItsOwnCancel, w));
+    EXPECT_EQ(p.stack().top(), -1);
+  }
+  EXPECT_EQ(p.main->project().state.projectName, project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ClosedOutOfTurn, ::testing::ValuesIn(outOfTurn()),
+                         [](const ::testing::TestParamInfo<OutOfTurn>& info) {
+                           return std::string(info.param.lower) + "Under" + info.param.upper +
+                                  (info.param.route == Route::FromOutside ? "FromOutside" : "ByCancel");
+                         });
 
 // Closed by the window manager with a project open, Open Project File opens
 // again and opens the project the keeper chooses there; the open project

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -39,6 +40,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/PseudoModal.h"
 #include "shell/QtMessages.h"
+#include "shell/QtSeams.h"
 #include "shell/StartUp.h"
 #include "shell/frmAbout.h"
 #include "shell/frmIntro.h"
@@ -1135,4 +1137,31 @@ TEST(MainWindow, AWindowThatGoesSaysNothing) {
   answer.start(50);
   delete main;
   EXPECT_EQ(shown, 0);
+}
+
+// A wait whose end unloads windows (a project created, a pedigree taken) must
+// not end inside a box or menu that a window's handler has open: that window
+// would be destroyed under its own handler. Its ticks wait for the loop it
+// started in; other waits go on as before.
+TEST(PollTimer, AWaitThatUnloadsWindowsTicksOnlyInTheLoopItStartedIn) {
+  struct Case {
+    kw::QtPollTimer::Ticks where;
+    bool ticksInsideTheBox;
+  };
+  for (const Case& c : {Case{kw::QtPollTimer::Ticks::OnlyInTheLoopItStartedIn, false},
+                        Case{kw::QtPollTimer::Ticks::Anywhere, true}}) {
+    SCOPED_TRACE(c.ticksInsideTheBox ? "anywhere" : "only in its own loop");
+    kw::QtPollTimer timer(c.where);
+    int ticks = 0;
+    timer.start(5, [&] { ++ticks; });
+    // A box's loop, as a message box or a menu runs it.
+    QEventLoop box;
+    QTimer::singleShot(150, &box, &QEventLoop::quit);
+    box.exec();
+    EXPECT_EQ(ticks > 0, c.ticksInsideTheBox) << ticks << " ticks inside the box";
+    const int inside = ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > inside; }, 2000)) << "no tick once the box had closed";
+    EXPECT_TRUE(timer.active());
+    timer.stop();
+  }
 }

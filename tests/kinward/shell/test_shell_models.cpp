@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,31 +27,54 @@ using Log = std::vector<std::string>;
 // ------------------------------------------------------------ dialog stack
 
 struct FakeDialog : StackedWindow {
-  FakeDialog(std::string c, Log* l) : caption(std::move(c)), log(l) {}
+  FakeDialog(std::string c, Log* l, const StackedWindow* opener = nullptr)
+      : caption(std::move(c)), log(l), owner(opener) {}
   std::string stackCaption() const override { return caption; }
   void showInFront() override { log->push_back("show active " + caption); }
   void bringForward() override { log->push_back("show " + caption); }
+  bool belongsTo(const StackedWindow& lower) const override {
+    for (const StackedWindow* o = owner; o; o = static_cast<const FakeDialog*>(o)->owner)
+      if (o == &lower) return true;
+    return false;
+  }
+  void closeWithOwner() override {
+    log->push_back("close " + caption);
+    if (!refusesToClose) leaveStack();
+  }
   std::string caption;
   Log* log;
+  const StackedWindow* owner;
+  bool refusesToClose = false;
 };
 
-TEST(DialogStack, HoldsSixDialogsAndRefusesASeventhOrAPopWhenEmpty) {
+std::vector<std::string> captions(const DialogStack& stack) {
+  std::vector<std::string> out;
+  for (int i = 0; i <= stack.top(); ++i) out.push_back(stack.at(i)->stackCaption());
+  return out;
+}
+
+TEST(DialogStack, HoldsSixDialogsAndRefusesASeventhADoublePushOrALeaveOfAWindowNotOnIt) {
   Log log;
   DialogStack stack;
   EXPECT_EQ(stack.top(), -1);
-  EXPECT_THROW(stack.pop(), std::logic_error);
   FakeDialog d("Set Folder", &log);
+  EXPECT_THROW(stack.leave(&d), std::logic_error);
   EXPECT_THROW(stack.reshow(&d), std::logic_error);
-  std::vector<FakeDialog> ds;
+  d.leaveStack();  // off every stack: nothing to do
+  std::deque<FakeDialog> ds;
   for (int i = 0; i < 6; ++i) ds.emplace_back("d" + std::to_string(i), &log);
   for (auto& x : ds) stack.push(&x);
   EXPECT_EQ(stack.top(), 5);
   EXPECT_EQ(stack.at(5), &ds[5]);
   EXPECT_THROW(stack.push(&d), std::logic_error);
+  EXPECT_THROW(stack.push(&ds[2]), std::logic_error);
+  DialogStack other;
+  EXPECT_THROW(other.push(&ds[0]), std::logic_error);
   EXPECT_EQ(stack.top(), 5);
-  for (int i = 0; i < 6; ++i) stack.pop();
+  for (int i = 5; i >= 0; --i) stack.leave(&ds[static_cast<size_t>(i)]);
   EXPECT_EQ(stack.top(), -1);
-  EXPECT_THROW(stack.pop(), std::logic_error);
+  EXPECT_FALSE(ds[0].onStack());
+  EXPECT_THROW(stack.leave(&ds[0]), std::logic_error);
 }
 
 // The lower dialogs come forward without the activation, which the topmost
@@ -68,7 +93,7 @@ TEST(DialogStack, OnlyTheTopmostDialogBeepsAndBringsTheStackForwardLowestFirst) 
   EXPECT_TRUE(stack.reshow(&create));
   EXPECT_EQ(log, (Log{"beep", "show New Project", "show Set Folder", "show active Create Folder"}));
   log.clear();
-  stack.pop();
+  create.leaveStack();
   EXPECT_TRUE(stack.reshow(&folder));
   EXPECT_EQ(log, (Log{"beep", "show New Project", "show active Set Folder"}));
 }
@@ -91,18 +116,127 @@ TEST(DialogStack, AnotherWindowOfTheTopmostsCaptionIsNotTheTopmost) {
   EXPECT_EQ(log, (Log{"beep", "show Save File As", "show Create Folder", "show active Create Folder"}));
 }
 
-TEST(DialogStack, ForgetsADestroyedDialogWhereverItSits) {
+// A lower dialog closed under others (the window manager's close box, Alt+F4
+// after a click on it) takes what it opened with it, topmost first, and
+// leaves the rest where they were: the bring-forward then serves what is left.
+TEST(DialogStack, ALowerDialogLeavingTakesItsOwnWithItAndLeavesTheRest) {
+  struct Case {
+    std::string name;
+    int leaving;              // index into the dialogs below
+    Log closed;               // closeWithOwner calls, in order
+    std::vector<std::string> left;
+    Log reshown;              // the topmost's deactivation afterwards
+  };
+  // Save File As (0) opened Create Folder (1), which opened a box (2); the
+  // reload window (3) was opened from the main window, and its chooser (4)
+  // from it.
+  const std::vector<Case> cases = {
+      {"the lowest, under its own and another's", 0, {"close box", "close Create Folder"},
+       {"reload", "chooser"}, {"beep", "show reload", "show active chooser"}},
+      {"a middle one", 1, {"close box"}, {"Save File As", "reload", "chooser"},
+       {"beep", "show Save File As", "show reload", "show active chooser"}},
+      {"one whose own sits on top", 3, {"close chooser"}, {"Save File As", "Create Folder", "box"},
+       {"beep", "show Save File As", "show Create Folder", "show active box"}},
+      {"the topmost", 4, {}, {"Save File As", "Create Folder", "box", "reload"},
+       {"beep", "show Save File As", "show Create Folder", "show box", "show active reload"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    DialogStack stack([&] { log.push_back("beep"); });
+    FakeDialog save("Save File As", &log), create("Create Folder", &log, &save), box("box", &log, &create),
+        reload("reload", &log), chooser("chooser", &log, &reload);
+    FakeDialog* all[] = {&save, &create, &box, &reload, &chooser};
+    for (FakeDialog* d : all) stack.push(d);
+    all[c.leaving]->leaveStack();
+    EXPECT_EQ(log, c.closed);
+    EXPECT_EQ(captions(stack), c.left);
+    EXPECT_FALSE(all[c.leaving]->onStack());
+    log.clear();
+    EXPECT_TRUE(stack.reshow(stack.at(stack.top())));
+    EXPECT_EQ(log, c.reshown);
+  }
+}
+
+// One of its own that will not close stays on the stack, as the topmost,
+// until it is destroyed; the owner leaves all the same.
+TEST(DialogStack, OneOfItsOwnThatWillNotCloseStaysUntilItIsDestroyed) {
   Log log;
-  DialogStack stack;
-  FakeDialog a("a", &log), b("b", &log), c("c", &log);
-  stack.push(&a);
-  stack.push(&b);
-  stack.push(&c);
-  EXPECT_TRUE(stack.forget(&b));
-  EXPECT_FALSE(stack.forget(&b));
-  EXPECT_EQ(stack.top(), 1);
-  EXPECT_EQ(stack.at(0), &a);
-  EXPECT_EQ(stack.at(1), &c);
+  DialogStack stack([&] { log.push_back("beep"); });
+  FakeDialog open("Open Project File", &log);
+  auto busy = std::make_unique<FakeDialog>("busy", &log, &open);
+  FakeDialog mine("mine", &log, &open);
+  busy->refusesToClose = true;
+  stack.push(&open);
+  stack.push(busy.get());
+  stack.push(&mine);
+  open.leaveStack();
+  EXPECT_EQ(log, (Log{"close mine", "close busy"}));
+  EXPECT_EQ(captions(stack), (std::vector<std::string>{"busy"}));
+  busy.reset();
+  EXPECT_EQ(stack.top(), -1);
+}
+
+// Every order of leaving and of being destroyed, with the topmost's
+// deactivation after each step: the stack only ever shows a live window and
+// ends empty (the sanitized build stops at a read of a freed one).
+TEST(DialogStack, NoOrderOfClosesOrDestructionsLeavesADeadWindowOnTheStack) {
+  constexpr int n = 4;
+  std::vector<int> order = {0, 1, 2, 3};
+  int sequences = 0;
+  do {
+    for (int how = 0; how < (1 << n); ++how) {
+      Log log;
+      DialogStack stack([&] { log.push_back("beep"); });
+      std::vector<std::unique_ptr<FakeDialog>> ds(n);
+      // 1 belongs to 0; 2 and 3 belong to no other.
+      ds[0] = std::make_unique<FakeDialog>("0", &log);
+      ds[1] = std::make_unique<FakeDialog>("1", &log, ds[0].get());
+      ds[2] = std::make_unique<FakeDialog>("2", &log);
+      ds[3] = std::make_unique<FakeDialog>("3", &log);
+      for (auto& d : ds) stack.push(d.get());
+      for (int step : order) {
+        // A window destroyed goes from its slot; one that leaves may take
+        // another with it, so the live ones are counted afresh.
+        if (how & (1 << step)) {
+          ds[static_cast<size_t>(step)].reset();
+        } else if (ds[static_cast<size_t>(step)]) {
+          ds[static_cast<size_t>(step)]->leaveStack();
+        }
+        for (int i = 0; i <= stack.top(); ++i) {
+          bool live = false;
+          for (auto& d : ds) live = live || d.get() == stack.at(i);
+          ASSERT_TRUE(live) << "slot " << i << " holds a window that has gone";
+        }
+        if (stack.top() >= 0) {
+          EXPECT_TRUE(stack.reshow(stack.at(stack.top())));
+        }
+      }
+      EXPECT_EQ(stack.top(), -1);
+      ++sequences;
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(sequences, 24 * 16);
+}
+
+// A window that outlives the stack (the main window's children go last), or
+// one dropped by a clear, leaves it alone when it is destroyed.
+TEST(DialogStack, AWindowOutlivingItsStackOrItsSlotLeavesItAlone) {
+  Log log;
+  auto a = std::make_unique<FakeDialog>("a", &log);
+  auto b = std::make_unique<FakeDialog>("b", &log);
+  {
+    DialogStack stack;
+    stack.push(a.get());
+    stack.push(b.get());
+    stack.clear();
+    EXPECT_FALSE(a->onStack());
+    a.reset();
+    stack.push(b.get());
+  }
+  EXPECT_FALSE(b->onStack());
+  b->leaveStack();
+  b.reset();
 }
 
 // ------------------------------------------------------------ view switch
