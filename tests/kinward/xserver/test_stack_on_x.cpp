@@ -475,6 +475,24 @@ bool clickOn(const std::function<QWidget*()>& control) {
   return at.has_value();
 }
 
+// Clicks a control of a window on show; where it is out of sight (covered,
+// or off the screen), the keeper first drags the window `aside` so that its
+// frame's top left corner is at `to`. False when it is out of sight still.
+bool clickInSight(const std::function<QWidget*()>& control, const std::function<QWidget*()>& aside,
+                  const QPoint& to) {
+  const auto inSight = [&] {
+    return onGui([&] {
+      QWidget* c = control();
+      return c && QApplication::widgetAt(centreOf(c)) == c;
+    });
+  };
+  if (!inSight()) {
+    if (QWidget* w = onGui([&] { return aside(); })) kwx::moveAsTheKeeper(w, to);
+    (void)kwx::windowsSettled();
+  }
+  return inSight() && clickOn(control);
+}
+
 // "Do you wish to save changes to your prior project?": No, by a click. The
 // question stands in front of every window, with the keys; where it does
 // not, the keys answer it.
@@ -695,25 +713,14 @@ TEST_P(LowerClosedOnX, LeavesTheProgramAliveItsKeysAndItsFiles) {
       });
       break;
     }
-    case Route::Cancel: {
+    case Route::Cancel:
       // Where the upper window covers it, the keeper first drags the upper
       // one aside, to the screen's lower right corner.
-      const auto covered = [&] {
-        return onGui([&] {
-          QWidget* cancel = c.lowerCancel();
-          return !cancel || QApplication::widgetAt(centreOf(cancel)) != cancel;
-        });
-      };
-      if (covered()) {
-        kwx::moveAsTheKeeper(onGui([&] { return c.upper(); }), onGui([] {
-                               return QApplication::primaryScreen()->geometry().bottomRight() - QPoint(200, 150);
-                             }));
-        ASSERT_EQ(kwx::windowsSettled(), "");
-      }
-      ASSERT_FALSE(covered()) << "its Cancel is not on show";
-      ASSERT_TRUE(clickOn(c.lowerCancel));
+      ASSERT_TRUE(clickInSight(c.lowerCancel, c.upper, onGui([] {
+                                 return QApplication::primaryScreen()->geometry().bottomRight() - QPoint(200, 150);
+                               })))
+          << "its Cancel is not on show";
       break;
-    }
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kwx::settle();
@@ -747,8 +754,9 @@ TEST_P(LowerClosedOnX, LeavesTheProgramAliveItsKeysAndItsFiles) {
         if (b->window() == w) return b;
       return nullptr;
     };
+    // Dragged back into sight first where it was dragged aside.
     if (onGui([&] { return window() != nullptr; })) {
-      ASSERT_TRUE(clickOn(cancel)) << focusName();
+      ASSERT_TRUE(clickInSight(cancel, window, QPoint(20, 60))) << focusName();
       kwx::settle();
     }
   }
