@@ -80,7 +80,8 @@ frmCreateNewProject::frmCreateNewProject(Services services, QWidget* parent)
   if (!services_.host || !services_.project || !services_.messages)
     throw std::invalid_argument("the new-project window needs its host, project and messages");
   if (!services_.starter) ownStarter_ = std::make_unique<kw::QtProgramStarter>();
-  if (!services_.timer) ownTimer_ = std::make_unique<kw::QtPollTimer>(kw::QtPollTimer::Ticks::OnlyInTheLoopItStartedIn);
+  if (!services_.timer)
+    ownTimer_ = std::make_unique<kw::QtPollTimer>(kw::QtPollTimer::Ticks::OnlyInTheLoopItStartedIn);
   if (!services_.clock) ownClock_ = std::make_unique<kw::SystemClock>();
   clock_ = services_.clock ? services_.clock : ownClock_.get();
   creation_ = std::make_unique<creation::ProjectCreation>(

@@ -34,8 +34,7 @@ void showViewer(MDIForm1& main) {
 }  // namespace
 
 frmProjectFileOpen::frmProjectFileOpen(MDIForm1& main, QWidget* parent)
-    : QWidget(parent, Qt::Dialog),
-      main_(main) {
+    : QWidget(parent, Qt::Dialog), main_(main) {
   setObjectName("frmProjectFileOpen");
   setWindowTitle("Open Project File");
   auto* column = new QVBoxLayout(this);
@@ -62,7 +61,6 @@ bool frmProjectFileOpen::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
-
 
 void frmProjectFileOpen::ShowFileOpen(MDIForm1& main) { ShowFileOpen(main, textio::programFolder()); }
 

@@ -48,8 +48,7 @@ QString plainNameBox(QWidget* parent, const QString& below) {
 }  // namespace
 
 frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
-    : QWidget(parent, Qt::Dialog),
-      main_(main) {
+    : QWidget(parent, Qt::Dialog), main_(main) {
   setObjectName("frmSaveFileAs");
   setWindowTitle("Save File As");
   auto* grid = new QGridLayout(this);
@@ -118,7 +117,6 @@ frmSaveFileAs::frmSaveFileAs(MDIForm1& main, QWidget* parent)
   Drive1->setDriveOf(Dir1->path());
   File1->setFolder(Dir1->path());
 }
-
 
 frmSaveFileAs* frmSaveFileAs::ShowFileSave(MDIForm1& main, const QString& description,
                                            const QString& pattern, const QString& defaultName,

@@ -1,15 +1,18 @@
 // The tests' own check that the keys stay on the program's windows, against
 // what the X server does with them: a keyboard that another client holds
 // (a window manager's menu; here a second connection of the tests stands
-// in for it) is no stray keys of the program, while a split between the
-// program and the server with no grab still fails the check, and asking
+// in for it) is no stray keys of the program, while a grab the program
+// holds itself with no menu of its own open fails the check, as does a
+// split between the program and the server with no grab, and asking
 // disturbs neither.
 #include <gtest/gtest.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "shell/MDIForm1.h"
@@ -83,6 +86,7 @@ TEST(KeysHeldOnX, AnotherClientsGrabIsNoStrayKeysOfTheProgram) {
     // no window given them since, lets go of the activation.
     ASSERT_TRUE(waitFor([] { return QApplication::activeWindow() == nullptr; }, 3000)) << activeName();
     EXPECT_TRUE(kwx::keyboardHeldElsewhere());
+    EXPECT_FALSE(kwx::keyboardHeldByTheProgram());
     EXPECT_EQ(kwx::xFocusAstray(), kwx::kKeysHeldElsewhere);
     EXPECT_EQ(kwx::keysAstray(), kwx::kKeysHeldElsewhere);
     // Asking took nothing from the holder and gave the program nothing.
@@ -93,6 +97,60 @@ TEST(KeysHeldOnX, AnotherClientsGrabIsNoStrayKeysOfTheProgram) {
   EXPECT_EQ(kwx::keysSeen(), "");
   EXPECT_FALSE(kwx::keyboardHeldElsewhere());
 }
+
+namespace {
+
+// A grab the program takes on its main window and lets go of only when told:
+// take, on the program's thread, says whether it holds the grab now.
+struct ProgramsGrab {
+  const char* name;
+  std::function<bool(QWidget&)> take;
+  std::function<void(QWidget&)> release;
+};
+
+const ProgramsGrab programsGrabs[] = {
+    // A control's grab, which Qt keeps too: it sends every key to the control.
+    {"ByAControl",
+     [](QWidget& w) {
+       w.grabKeyboard();
+       return QWidget::keyboardGrabber() == &w;
+     },
+     [](QWidget& w) { w.releaseKeyboard(); }},
+    // A grab on the server alone, by the window, that Qt's controls know nothing of.
+    {"ByItsWindowOnTheServer", [](QWidget& w) { return w.windowHandle()->setKeyboardGrabEnabled(true); },
+     [](QWidget& w) { w.windowHandle()->setKeyboardGrabEnabled(false); }},
+};
+
+void PrintTo(const ProgramsGrab& g, std::ostream* os) { *os << g.name; }
+
+class KeysHeldByTheProgramOnX : public testing::TestWithParam<ProgramsGrab> {};
+
+}  // namespace
+
+// A grab the program took with no menu of its own open is no other
+// client's, with a window manager or none: the check fails, names it as the
+// program's, and keeps failing while it lasts; once let go, the keys are
+// where the keeper sees them.
+TEST_P(KeysHeldByTheProgramOnX, ItsOwnGrabWithNoMenuOpenFailsTheCheck) {
+  const ProgramsGrab& grab = GetParam();
+  kwx::Program program(false);
+  ASSERT_EQ(kwx::keysSeen(), "");
+  EXPECT_FALSE(kwx::keyboardHeldByTheProgram());
+  ASSERT_TRUE(onGui([&] { return grab.take(*program.main); }));
+  kwx::settle();
+  EXPECT_TRUE(kwx::keyboardHeldByTheProgram());
+  EXPECT_FALSE(kwx::keyboardHeldElsewhere());
+  const auto programs = [](const std::string& why) { return why.rfind(kwx::kKeysGrabbedByTheProgram, 0) == 0; };
+  EXPECT_PRED1(programs, kwx::xFocusAstray());
+  EXPECT_PRED1(programs, kwx::keysAstray());
+  EXPECT_PRED1(programs, kwx::keysSeen());
+  onGui([&] { grab.release(*program.main); });
+  EXPECT_EQ(kwx::keysSeen(), "");
+  EXPECT_FALSE(kwx::keyboardHeldByTheProgram());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grabs, KeysHeldByTheProgramOnX, testing::ValuesIn(programsGrabs),
+                         [](const testing::TestParamInfo<ProgramsGrab>& i) { return std::string(i.param.name); });
 
 // With no grab, the X focus given by the server alone to a window of the
 // program that the program does not take as active (it did not hear of it)

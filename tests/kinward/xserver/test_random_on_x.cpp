@@ -854,8 +854,14 @@ Outcome runOnce(const RunSpec& r) {
       // and the menu it opens holds the keys: not the program's stray keys.
       // The run closes it by Escape, as a keeper would, and looks again. The
       // Escape is no action of the run: a replay meets the same menu and
-      // closes it the same way.
+      // closes it the same way. With no window manager there is no such menu
+      // to close, and the check names a grab of the program's own as the
+      // program's: no Escape takes either away.
       const auto heldElsewhere = [](const std::string& w) { return w.rfind(kwx::kKeysHeldElsewhere, 0) == 0; };
+      if (heldElsewhere(why) && !kwx::windowManagerRuns()) {
+        fail("the keyboard is grabbed with no window manager running: " + why);
+        break;
+      }
       for (int escapes = 0; escapes < 3 && heldElsewhere(why); ++escapes) {
         if (!env("KWX_TRACE").empty()) std::fprintf(stderr, "     (Escape: %s)\n", why.c_str());
         kwx::keys("Escape");
@@ -863,6 +869,10 @@ Outcome runOnce(const RunSpec& r) {
       }
       if (heldElsewhere(why)) {
         fail("three Escapes did not take the keyboard back from its holder: " + why);
+        break;
+      }
+      if (why.rfind(kwx::kKeysGrabbedByTheProgram, 0) == 0) {
+        fail("the program's own grab holds the keys: " + why);
         break;
       }
       if (!why.empty()) {

@@ -328,6 +328,20 @@ bool waitFor(const std::function<bool()>& cond, int ms) {
 
 namespace {
 
+// A window of the tests' that is never mapped, for the grabs that ask.
+Window neverShown() {
+  Display* d = display();
+  static const Window unmapped = [d] {
+    XSetWindowAttributes none{};
+    const Window w =
+        XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+    // The program's connection asks with it too.
+    XSync(d, False);
+    return w;
+  }();
+  return unmapped;
+}
+
 // Whether the server has the keyboard grabbed by a client other than the
 // tests'. The tests' grab is asked for on a window of theirs that is never
 // mapped: the server answers that another holds the keyboard before it
@@ -337,10 +351,7 @@ namespace {
 // the very split the check looks for would be mended by asking.
 bool grabbedOnServer() {
   Display* d = display();
-  static const Window unmapped = [d] {
-    XSetWindowAttributes none{};
-    return XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
-  }();
+  const Window unmapped = neverShown();
   const int status = XGrabKeyboard(d, unmapped, False, GrabModeAsync, GrabModeAsync, CurrentTime);
   if (status == GrabSuccess) {
     XUngrabKeyboard(d, CurrentTime);
@@ -349,24 +360,62 @@ bool grabbedOnServer() {
   return status == AlreadyGrabbed || status == GrabFrozen;
 }
 
-bool menuOfTheProgramOpen() {
-  return onGui([] {
+// The same question as grabbedOnServer's, on the program's own connection
+// and on the program's thread, after every request the program has made:
+// whether a client other than the program holds the keyboard. A grab the
+// program holds is no other's, and the server refuses the program's ask as
+// not on show, changing nothing. Qt grabs the keyboard by the core
+// protocol, as this asks; a grab of the input extension's would answer its
+// own client as another's.
+bool grabbedForTheProgram() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return false;
+  xcb_connection_t* c = x11->connection();
+  const xcb_grab_keyboard_cookie_t asked = xcb_grab_keyboard(
+      c, false, static_cast<xcb_window_t>(neverShown()), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  xcb_generic_error_t* error = nullptr;
+  xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(c, asked, &error);
+  const std::uint8_t status = reply ? reply->status : std::uint8_t(XCB_GRAB_STATUS_NOT_VIEWABLE);
+  std::free(reply);
+  std::free(error);
+  if (status == XCB_GRAB_STATUS_SUCCESS) {
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+  }
+  return status == XCB_GRAB_STATUS_ALREADY_GRABBED || status == XCB_GRAB_STATUS_FROZEN;
+}
+
+enum class Holder { nobody, program, another };
+
+// One look at who holds the keyboard, nobody while a menu of the program
+// is open. The program's own grab first: Qt sends every key to the control
+// that grabbed it, whatever the server does.
+Holder holderNow() {
+  const bool grabbed = grabbedOnServer();
+  return onGui([grabbed] {
     QWidget* popup = QApplication::activePopupWidget();
-    return popup && popup->isVisible();
+    if (popup && popup->isVisible()) return Holder::nobody;
+    if (QWidget::keyboardGrabber()) return Holder::program;
+    if (!grabbed) return Holder::nobody;
+    return grabbedForTheProgram() ? Holder::another : Holder::program;
   });
+}
+
+Holder keyboardHolder() {
+  // The program grabs the keyboard while a menu of it is open and lets go
+  // as it closes; a grab seen just as one closed may be the program's,
+  // still on its way to the server. The second look, after the program has
+  // run what it had queued, says whose it is.
+  if (holderNow() == Holder::nobody) return Holder::nobody;
+  pause(50);
+  return holderNow();
 }
 
 }  // namespace
 
-bool keyboardHeldElsewhere() {
-  // The program grabs the keyboard while a menu of it is open and lets go
-  // as it closes; a grab seen just as one closed may be the program's,
-  // still on its way to the server. Held on a second look, after the
-  // program has run what it had queued, it is another's.
-  if (!grabbedOnServer() || menuOfTheProgramOpen()) return false;
-  pause(50);
-  return grabbedOnServer() && !menuOfTheProgramOpen();
-}
+bool keyboardHeldElsewhere() { return keyboardHolder() == Holder::another; }
+
+bool keyboardHeldByTheProgram() { return keyboardHolder() == Holder::program; }
 
 namespace {
 
@@ -391,8 +440,20 @@ std::string astray(bool windowOnly) {
   // The keys go to whoever holds the keyboard, whatever the X focus names,
   // and the program, told that its window lost them to a grab, rightly takes
   // none as active. Asked even where all looks well: the program hears of
-  // the grab only a moment later.
-  if (!g.menuOpen && keyboardHeldElsewhere()) return kKeysHeldElsewhere;
+  // the grab only a moment later. A grab of the program's own with no menu
+  // of it open is the program's fault, wherever the X focus is.
+  if (g.menuOpen) return why;
+  switch (keyboardHolder()) {
+    case Holder::another: return kKeysHeldElsewhere;
+    case Holder::program:
+      return kKeysGrabbedByTheProgram + onGui([] {
+               QWidget* w = QWidget::keyboardGrabber();
+               return w ? " (" + w->objectName().toStdString() + ", a " + w->metaObject()->className() +
+                              ", grabbed it)"
+                        : std::string();
+             });
+    case Holder::nobody: break;
+  }
   return why;
 }
 

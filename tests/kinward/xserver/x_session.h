@@ -98,18 +98,34 @@ bool waitFor(const std::function<bool()>& cond, int ms = 10000);
 inline const std::string kKeysHeldElsewhere =
     "another client holds the keyboard (a window manager's menu): the keys go to it, not to the program";
 
+// How keysAstray and xFocusAstray begin while the program holds the
+// keyboard grabbed with no menu of its own open: a grab it took and never
+// let go of. The keys go to the window that holds the grab, whatever the
+// keeper sees, until the program lets go; no key of the keeper's ends it.
+inline const std::string kKeysGrabbedByTheProgram =
+    "the program holds the keyboard grabbed with no menu of its own open";
+
 // Whether a client other than the program holds the keyboard grabbed, as a
-// window manager does while its menu is open. Asked of the server by a grab
-// that can never succeed (on a window of the tests' own that is never on
-// show), so that asking disturbs neither the program nor the focus; and
-// not while a menu of the program is open, which holds the keyboard itself.
+// window manager does while its menu is open. The server does not say who
+// holds a grab, but it answers a client that the keyboard is already
+// grabbed only when another client holds it: asked by a grab that can never
+// succeed (on a window of the tests' own that is never on show), once on
+// the tests' connection and once on the program's, so that asking disturbs
+// neither the program nor the focus. Not while a menu of the program is
+// open, which holds the keyboard itself.
 bool keyboardHeldElsewhere();
+
+// Whether the program holds the keyboard grabbed while no menu of it is
+// open: on the server, as the same two questions find, or in Qt, which
+// sends every key to the control that grabbed it.
+bool keyboardHeldByTheProgram();
 
 // Empty when the keys go where the keeper sees them: the X focus is on a
 // window of the program on show, which is the program's active window, and
 // the control with the focus is a visible, enabled control of it (or a menu
-// is open). kKeysHeldElsewhere while another client holds the keyboard.
-// Else what is wrong.
+// is open). kKeysHeldElsewhere while another client holds the keyboard;
+// kKeysGrabbedByTheProgram, and what Qt knows of the grab, while the
+// program holds it with no menu open. Else what is wrong.
 std::string keysAstray();
 
 // Waits up to three seconds (scaled) for the keys to come to where the
@@ -121,7 +137,7 @@ std::string keysSeen();
 // The part of keysAstray that the X server decides: empty when the X focus
 // is on a window of the program on show that the program takes as active
 // (or a menu of it is open), whatever control of it has the keys;
-// kKeysHeldElsewhere while another client holds the keyboard.
+// kKeysHeldElsewhere and kKeysGrabbedByTheProgram as keysAstray says them.
 std::string xFocusAstray();
 
 // Waits up to ms (scaled) for xFocusAstray to be empty; empty then, else
