@@ -369,6 +369,13 @@ namespace {
 // Set for the process that runs one test alone for another (runAgainAlone).
 const char* const kAlone = "KWX_ALONE";
 
+// The folder the tests started in: a program the tests ran may since have
+// made another its current folder, and that one may be gone.
+const std::string kStartFolder = [] {
+  char here[4096];
+  return getcwd(here, sizeof here) ? std::string(here) : std::string("/");
+}();
+
 // The running test again, in a process of its own with its own X server
 // (and window manager where this one runs one): a program that dies takes
 // only that process, and the test here fails with what it printed. Empty
@@ -391,6 +398,7 @@ std::string runAgainAlone() {
   if (pid == 0) {
     // Nothing but calls of the system between the fork and the exec.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (chdir(kStartFolder.c_str()) != 0) _exit(126);
     dup2(out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
     close(out[0]);
