@@ -4,7 +4,8 @@
 // rests idle. A window manager's menu that a click opened holds the keys,
 // not the program: the run closes it by Escape, an Escape that is no action
 // of the run, before it looks. The actions come from a seed, so that a run
-// can be replayed.
+// can be replayed. Under a window manager a few of them click the close box
+// on a window's frame, a lower stacked window's too.
 // Each project file an action writes is read back, and what it holds for
 // the goals' and the demography's boxes and cells is what those views showed
 // as it was written, or what their checks make of a text on show that none
@@ -69,6 +70,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -100,7 +102,8 @@ std::string env(const char* name, const std::string& otherwise = {}) {
 // "letter" one of them, "click", "dclick" and "rclick" a click, a double
 // click and a right click at a point of a window of the program on show,
 // "save" a few digits typed (in a goals or demography box or cell now and
-// then) and Save All chosen (kSaveRoutes).
+// then) and Save All chosen (kSaveRoutes). Under a window manager a few of
+// them give way to a close box (kCloseBoxOneIn).
 struct Weighted {
   const char* what;
   int weight;
@@ -142,13 +145,22 @@ const double kClipboardButton[] = {0.147, 0.052};
 const double kAgeDistributions[] = {0.754, 0.347};
 const double kAgeCells[] = {0.163, 0.310, 0.380, 0.600};
 
+// Under a window manager, one in this many of the actions that draw nothing
+// but the action and one number (a key, an Alt letter, a digit or a letter)
+// is a click on the close box of a window's frame instead, "closebox" and
+// the window: the lower of two stacked windows as often as any. It is told
+// by what those two draws left unused, so that a seed's other actions stay
+// as they were, and with no window manager all of them.
+const unsigned kCloseBoxOneIn = 25;
+
 // The next actions of a run (one, or a typed value and a save), from its
 // generator alone: the same seed gives the same actions whatever the
 // program did with the earlier ones.
-std::vector<std::string> nextActions(std::mt19937& rng, const std::vector<std::string>& menuKeys) {
+std::vector<std::string> nextActions(std::mt19937& rng, const std::vector<std::string>& menuKeys, bool closeBoxes) {
   int total = 0;
   for (const Weighted& w : kActions) total += w.weight;
-  int pick = static_cast<int>(rng() % static_cast<unsigned>(total));
+  const unsigned draw = rng();
+  int pick = static_cast<int>(draw % static_cast<unsigned>(total));
   std::string what;
   for (const Weighted& w : kActions) {
     if (pick < w.weight) {
@@ -158,6 +170,9 @@ std::vector<std::string> nextActions(std::mt19937& rng, const std::vector<std::s
     pick -= w.weight;
   }
   const unsigned r = rng();
+  if (closeBoxes && what != "click" && what != "dclick" && what != "rclick" && what != "save" &&
+      (draw / static_cast<unsigned>(total)) % kCloseBoxOneIn == 0)
+    return {"closebox " + std::to_string(r % 8)};
   if (what == "alt") return {"alt+" + (menuKeys.empty() ? std::string("f") : menuKeys[r % menuKeys.size()])};
   if (what == "digit") return {std::string(1, static_cast<char>('0' + r % 10))};
   if (what == "letter") return {std::string(1, static_cast<char>('a' + r % 26))};
@@ -236,8 +251,34 @@ std::vector<QWidget*> clickable() {
   return shown;
 }
 
+// A click on the close box of the frame of a window on show, the window
+// counted among those a window manager frames; not sent where the window
+// has no close box on show (no window manager, or another window over it).
+void clickCloseBox(unsigned window) {
+  const std::vector<unsigned long> framed = onGui([] {
+    std::vector<unsigned long> ids;
+    for (QWidget* w : clickable())
+      if ((w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) &&
+          !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) &&
+          !w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        ids.push_back(static_cast<unsigned long>(w->winId()));
+    return ids;
+  });
+  if (framed.empty()) return;
+  const std::optional<QPoint> at = kwx::frameCloseBoxAt(framed[window % framed.size()]);
+  if (!at) {
+    if (!env("KWX_TRACE").empty()) std::fprintf(stderr, "     (no close box on show: not sent)\n");
+    return;
+  }
+  kwx::clickAt(*at);
+}
+
 // Sends one action through the X server.
 void send(const std::string& action) {
+  if (action.rfind("closebox ", 0) == 0) {
+    clickCloseBox(static_cast<unsigned>(std::stoul(action.substr(9))));
+    return;
+  }
   if (action.rfind("click ", 0) != 0 && action.rfind("dclick ", 0) != 0 && action.rfind("rclick ", 0) != 0) {
     kwx::keys(action);
     return;
@@ -753,6 +794,7 @@ Outcome runOnce(const RunSpec& r) {
     (void)rest.idleWithin(kwx::scaled(20000));  // the start's own work
 
     std::mt19937 rng(r.seed);
+    const bool closeBoxes = kwx::windowManagerRuns();
     const int total = r.replay.empty() ? r.actions : static_cast<int>(r.replay.size());
     replaySet(describe(r, 0) + " KWX_REPLAY='");
     std::string sentSoFar;
@@ -771,7 +813,7 @@ Outcome runOnce(const RunSpec& r) {
     std::deque<std::string> drawn;  // the seed's actions not sent yet
     for (int i = 0; i < total && out.failure.empty(); ++i) {
       if (r.replay.empty() && drawn.empty())
-        for (std::string& a : nextActions(rng, menuKeys)) drawn.push_back(std::move(a));
+        for (std::string& a : nextActions(rng, menuKeys, closeBoxes)) drawn.push_back(std::move(a));
       std::string action;
       if (r.replay.empty()) {
         action = std::move(drawn.front());
@@ -951,7 +993,8 @@ struct Seeded {
   unsigned seed;
   const char* start;
   int actions;
-  const char* replay = "";  // these actions in place of the seed's
+  const char* replay = "";           // these actions in place of the seed's
+  bool underAWindowManager = false;  // only there: it clicks a frame's close box
 };
 
 void PrintTo(const Seeded& s, std::ostream* os) { *os << s.name; }
@@ -983,12 +1026,18 @@ const Seeded kSeeds[] = {
     // Save File As as active, where the server sends the keys.
     {"SaveAsTakesTheKeysBackWhileAMenuOfTheMainWindowIsOpen", 0, "saveas", 0,
      "click 4 0.708 0.091;click 6 0.022 0.033;rclick 7 0.114 0.681"},
+    // Create Folder clicked in Save File As, Save File As closed by the close
+    // box on its frame (both go), then File > Open Project, No to the
+    // question, and a click on the main window behind Open Project File.
+    {"SaveAsClosedByItsFrameUnderCreateFolderThenOpenProject", 0, "saveas", 0,
+     "click 1 0.576 0.852;closebox 2;alt+f;Down;Down;Return;click 1 0.611 0.680;click 0 0.050 0.500", true},
 };
 
 class RandomOnX : public ::testing::TestWithParam<Seeded> {};
 
 TEST_P(RandomOnX, AliveAnsweringIdleAndFocusedAfterEveryAction) {
   const Seeded& s = GetParam();
+  if (s.underAWindowManager && !kwx::windowManagerRuns()) GTEST_SKIP() << "a window manager's close box";
   catchCrashes();
   RunSpec r;
   r.seed = s.seed;

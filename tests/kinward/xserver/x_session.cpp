@@ -952,4 +952,93 @@ bool clickCloseBox(const char* window) {
   return true;
 }
 
+namespace {
+
+// Whether the root's child that holds w (its frame) is the foremost window
+// on the screen at the point.
+bool foremostAt(Window w, const QPoint& at) {
+  Display* d = display();
+  XSync(d, False);
+  xFailed = false;
+  const auto before = XSetErrorHandler(noteXError);
+  const Window frame = heldByRoot(d, w);
+  Window root = None, parent = None;
+  Window* kids = nullptr;
+  unsigned int n = 0;
+  bool foremost = false;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n) && !xFailed) {
+    // From the top of the stack down, to the first on show there.
+    for (unsigned int i = n; i-- > 0;) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, kids[i], &a) || xFailed) {
+        xFailed = false;
+        continue;
+      }
+      if (a.map_state != IsViewable || a.c_class == InputOnly) continue;
+      if (!QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width).contains(at)) continue;
+      foremost = kids[i] == frame;
+      break;
+    }
+  }
+  if (kids) XFree(kids);
+  XSync(d, False);
+  XSetErrorHandler(before);
+  return foremost;
+}
+
+}  // namespace
+
+std::optional<QPoint> frameCloseBoxAt(unsigned long window) {
+  const Placed p = placedNow(window);
+  const int bar = p.area.top() - p.frame.top();
+  // No frame, or one with no title bar.
+  if (p.area.isEmpty() || bar < 8) return std::nullopt;
+  // The button is about as wide as the bar is high, inside the frame's
+  // border and padding: its middle half a bar from the frame's right edge.
+  const QPoint at(p.frame.right() - bar / 2, p.frame.top() + bar / 2);
+  if (!foremostAt(window, at)) return std::nullopt;
+  return at;
+}
+
+bool clickFrameCloseBox(QWidget* window) {
+  const unsigned long id = onGui([window] { return static_cast<unsigned long>(window->internalWinId()); });
+  const std::optional<QPoint> at = id ? frameCloseBoxAt(id) : std::nullopt;
+  if (!at) return false;
+  clickAt(*at);
+  return true;
+}
+
+void clickAtOnce(const QPoint& onScreen) {
+  Display* d = display();
+  XTestFakeMotionEvent(d, -1, onScreen.x(), onScreen.y(), CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+}
+
+void keysAtOnce(const std::string& chords) {
+  Display* d = display();
+  std::istringstream in(chords);
+  std::string spec;
+  while (in >> spec) {
+    std::vector<KeyCode> held;
+    std::string rest = spec;
+    for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+      const std::string mod = rest.substr(0, plus);
+      rest = rest.substr(plus + 1);
+      held.push_back(XKeysymToKeycode(
+          d, XStringToKeysym(mod == "ctrl" ? "Control_L" : mod == "alt" ? "Alt_L" : "Shift_L")));
+    }
+    bool shifted = false;
+    const KeyCode key = codeOf(rest, shifted);
+    if (shifted) held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+    for (KeyCode m : held) XTestFakeKeyEvent(d, m, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+  }
+  XSync(d, False);
+}
+
 }  // namespace kwx
+

@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -250,5 +251,24 @@ void moveAsTheKeeper(QWidget* window, const QPoint& onScreen);
 // Clicks the close box on the frame of the named window of the client area.
 // False when the window is not on show or its close box is out of sight.
 bool clickCloseBox(const char* window);
+
+// The point of the close button on the window manager's frame of a top-level
+// window of the program, as the X server has the frame now: the window
+// manager's theme puts it at the right end of the title bar, which is as
+// high as the frame reaches above the window's own area. Nothing where no
+// window manager frames the window, it is not on show, or another window
+// stands over the button.
+std::optional<QPoint> frameCloseBoxAt(unsigned long window);
+
+// Clicks the close button on the window manager's frame of a top-level
+// window of the program, as the keeper's mouse does. False when it has none.
+bool clickFrameCloseBox(QWidget* window);
+
+// A click at a point, and chords as keys() names them, sent through the X
+// server at once, waiting neither for the program to take them nor for
+// anything it does: the keeper's quick hands while the program is busy. The
+// caller lets the program take them.
+void clickAtOnce(const QPoint& onScreen);
+void keysAtOnce(const std::string& chords);
 
 }  // namespace kwx
