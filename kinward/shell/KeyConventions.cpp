@@ -214,6 +214,10 @@ void followTheKeyboard() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->windowHandle() != came) continue;
     if (!ownWindow(w) || !w->isVisible() || w == QApplication::activeWindow()) return;
+    // A box the menu's command opened (a question, a message) holds the keys
+    // until it is answered: brought over it, the window would hide it.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != w && !modal->isAncestorOf(w)) return;
     QApplication::setActiveWindow(w);
     askForKeyboard(w);
     return;
