@@ -33,20 +33,13 @@ void DialogStack::push(StackedWindow* w) {
 void DialogStack::leave(StackedWindow* w) {
   if (slotOf(w) < 0) throw std::logic_error("dialog is not on the stack");
   // Topmost first, as the keeper would cancel them. A window closing may
-  // close others or refuse, so the slots are looked at afresh each time.
-  for (bool closedOne = true; closedOne;) {
-    closedOne = false;
-    for (int i = top_; i > slotOf(w) && i >= 0; --i) {
-      StackedWindow* above = slots_[static_cast<size_t>(i)];
-      if (!above->belongsTo(*w)) continue;
-      above->closeWithOwner();
-      // One that would not close stays on the stack until it is destroyed
-      // with its owner; the rest are still asked.
-      if (slotOf(above) >= 0) continue;
-      closedOne = true;
-      break;
-    }
-  }
+  // close others with it, so each is looked for again before it is asked;
+  // one that will not close stays until it is destroyed with its owner.
+  std::vector<StackedWindow*> own;
+  for (int i = top_; i > slotOf(w); --i)
+    if (slots_[static_cast<size_t>(i)]->belongsTo(*w)) own.push_back(slots_[static_cast<size_t>(i)]);
+  for (StackedWindow* s : own)
+    if (slotOf(s) >= 0) s->closeWithOwner();
   // Closing those may have taken `w` off already (a window that closes its
   // owner on its way out).
   if (slotOf(w) >= 0) remove(w);

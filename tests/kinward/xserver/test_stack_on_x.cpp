@@ -472,6 +472,18 @@ std::vector<std::string> projectFiles(kwx::Program& p) {
   return files;
 }
 
+// A click on the main window behind the windows on show, on a point where
+// it acts on nothing, and the program's answer to it. False when no point
+// of the main window is on show.
+bool clickBehind(kwx::Program& program) {
+  const std::optional<QPoint> behind = onGui([&] { return quietPointOn(greyArea(program)); });
+  if (!behind) return false;
+  kwx::clickAt(*behind);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kwx::settle();
+  return true;
+}
+
 // Clicks a control of a window on show, found on the program's thread.
 bool clickOn(const std::function<QWidget*()>& control) {
   const std::optional<QPoint> at = onGui([&]() -> std::optional<QPoint> {
@@ -785,11 +797,7 @@ TEST_P(LowerClosedOnX, LeavesTheProgramAliveItsKeysAndItsFiles) {
     SCOPED_TRACE(r.name);
     ASSERT_TRUE(r.open(program)) << "not opened: " << focusName();
     ASSERT_EQ(kwx::windowsSettled(), "");
-    const std::optional<QPoint> behind = onGui([&] { return quietPointOn(greyArea(program)); });
-    ASSERT_TRUE(behind) << "no point of the main window on show";
-    kwx::clickAt(*behind);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kwx::settle();
+    ASSERT_TRUE(clickBehind(program)) << "no point of the main window on show";
     EXPECT_TRUE(waitFor([&] { return r.window() && QApplication::activeWindow() == r.window(); }, 3000))
         << focusName();
     EXPECT_EQ(onGui([&] { return deadOnTheStack(*program.main); }), "");
@@ -839,11 +847,7 @@ TEST(StackOnX, SaveAsClosedByItsFrameUnderCreateFolderThenOpenProjectAndAClickBe
   ASSERT_TRUE(noToTheQuestion()) << focusName();
   ASSERT_TRUE(waitFor([] { return activeIs<frmProjectFileOpen>(); }, 5000)) << focusName();
   ASSERT_EQ(kwx::windowsSettled(), "");
-  const std::optional<QPoint> behind = onGui([&] { return quietPointOn(greyArea(program)); });
-  ASSERT_TRUE(behind) << "no point of the main window on show";
-  kwx::clickAt(*behind);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  kwx::settle();
+  ASSERT_TRUE(clickBehind(program)) << "no point of the main window on show";
   kwx::shot("six-clicks");
   EXPECT_TRUE(waitFor([] { return activeIs<frmProjectFileOpen>(); }, 3000)) << focusName();
   EXPECT_EQ(onGui([&] { return deadOnTheStack(*program.main); }), "");
